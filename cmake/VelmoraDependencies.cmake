@@ -1,0 +1,17 @@
+# The Debian packages that scripts/install-deps.sh installs, found once for every target.
+find_package(PkgConfig REQUIRED)
+find_package(SDL2 REQUIRED)
+find_package(assimp REQUIRED)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(SPIRV_CROSS REQUIRED IMPORTED_TARGET spirv-cross-c-shared)
+
+# Debian's libshaderc.so has unresolved glslang symbols; the combined static library
+# linked with glslang's static parts is the combination that works.
+add_library(velmora_shaderc INTERFACE)
+target_link_libraries(velmora_shaderc INTERFACE
+    shaderc_combined glslang MachineIndependent OSDependent GenericCodeGen OGLCompiler
+    SPIRV SPIRV-Tools-opt SPIRV-Tools pthread)
+
+add_library(velmora_stb INTERFACE)
+target_include_directories(velmora_stb INTERFACE /usr/include/stb)
+target_link_libraries(velmora_stb INTERFACE stb)
