@@ -1,0 +1,95 @@
+// Velmora's shader byte code: what the HLSL compiler stand-in produces and what the Direct3D 11
+// stand-in consumes. A blob carries the stage, the profile, the input and output signatures,
+// the resource bindings and the SPIR-V; Serialize/Deserialize give it a stable byte form so it
+// can travel through ID3D10Blob like real byte code.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace hlsl {
+
+enum class Stage : uint8_t { Vertex, Pixel, Geometry, Hull, Domain };
+
+// Values as D3D_REGISTER_COMPONENT_TYPE numbers them.
+enum class ComponentType : uint8_t { Unknown = 0, UInt32 = 1, SInt32 = 2, Float32 = 3 };
+
+struct SignatureElement {
+    std::string semanticName;  // upper case, without the index: "TEXCOORD"
+    uint32_t semanticIndex = 0;
+    uint32_t registerIndex = 0;  // the GL location of a stage input or output
+    ComponentType componentType = ComponentType::Unknown;
+    uint8_t mask = 0;  // components used: x = 1, y = 2, z = 4, w = 8
+    bool systemValue = false;  // SV_ semantics become GL built-ins and have no location
+};
+
+enum class ResourceKind : uint8_t { ConstantBuffer, Texture, Sampler, UnorderedAccess };
+
+struct ResourceBinding {
+    ResourceKind kind = ResourceKind::ConstantBuffer;
+    std::string name;
+    uint32_t slot = 0;  // the register number: b#, t#, s#, u#
+    uint32_t byteSize = 0;  // constant buffers only
+};
+
+struct Bytecode {
+    Stage stage = Stage::Vertex;
+    std::string profile;  // "vs_4_0", ...
+    std::string entryPoint;
+    std::vector<SignatureElement> inputs;
+    std::vector<SignatureElement> outputs;
+    std::vector<ResourceBinding> resources;
+    std::vector<uint32_t> spirv;
+};
+
+std::vector<uint8_t> Serialize(const Bytecode& bytecode);
+// False for anything that is not a well-formed blob of this format (never reads out of bounds).
+bool Deserialize(const void* data, size_t size, Bytecode& bytecode);
+
+struct Define {
+    std::string name;
+    std::string value;
+};
+
+struct CompileResult {
+    bool succeeded = false;
+    Bytecode bytecode;
+    std::string messages;  // "file:line: message" lines, also warnings on success
+};
+
+// The stage comes from the profile (vs/ps/gs/hs/ds with 4_0, 4_1, 5_0; hull and domain only 5_0).
+// #include resolves relative to the including file. One compiler instance is kept alive.
+CompileResult CompileFile(const std::string& path, const std::string& entryPoint, const std::string& profile,
+                          const std::vector<Define>& defines);
+CompileResult CompileSource(const std::string& source, const std::string& sourceName, const std::string& entryPoint,
+                            const std::string& profile, const std::vector<Define>& defines);
+
+// GLSL 4.50 for one stage, with Direct3D's per-stage slots mapped onto GL bindings.
+struct GlslUniformBlock {
+    uint32_t slot = 0;  // the HLSL b# register
+    std::string glName;  // the block (or, when flattened, the vec4 array uniform) in the GLSL
+    bool flattened = false;  // HLSL packing std140 cannot express: upload with glProgramUniform4fv
+    uint32_t vec4Count = 0;  // size of the flattened array
+    uint32_t glBinding = 0;  // for real blocks: the uniform-buffer binding the GLSL declares
+};
+
+struct GlslSampler {
+    std::string glName;  // the combined sampler uniform
+    uint32_t textureSlot = 0;  // t#
+    int32_t samplerSlot = -1;  // s#, or -1 for a texture read without a sampler (Load)
+};
+
+struct GlslShader {
+    std::string source;
+    std::vector<GlslUniformBlock> uniformBlocks;
+    std::vector<GlslSampler> samplers;
+};
+
+// Uniform-buffer bindings are UniformBufferBinding(stage, slot), so that each stage has its own b0.
+inline uint32_t UniformBufferBinding(Stage stage, uint32_t slot) { return static_cast<uint32_t>(stage) * 14u + slot; }
+
+bool TranslateToGlsl(const Bytecode& bytecode, GlslShader& shader, std::string& error);
+
+} // namespace hlsl
