@@ -22,7 +22,7 @@ struct SignatureElement {
     uint32_t registerIndex = 0;  // the GL location of a stage input or output
     ComponentType componentType = ComponentType::Unknown;
     uint8_t mask = 0;  // components used: x = 1, y = 2, z = 4, w = 8
-    bool systemValue = false;  // SV_ semantics become GL built-ins and have no location
+    bool systemValue = false;  // SV_ semantics; all but SV_Target become GL built-ins, without a location
 };
 
 enum class ResourceKind : uint8_t { ConstantBuffer, Texture, Sampler, UnorderedAccess };
@@ -57,10 +57,13 @@ struct CompileResult {
     bool succeeded = false;
     Bytecode bytecode;
     std::string messages;  // "file:line: message" lines, also warnings on success
+    bool sourceMissing = false;  // CompileFile could not open the file itself
 };
 
 // The stage comes from the profile (vs/ps/gs/hs/ds with 4_0, 4_1, 5_0; hull and domain only 5_0).
-// #include resolves relative to the including file. One compiler instance is kept alive.
+// #include resolves relative to the including file; a backslash in a path separates folders, as
+// on Windows. Under a 4_x profile, constructs that need shader model 5 fail with a message naming
+// their line. One compiler instance is kept alive.
 CompileResult CompileFile(const std::string& path, const std::string& entryPoint, const std::string& profile,
                           const std::vector<Define>& defines);
 CompileResult CompileSource(const std::string& source, const std::string& sourceName, const std::string& entryPoint,

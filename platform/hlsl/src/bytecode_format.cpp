@@ -1,0 +1,183 @@
+// The byte form of hlsl::Bytecode: a magic and version, then each field in order, little
+// endian; strings and arrays carry their length first. Reading checks every length against
+// the bytes that remain, so a damaged or foreign blob is refused, never over-read.
+#include "hlsl/bytecode.h"
+
+namespace hlsl {
+namespace {
+
+constexpr uint32_t kMagic = 0x4C534856;  // "VHSL"
+constexpr uint32_t kVersion = 1;
+// Far above anything a shader declares; it keeps a corrupt count from reserving gigabytes.
+constexpr uint32_t kMaxElements = 4096;
+
+class Writer {
+public:
+    void U8(uint8_t value) { mBytes.push_back(value); }
+    void U32(uint32_t value)
+    {
+        for (int shift = 0; shift < 32; shift += 8)
+            mBytes.push_back(static_cast<uint8_t>(value >> shift));
+    }
+    void String(const std::string& value)
+    {
+        U32(static_cast<uint32_t>(value.size()));
+        mBytes.insert(mBytes.end(), value.begin(), value.end());
+    }
+    std::vector<uint8_t> Take() { return std::move(mBytes); }
+
+private:
+    std::vector<uint8_t> mBytes;
+};
+
+class Reader {
+public:
+    Reader(const uint8_t* data, size_t size) : mpData(data), mRemaining(size) {}
+
+    bool U8(uint8_t& value)
+    {
+        if (mRemaining < 1)
+            return false;
+        value = *mpData++;
+        --mRemaining;
+        return true;
+    }
+    bool U32(uint32_t& value)
+    {
+        if (mRemaining < 4)
+            return false;
+        value = 0;
+        for (int i = 0; i < 4; ++i)
+            value |= static_cast<uint32_t>(mpData[i]) << (8 * i);
+        mpData += 4;
+        mRemaining -= 4;
+        return true;
+    }
+    bool String(std::string& value)
+    {
+        uint32_t length = 0;
+        if (!U32(length) || length > mRemaining)
+            return false;
+        value.assign(reinterpret_cast<const char*>(mpData), length);
+        mpData += length;
+        mRemaining -= length;
+        return true;
+    }
+    // A count of elements that each need at least minBytes more bytes.
+    bool Count(uint32_t& count, size_t minBytes)
+    {
+        return U32(count) && count <= kMaxElements && count <= mRemaining / minBytes;
+    }
+    bool AtEnd() const { return mRemaining == 0; }
+    size_t Remaining() const { return mRemaining; }
+
+private:
+    const uint8_t* mpData;
+    size_t mRemaining;
+};
+
+void WriteSignature(Writer& writer, const std::vector<SignatureElement>& elements)
+{
+    writer.U32(static_cast<uint32_t>(elements.size()));
+    for (const SignatureElement& element : elements) {
+        writer.String(element.semanticName);
+        writer.U32(element.semanticIndex);
+        writer.U32(element.registerIndex);
+        writer.U8(static_cast<uint8_t>(element.componentType));
+        writer.U8(element.mask);
+        writer.U8(element.systemValue ? 1 : 0);
+    }
+}
+
+bool ReadSignature(Reader& reader, std::vector<SignatureElement>& elements)
+{
+    constexpr size_t kMinElementBytes = 4 + 4 + 4 + 3;
+    uint32_t count = 0;
+    if (!reader.Count(count, kMinElementBytes))
+        return false;
+    elements.resize(count);
+    for (SignatureElement& element : elements) {
+        uint8_t componentType = 0;
+        uint8_t systemValue = 0;
+        if (!reader.String(element.semanticName) || !reader.U32(element.semanticIndex) ||
+            !reader.U32(element.registerIndex) || !reader.U8(componentType) || !reader.U8(element.mask) ||
+            !reader.U8(systemValue))
+            return false;
+        if (componentType > static_cast<uint8_t>(ComponentType::Float32) || element.mask > 0xF || systemValue > 1)
+            return false;
+        element.componentType = static_cast<ComponentType>(componentType);
+        element.systemValue = systemValue != 0;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<uint8_t> Serialize(const Bytecode& bytecode)
+{
+    Writer writer;
+    writer.U32(kMagic);
+    writer.U32(kVersion);
+    writer.U8(static_cast<uint8_t>(bytecode.stage));
+    writer.String(bytecode.profile);
+    writer.String(bytecode.entryPoint);
+    WriteSignature(writer, bytecode.inputs);
+    WriteSignature(writer, bytecode.outputs);
+    writer.U32(static_cast<uint32_t>(bytecode.resources.size()));
+    for (const ResourceBinding& resource : bytecode.resources) {
+        writer.U8(static_cast<uint8_t>(resource.kind));
+        writer.String(resource.name);
+        writer.U32(resource.slot);
+        writer.U32(resource.byteSize);
+    }
+    writer.U32(static_cast<uint32_t>(bytecode.spirv.size()));
+    for (uint32_t word : bytecode.spirv)
+        writer.U32(word);
+    return writer.Take();
+}
+
+bool Deserialize(const void* data, size_t size, Bytecode& bytecode)
+{
+    if (!data)
+        return false;
+    Reader reader(static_cast<const uint8_t*>(data), size);
+    uint32_t magic = 0;
+    uint32_t version = 0;
+    uint8_t stage = 0;
+    Bytecode result;
+    if (!reader.U32(magic) || magic != kMagic || !reader.U32(version) || version != kVersion)
+        return false;
+    if (!reader.U8(stage) || stage > static_cast<uint8_t>(Stage::Domain))
+        return false;
+    result.stage = static_cast<Stage>(stage);
+    if (!reader.String(result.profile) || !reader.String(result.entryPoint))
+        return false;
+    if (!ReadSignature(reader, result.inputs) || !ReadSignature(reader, result.outputs))
+        return false;
+
+    constexpr size_t kMinResourceBytes = 1 + 4 + 4 + 4;
+    uint32_t resourceCount = 0;
+    if (!reader.Count(resourceCount, kMinResourceBytes))
+        return false;
+    result.resources.resize(resourceCount);
+    for (ResourceBinding& resource : result.resources) {
+        uint8_t kind = 0;
+        if (!reader.U8(kind) || kind > static_cast<uint8_t>(ResourceKind::UnorderedAccess) ||
+            !reader.String(resource.name) || !reader.U32(resource.slot) || !reader.U32(resource.byteSize))
+            return false;
+        resource.kind = static_cast<ResourceKind>(kind);
+    }
+
+    uint32_t wordCount = 0;
+    if (!reader.U32(wordCount) || wordCount != reader.Remaining() / 4 || reader.Remaining() % 4 != 0)
+        return false;
+    result.spirv.resize(wordCount);
+    for (uint32_t& word : result.spirv)
+        reader.U32(word);
+    if (!reader.AtEnd())
+        return false;
+    bytecode = std::move(result);
+    return true;
+}
+
+} // namespace hlsl

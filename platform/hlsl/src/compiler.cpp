@@ -1,0 +1,145 @@
+// HLSL -> SPIR-V through shaderc, with the checks and the reflection that make the result
+// Direct3D-like byte code. One shaderc compiler stays alive for the process: creating one costs
+// about 20 ms, a compile with a warm one 1 to 2 ms.
+#include "hlsl/bytecode.h"
+
+#include <shaderc/shaderc.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "include_resolver.h"
+#include "profile.h"
+#include "reflection.h"
+#include "resource_slots.h"
+#include "shader_model_check.h"
+#include "spirv_module.h"
+
+namespace hlsl {
+namespace {
+
+struct CompilerDeleter {
+    void operator()(shaderc_compiler* compiler) const { shaderc_compiler_release(compiler); }
+};
+struct OptionsDeleter {
+    void operator()(shaderc_compile_options* options) const { shaderc_compile_options_release(options); }
+};
+struct ResultDeleter {
+    void operator()(shaderc_compilation_result* result) const { shaderc_result_release(result); }
+};
+
+shaderc_compiler_t SharedCompiler()
+{
+    static const std::unique_ptr<shaderc_compiler, CompilerDeleter> compiler(shaderc_compiler_initialize());
+    return compiler.get();
+}
+
+shaderc_shader_kind KindOf(Stage stage)
+{
+    switch (stage) {
+    case Stage::Vertex: return shaderc_vertex_shader;
+    case Stage::Pixel: return shaderc_fragment_shader;
+    case Stage::Geometry: return shaderc_geometry_shader;
+    case Stage::Hull: return shaderc_tess_control_shader;
+    case Stage::Domain: break;
+    }
+    return shaderc_tess_evaluation_shader;
+}
+
+std::unique_ptr<shaderc_compile_options, OptionsDeleter> MakeOptions(const std::vector<Define>& defines)
+{
+    std::unique_ptr<shaderc_compile_options, OptionsDeleter> options(shaderc_compile_options_initialize());
+    shaderc_compile_options_t o = options.get();
+    shaderc_compile_options_set_source_language(o, shaderc_source_language_hlsl);
+    shaderc_compile_options_set_target_env(o, shaderc_target_env_vulkan, shaderc_env_version_vulkan_1_0);
+    shaderc_compile_options_set_hlsl_io_mapping(o, true);
+    shaderc_compile_options_set_hlsl_offsets(o, true);
+    shaderc_compile_options_set_hlsl_functionality1(o, true);
+    shaderc_compile_options_set_auto_map_locations(o, true);
+    shaderc_compile_options_set_auto_bind_uniforms(o, true);
+    shaderc_compile_options_set_binding_base(o, shaderc_uniform_kind_texture, kTextureBindingBase);
+    shaderc_compile_options_set_binding_base(o, shaderc_uniform_kind_sampler, kSamplerBindingBase);
+    shaderc_compile_options_set_binding_base(o, shaderc_uniform_kind_unordered_access_view, kUnorderedAccessBindingBase);
+    // Line markers let the shader-model check name the line of each construct; they are
+    // stripped from the byte code afterwards.
+    shaderc_compile_options_set_generate_debug_info(o);
+    for (const Define& define : defines)
+        shaderc_compile_options_add_macro_definition(o, define.name.data(), define.name.size(), define.value.data(),
+                                                     define.value.size());
+    InstallIncludeResolver(o);
+    return options;
+}
+
+CompileResult Failure(const std::string& messages)
+{
+    CompileResult result;
+    result.messages = messages;
+    return result;
+}
+
+} // namespace
+
+CompileResult CompileSource(const std::string& source, const std::string& sourceName, const std::string& entryPoint,
+                            const std::string& profileName, const std::vector<Define>& defines)
+{
+    std::string error;
+    const std::optional<Profile> profile = ParseProfile(profileName, error);
+    if (!profile)
+        return Failure(sourceName + ": error: " + error + "\n");
+    shaderc_compiler_t compiler = SharedCompiler();
+    if (!compiler)
+        return Failure(sourceName + ": error: the HLSL compiler cannot start\n");
+
+    const auto options = MakeOptions(defines);
+    const std::unique_ptr<shaderc_compilation_result, ResultDeleter> compiled(
+        shaderc_compile_into_spv(compiler, source.data(), source.size(), KindOf(profile->stage), sourceName.c_str(),
+                                 entryPoint.c_str(), options.get()));
+    CompileResult result;
+    result.messages = shaderc_result_get_error_message(compiled.get());
+    if (shaderc_result_get_compilation_status(compiled.get()) != shaderc_compilation_status_success) {
+        if (result.messages.empty())
+            result.messages = sourceName + ": error: compilation failed\n";
+        return result;
+    }
+
+    const auto* words = reinterpret_cast<const uint32_t*>(shaderc_result_get_bytes(compiled.get()));
+    const std::vector<uint32_t> spirv(words, words + shaderc_result_get_length(compiled.get()) / sizeof(uint32_t));
+    const std::vector<std::string> beyondProfile = FindConstructsBeyondProfile(spirv, *profile, profileName, sourceName);
+    if (!beyondProfile.empty()) {
+        for (const std::string& line : beyondProfile)
+            result.messages += line + "\n";
+        return result;
+    }
+
+    result.bytecode.stage = profile->stage;
+    result.bytecode.profile = profileName;
+    result.bytecode.entryPoint = entryPoint;
+    result.bytecode.spirv = StripDebugInfo(spirv);
+    // Translating now puts what GL cannot express among the compiler's messages, where the
+    // author looks, instead of failing later at shader creation.
+    GlslShader glsl;
+    if (!Reflect(result.bytecode, error) || !TranslateToGlsl(result.bytecode, glsl, error)) {
+        result.messages += sourceName + ": error: " + error + "\n";
+        result.bytecode = Bytecode();
+        return result;
+    }
+    result.succeeded = true;
+    return result;
+}
+
+CompileResult CompileFile(const std::string& path, const std::string& entryPoint, const std::string& profile,
+                          const std::vector<Define>& defines)
+{
+    std::ifstream file(ToPortablePath(path), std::ios::binary);
+    if (!file) {
+        CompileResult result = Failure(path + ": error: cannot open the file\n");
+        result.sourceMissing = true;
+        return result;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return CompileSource(text.str(), path, entryPoint, profile, defines);
+}
+
+} // namespace hlsl

@@ -1,0 +1,62 @@
+#include "include_resolver.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace hlsl {
+namespace {
+
+// Owns the strings that a shaderc_include_result points into.
+struct IncludeResult {
+    shaderc_include_result result{};
+    std::string sourceName;
+    std::string content;
+};
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+shaderc_include_result* ResolveInclude(void*, const char* requested, int, const char* requesting, size_t)
+{
+    auto* include = new IncludeResult;
+    const std::string name = ToPortablePath(requested);
+    const std::string path = !name.empty() && name[0] == '/' ? name : FolderOf(ToPortablePath(requesting)) + name;
+    std::ifstream file(path, std::ios::binary);
+    if (file) {
+        std::ostringstream text;
+        text << file.rdbuf();
+        include->sourceName = path;
+        include->content = text.str();
+    } else {
+        include->content = "cannot open include file '" + path + "'";
+    }
+    include->result = shaderc_include_result{include->sourceName.c_str(), include->sourceName.size(),
+                                             include->content.c_str(), include->content.size(), include};
+    return &include->result;
+}
+
+void ReleaseInclude(void*, shaderc_include_result* result)
+{
+    delete static_cast<IncludeResult*>(result->user_data);
+}
+
+} // namespace
+
+std::string ToPortablePath(const std::string& path)
+{
+    std::string portable = path;
+    for (char& c : portable)
+        if (c == '\\')
+            c = '/';
+    return portable;
+}
+
+void InstallIncludeResolver(shaderc_compile_options_t options)
+{
+    shaderc_compile_options_set_include_callbacks(options, ResolveInclude, ReleaseInclude, nullptr);
+}
+
+} // namespace hlsl

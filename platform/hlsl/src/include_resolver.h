@@ -1,0 +1,17 @@
+// #include for the compiler: a file is looked for next to the file that includes it. Backslashes
+// separate folders, as in the Windows paths that shader sources are written with.
+#pragma once
+
+#include <shaderc/shaderc.h>
+
+#include <string>
+
+namespace hlsl {
+
+// The path with every backslash turned into a slash.
+std::string ToPortablePath(const std::string& path);
+
+// Installs the resolver on options.
+void InstallIncludeResolver(shaderc_compile_options_t options);
+
+} // namespace hlsl

@@ -1,0 +1,15 @@
+// The input and output signatures and the resource bindings of a compiled stage, read from its
+// SPIR-V, as Direct3D's byte code carries them.
+#pragma once
+
+#include <string>
+
+#include "hlsl/bytecode.h"
+
+namespace hlsl {
+
+// Fills inputs, outputs and resources of bytecode from bytecode.spirv; false with error
+// ("register b14 is out of range ...") when a binding exceeds what Direct3D 11 offers.
+bool Reflect(Bytecode& bytecode, std::string& error);
+
+} // namespace hlsl

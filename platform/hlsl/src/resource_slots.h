@@ -1,0 +1,37 @@
+// The compiler gives each register class its own range of SPIR-V bindings, so that b0, t0, s0
+// and u0 stay apart; a binding tells both the class and the register number.
+#pragma once
+
+#include <cstdint>
+
+#include "hlsl/bytecode.h"
+
+namespace hlsl {
+
+constexpr uint32_t kTextureBindingBase = 256;
+constexpr uint32_t kSamplerBindingBase = 512;
+constexpr uint32_t kUnorderedAccessBindingBase = 768;
+
+inline ResourceKind KindOfBinding(uint32_t binding)
+{
+    if (binding >= kUnorderedAccessBindingBase)
+        return ResourceKind::UnorderedAccess;
+    if (binding >= kSamplerBindingBase)
+        return ResourceKind::Sampler;
+    if (binding >= kTextureBindingBase)
+        return ResourceKind::Texture;
+    return ResourceKind::ConstantBuffer;
+}
+
+inline uint32_t SlotOfBinding(uint32_t binding)
+{
+    switch (KindOfBinding(binding)) {
+    case ResourceKind::UnorderedAccess: return binding - kUnorderedAccessBindingBase;
+    case ResourceKind::Sampler: return binding - kSamplerBindingBase;
+    case ResourceKind::Texture: return binding - kTextureBindingBase;
+    case ResourceKind::ConstantBuffer: break;
+    }
+    return binding;
+}
+
+} // namespace hlsl

@@ -1,0 +1,159 @@
+// SPIR-V -> GLSL 4.50 for one stage. Direct3D gives each stage its own b#, t# and s# slots while
+// GL's bindings are global, so blocks are renamed per stage ("VS_" + name) and bound at
+// UniformBufferBinding(stage, slot); textures and samplers become combined samplers that the
+// device binds to units by name.
+#include "hlsl/bytecode.h"
+
+#include <cctype>
+
+#include "resource_slots.h"
+#include "spirv_cross_context.h"
+#include "std140_layout.h"
+
+namespace hlsl {
+namespace {
+
+std::string StagePrefix(Stage stage)
+{
+    switch (stage) {
+    case Stage::Vertex: return "VS_";
+    case Stage::Pixel: return "PS_";
+    case Stage::Geometry: return "GS_";
+    case Stage::Hull: return "HS_";
+    case Stage::Domain: break;
+    }
+    return "DS_";
+}
+
+// HLSL names may hold characters GLSL refuses ("$Global").
+std::string GlslIdentifier(const std::string& name)
+{
+    std::string identifier = name;
+    for (char& c : identifier)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+            c = '_';
+    return identifier;
+}
+
+const spvc_reflected_resource* ResourceList(spvc_resources resources, spvc_resource_type type, size_t& count)
+{
+    const spvc_reflected_resource* list = nullptr;
+    count = 0;
+    spvc_resources_get_resource_list_for_type(resources, type, &list, &count);
+    return list;
+}
+
+bool MapUniformBlocks(spvc_compiler compiler, spvc_resources resources, Stage stage, GlslShader& shader,
+                      std::string& error)
+{
+    size_t count = 0;
+    const spvc_reflected_resource* blocks = ResourceList(resources, SPVC_RESOURCE_TYPE_UNIFORM_BUFFER, count);
+    for (size_t i = 0; i < count; ++i) {
+        const spvc_reflected_resource& block = blocks[i];
+        GlslUniformBlock mapped;
+        mapped.slot = SlotOfBinding(spvc_compiler_get_decoration(compiler, block.id, SpvDecorationBinding));
+        mapped.glName = StagePrefix(stage) + GlslIdentifier(block.name);
+        spvc_compiler_set_name(compiler, block.base_type_id, mapped.glName.c_str());
+        spvc_compiler_unset_decoration(compiler, block.id, SpvDecorationDescriptorSet);
+        if (IsExpressibleAsStd140(compiler, block.base_type_id)) {
+            mapped.glBinding = UniformBufferBinding(stage, mapped.slot);
+            spvc_compiler_set_decoration(compiler, block.id, SpvDecorationBinding, mapped.glBinding);
+        } else if (!HasOnlyFloatMembers(compiler, block.base_type_id)) {
+            error = "constant buffer '" + std::string(block.name) +
+                    "' mixes float and other members in a packing that GLSL cannot express; "
+                    "align its vectors to 16 bytes or use only float members";
+            return false;
+        } else {
+            size_t size = 0;
+            spvc_compiler_get_declared_struct_size(compiler, spvc_compiler_get_type_handle(compiler, block.base_type_id),
+                                                   &size);
+            mapped.flattened = true;
+            mapped.vec4Count = static_cast<uint32_t>((size + 15) / 16);
+            spvc_compiler_unset_decoration(compiler, block.id, SpvDecorationBinding);
+            spvc_compiler_flatten_buffer_block(compiler, block.id);
+        }
+        shader.uniformBlocks.push_back(mapped);
+    }
+    return true;
+}
+
+bool MapSamplers(spvc_compiler compiler, Stage stage, GlslShader& shader)
+{
+    spvc_variable_id dummySampler = 0;
+    if (spvc_compiler_build_dummy_sampler_for_combined_images(compiler, &dummySampler) != SPVC_SUCCESS ||
+        spvc_compiler_build_combined_image_samplers(compiler) != SPVC_SUCCESS)
+        return false;
+    const spvc_combined_image_sampler* combined = nullptr;
+    size_t count = 0;
+    spvc_compiler_get_combined_image_samplers(compiler, &combined, &count);
+    for (size_t i = 0; i < count; ++i) {
+        GlslSampler mapped;
+        const std::string imageName = spvc_compiler_get_name(compiler, combined[i].image_id);
+        mapped.textureSlot = SlotOfBinding(spvc_compiler_get_decoration(compiler, combined[i].image_id, SpvDecorationBinding));
+        mapped.glName = StagePrefix(stage) + GlslIdentifier(imageName);
+        if (combined[i].sampler_id != dummySampler) {
+            const std::string samplerName = spvc_compiler_get_name(compiler, combined[i].sampler_id);
+            mapped.samplerSlot = static_cast<int32_t>(
+                SlotOfBinding(spvc_compiler_get_decoration(compiler, combined[i].sampler_id, SpvDecorationBinding)));
+            mapped.glName += "_" + GlslIdentifier(samplerName);
+        }
+        spvc_compiler_set_name(compiler, combined[i].combined_id, mapped.glName.c_str());
+        spvc_compiler_unset_decoration(compiler, combined[i].combined_id, SpvDecorationDescriptorSet);
+        spvc_compiler_unset_decoration(compiler, combined[i].combined_id, SpvDecorationBinding);
+        shader.samplers.push_back(mapped);
+    }
+    return true;
+}
+
+// Unordered-access resources keep their u# register as their GL image or storage binding.
+void MapUnorderedAccess(spvc_compiler compiler, spvc_resources resources)
+{
+    for (spvc_resource_type type : {SPVC_RESOURCE_TYPE_STORAGE_IMAGE, SPVC_RESOURCE_TYPE_STORAGE_BUFFER}) {
+        size_t count = 0;
+        const spvc_reflected_resource* list = ResourceList(resources, type, count);
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t binding = spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationBinding);
+            spvc_compiler_unset_decoration(compiler, list[i].id, SpvDecorationDescriptorSet);
+            spvc_compiler_set_decoration(compiler, list[i].id, SpvDecorationBinding, SlotOfBinding(binding));
+        }
+    }
+}
+
+bool SetGlslOptions(spvc_compiler compiler)
+{
+    spvc_compiler_options options = nullptr;
+    return spvc_compiler_create_compiler_options(compiler, &options) == SPVC_SUCCESS &&
+           spvc_compiler_options_set_uint(options, SPVC_COMPILER_OPTION_GLSL_VERSION, 450) == SPVC_SUCCESS &&
+           spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ES, SPVC_FALSE) == SPVC_SUCCESS &&
+           spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_VULKAN_SEMANTICS, SPVC_FALSE) ==
+               SPVC_SUCCESS &&
+           spvc_compiler_install_compiler_options(compiler, options) == SPVC_SUCCESS;
+}
+
+} // namespace
+
+bool TranslateToGlsl(const Bytecode& bytecode, GlslShader& shader, std::string& error)
+{
+    SpirvCrossContext context;
+    spvc_compiler compiler = context.CreateCompiler(bytecode.spirv, SPVC_BACKEND_GLSL);
+    spvc_resources resources = nullptr;
+    if (!compiler || spvc_compiler_create_shader_resources(compiler, &resources) != SPVC_SUCCESS) {
+        error = "cannot read the shader's SPIR-V: " + context.Error();
+        return false;
+    }
+    GlslShader result;
+    if (!MapUniformBlocks(compiler, resources, bytecode.stage, result, error))
+        return false;
+    MapUnorderedAccess(compiler, resources);
+    const char* source = nullptr;
+    if (!MapSamplers(compiler, bytecode.stage, result) || !SetGlslOptions(compiler) ||
+        spvc_compiler_compile(compiler, &source) != SPVC_SUCCESS) {
+        error = "cannot translate the shader to GLSL: " + context.Error();
+        return false;
+    }
+    result.source = source;
+    shader = std::move(result);
+    return true;
+}
+
+} // namespace hlsl
