@@ -98,8 +98,11 @@ CompileResult CompileSource(const std::string& source, const std::string& source
     CompileResult result;
     result.messages = shaderc_result_get_error_message(compiled.get());
     if (shaderc_result_get_compilation_status(compiled.get()) != shaderc_compilation_status_success) {
-        if (result.messages.empty())
-            result.messages = sourceName + ": error: compilation failed\n";
+        // glslang reports a missing entry point only as a link warning.
+        if (result.messages.find("Entry point not found") != std::string::npos)
+            result.messages += sourceName + ": error: entry point '" + entryPoint + "' not found\n";
+        else if (result.messages.find("error") == std::string::npos)
+            result.messages += sourceName + ": error: compilation failed\n";
         return result;
     }
 

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "hlsl/bytecode.h"
+#include "test_paths.h"
+
+namespace {
+
+hlsl::Bytecode CompiledVertexShader()
+{
+    const hlsl::CompileResult result = hlsl::CompileFile(HlslTestData("stages.hlsl"), "VSMain", "vs_4_0", {});
+    EXPECT_TRUE(result.succeeded) << result.messages;
+    return result.bytecode;
+}
+
+TEST(BytecodeFormat, RoundTripKeepsEveryField)
+{
+    const hlsl::Bytecode original = CompiledVertexShader();
+    const std::vector<uint8_t> bytes = hlsl::Serialize(original);
+    hlsl::Bytecode copy;
+    ASSERT_TRUE(hlsl::Deserialize(bytes.data(), bytes.size(), copy));
+    EXPECT_EQ(copy.stage, original.stage);
+    EXPECT_EQ(copy.profile, "vs_4_0");
+    EXPECT_EQ(copy.entryPoint, "VSMain");
+    ASSERT_EQ(copy.inputs.size(), original.inputs.size());
+    for (size_t i = 0; i < copy.inputs.size(); ++i) {
+        EXPECT_EQ(copy.inputs[i].semanticName, original.inputs[i].semanticName);
+        EXPECT_EQ(copy.inputs[i].semanticIndex, original.inputs[i].semanticIndex);
+        EXPECT_EQ(copy.inputs[i].registerIndex, original.inputs[i].registerIndex);
+        EXPECT_EQ(copy.inputs[i].componentType, original.inputs[i].componentType);
+        EXPECT_EQ(copy.inputs[i].mask, original.inputs[i].mask);
+        EXPECT_EQ(copy.inputs[i].systemValue, original.inputs[i].systemValue);
+    }
+    EXPECT_EQ(copy.outputs.size(), original.outputs.size());
+    ASSERT_EQ(copy.resources.size(), original.resources.size());
+    EXPECT_EQ(copy.resources[0].name, original.resources[0].name);
+    EXPECT_EQ(copy.resources[0].byteSize, original.resources[0].byteSize);
+    EXPECT_EQ(copy.spirv, original.spirv);
+    EXPECT_EQ(hlsl::Serialize(copy), bytes);
+}
+
+TEST(BytecodeFormat, EveryTruncationIsRefused)
+{
+    const std::vector<uint8_t> bytes = hlsl::Serialize(CompiledVertexShader());
+    for (size_t size = 0; size < bytes.size(); ++size) {
+        // A copy of exactly size bytes, so that a read past it is caught by the sanitizers.
+        const std::vector<uint8_t> truncated(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+        hlsl::Bytecode bytecode;
+        EXPECT_FALSE(hlsl::Deserialize(truncated.data(), truncated.size(), bytecode)) << "size " << size;
+    }
+}
+
+TEST(BytecodeFormat, TrailingBytesAreRefused)
+{
+    std::vector<uint8_t> bytes = hlsl::Serialize(CompiledVertexShader());
+    bytes.push_back(0);
+    hlsl::Bytecode bytecode;
+    EXPECT_FALSE(hlsl::Deserialize(bytes.data(), bytes.size(), bytecode));
+}
+
+TEST(BytecodeFormat, ForeignBytesAreRefused)
+{
+    const uint8_t dxbc[] = {'D', 'X', 'B', 'C', 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+    hlsl::Bytecode bytecode;
+    EXPECT_FALSE(hlsl::Deserialize(dxbc, sizeof(dxbc), bytecode));
+    EXPECT_FALSE(hlsl::Deserialize(nullptr, 16, bytecode));
+    EXPECT_FALSE(hlsl::Deserialize(dxbc, 0, bytecode));
+}
+
+TEST(BytecodeFormat, CorruptedBytesNeverReadOutOfBounds)
+{
+    const std::vector<uint8_t> original = hlsl::Serialize(CompiledVertexShader());
+    std::mt19937 random(1234);
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<uint8_t> bytes = original;
+        const int flips = 1 + round % 8;
+        for (int i = 0; i < flips; ++i)
+            bytes[random() % bytes.size()] = static_cast<uint8_t>(random());
+        hlsl::Bytecode bytecode;
+        if (hlsl::Deserialize(bytes.data(), bytes.size(), bytecode)) {
+            EXPECT_EQ(hlsl::Serialize(bytecode), bytes);
+        }
+    }
+}
+
+TEST(BytecodeFormat, HugeCountsAreRefusedWithoutAllocating)
+{
+    std::vector<uint8_t> bytes = hlsl::Serialize(CompiledVertexShader());
+    // Byte 9 starts the profile string's length.
+    bytes[9] = bytes[10] = bytes[11] = bytes[12] = 0xFF;
+    hlsl::Bytecode bytecode;
+    EXPECT_FALSE(hlsl::Deserialize(bytes.data(), bytes.size(), bytecode));
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "hlsl/bytecode.h"
+#include "test_paths.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+struct StageCase {
+    const char* entryPoint;
+    const char* profile;
+    hlsl::Stage stage;
+};
+
+class CompileEachStage : public ::testing::TestWithParam<StageCase> {};
+
+TEST_P(CompileEachStage, CompilesWithTheStageOfItsProfile)
+{
+    const StageCase& c = GetParam();
+    const hlsl::CompileResult result = hlsl::CompileFile(HlslTestData("stages.hlsl"), c.entryPoint, c.profile, {});
+    ASSERT_TRUE(result.succeeded) << result.messages;
+    EXPECT_EQ(result.bytecode.stage, c.stage);
+    EXPECT_EQ(result.bytecode.profile, c.profile);
+    EXPECT_EQ(result.bytecode.entryPoint, c.entryPoint);
+    EXPECT_FALSE(result.bytecode.spirv.empty());
+    hlsl::GlslShader glsl;
+    std::string error;
+    EXPECT_TRUE(hlsl::TranslateToGlsl(result.bytecode, glsl, error)) << error;
+    EXPECT_THAT(glsl.source, HasSubstr("#version 450"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, CompileEachStage,
+    ::testing::Values(StageCase{"VSMain", "vs_4_0", hlsl::Stage::Vertex}, StageCase{"VSMain", "vs_4_1", hlsl::Stage::Vertex},
+                      StageCase{"VSMain", "vs_5_0", hlsl::Stage::Vertex}, StageCase{"PSMain", "ps_4_0", hlsl::Stage::Pixel},
+                      StageCase{"PSMain", "ps_5_0", hlsl::Stage::Pixel}, StageCase{"GSMain", "gs_4_0", hlsl::Stage::Geometry},
+                      StageCase{"GSMain", "gs_5_0", hlsl::Stage::Geometry}, StageCase{"HSMain", "hs_5_0", hlsl::Stage::Hull},
+                      StageCase{"DSMain", "ds_5_0", hlsl::Stage::Domain}));
+
+class RefusedProfile : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RefusedProfile, FailsWithAMessageNamingTheProfile)
+{
+    const hlsl::CompileResult result = hlsl::CompileFile(HlslTestData("stages.hlsl"), "HSMain", GetParam(), {});
+    EXPECT_FALSE(result.succeeded);
+    EXPECT_THAT(result.messages, HasSubstr("error"));
+    EXPECT_THAT(result.messages, HasSubstr("'" + std::string(GetParam()) + "'"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, RefusedProfile,
+                         ::testing::Values("hs_4_0", "hs_4_1", "ds_4_0", "ds_4_1", "vs_3_0", "ps_5_1", "cs_5_0", "xs_4_0",
+                                           "vs_4_0_level_9_1", "VS_4_0", ""));
+
+TEST(Compile, SyntaxErrorIsReportedAsFileAndLine)
+{
+    const hlsl::CompileResult result = hlsl::CompileFile(HlslTestData("syntax_error.hlsl"), "PSMain", "ps_4_0", {});
+    EXPECT_FALSE(result.succeeded);
+    EXPECT_THAT(result.messages, HasSubstr("tests/hlsl/data/syntax_error.hlsl:5: error: 'brightness'"));
+}
+
+TEST(Compile, MissingEntryPointFails)
+{
+    const hlsl::CompileResult result = hlsl::CompileFile(HlslTestData("stages.hlsl"), "NoSuchMain", "vs_4_0", {});
+    EXPECT_FALSE(result.succeeded);
+    EXPECT_THAT(result.messages, HasSubstr("stages.hlsl: error: entry point 'NoSuchMain' not found"));
+}
+
+TEST(Compile, MissingFileIsToldApartFromACompileError)
+{
+    const hlsl::CompileResult missing = hlsl::CompileFile(HlslTestData("no_such_file.hlsl"), "PSMain", "ps_4_0", {});
+    EXPECT_FALSE(missing.succeeded);
+    EXPECT_TRUE(missing.sourceMissing);
+    EXPECT_THAT(missing.messages, HasSubstr("no_such_file.hlsl: error: cannot open the file"));
+
+    const hlsl::CompileResult broken = hlsl::CompileFile(HlslTestData("syntax_error.hlsl"), "PSMain", "ps_4_0", {});
+    EXPECT_FALSE(broken.sourceMissing);
+}
+
+TEST(Compile, BackslashesSeparateFolders)
+{
+    const hlsl::CompileResult result = hlsl::CompileFile("tests\\hlsl\\data\\stages.hlsl", "PSMain", "ps_4_0", {});
+    EXPECT_TRUE(result.succeeded) << result.messages;
+}
+
+TEST(Compile, IncludeResolvesRelativeToTheIncludingFile)
+{
+    const hlsl::CompileResult result =
+        hlsl::CompileFile("tests\\hlsl\\data\\include\\main.hlsl", "PSMain", "ps_4_0", {});
+    EXPECT_TRUE(result.succeeded) << result.messages;
+}
+
+TEST(Compile, MissingIncludeIsReportedAtTheIncludeLine)
+{
+    const hlsl::CompileResult result = hlsl::CompileFile(HlslTestData("include/broken.hlsl"), "PSMain", "ps_4_0", {});
+    EXPECT_FALSE(result.succeeded);
+    EXPECT_THAT(result.messages, HasSubstr("include/broken.hlsl:2: error"));
+    EXPECT_THAT(result.messages, HasSubstr("missing.hlsli"));
+}
+
+TEST(Compile, DefinesReachThePreprocessor)
+{
+    const std::string source = "float4 PSMain() : SV_TARGET { return COLOUR; }";
+    EXPECT_FALSE(hlsl::CompileSource(source, "defines.hlsl", "PSMain", "ps_4_0", {}).succeeded);
+    const hlsl::CompileResult result =
+        hlsl::CompileSource(source, "defines.hlsl", "PSMain", "ps_4_0", {{"COLOUR", "float4(1, 0, 0, 1)"}});
+    EXPECT_TRUE(result.succeeded) << result.messages;
+}
+
+TEST(Compile, RegisterBeyondDirect3DSlotsFails)
+{
+    const std::string source = "cbuffer Far : register(b14) { float4 value; };\n"
+                               "float4 PSMain() : SV_TARGET { return value; }";
+    const hlsl::CompileResult result = hlsl::CompileSource(source, "far.hlsl", "PSMain", "ps_4_0", {});
+    EXPECT_FALSE(result.succeeded);
+    EXPECT_THAT(result.messages, HasSubstr("far.hlsl: error: register b14 of 'Far' is out of range (b0 to b13)"));
+}
+
+TEST(Compile, ByteCodeCarriesNoSourceText)
+{
+    const std::string source = "float4 PSMain() : SV_TARGET { return float4(0.5, 0, 0, 1); } // SECRET_COMMENT";
+    const hlsl::CompileResult result = hlsl::CompileSource(source, "text.hlsl", "PSMain", "ps_4_0", {});
+    ASSERT_TRUE(result.succeeded) << result.messages;
+    const std::vector<uint8_t> bytes = hlsl::Serialize(result.bytecode);
+    const std::string asText(bytes.begin(), bytes.end());
+    EXPECT_EQ(asText.find("SECRET_COMMENT"), std::string::npos);
+}
+
+} // namespace
