@@ -4,8 +4,25 @@
 #include <csignal>
 #include <ctime>
 
+#include "win32_test_clock.h"
+
+namespace {
+
+win32::CounterSource gCounterSource = nullptr;
+
+} // namespace
+
+void win32::SetCounterSource(CounterSource source)
+{
+    gCounterSource = source;
+}
+
 BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount)
 {
+    if (gCounterSource) {
+        lpPerformanceCount->QuadPart = gCounterSource();
+        return TRUE;
+    }
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     lpPerformanceCount->QuadPart = static_cast<LONGLONG>(now.tv_sec) * 1000000000LL + now.tv_nsec;
