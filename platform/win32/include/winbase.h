@@ -9,3 +9,6 @@ void WINAPI Sleep(DWORD dwMilliseconds);
 void WINAPI OutputDebugStringA(LPCSTR lpOutputString);
 void WINAPI OutputDebugStringW(LPCWSTR lpOutputString);
 void WINAPI DebugBreak();
+
+// The program entry of a windowed program, supplied by the application.
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nShowCmd);

@@ -6,3 +6,5 @@
 #include "guiddef.h"
 #include "unknwn.h"
 #include "winbase.h"
+#include "wingdi.h"
+#include "winuser.h"

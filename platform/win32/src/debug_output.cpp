@@ -1,46 +1,44 @@
-// Debugger output: there is no debugger channel on Linux, so lines go to stderr as UTF-8.
+// Debugger output: there is no debugger channel on Linux, so lines go to stderr as UTF-8,
+// or to the sink a test has set.
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 
+#include "text.h"
+#include "win32_hooks.h"
+
 namespace {
 
-void AppendUtf8(std::string& out, char32_t c)
+win32::DebugOutputSink& Sink()
 {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x110000) {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += "\xEF\xBF\xBD";
-    }
+    static win32::DebugOutputSink sink;
+    return sink;
+}
+
+void Emit(std::string_view utf8)
+{
+    if (Sink())
+        Sink()(utf8);
+    else
+        std::fwrite(utf8.data(), 1, utf8.size(), stderr);
 }
 
 } // namespace
 
+void win32::SetDebugOutputSink(DebugOutputSink sink)
+{
+    Sink() = std::move(sink);
+}
+
 void WINAPI OutputDebugStringW(LPCWSTR lpOutputString)
 {
-    if (!lpOutputString)
-        return;
-    std::string utf8;
-    for (const WCHAR* p = lpOutputString; *p; ++p)
-        AppendUtf8(utf8, static_cast<char32_t>(*p));
-    std::fputs(utf8.c_str(), stderr);
+    if (lpOutputString)
+        Emit(win32::WideToUtf8(lpOutputString));
 }
 
 void WINAPI OutputDebugStringA(LPCSTR lpOutputString)
 {
     if (lpOutputString)
-        std::fputs(lpOutputString, stderr);
+        Emit(lpOutputString);
 }

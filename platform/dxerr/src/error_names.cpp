@@ -1,0 +1,88 @@
+// Names of the result codes that the framework and its platform stand-ins can return.
+#include <dxerr.h>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+struct ErrorName {
+    uint32_t code;
+    const WCHAR* name;
+};
+
+// Sorted by code, so that a lookup is a binary search.
+constexpr ErrorName kErrorNames[] = {
+    {0x00000000u, L"S_OK"},
+    {0x00000001u, L"S_FALSE"},
+    {0x087A0001u, L"DXGI_STATUS_OCCLUDED"},
+    {0x087A0002u, L"DXGI_STATUS_CLIPPED"},
+    {0x087A0004u, L"DXGI_STATUS_NO_REDIRECTION"},
+    {0x087A0005u, L"DXGI_STATUS_NO_DESKTOP_ACCESS"},
+    {0x087A0006u, L"DXGI_STATUS_GRAPHICS_VIDPN_SOURCE_IN_USE"},
+    {0x087A0007u, L"DXGI_STATUS_MODE_CHANGED"},
+    {0x087A0008u, L"DXGI_STATUS_MODE_CHANGE_IN_PROGRESS"},
+    {0x80004001u, L"E_NOTIMPL"},
+    {0x80004002u, L"E_NOINTERFACE"},
+    {0x80004003u, L"E_POINTER"},
+    {0x80004004u, L"E_ABORT"},
+    {0x80004005u, L"E_FAIL"},
+    {0x8000FFFFu, L"E_UNEXPECTED"},
+    {0x80070002u, L"ERROR_FILE_NOT_FOUND"},
+    {0x80070003u, L"ERROR_PATH_NOT_FOUND"},
+    {0x80070005u, L"E_ACCESSDENIED"},
+    {0x80070006u, L"E_HANDLE"},
+    {0x8007000Eu, L"E_OUTOFMEMORY"},
+    {0x80070057u, L"E_INVALIDARG"},
+    {0x88760B54u, L"D3DX11_ERR_CANNOT_MODIFY_INDEX_BUFFER"},
+    {0x88760B55u, L"D3DX11_ERR_INVALID_MESH"},
+    {0x88760B56u, L"D3DX11_ERR_CANNOT_ATTR_SORT"},
+    {0x88760B57u, L"D3DX11_ERR_SKINNING_NOT_SUPPORTED"},
+    {0x88760B58u, L"D3DX11_ERR_TOO_MANY_INFLUENCES"},
+    {0x88760B59u, L"D3DX11_ERR_INVALID_DATA"},
+    {0x88760B5Au, L"D3DX11_ERR_LOADED_MESH_HAS_NO_DATA"},
+    {0x88760B5Bu, L"D3DX11_ERR_DUPLICATE_NAMED_FRAGMENT"},
+    {0x88760B5Cu, L"D3DX11_ERR_CANNOT_REMOVE_LAST_ITEM"},
+    {0x887A0001u, L"DXGI_ERROR_INVALID_CALL"},
+    {0x887A0002u, L"DXGI_ERROR_NOT_FOUND"},
+    {0x887A0003u, L"DXGI_ERROR_MORE_DATA"},
+    {0x887A0004u, L"DXGI_ERROR_UNSUPPORTED"},
+    {0x887A0005u, L"DXGI_ERROR_DEVICE_REMOVED"},
+    {0x887A0006u, L"DXGI_ERROR_DEVICE_HUNG"},
+    {0x887A0007u, L"DXGI_ERROR_DEVICE_RESET"},
+    {0x887A000Au, L"DXGI_ERROR_WAS_STILL_DRAWING"},
+    {0x887A000Bu, L"DXGI_ERROR_FRAME_STATISTICS_DISJOINT"},
+    {0x887A000Cu, L"DXGI_ERROR_GRAPHICS_VIDPN_SOURCE_IN_USE"},
+    {0x887A0020u, L"DXGI_ERROR_DRIVER_INTERNAL_ERROR"},
+    {0x887A0021u, L"DXGI_ERROR_NONEXCLUSIVE"},
+    {0x887A0022u, L"DXGI_ERROR_NOT_CURRENTLY_AVAILABLE"},
+    {0x887A0023u, L"DXGI_ERROR_REMOTE_CLIENT_DISCONNECTED"},
+    {0x887A0024u, L"DXGI_ERROR_REMOTE_OUTOFMEMORY"},
+    {0x887A0026u, L"DXGI_ERROR_ACCESS_LOST"},
+    {0x887A0027u, L"DXGI_ERROR_WAIT_TIMEOUT"},
+    {0x887A0028u, L"DXGI_ERROR_SESSION_DISCONNECTED"},
+    {0x887A0029u, L"DXGI_ERROR_RESTRICT_TO_OUTPUT_STALE"},
+    {0x887A002Au, L"DXGI_ERROR_CANNOT_PROTECT_CONTENT"},
+    {0x887A002Bu, L"DXGI_ERROR_ACCESS_DENIED"},
+    {0x887A002Cu, L"DXGI_ERROR_NAME_ALREADY_EXISTS"},
+    {0x887A002Du, L"DXGI_ERROR_SDK_COMPONENT_MISSING"},
+    {0x887C0001u, L"D3D11_ERROR_TOO_MANY_UNIQUE_STATE_OBJECTS"},
+    {0x887C0002u, L"D3D11_ERROR_FILE_NOT_FOUND"},
+    {0x887C0003u, L"D3D11_ERROR_TOO_MANY_UNIQUE_VIEW_OBJECTS"},
+    {0x887C0004u, L"D3D11_ERROR_DEFERRED_CONTEXT_MAP_WITHOUT_INITIAL_DISCARD"},
+};
+
+static_assert(std::is_sorted(std::begin(kErrorNames), std::end(kErrorNames),
+                             [](const ErrorName& a, const ErrorName& b) { return a.code < b.code; }));
+
+} // namespace
+
+const WCHAR* WINAPI DXGetErrorStringW(HRESULT hr)
+{
+    const uint32_t code = static_cast<uint32_t>(hr);
+    const auto found = std::lower_bound(std::begin(kErrorNames), std::end(kErrorNames), code,
+                                        [](const ErrorName& entry, uint32_t value) { return entry.code < value; });
+    if (found == std::end(kErrorNames) || found->code != code)
+        return L"Unknown";
+    return found->name;
+}
