@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "hlsl_packing.h"
 #include "include_resolver.h"
 #include "profile.h"
 #include "reflection.h"
@@ -119,6 +120,7 @@ CompileResult CompileSource(const std::string& source, const std::string& source
     result.bytecode.profile = profileName;
     result.bytecode.entryPoint = entryPoint;
     result.bytecode.spirv = StripDebugInfo(spirv);
+    ApplyHlslPacking(result.bytecode.spirv);
     // Translating now puts what GL cannot express among the compiler's messages, where the
     // author looks, instead of failing later at shader creation.
     GlslShader glsl;

@@ -1,0 +1,143 @@
+#include "hlsl_packing.h"
+
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include <spirv_cross/spirv.h>
+
+#include "spirv_module.h"
+
+namespace hlsl {
+namespace {
+
+constexpr uint32_t kRegisterBytes = 16;
+
+uint32_t RoundUp(uint32_t value, uint32_t multiple) { return (value + multiple - 1) / multiple * multiple; }
+
+struct Type {
+    uint32_t opcode = 0;
+    uint32_t scalarBytes = 0;  // scalars
+    uint32_t element = 0;  // vectors: component; matrices: column; arrays: element
+    uint32_t count = 0;  // vectors: components; matrices: columns; arrays: length
+    std::vector<uint32_t> members;  // structs
+};
+
+class Packer {
+public:
+    explicit Packer(std::vector<uint32_t>& spirv) : mSpirv(spirv) {}
+
+    void Run()
+    {
+        const uint32_t* base = mSpirv.data();
+        ForEachInstruction(mSpirv, [&](const SpirvInstruction& in) { Collect(in, static_cast<size_t>(in.words - base)); });
+        for (uint32_t block : mBlocks)
+            if (mTypes.count(block))
+                LayOutStruct(block);
+    }
+
+private:
+    void Collect(const SpirvInstruction& in, size_t at)
+    {
+        Type type;
+        type.opcode = in.opcode;
+        switch (in.opcode) {
+        case SpvOpTypeBool:
+            type.scalarBytes = 4;
+            break;
+        case SpvOpTypeInt:
+        case SpvOpTypeFloat: type.scalarBytes = in.Operand(1) / 8; break;
+        case SpvOpTypeVector:
+        case SpvOpTypeMatrix:
+            type.element = in.Operand(1);
+            type.count = in.Operand(2);
+            break;
+        case SpvOpTypeArray:
+            type.element = in.Operand(1);
+            type.count = mConstants.count(in.Operand(2)) ? mConstants[in.Operand(2)] : 1;
+            break;
+        case SpvOpTypeStruct: type.members.assign(in.words + 2, in.words + in.wordCount); break;
+        case SpvOpConstant: mConstants[in.Operand(1)] = in.Operand(2); return;
+        case SpvOpDecorate:
+            if (in.Operand(1) == SpvDecorationBlock)
+                mBlocks.insert(in.Operand(0));
+            return;
+        case SpvOpMemberDecorate:
+            if (in.Operand(2) == SpvDecorationOffset)
+                mOffsetWords[{in.Operand(0), in.Operand(1)}] = at + 4;
+            else if (in.Operand(2) == SpvDecorationRowMajor)
+                mRowMajor.insert({in.Operand(0), in.Operand(1)});
+            return;
+        default: return;
+        }
+        mTypes[in.Operand(0)] = type;
+    }
+
+    // HLSL's size of a value: the last register of an array or matrix is not padded.
+    uint32_t SizeOf(uint32_t typeId, bool rowMajor)
+    {
+        const Type& type = mTypes[typeId];
+        switch (type.opcode) {
+        case SpvOpTypeVector: return type.count * mTypes[type.element].scalarBytes;
+        case SpvOpTypeMatrix: {
+            const Type& column = mTypes[type.element];
+            const uint32_t scalar = mTypes[column.element].scalarBytes;
+            // Stored as vectors of its columns, or of its rows when row-major.
+            const uint32_t vectors = rowMajor ? column.count : type.count;
+            const uint32_t vectorBytes = (rowMajor ? type.count : column.count) * scalar;
+            return kRegisterBytes * (vectors - 1) + vectorBytes;
+        }
+        case SpvOpTypeArray: {
+            const uint32_t element = SizeOf(type.element, rowMajor);
+            return RoundUp(element, kRegisterBytes) * (type.count - 1) + element;
+        }
+        case SpvOpTypeStruct: return LayOutStruct(typeId);
+        default: return type.scalarBytes;
+        }
+    }
+
+    uint32_t LayOutStruct(uint32_t structId)
+    {
+        const auto done = mStructSizes.find(structId);
+        if (done != mStructSizes.end())
+            return done->second;
+        const std::vector<uint32_t> members = mTypes[structId].members;
+        uint32_t cursor = 0;
+        for (uint32_t i = 0; i < members.size(); ++i) {
+            const Type& type = mTypes[members[i]];
+            const bool scalarOrVector = type.opcode != SpvOpTypeMatrix && type.opcode != SpvOpTypeArray &&
+                                        type.opcode != SpvOpTypeStruct;
+            const uint32_t size = SizeOf(members[i], mRowMajor.count({structId, i}) > 0);
+            uint32_t start = cursor;
+            // Arrays, matrices and structs start a register; a vector never straddles one.
+            if (!scalarOrVector || start % kRegisterBytes + size > kRegisterBytes)
+                start = RoundUp(start, kRegisterBytes);
+            const auto offsetWord = mOffsetWords.find({structId, i});
+            if (offsetWord != mOffsetWords.end())
+                mSpirv[offsetWord->second] = start;
+            cursor = start + size;
+            // A struct makes the next member start a new register.
+            if (type.opcode == SpvOpTypeStruct)
+                cursor = RoundUp(cursor, kRegisterBytes);
+        }
+        mStructSizes[structId] = cursor;
+        return cursor;
+    }
+
+    std::vector<uint32_t>& mSpirv;
+    std::unordered_map<uint32_t, Type> mTypes;
+    std::unordered_map<uint32_t, uint32_t> mConstants;
+    std::unordered_map<uint32_t, uint32_t> mStructSizes;
+    std::set<uint32_t> mBlocks;
+    std::set<std::pair<uint32_t, uint32_t>> mRowMajor;
+    std::map<std::pair<uint32_t, uint32_t>, size_t> mOffsetWords;
+};
+
+} // namespace
+
+void ApplyHlslPacking(std::vector<uint32_t>& spirv)
+{
+    Packer(spirv).Run();
+}
+
+} // namespace hlsl

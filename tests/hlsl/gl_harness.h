@@ -1,0 +1,37 @@
+// A hidden GL 4.5 core context and a 1 x 1 float target: enough to run translated shaders and
+// read back what the pixel shader wrote.
+#pragma once
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "hlsl/bytecode.h"
+
+class GlHarness {
+public:
+    GlHarness();
+    ~GlHarness();
+    GlHarness(const GlHarness&) = delete;
+    GlHarness& operator=(const GlHarness&) = delete;
+
+    bool Ready() const { return mContext != nullptr; }
+
+    // Compiles and links the pair; 0 with error on failure.
+    GLuint Link(const hlsl::GlslShader& vertex, const hlsl::GlslShader& pixel, std::string& error);
+    // Draws a triangle over the target with program and returns the pixel.
+    std::array<float, 4> Draw(GLuint program);
+
+private:
+    SDL_Window* mpWindow = nullptr;
+    SDL_GLContext mContext = nullptr;
+    GLuint mFramebuffer = 0;
+    GLuint mTarget = 0;
+    GLuint mVertexArray = 0;
+};
+
+// Compiles HLSL and translates it; fails the current test on error.
+hlsl::GlslShader TranslateOrFail(const std::string& source, const char* entryPoint, const char* profile);
