@@ -1,0 +1,124 @@
+#include "modelobj_text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace
+{
+    // Numbers in every form the stream scan accepts, and the near misses around them.
+    const char* const kNumbers[] = {
+        "0", "1", "-1", "+1", "2.", "3.0", "+2.", "-.5", ".5", "1e2", "2.e1", "3.1e2", "1e+2", "3.1+e2",
+        "1e-2", "3.1-e2", "1E2", "1e10", "1e50", "-1e50", "1e-50", "1e-40", "0.1", "3.4028235e38",
+        "1.17549435e-38", "123456789012345678901234567890", "0.000000000000000000000000000000000000000000001",
+        "1e", "1e+", "1.5e", "1.5ex", "inf", "-inf", "INF", "infinity", "Infinityx", "infx", "nan", "-nan",
+        "NaN", "nan(123)", "0x1p3", "0x1.8p1", "-0x10", "0x.8", "0x1p", "00012", "-0", "1,5", "1/2/3",
+        "12//7", "99999999999", "-2147483649", "2147483648", "4294967297",
+        // failures
+        "x", "-x", "+", "-", ".", "-.", ". 5", "- 5", "in", "i", "n", "na", "newmtl", "0x", "0xg", "/1", "",
+    };
+
+    bool SameFloat(float a, float b)
+    {
+        return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+    }
+}
+
+TEST(OBJScanner, FloatsReadAsTheStreamScanReadsThem)
+{
+    for (const char* number : kNumbers)
+    {
+        float expected = 0.0f;
+        int consumed = 0;
+        const bool scanned = std::sscanf(number, "%f%n", &expected, &consumed) == 1;
+
+        OBJScanner text(number);
+        float actual = 0.0f;
+        ASSERT_EQ(text.ScanFloat(actual), scanned) << number;
+        if (!scanned)
+        {
+            // Nothing is consumed: the text is read again as the next token.
+            std::string_view token;
+            if (text.ReadToken(token))
+            {
+                EXPECT_EQ(std::string(token), std::string(number).substr(0, std::strcspn(number, " "))) << number;
+            }
+            continue;
+        }
+        EXPECT_TRUE(SameFloat(actual, expected)) << number << ": " << actual << " vs " << expected;
+        std::string_view rest;
+        const std::string expectedRest(number + consumed);
+        EXPECT_EQ(text.ReadToken(rest) ? std::string(rest) : std::string(), expectedRest) << number;
+    }
+}
+
+TEST(OBJScanner, IntegersReadAsTheStreamScanReadsThemWithinRange)
+{
+    for (const char* number : kNumbers)
+    {
+        int expected = 0;
+        int consumed = 0;
+        const bool scanned = std::sscanf(number, "%d%n", &expected, &consumed) == 1;
+
+        OBJScanner text(number);
+        long long actual = 0;
+        ASSERT_EQ(text.ScanInteger(actual), scanned) << number;
+        if (!scanned)
+            continue;
+        // Out of range the stream scan wraps; here the value is kept (saturating at 2^62), so it
+        // stays outside every index.
+        constexpr long long limit = 1LL << 62;
+        const long long exact = std::clamp(std::strtoll(number, nullptr, 10), -limit, limit);
+        EXPECT_EQ(actual, exact) << number;
+        if (exact >= -2147483648LL && exact <= 2147483647LL)
+        {
+            EXPECT_EQ(actual, expected) << number;
+        }
+        std::string_view rest;
+        EXPECT_EQ(text.ReadToken(rest) ? std::string(rest) : std::string(), std::string(number + consumed)) << number;
+    }
+}
+
+TEST(OBJScanner, NumbersSkipLineBreaksButLiteralsSkipNothing)
+{
+    OBJScanner text(" \n 12 /3");
+    long long value = 0;
+    ASSERT_TRUE(text.ScanInteger(value));
+    EXPECT_EQ(value, 12);
+    EXPECT_FALSE(text.SkipChar('/'));
+    std::string_view token;
+    ASSERT_TRUE(text.ReadToken(token));
+    EXPECT_EQ(token, "/3");
+}
+
+TEST(OBJScanner, LineWordsAndDiscards)
+{
+    OBJScanner text("  first second  \r\nnext\n\n");
+    OBJScanner copy = text;
+    EXPECT_EQ(text.ReadLineFirstWord(), "first");
+    EXPECT_EQ(copy.ReadLineLastWord(), "second");
+    std::string_view token;
+    ASSERT_TRUE(text.ReadToken(token));
+    EXPECT_EQ(token, "next");
+    text.DiscardLine();
+    EXPECT_EQ(text.ReadLineFirstWord(), "");
+    EXPECT_FALSE(text.ReadToken(token));
+}
+
+TEST(OBJScanner, TextEndingInsideATokenOrNumber)
+{
+    OBJScanner text("abc");
+    std::string_view token;
+    ASSERT_TRUE(text.ReadToken(token));
+    EXPECT_EQ(token, "abc");
+    EXPECT_FALSE(text.ReadToken(token));
+    float value = 0;
+    EXPECT_FALSE(text.ScanFloat(value));
+    text.DiscardLine();
+    EXPECT_EQ(text.ReadLineFirstWord(), "");
+}

@@ -1,0 +1,60 @@
+// objinfo: loads an OBJ model with ModelOBJ and prints what the reader made of it.
+//   objinfo [--json] [--rebuild-normals] model.obj
+// Exit codes: 0 loaded, 1 the model or a library it names cannot be read, 2 bad arguments.
+
+#include "library_check.h"
+#include "modelobj.h"
+#include "report.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+    int Usage()
+    {
+        std::fputs("usage: objinfo [--json] [--rebuild-normals] model.obj\n", stderr);
+        return 2;
+    }
+}
+
+int main(int argc, char** argv)
+{
+    bool json = false;
+    bool rebuildNormals = false;
+    const char* path = nullptr;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--json") == 0)
+            json = true;
+        else if (std::strcmp(argv[i], "--rebuild-normals") == 0)
+            rebuildNormals = true;
+        else if (argv[i][0] == '-' || path)
+            return Usage();
+        else
+            path = argv[i];
+    }
+    if (!path)
+        return Usage();
+
+    ModelOBJ model;
+    if (!model.LoadFromFile(path, rebuildNormals))
+    {
+        std::fprintf(stderr, "objinfo: cannot open model file '%s'\n", path);
+        return 1;
+    }
+
+    if (json)
+        PrintJsonReport(stdout, path, model);
+    else
+        PrintTextReport(stdout, path, model);
+
+    int status = 0;
+    for (const LibraryProblem& problem : FindUnreadableLibraries(path, model.mFolderPath))
+    {
+        std::fprintf(stderr, "objinfo: cannot read material library '%s' (looked for '%s'); its materials are missing\n",
+                     problem.name.c_str(), problem.path.c_str());
+        status = 1;
+    }
+    return status;
+}
