@@ -1,0 +1,211 @@
+// Window creation, showing, closing and the quit message, on SDL's offscreen driver.
+#include <SDL.h>
+
+#include "win32_sdl.h"
+#include "window_test_fixture.h"
+
+namespace {
+
+using WindowMessages = WindowTest;
+
+TEST_F(WindowMessages, CreationSendsGetMinMaxInfoWithDefaultsThenCreateWithTheParameter)
+{
+    int application = 0;
+    ASSERT_NE(Create(L"Velmora", 800, 600, &application), nullptr);
+    ASSERT_EQ(gLog.messages.size(), 2u);
+    EXPECT_EQ(gLog.messages[0].message, static_cast<UINT>(WM_GETMINMAXINFO));
+    EXPECT_EQ(gLog.messages[1].message, static_cast<UINT>(WM_CREATE));
+    EXPECT_EQ(gLog.createParameter, &application);
+    ASSERT_EQ(gLog.minMaxDefaults.size(), 1u);
+    EXPECT_EQ(gLog.minMaxDefaults[0].ptMinTrackSize.x, 136);
+    EXPECT_EQ(gLog.minMaxDefaults[0].ptMinTrackSize.y, 39);
+}
+
+TEST_F(WindowMessages, FirstShowSendsOneRestoredSizeWithThePackedClientSize)
+{
+    const HWND window = Create(L"Velmora");
+    gLog.messages.clear();
+    EXPECT_FALSE(ShowWindow(window, SW_SHOW));
+    EXPECT_TRUE(UpdateWindow(window));
+    EXPECT_EQ(gLog.Only({WM_SIZE}), (std::vector<ReceivedMessage>{{WM_SIZE, SIZE_RESTORED, (600 << 16) | 800}}));
+    EXPECT_TRUE(ShowWindow(window, SW_SHOW));
+    EXPECT_EQ(gLog.Count(WM_SIZE), 1u);
+}
+
+TEST_F(WindowMessages, MinimumTrackingSizeAnsweredAfterCreationReachesTheRealWindow)
+{
+    const HWND window = Create(L"Velmora");
+    ShowWindow(window, SW_SHOW);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowMinimumSize(win32::SdlWindowOf(window), &width, &height);
+    // 200 x 200 outside is 184 x 161 inside the overlapped frame.
+    EXPECT_EQ(width, 184);
+    EXPECT_EQ(height, 161);
+}
+
+struct ClientSize {
+    int width;
+    int height;
+};
+
+class AdjustedClientArea : public WindowTest, public ::testing::WithParamInterface<ClientSize> {};
+
+TEST_P(AdjustedClientArea, IsTheSizeAskedFor)
+{
+    const HWND window = Create(L"Velmora", GetParam().width, GetParam().height);
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(window, &client));
+    EXPECT_EQ(client.left, 0);
+    EXPECT_EQ(client.top, 0);
+    EXPECT_EQ(client.right, GetParam().width);
+    EXPECT_EQ(client.bottom, GetParam().height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, AdjustedClientArea, ::testing::Values(ClientSize{800, 600}, ClientSize{640, 480}, ClientSize{200, 150}));
+
+struct FrameCase {
+    DWORD style;
+    BOOL menu;
+    RECT expected;
+};
+
+class AdjustWindowRectFrames : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(AdjustWindowRectFrames, AddTheFrameOfTheStyle)
+{
+    RECT rect{0, 0, 800, 600};
+    ASSERT_TRUE(AdjustWindowRect(&rect, GetParam().style, GetParam().menu));
+    const RECT& expected = GetParam().expected;
+    EXPECT_EQ(rect.left, expected.left);
+    EXPECT_EQ(rect.top, expected.top);
+    EXPECT_EQ(rect.right, expected.right);
+    EXPECT_EQ(rect.bottom, expected.bottom);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, AdjustWindowRectFrames,
+                         ::testing::Values(FrameCase{WS_OVERLAPPEDWINDOW, FALSE, {-8, -31, 808, 608}},
+                                           FrameCase{WS_OVERLAPPEDWINDOW, TRUE, {-8, -51, 808, 608}},
+                                           FrameCase{WS_CAPTION | WS_SYSMENU, FALSE, {-3, -26, 803, 603}},
+                                           FrameCase{WS_BORDER, FALSE, {-1, -1, 801, 601}},
+                                           FrameCase{0, FALSE, {0, 0, 800, 600}}));
+
+TEST_F(WindowMessages, TitleReachesTheRealWindowAsUtf8)
+{
+    const HWND window = Create(L"Velmora \u2014 \u00DCn\u00EFcode");
+    EXPECT_STREQ(SDL_GetWindowTitle(win32::SdlWindowOf(window)), "Velmora \xE2\x80\x94 \xC3\x9Cn\xC3\xAF" "code");
+}
+
+TEST_F(WindowMessages, WindowsAreOpenGLWindows)
+{
+    const HWND window = Create(L"Velmora");
+    EXPECT_TRUE(SDL_GetWindowFlags(win32::SdlWindowOf(window)) & SDL_WINDOW_OPENGL);
+}
+
+TEST_F(WindowMessages, DefaultCloseDestroysTheWindowAndTheQuitMessageFollows)
+{
+    const HWND window = Create(L"Velmora");
+    ShowWindow(window, SW_SHOW);
+    EXPECT_EQ(DefWindowProcW(window, WM_CLOSE, 0, 0), 0);
+    EXPECT_EQ(gLog.messages.back().message, static_cast<UINT>(WM_DESTROY));
+    EXPECT_EQ(win32::SdlWindowOf(window), nullptr);
+    EXPECT_FALSE(DestroyWindow(window));
+
+    MSG message{};
+    ASSERT_TRUE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(message.wParam, 0u);
+    EXPECT_EQ(message.hwnd, nullptr);
+    EXPECT_FALSE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(WindowMessages, QuitMessageCarriesTheExitCodeAndStaysUntilRemoved)
+{
+    PostQuitMessage(3);
+    MSG message{};
+    ASSERT_TRUE(PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT));
+    ASSERT_TRUE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(message.wParam, 3u);
+    EXPECT_FALSE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(WindowMessages, ACreateAnswerOfMinusOneFailsTheCreationAndDestroysTheWindow)
+{
+    gLog.createResult = -1;
+    EXPECT_EQ(Create(L"Velmora"), nullptr);
+    EXPECT_EQ(gLog.messages.back().message, static_cast<UINT>(WM_DESTROY));
+}
+
+TEST_F(WindowMessages, AnUnregisteredClassFailsTheCreationWithAReason)
+{
+    EXPECT_EQ(CreateWindowExW(0, L"NoSuchClass", L"x", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(debugOutput, "CreateWindowExW: window class \"NoSuchClass\" is not registered\n");
+}
+
+LRESULT CALLBACK Ignore(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(WindowMessages, RegisteringAClassNameTwiceFailsWhateverTheCase)
+{
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = Ignore;
+    windowClass.lpszClassName = L"D3DWndClassName";
+    EXPECT_NE(RegisterClassW(&windowClass), 0);
+    windowClass.lpszClassName = L"d3dwndclassname";
+    EXPECT_EQ(RegisterClassW(&windowClass), 0);
+    EXPECT_EQ(debugOutput, "RegisterClassW: class \"d3dwndclassname\" is already registered\n");
+}
+
+TEST_F(WindowMessages, RegisteringAClassWithoutProcedureOrNameFails)
+{
+    WNDCLASSW windowClass{};
+    windowClass.lpszClassName = L"NoProcedure";
+    EXPECT_EQ(RegisterClassW(&windowClass), 0);
+    windowClass.lpfnWndProc = Ignore;
+    windowClass.lpszClassName = nullptr;
+    EXPECT_EQ(RegisterClassW(&windowClass), 0);
+    EXPECT_EQ(RegisterClassW(nullptr), 0);
+}
+
+TEST_F(WindowMessages, DeadHandlesNameNoWindow)
+{
+    const HWND window = Create(L"Velmora");
+    ASSERT_TRUE(DestroyWindow(window));
+    RECT client{};
+    EXPECT_FALSE(GetClientRect(window, &client));
+    EXPECT_FALSE(ShowWindow(window, SW_SHOW));
+    EXPECT_FALSE(UpdateWindow(window));
+    EXPECT_EQ(SetCapture(window), nullptr);
+    EXPECT_EQ(win32::SdlWindowOf(window), nullptr);
+    EXPECT_EQ(win32::SdlWindowOf(nullptr), nullptr);
+}
+
+TEST_F(WindowMessages, ChildWindowsAreRefusedWithAReason)
+{
+    const HWND parent = Create(L"Velmora");
+    EXPECT_EQ(CreateWindowExW(0, L"VelmoraTestWindow", L"child", 0, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_NE(debugOutput.find("child windows"), std::string::npos);
+}
+
+TEST(SystemResources, TheClassResourcesOfTheApplicationBaseExist)
+{
+    EXPECT_NE(LoadIconW(nullptr, IDI_APPLICATION), nullptr);
+    EXPECT_NE(LoadCursorW(nullptr, IDC_ARROW), nullptr);
+    EXPECT_NE(GetStockObject(NULL_BRUSH), nullptr);
+}
+
+TEST(SystemResources, ResourcesTheProgramDoesNotHaveAreNull)
+{
+    win32::SetDebugOutputSink([](std::string_view) {});
+    HINSTANCE__ module{};
+    EXPECT_EQ(LoadIconW(&module, IDI_APPLICATION), nullptr);
+    EXPECT_EQ(LoadCursorW(nullptr, MAKEINTRESOURCEW(32513)), nullptr);
+    EXPECT_EQ(GetStockObject(99), nullptr);
+    win32::SetDebugOutputSink({});
+}
+
+} // namespace
