@@ -35,9 +35,9 @@ const Glyph* Find(char character)
 
 } // namespace
 
-bool TextCovers(const char* text, float x, float y)
+bool TextCovers(const char* text, double x, double y)
 {
-    if (x < 0.0f || y < 0.0f || y >= kGlyphHeight)
+    if (x < 0.0 || y < 0.0 || y >= kGlyphHeight)
         return false;
     int column = static_cast<int>(std::floor(x));
     size_t index = static_cast<size_t>(column / 6);
@@ -50,8 +50,8 @@ bool TextCovers(const char* text, float x, float y)
     return glyph->rows[static_cast<int>(y)][inGlyph] == '#';
 }
 
-float TextWidth(const char* text)
+double TextWidth(const char* text)
 {
     size_t length = std::strlen(text);
-    return length == 0 ? 0.0f : static_cast<float>(length * 6 - 1);
+    return length == 0 ? 0.0 : static_cast<double>(length * 6 - 1);
 }

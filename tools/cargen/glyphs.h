@@ -4,9 +4,9 @@
 
 // Whether text covers point (x, y), in glyph pixels from the text's top left corner; x runs
 // along the text, y downwards. Each character takes 6 columns (one of them spacing).
-bool TextCovers(const char* text, float x, float y);
+bool TextCovers(const char* text, double x, double y);
 
 // Width of `text` in glyph pixels, without the trailing spacing column.
-float TextWidth(const char* text);
+double TextWidth(const char* text);
 
-inline constexpr float kGlyphHeight = 7.0f;
+inline constexpr double kGlyphHeight = 7.0;

@@ -10,9 +10,9 @@ namespace
 
 constexpr int kSamplesPerAxis = 3;
 
-uint8_t ToByte(float value)
+uint8_t ToByte(double value)
 {
-    return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+    return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255.0));
 }
 
 } // namespace
@@ -24,18 +24,18 @@ Image::Image(int width, int height)
 
 void Image::Paint(const Painter& painter)
 {
-    constexpr float kWeight = 1.0f / (kSamplesPerAxis * kSamplesPerAxis);
+    constexpr double kWeight = 1.0 / (kSamplesPerAxis * kSamplesPerAxis);
     for (int y = 0; y < mHeight; ++y)
     {
         for (int x = 0; x < mWidth; ++x)
         {
-            Colour sum{0.0f, 0.0f, 0.0f, 0.0f};
+            Colour sum{0.0, 0.0, 0.0, 0.0};
             for (int sy = 0; sy < kSamplesPerAxis; ++sy)
             {
                 for (int sx = 0; sx < kSamplesPerAxis; ++sx)
                 {
-                    float u = (static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSamplesPerAxis) / static_cast<float>(mWidth);
-                    float v = (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSamplesPerAxis) / static_cast<float>(mHeight);
+                    double u = (static_cast<double>(x) + (static_cast<double>(sx) + 0.5) / kSamplesPerAxis) / static_cast<double>(mWidth);
+                    double v = (static_cast<double>(y) + (static_cast<double>(sy) + 0.5) / kSamplesPerAxis) / static_cast<double>(mHeight);
                     Colour c = painter(u, v);
                     sum.r += c.r;
                     sum.g += c.g;

@@ -8,14 +8,14 @@
 
 struct Colour
 {
-    float r = 0.0f;
-    float g = 0.0f;
-    float b = 0.0f;
-    float a = 1.0f; // below 1, the demo's shader lets the texel glow
+    double r = 0.0;
+    double g = 0.0;
+    double b = 0.0;
+    double a = 1.0; // below 1, the demo's shader lets the texel glow
 };
 
 // Colour at texture coordinate (u, v), both in [0, 1), v = 0 at the top row.
-using Painter = std::function<Colour(float u, float v)>;
+using Painter = std::function<Colour(double u, double v)>;
 
 class Image
 {

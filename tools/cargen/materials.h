@@ -17,13 +17,13 @@ struct MaterialInfo
 {
     const char* name;
     const char* diffuseMap;
-    float specular;  // grey level of Ks
-    float exponent;  // Ns
+    double specular;  // grey level of Ks
+    double exponent;  // Ns
 };
 
 inline constexpr MaterialInfo kMaterialInfo[kCarMaterialCount] = {
-    {"CarBody", "body.png", 0.6f, 96.0f},
-    {"CarGlass", "glass.png", 0.9f, 256.0f},
-    {"CarTrim", "trim.png", 0.4f, 48.0f},
-    {"CarThruster", "glow.png", 0.0f, 1.0f},
+    {"CarBody", "body.png", 0.6, 96.0},
+    {"CarGlass", "glass.png", 0.9, 256.0},
+    {"CarTrim", "trim.png", 0.4, 48.0},
+    {"CarThruster", "glow.png", 0.0, 1.0},
 };

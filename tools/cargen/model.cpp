@@ -15,15 +15,15 @@ void Model::AddTriangle(CarMaterial material, uint32_t a, uint32_t b, uint32_t c
     const ModelVertex& vb = mVertices[b];
     const ModelVertex& vc = mVertices[c];
     Vec3 faceNormal = Cross(vb.position - va.position, vc.position - va.position);
-    if (Dot(faceNormal, va.normal + vb.normal + vc.normal) < 0.0f)
+    if (Dot(faceNormal, va.normal + vb.normal + vc.normal) < 0.0)
         std::swap(b, c);
     mTriangles[static_cast<size_t>(material)].push_back({{a, b, c}});
 }
 
-void Model::Place(float scale, float heading, Vec3 offset)
+void Model::Place(double scale, double heading, Vec3 offset)
 {
-    float c = std::cos(heading);
-    float s = std::sin(heading);
+    double c = std::cos(heading);
+    double s = std::sin(heading);
     auto turn = [c, s](Vec3 p) { return Vec3{c * p.x + s * p.z, p.y, -s * p.x + c * p.z}; };
     for (ModelVertex& vertex : mVertices)
     {

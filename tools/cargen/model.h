@@ -32,7 +32,7 @@ public:
 
     // Scales the whole model by `scale`, turns it by `heading` radians about +y (positive
     // turns +x towards -z) and then moves it by `offset`.
-    void Place(float scale, float heading, Vec3 offset);
+    void Place(double scale, double heading, Vec3 offset);
 
     const std::vector<ModelVertex>& Vertices() const { return mVertices; }
     const std::vector<ModelTriangle>& Triangles(CarMaterial material) const

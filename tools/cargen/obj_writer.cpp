@@ -15,10 +15,10 @@ File OpenForWriting(const std::string& path)
 }
 
 // Rounds to the printed precision first, so that a tiny negative value never prints as -0.
-float Tidy(float value, float scale)
+double Tidy(double value, double scale)
 {
-    float rounded = std::round(value * scale) / scale;
-    return rounded == 0.0f ? 0.0f : rounded;
+    double rounded = std::round(value * scale) / scale;
+    return rounded == 0.0 ? 0.0 : rounded;
 }
 
 bool Finish(File& file)
@@ -41,9 +41,9 @@ bool WriteObj(const Model& model, const std::string& objPath, const std::string&
     {
         const Vec3& p = vertex.position;
         const Vec3& n = vertex.normal;
-        std::fprintf(out, "v %.4f %.4f %.4f\n", Tidy(p.x, 1e4f), Tidy(p.y, 1e4f), Tidy(-p.z, 1e4f));
-        std::fprintf(out, "vt %.5f %.5f\n", Tidy(vertex.texCoord.u, 1e5f), Tidy(1.0f - vertex.texCoord.v, 1e5f));
-        std::fprintf(out, "vn %.4f %.4f %.4f\n", Tidy(n.x, 1e4f), Tidy(n.y, 1e4f), Tidy(-n.z, 1e4f));
+        std::fprintf(out, "v %.4f %.4f %.4f\n", Tidy(p.x, 1e4), Tidy(p.y, 1e4), Tidy(-p.z, 1e4));
+        std::fprintf(out, "vt %.5f %.5f\n", Tidy(vertex.texCoord.u, 1e5), Tidy(1.0 - vertex.texCoord.v, 1e5));
+        std::fprintf(out, "vn %.4f %.4f %.4f\n", Tidy(n.x, 1e4), Tidy(n.y, 1e4), Tidy(-n.z, 1e4));
     }
     for (size_t m = 0; m < kCarMaterialCount; ++m)
     {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-GridUv UvRectangle(int ringCount, int pointsPerRing, float u0, float v0, float u1, float v1)
+GridUv UvRectangle(int ringCount, int pointsPerRing, double u0, double v0, double u1, double v1)
 {
     return [=](int ring, int point) {
-        float along = ringCount > 1 ? static_cast<float>(ring) / static_cast<float>(ringCount - 1) : 0.0f;
-        float around = static_cast<float>(point) / static_cast<float>(pointsPerRing);
+        double along = ringCount > 1 ? static_cast<double>(ring) / static_cast<double>(ringCount - 1) : 0.0;
+        double around = static_cast<double>(point) / static_cast<double>(pointsPerRing);
         return Vec2{u0 + (u1 - u0) * along, v0 + (v1 - v0) * around};
     };
 }
@@ -28,9 +28,9 @@ Vec3 GridNormal(const std::vector<Ring>& rings, int ring, int point, Facing faci
     Vec3 along = after.points[point] - before.points[point];
     Vec3 around = here.points[(point + 1) % pointCount] - here.points[(point + pointCount - 1) % pointCount];
 
-    Vec3 outward = Normalize(p - here.centre, {0.0f, 1.0f, 0.0f});
+    Vec3 outward = Normalize(p - here.centre, {0.0, 1.0, 0.0});
     Vec3 normal = Normalize(Cross(along, around), outward);
-    if (Dot(normal, outward) < 0.0f)
+    if (Dot(normal, outward) < 0.0)
         normal = -normal;
     return facing == Facing::Outward ? normal : -normal;
 }
@@ -71,19 +71,19 @@ void AddTube(Model& model, CarMaterial material, const std::vector<Ring>& rings,
 }
 
 void AddCap(Model& model, CarMaterial material, const Ring& ring, Vec3 normal, Vec2 uvCentre,
-            float uvRadius)
+            double uvRadius)
 {
     // Two axes across the cap for the planar texture mapping.
-    Vec3 helper = std::abs(normal.y) < 0.9f ? Vec3{0.0f, 1.0f, 0.0f} : Vec3{1.0f, 0.0f, 0.0f};
-    Vec3 across = Normalize(Cross(helper, normal), {1.0f, 0.0f, 0.0f});
+    Vec3 helper = std::abs(normal.y) < 0.9 ? Vec3{0.0, 1.0, 0.0} : Vec3{1.0, 0.0, 0.0};
+    Vec3 across = Normalize(Cross(helper, normal), {1.0, 0.0, 0.0});
     Vec3 up = Cross(normal, across);
 
-    float extent = 0.0f;
+    double extent = 0.0;
     for (const Vec3& p : ring.points)
         extent = std::max(extent, Length(p - ring.centre));
     auto mapped = [&](Vec3 p) {
         Vec3 d = p - ring.centre;
-        float scale = extent > 0.0f ? uvRadius / extent : 0.0f;
+        double scale = extent > 0.0 ? uvRadius / extent : 0.0;
         return Vec2{uvCentre.u + Dot(d, across) * scale, uvCentre.v - Dot(d, up) * scale};
     };
 

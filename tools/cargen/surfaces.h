@@ -25,7 +25,7 @@ enum class Facing
 using GridUv = std::function<Vec2(int ring, int point)>;
 
 // Maps a ring's rows and columns linearly onto a rectangle of the texture.
-GridUv UvRectangle(int ringCount, int pointsPerRing, float u0, float v0, float u1, float v1);
+GridUv UvRectangle(int ringCount, int pointsPerRing, double u0, double v0, double u1, double v1);
 
 // Stitches consecutive rings (all with the same point count) into a smoothly shaded surface.
 // The seam column is repeated so that the texture can wrap once around.
@@ -35,4 +35,4 @@ void AddTube(Model& model, CarMaterial material, const std::vector<Ring>& rings,
 // Closes a ring with a flat fan facing along `normal`; the ring is mapped onto the texture
 // disc with the given centre and radius.
 void AddCap(Model& model, CarMaterial material, const Ring& ring, Vec3 normal, Vec2 uvCentre,
-            float uvRadius);
+            double uvRadius);

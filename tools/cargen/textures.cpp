@@ -9,179 +9,179 @@
 namespace
 {
 
-constexpr Colour kPearl{0.90f, 0.91f, 0.93f, 1.0f};
-constexpr Colour kGraphite{0.15f, 0.16f, 0.18f, 1.0f};
-constexpr Colour kCrimson{0.78f, 0.06f, 0.09f, 1.0f};
-constexpr Colour kGunmetal{0.33f, 0.35f, 0.38f, 1.0f};
-constexpr Colour kCyanGlow{0.35f, 0.95f, 1.0f, 1.0f};
+constexpr Colour kPearl{0.90, 0.91, 0.93, 1.0};
+constexpr Colour kGraphite{0.15, 0.16, 0.18, 1.0};
+constexpr Colour kCrimson{0.78, 0.06, 0.09, 1.0};
+constexpr Colour kGunmetal{0.33, 0.35, 0.38, 1.0};
+constexpr Colour kCyanGlow{0.35, 0.95, 1.0, 1.0};
 
 // Hull texture in pixels, and roughly how many world units one unit of u or v spans there.
-constexpr float kBodyWidth = 1024.0f;
-constexpr float kBodyHeight = 512.0f;
-constexpr float kBodyUnitsPerU = 34.0f;
-constexpr float kBodyUnitsPerV = 27.0f;
+constexpr double kBodyWidth = 1024.0;
+constexpr double kBodyHeight = 512.0;
+constexpr double kBodyUnitsPerU = 34.0;
+constexpr double kBodyUnitsPerV = 27.0;
 
 // Markings on a flank, in world units: `along` towards the nose, `down` towards the keel.
 // The two flanks mirror each other, so each reads the text the right way round when seen
 // from its own side.
 struct FlankPoint
 {
-    float along;
-    float down;
+    double along;
+    double down;
 };
 
-Colour Roundel(Colour base, FlankPoint p, float glyphX)
+Colour Roundel(Colour base, FlankPoint p, double glyphX)
 {
-    float radius = std::sqrt(p.along * p.along + p.down * p.down);
-    if (radius > 2.3f)
+    double radius = std::sqrt(p.along * p.along + p.down * p.down);
+    if (radius > 2.3)
         return base;
-    if (radius > 1.95f)
+    if (radius > 1.95)
         return kCrimson;
-    if (radius > 1.75f)
+    if (radius > 1.75)
         return kPearl;
-    constexpr float kGlyphPixel = 0.3f;
+    constexpr double kGlyphPixel = 0.3;
     const char* number = "07";
-    float x = glyphX / kGlyphPixel + 0.5f * TextWidth(number);
-    float y = p.down / kGlyphPixel + 0.5f * kGlyphHeight;
+    double x = glyphX / kGlyphPixel + 0.5 * TextWidth(number);
+    double y = p.down / kGlyphPixel + 0.5 * kGlyphHeight;
     return TextCovers(number, x, y) ? kPearl : kGraphite;
 }
 
-Colour Lettering(Colour base, float glyphX, float down)
+Colour Lettering(Colour base, double glyphX, double down)
 {
-    constexpr float kGlyphPixel = 0.16f;
+    constexpr double kGlyphPixel = 0.16;
     const char* name = "VELMORA";
-    float x = glyphX / kGlyphPixel + 0.5f * TextWidth(name);
-    float y = down / kGlyphPixel + 0.5f * kGlyphHeight;
+    double x = glyphX / kGlyphPixel + 0.5 * TextWidth(name);
+    double y = down / kGlyphPixel + 0.5 * kGlyphHeight;
     return TextCovers(name, x, y) ? kGraphite : base;
 }
 
 } // namespace
 
-Colour PaintBody(float u, float v)
+Colour PaintBody(double u, double v)
 {
     // h is the distance from the roof's centre line, the same on both flanks: 0 on the
     // roof, 0.25 at the widest point, 0.5 on the keel.
-    float h = std::abs(v - 0.5f);
-    bool leftFlank = v > 0.5f;
+    double h = std::abs(v - 0.5);
+    bool leftFlank = v > 0.5;
 
     Colour c = kPearl;
     // Twin racing stripes along the roof.
-    c = Mix(c, kCrimson, Inside(h, 0.012f, 0.042f));
+    c = Mix(c, kCrimson, Inside(h, 0.012, 0.042));
     // A swept flash along each flank, tapering at both ends.
-    float flashCentre = 0.16f + 0.06f * (1.0f - u);
-    float flashWidth = 0.016f * SmoothStep(0.12f, 0.3f, u) * (1.0f - SmoothStep(0.78f, 0.9f, u));
+    double flashCentre = 0.16 + 0.06 * (1.0 - u);
+    double flashWidth = 0.016 * SmoothStep(0.12, 0.3, u) * (1.0 - SmoothStep(0.78, 0.9, u));
     c = Mix(c, kCrimson, Inside(h, flashCentre - flashWidth, flashCentre + flashWidth));
     // Graphite below the waist, with a pinstripe on top.
-    c = Mix(c, kCrimson, Inside(h, 0.262f, 0.268f));
-    c = Mix(c, kGraphite, Inside(h, 0.272f, 0.5f));
+    c = Mix(c, kCrimson, Inside(h, 0.262, 0.268));
+    c = Mix(c, kGraphite, Inside(h, 0.272, 0.5));
 
     // Markings on the flanks.
-    FlankPoint roundel{(u - 0.42f) * kBodyUnitsPerU, (h - 0.17f) * kBodyUnitsPerV};
+    FlankPoint roundel{(u - 0.42) * kBodyUnitsPerU, (h - 0.17) * kBodyUnitsPerV};
     c = Roundel(c, roundel, leftFlank ? -roundel.along : roundel.along);
-    FlankPoint name{(u - 0.59f) * kBodyUnitsPerU, (h - 0.226f) * kBodyUnitsPerV};
+    FlankPoint name{(u - 0.59) * kBodyUnitsPerU, (h - 0.226) * kBodyUnitsPerV};
     c = Lettering(c, leftFlank ? -name.along : name.along, name.down);
 
     // Cooling vents behind the nose: three slanted slots on each flank.
     for (int slot = 0; slot < 3; ++slot)
     {
-        float along = u - 0.75f - 0.022f * static_cast<float>(slot) + 0.3f * (h - 0.2f);
-        if (Inside(along, 0.0f, 0.012f) * Inside(h, 0.19f, 0.245f) > 0.0f)
+        double along = u - 0.75 - 0.022 * static_cast<double>(slot) + 0.3 * (h - 0.2);
+        if (Inside(along, 0.0, 0.012) * Inside(h, 0.19, 0.245) > 0.0)
             c = kGraphite;
     }
 
     // Panel lines: door seams, the roof edge and the bonnet.
-    float shade = 1.0f;
-    if (h > 0.07f && h < 0.27f)
+    double shade = 1.0;
+    if (h > 0.07 && h < 0.27)
     {
-        shade *= PanelLine(u, 0.18f, kBodyWidth);
-        shade *= PanelLine(u, 0.55f, kBodyWidth);
+        shade *= PanelLine(u, 0.18, kBodyWidth);
+        shade *= PanelLine(u, 0.55, kBodyWidth);
     }
-    if (h < 0.27f)
-        shade *= PanelLine(u, 0.82f, kBodyWidth);
-    if (u > 0.18f && u < 0.82f)
-        shade *= PanelLine(h, 0.075f, kBodyHeight);
-    shade *= PanelLine(h, 0.27f, kBodyHeight);
+    if (h < 0.27)
+        shade *= PanelLine(u, 0.82, kBodyWidth);
+    if (u > 0.18 && u < 0.82)
+        shade *= PanelLine(h, 0.075, kBodyHeight);
+    shade *= PanelLine(h, 0.27, kBodyHeight);
     c = Shade(c, shade);
 
     // Lamps glow: headlights on the front corners, tail lights across the rear.
-    float lampSlant = u + 0.35f * (h - 0.2f);
-    if (Inside(lampSlant, 0.895f, 0.965f) * Inside(h, 0.15f, 0.235f) > 0.0f)
+    double lampSlant = u + 0.35 * (h - 0.2);
+    if (Inside(lampSlant, 0.895, 0.965) * Inside(h, 0.15, 0.235) > 0.0)
         c = kGraphite;
-    if (Inside(lampSlant, 0.905f, 0.955f) * Inside(h, 0.165f, 0.22f) > 0.0f)
-        c = Glowing({0.75f, 0.95f, 1.0f}, 0.9f);
-    if (Inside(u, 0.0f, 0.022f) * Inside(h, 0.11f, 0.235f) > 0.0f)
-        c = Glowing({1.0f, 0.12f, 0.08f}, 0.7f);
+    if (Inside(lampSlant, 0.905, 0.955) * Inside(h, 0.165, 0.22) > 0.0)
+        c = Glowing({0.75, 0.95, 1.0}, 0.9);
+    if (Inside(u, 0.0, 0.022) * Inside(h, 0.11, 0.235) > 0.0)
+        c = Glowing({1.0, 0.12, 0.08}, 0.7);
     // The hover emitters: a glowing strip along each flank, under the waist.
-    if (Inside(u, 0.22f, 0.78f) * Inside(h, 0.284f, 0.296f) > 0.0f)
-        c = Glowing(kCyanGlow, 0.85f);
+    if (Inside(u, 0.22, 0.78) * Inside(h, 0.284, 0.296) > 0.0)
+        c = Glowing(kCyanGlow, 0.85);
     return c;
 }
 
-Colour PaintTrim(float u, float v)
+Colour PaintTrim(double u, double v)
 {
-    if (v < 0.5f)
+    if (v < 0.5)
     {
         // Fins and wings: pearl skin with a graphite leading edge, control surfaces at the
         // trailing edge and crimson tips.
-        float chord = v * 2.0f; // 0 leading edge, 0.5 trailing edge, 1 back at the leading edge
-        float fromLeading = std::min(chord, 1.0f - chord);
+        double chord = v * 2.0; // 0 leading edge, 0.5 trailing edge, 1 back at the leading edge
+        double fromLeading = std::min(chord, 1.0 - chord);
         Colour c = kPearl;
-        c = Mix(c, kCrimson, Inside(u + 0.3f * fromLeading, 0.84f, 2.0f));
-        c = Mix(c, kGraphite, Inside(u + 0.3f * fromLeading, 0.80f, 0.815f));
-        c = Mix(c, kGraphite, Inside(fromLeading, 0.0f, 0.05f));
-        c = Mix(c, Shade(kPearl, 0.8f), Inside(fromLeading, 0.4f, 0.5f) * Inside(u, 0.15f, 0.75f));
-        float shade = PanelLine(fromLeading, 0.4f, 256.0f) * PanelLine(fromLeading, 0.16f, 256.0f);
+        c = Mix(c, kCrimson, Inside(u + 0.3 * fromLeading, 0.84, 2.0));
+        c = Mix(c, kGraphite, Inside(u + 0.3 * fromLeading, 0.80, 0.815));
+        c = Mix(c, kGraphite, Inside(fromLeading, 0.0, 0.05));
+        c = Mix(c, Shade(kPearl, 0.8), Inside(fromLeading, 0.4, 0.5) * Inside(u, 0.15, 0.75));
+        double shade = PanelLine(fromLeading, 0.4, 256.0) * PanelLine(fromLeading, 0.16, 256.0);
         return Shade(c, shade);
     }
 
     // Metal: plates with engraved seams and rivets, and glowing rings near both ends.
-    float around = (v - 0.5f) * 2.0f;
-    float plate = Fract(u * 8.0f);
-    Colour c = Shade(kGunmetal, 0.92f + 0.08f * std::cos(2.0f * std::numbers::pi_v<float> * around * 4.0f));
-    c = Mix(c, kCrimson, Inside(u, 0.56f, 0.6f));
-    float shade = PanelLine(plate, 0.5f, 64.0f) * PanelLine(Fract(around * 4.0f), 0.5f, 64.0f, 1.2f);
-    float rivetAlong = (plate - 0.44f) * 64.0f;
-    float rivetAround = (Fract(around * 24.0f) - 0.5f) * 10.7f;
-    if (rivetAlong * rivetAlong + rivetAround * rivetAround < 2.2f)
-        shade *= 1.25f;
+    double around = (v - 0.5) * 2.0;
+    double plate = Fract(u * 8.0);
+    Colour c = Shade(kGunmetal, 0.92 + 0.08 * std::cos(2.0 * std::numbers::pi * around * 4.0));
+    c = Mix(c, kCrimson, Inside(u, 0.56, 0.6));
+    double shade = PanelLine(plate, 0.5, 64.0) * PanelLine(Fract(around * 4.0), 0.5, 64.0, 1.2);
+    double rivetAlong = (plate - 0.44) * 64.0;
+    double rivetAround = (Fract(around * 24.0) - 0.5) * 10.7;
+    if (rivetAlong * rivetAlong + rivetAround * rivetAround < 2.2)
+        shade *= 1.25;
     c = Shade(c, shade);
-    if (Inside(u, 0.05f, 0.08f) + Inside(u, 0.9f, 0.92f) > 0.0f)
-        c = Glowing(kCyanGlow, 0.8f);
+    if (Inside(u, 0.05, 0.08) + Inside(u, 0.9, 0.92) > 0.0)
+        c = Glowing(kCyanGlow, 0.8);
     return c;
 }
 
-Colour PaintGlass(float u, float v)
+Colour PaintGlass(double u, double v)
 {
-    float across = std::abs(v - 0.5f) * 2.0f; // 0 on the spine, 1 at the edges
-    Colour tint{0.05f + 0.05f * u, 0.11f + 0.06f * u, 0.2f + 0.08f * u, 1.0f};
-    Colour c = Shade(tint, 1.0f - 0.4f * across * across);
+    double across = std::abs(v - 0.5) * 2.0; // 0 on the spine, 1 at the edges
+    Colour tint{0.05 + 0.05 * u, 0.11 + 0.06 * u, 0.2 + 0.08 * u, 1.0};
+    Colour c = Shade(tint, 1.0 - 0.4 * across * across);
     // Painted reflections of the sky: a broad streak and a thin one, partly self-lit so
     // that they read as reflections whatever the light.
-    float diagonal = (u - 0.62f) + 0.55f * (v - 0.5f);
-    float streak = 1.0f - SmoothStep(0.02f, 0.07f, std::abs(diagonal));
-    float thin = 1.0f - SmoothStep(0.004f, 0.012f, std::abs(diagonal + 0.13f));
-    float sky = std::max(streak, thin) * (1.0f - SmoothStep(0.6f, 0.95f, across));
-    c = Mix(c, Glowing({0.72f, 0.86f, 1.0f}, 0.7f), sky * 0.85f);
+    double diagonal = (u - 0.62) + 0.55 * (v - 0.5);
+    double streak = 1.0 - SmoothStep(0.02, 0.07, std::abs(diagonal));
+    double thin = 1.0 - SmoothStep(0.004, 0.012, std::abs(diagonal + 0.13));
+    double sky = std::max(streak, thin) * (1.0 - SmoothStep(0.6, 0.95, across));
+    c = Mix(c, Glowing({0.72, 0.86, 1.0}, 0.7), sky * 0.85);
     // The frame: a spine and one hoop across.
-    float frame = std::max(Inside(across, 0.0f, 0.025f), Inside(u, 0.33f, 0.355f));
-    return Mix(c, Shade(kGraphite, 1.3f), frame);
+    double frame = std::max(Inside(across, 0.0, 0.025), Inside(u, 0.33, 0.355));
+    return Mix(c, Shade(kGraphite, 1.3), frame);
 }
 
-Colour PaintGlow(float u, float v)
+Colour PaintGlow(double u, double v)
 {
-    float dx = (u - 0.5f) * 2.0f;
-    float dy = (v - 0.5f) * 2.0f;
-    float r = std::sqrt(dx * dx + dy * dy);
-    Colour core{1.0f, 1.0f, 1.0f};
-    Colour deep{0.05f, 0.25f, 0.95f};
-    Colour c = r < 0.5f ? Mix(core, kCyanGlow, SmoothStep(0.1f, 0.5f, r)) : Mix(kCyanGlow, deep, SmoothStep(0.5f, 0.8f, r));
+    double dx = (u - 0.5) * 2.0;
+    double dy = (v - 0.5) * 2.0;
+    double r = std::sqrt(dx * dx + dy * dy);
+    Colour core{1.0, 1.0, 1.0};
+    Colour deep{0.05, 0.25, 0.95};
+    Colour c = r < 0.5 ? Mix(core, kCyanGlow, SmoothStep(0.1, 0.5, r)) : Mix(kCyanGlow, deep, SmoothStep(0.5, 0.8, r));
     // Turbine blades between the hub and the rim, curved.
-    float angle = std::atan2(dy, dx) / (2.0f * std::numbers::pi_v<float>);
-    float blade = Fract(angle * 14.0f + r * 1.2f);
-    if (r > 0.22f && r < 0.78f && blade < 0.3f)
-        c = Shade(c, 0.55f);
+    double angle = std::atan2(dy, dx) / (2.0 * std::numbers::pi);
+    double blade = Fract(angle * 14.0 + r * 1.2);
+    if (r > 0.22 && r < 0.78 && blade < 0.3)
+        c = Shade(c, 0.55);
     // The duct walls: brighter towards the lip.
-    if (r >= 0.8f)
-        c = Mix(deep, Colour{0.15f, 0.55f, 1.0f}, SmoothStep(0.8f, 1.0f, r));
-    return Glowing(c, 0.9f);
+    if (r >= 0.8)
+        c = Mix(deep, Colour{0.15, 0.55, 1.0}, SmoothStep(0.8, 1.0, r));
+    return Glowing(c, 0.9);
 }
