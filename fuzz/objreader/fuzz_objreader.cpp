@@ -1,0 +1,75 @@
+// Feeds arbitrary bytes through ModelOBJ::LoadFromFile as an OBJ file and its material library,
+// then runs every post-processing step on what was read.
+//
+// The input splits at the first "\n--mtl--\n": the bytes before it are the OBJ file, those after
+// it the library, written as m.mtl beside the model (the seeds name it "mtllib m.mtl").
+
+#include "modelobj.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+namespace
+{
+    // One scratch folder per fuzzing process, removed when the process ends.
+    struct ScratchFolder
+    {
+        ScratchFolder()
+        {
+            path = (std::filesystem::temp_directory_path() / "velmora-fuzz-objreader-XXXXXX").string();
+            if (!mkdtemp(path.data()))
+                std::abort();
+            path += "/";
+        }
+        ~ScratchFolder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+        std::string path;
+    };
+
+    const std::string& Folder()
+    {
+        static const ScratchFolder folder;
+        return folder.path;
+    }
+
+    void WriteFile(const std::string& path, std::string_view bytes)
+    {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (!file)
+            std::abort();
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    constexpr std::string_view separator = "\n--mtl--\n";
+    const size_t split = input.find(separator);
+    const std::string_view obj = input.substr(0, split);
+    const std::string_view mtl = split == std::string_view::npos ? std::string_view() : input.substr(split + separator.size());
+
+    const std::string objPath = Folder() + "model.obj";
+    WriteFile(objPath, obj);
+    WriteFile(Folder() + "m.mtl", mtl);
+
+    ModelOBJ model;
+    if (!model.LoadFromFile(objPath.c_str(), (size & 1) != 0))
+        std::abort();
+    model.ComputeTangents();
+    model.FitToSize(2.0f, (size & 2) != 0);
+    model.FlipWinding();
+    model.GroupMeshes();
+    model.Unload();
+    return 0;
+}

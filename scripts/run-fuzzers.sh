@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Runs every libFuzzer target of a build folder (build-dir/bin/fuzz_*) for a bounded time,
+# starting from its committed seed corpus fuzz/<area>/corpus when there is one (fuzz_<area>).
+#   FUZZ_SECONDS  seconds per target (default 60)
+#   FUZZ_WORKERS  parallel fuzzing processes per target (default 1)
+# New inputs go to a scratch corpus, so the committed seeds stay as they are; crashes are kept
+# as build-dir/<target>-crash-* and make the script fail.
+set -euo pipefail
+build_dir=${1:-build-fuzz}
+cd "$(dirname "$0")/.."
+seconds=${FUZZ_SECONDS:-60}
+workers=${FUZZ_WORKERS:-1}
+
+status=0
+found=0
+for fuzzer in "$build_dir"/bin/fuzz_*; do
+    [ -x "$fuzzer" ] || continue
+    found=1
+    name=$(basename "$fuzzer")
+    seeds="fuzz/${name#fuzz_}/corpus"
+    scratch=$(mktemp -d)
+    corpora=("$scratch")
+    [ -d "$seeds" ] && corpora+=("$seeds")
+    options=(-max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$build_dir/$name-")
+    [ "$workers" -gt 1 ] && options+=(-fork="$workers")
+    echo "== $name: ${seconds}s, $workers worker(s), seeds ${seeds}"
+    "$fuzzer" "${options[@]}" "${corpora[@]}" || status=1
+    rm -rf "$scratch"
+done
+[ "$found" -eq 1 ] || echo "run-fuzzers: no fuzz_* programs in $build_dir/bin" >&2
+exit $status
