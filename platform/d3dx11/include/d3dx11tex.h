@@ -1,0 +1,15 @@
+// Textures from image files: PNG, JPEG, BMP and TGA (R8G8B8A8_UNORM with a full mip chain made
+// on load), and DDS (uncompressed or BC1 to BC3, with the mip levels the file holds). Only the
+// defaults are offered: pLoadInfo and pPump must be null.
+#pragma once
+
+#include <d3d11.h>
+
+#include "d3dx11core.h"
+
+struct D3DX11_IMAGE_LOAD_INFO;
+
+HRESULT WINAPI D3DX11CreateShaderResourceViewFromFileA(ID3D11Device* pDevice, LPCSTR pSrcFile,
+                                                       D3DX11_IMAGE_LOAD_INFO* pLoadInfo, ID3DX11ThreadPump* pPump,
+                                                       ID3D11ShaderResourceView** ppShaderResourceView,
+                                                       HRESULT* pHResult);

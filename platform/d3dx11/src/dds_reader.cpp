@@ -1,0 +1,214 @@
+#include "dds_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+namespace d3dx11 {
+namespace {
+
+constexpr size_t kMagicBytes = 4;
+constexpr size_t kHeaderBytes = 124;
+constexpr size_t kDx10HeaderBytes = 20;
+
+constexpr uint32_t kFlagMipMapCount = 0x20000;
+constexpr uint32_t kPixelAlpha = 0x1;
+constexpr uint32_t kPixelFourCc = 0x4;
+constexpr uint32_t kPixelRgb = 0x40;
+constexpr uint32_t kCaps2CubeMap = 0x200;
+constexpr uint32_t kCaps2Volume = 0x200000;
+constexpr uint32_t kDimensionTexture2D = 3;
+
+constexpr uint32_t FourCc(const char (&code)[5])
+{
+    return static_cast<uint32_t>(code[0]) | static_cast<uint32_t>(code[1]) << 8 | static_cast<uint32_t>(code[2]) << 16 |
+           static_cast<uint32_t>(code[3]) << 24;
+}
+
+uint32_t ReadU32(const uint8_t* at)
+{
+    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
+           static_cast<uint32_t>(at[3]) << 24;
+}
+
+// How the file stores its texels, and what the texture will hold.
+struct Layout {
+    DXGI_FORMAT format = DXGI_FORMAT_UNKNOWN;
+    uint32_t blockBytes = 0;  // compressed: bytes per 4 x 4 block
+    uint32_t fileTexelBytes = 0;  // uncompressed: bytes per texel in the file
+    // Uncompressed files the texture cannot hold as stored become R8G8B8A8: the file byte of
+    // each of r, g, b (and a, or -1 for opaque).
+    bool convert = false;
+    int source[4] = {0, 1, 2, 3};
+};
+
+std::optional<Layout> FromFourCc(uint32_t fourCc)
+{
+    if (fourCc == FourCc("DXT1"))
+        return Layout{DXGI_FORMAT_BC1_UNORM, 8};
+    if (fourCc == FourCc("DXT2") || fourCc == FourCc("DXT3"))
+        return Layout{DXGI_FORMAT_BC2_UNORM, 16};
+    if (fourCc == FourCc("DXT4") || fourCc == FourCc("DXT5"))
+        return Layout{DXGI_FORMAT_BC3_UNORM, 16};
+    return std::nullopt;
+}
+
+std::optional<Layout> FromDxgiFormat(uint32_t format)
+{
+    switch (format) {
+    case DXGI_FORMAT_BC1_UNORM:
+    case DXGI_FORMAT_BC1_UNORM_SRGB: return Layout{static_cast<DXGI_FORMAT>(format), 8};
+    case DXGI_FORMAT_BC2_UNORM:
+    case DXGI_FORMAT_BC2_UNORM_SRGB:
+    case DXGI_FORMAT_BC3_UNORM:
+    case DXGI_FORMAT_BC3_UNORM_SRGB: return Layout{static_cast<DXGI_FORMAT>(format), 16};
+    case DXGI_FORMAT_R8G8B8A8_UNORM:
+    case DXGI_FORMAT_R8G8B8A8_UNORM_SRGB:
+    case DXGI_FORMAT_B8G8R8A8_UNORM: return Layout{static_cast<DXGI_FORMAT>(format), 0, 4};
+    case DXGI_FORMAT_R32G32B32A32_FLOAT: return Layout{DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 16};
+    default: return std::nullopt;
+    }
+}
+
+std::optional<Layout> FromMasks(uint32_t bits, uint32_t r, uint32_t g, uint32_t b, uint32_t a)
+{
+    Layout layout{DXGI_FORMAT_R8G8B8A8_UNORM, 0, bits / 8};
+    auto byteOf = [](uint32_t mask) {
+        for (int i = 0; i < 4; ++i)
+            if (mask == 0xFFu << (8 * i))
+                return i;
+        return -2;
+    };
+    const int rgb[3] = {byteOf(r), byteOf(g), byteOf(b)};
+    if (std::find(rgb, rgb + 3, -2) != rgb + 3 || (bits != 24 && bits != 32))
+        return std::nullopt;
+    const int alpha = a ? byteOf(a) : -1;
+    if (alpha == -2)
+        return std::nullopt;
+    if (bits == 32 && alpha == 3 && rgb[0] == 0 && rgb[1] == 1 && rgb[2] == 2)
+        return layout;
+    if (bits == 32 && alpha == 3 && rgb[0] == 2 && rgb[1] == 1 && rgb[2] == 0)
+        return Layout{DXGI_FORMAT_B8G8R8A8_UNORM, 0, 4};
+    layout.convert = true;
+    layout.source[0] = rgb[0];
+    layout.source[1] = rgb[1];
+    layout.source[2] = rgb[2];
+    layout.source[3] = alpha;
+    return layout;
+}
+
+MipLevel CopyLevel(const Layout& layout, uint32_t width, uint32_t height, const uint8_t* at)
+{
+    MipLevel level;
+    level.width = width;
+    level.height = height;
+    if (layout.blockBytes) {
+        level.rowPitch = std::max(1u, (width + 3) / 4) * layout.blockBytes;
+        level.bytes.assign(at, at + static_cast<size_t>(level.rowPitch) * std::max(1u, (height + 3) / 4));
+        return level;
+    }
+    if (!layout.convert) {
+        level.rowPitch = width * layout.fileTexelBytes;
+        level.bytes.assign(at, at + static_cast<size_t>(level.rowPitch) * height);
+        return level;
+    }
+    level.rowPitch = width * 4;
+    level.bytes.resize(static_cast<size_t>(level.rowPitch) * height);
+    const size_t texels = static_cast<size_t>(width) * height;
+    for (size_t t = 0; t < texels; ++t) {
+        const uint8_t* texel = at + t * layout.fileTexelBytes;
+        for (int c = 0; c < 4; ++c)
+            level.bytes[t * 4 + c] = layout.source[c] < 0 ? 0xFF : texel[layout.source[c]];
+    }
+    return level;
+}
+
+size_t FileLevelBytes(const Layout& layout, uint32_t width, uint32_t height)
+{
+    if (layout.blockBytes)
+        return static_cast<size_t>(std::max(1u, (width + 3) / 4)) * std::max(1u, (height + 3) / 4) * layout.blockBytes;
+    return static_cast<size_t>(width) * height * layout.fileTexelBytes;
+}
+
+} // namespace
+
+bool IsDds(const uint8_t* data, size_t size)
+{
+    return size >= kMagicBytes && std::memcmp(data, "DDS ", kMagicBytes) == 0;
+}
+
+bool ReadDds(const uint8_t* data, size_t size, Image& image, std::string& error)
+{
+    if (!IsDds(data, size) || size < kMagicBytes + kHeaderBytes || ReadU32(data + kMagicBytes) != kHeaderBytes) {
+        error = "not a DDS file, or its header is cut short";
+        return false;
+    }
+    const uint8_t* header = data + kMagicBytes;
+    const uint32_t flags = ReadU32(header + 4);
+    const uint32_t height = ReadU32(header + 8);
+    const uint32_t width = ReadU32(header + 12);
+    const uint32_t pixelFlags = ReadU32(header + 76);
+    const uint32_t fourCc = ReadU32(header + 80);
+    const uint32_t caps2 = ReadU32(header + 108);
+    const uint32_t mipCount = (flags & kFlagMipMapCount) && ReadU32(header + 24) ? ReadU32(header + 24) : 1;
+    size_t at = kMagicBytes + kHeaderBytes;
+
+    if (width == 0 || height == 0 || width > kMaxTextureSide || height > kMaxTextureSide) {
+        error = "size " + std::to_string(width) + " x " + std::to_string(height) + " is outside 1 to 16384 per side";
+        return false;
+    }
+    uint32_t maxLevels = 1;
+    while ((std::max(width, height) >> maxLevels) > 0)
+        ++maxLevels;
+    if (mipCount > maxLevels) {
+        error = std::to_string(mipCount) + " mip levels is more than a " + std::to_string(width) + " x " +
+                std::to_string(height) + " image has";
+        return false;
+    }
+    if (caps2 & (kCaps2CubeMap | kCaps2Volume)) {
+        error = "cube maps and volume textures are not supported";
+        return false;
+    }
+
+    std::optional<Layout> layout;
+    if ((pixelFlags & kPixelFourCc) && fourCc == FourCc("DX10")) {
+        if (size < at + kDx10HeaderBytes) {
+            error = "the DX10 header is cut short";
+            return false;
+        }
+        const uint8_t* dx10 = data + at;
+        at += kDx10HeaderBytes;
+        if (ReadU32(dx10 + 4) != kDimensionTexture2D || ReadU32(dx10 + 12) > 1 || (ReadU32(dx10 + 8) & 0x4)) {
+            error = "only single 2D textures are supported";
+            return false;
+        }
+        layout = FromDxgiFormat(ReadU32(dx10));
+    } else if (pixelFlags & kPixelFourCc) {
+        layout = FromFourCc(fourCc);
+    } else if (pixelFlags & kPixelRgb) {
+        layout = FromMasks(ReadU32(header + 84), ReadU32(header + 88), ReadU32(header + 92), ReadU32(header + 96),
+                           (pixelFlags & kPixelAlpha) ? ReadU32(header + 100) : 0);
+    }
+    if (!layout) {
+        error = "its pixel format is not supported (uncompressed 24- or 32-bit, BC1 to BC3 only)";
+        return false;
+    }
+
+    Image result;
+    result.format = layout->format;
+    for (uint32_t level = 0; level < mipCount; ++level) {
+        const uint32_t levelWidth = std::max(1u, width >> level);
+        const uint32_t levelHeight = std::max(1u, height >> level);
+        const size_t bytes = FileLevelBytes(*layout, levelWidth, levelHeight);
+        if (bytes > size - at) {
+            error = "the data of mip level " + std::to_string(level) + " is cut short";
+            return false;
+        }
+        result.levels.push_back(CopyLevel(*layout, levelWidth, levelHeight, data + at));
+        at += bytes;
+    }
+    image = std::move(result);
+    return true;
+}
+
+} // namespace d3dx11

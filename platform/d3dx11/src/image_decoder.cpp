@@ -1,0 +1,60 @@
+#include "image_decoder.h"
+
+#include <stb_image.h>
+
+#include <climits>
+#include <memory>
+
+#include "dds_reader.h"
+#include "mip_chain.h"
+
+namespace d3dx11 {
+namespace {
+
+struct StbDeleter {
+    void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
+};
+
+} // namespace
+
+bool DecodeImage(const uint8_t* data, size_t size, Image& image, std::string& error)
+{
+    if (IsDds(data, size))
+        return ReadDds(data, size, image, error);
+    if (size > INT_MAX) {
+        error = "the file is too large";
+        return false;
+    }
+    const int length = static_cast<int>(size);
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    // The size comes from the header first, so an oversized image is refused before decoding.
+    if (!stbi_info_from_memory(data, length, &width, &height, &channels)) {
+        error = std::string("not a PNG, JPEG, BMP, TGA or DDS image (") + stbi_failure_reason() + ")";
+        return false;
+    }
+    if (width <= 0 || height <= 0 || width > static_cast<int>(kMaxTextureSide) ||
+        height > static_cast<int>(kMaxTextureSide)) {
+        error = "size " + std::to_string(width) + " x " + std::to_string(height) + " is outside 1 to 16384 per side";
+        return false;
+    }
+    const std::unique_ptr<stbi_uc, StbDeleter> pixels(stbi_load_from_memory(data, length, &width, &height, &channels, 4));
+    if (!pixels) {
+        error = std::string("the image data is damaged (") + stbi_failure_reason() + ")";
+        return false;
+    }
+    MipLevel top;
+    top.width = static_cast<uint32_t>(width);
+    top.height = static_cast<uint32_t>(height);
+    top.rowPitch = top.width * 4;
+    top.bytes.assign(pixels.get(), pixels.get() + static_cast<size_t>(top.rowPitch) * top.height);
+    Image result;
+    result.format = DXGI_FORMAT_R8G8B8A8_UNORM;
+    result.levels.push_back(std::move(top));
+    GenerateMipChain(result);
+    image = std::move(result);
+    return true;
+}
+
+} // namespace d3dx11
