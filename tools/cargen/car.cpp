@@ -193,23 +193,31 @@ void AddFins(Model& model)
     }
 }
 
-struct NacelleFrame
+// An axis parallel to x, through (y, z).
+struct LatheAxis
 {
     double y;
     double z;
 };
 
-// Revolves a profile of (x, radius) pairs about an axis parallel to x.
-std::vector<Ring> Lathe(NacelleFrame axis, const std::vector<Vec2>& profile, int points)
+struct ProfilePoint
+{
+    double x;
+    double radius;
+};
+
+// Revolves a profile about the axis, one ring per profile point.
+std::vector<Ring> Lathe(LatheAxis axis, const std::vector<ProfilePoint>& profile, int points)
 {
     std::vector<Ring> rings;
-    for (const Vec2& station : profile)
+    for (const ProfilePoint& station : profile)
     {
-        Ring ring{{station.u, axis.y, axis.z}, {}};
+        Ring ring{{station.x, axis.y, axis.z}, {}};
         for (int j = 0; j < points; ++j)
         {
             double angle = 2.0 * kPi * static_cast<double>(j) / points; // 0 at the bottom
-            ring.points.push_back({station.u, axis.y - station.v * std::cos(angle), axis.z - station.v * std::sin(angle)});
+            ring.points.push_back(
+                {station.x, axis.y - station.radius * std::cos(angle), axis.z - station.radius * std::sin(angle)});
         }
         rings.push_back(ring);
     }
@@ -218,7 +226,7 @@ std::vector<Ring> Lathe(NacelleFrame axis, const std::vector<Vec2>& profile, int
 
 // A glowing tunnel from the lip inwards, closed by a glowing disc. The wall takes the glow
 // texture's outer colours and the disc its centre, so that the two meet without a seam.
-void AddGlowingDuct(Model& model, NacelleFrame axis, const std::vector<Vec2>& wall, Vec3 outward, int points)
+void AddGlowingDuct(Model& model, LatheAxis axis, const std::vector<ProfilePoint>& wall, Vec3 outward, int points)
 {
     std::vector<Ring> rings = Lathe(axis, wall, points);
     const int ringCount = static_cast<int>(rings.size());
@@ -229,16 +237,16 @@ void AddGlowingDuct(Model& model, NacelleFrame axis, const std::vector<Vec2>& wa
     AddCap(model, CarMaterial::Thruster, rings.back(), outward, {0.5, 0.5}, 0.4);
 }
 
-void AddThruster(Model& model, NacelleFrame axis, const std::vector<Vec2>& skin,
-                 const std::vector<Vec2>& intake, const std::vector<Vec2>& exhaust)
+// A nacelle skin with a glowing exhaust at its rear and, if given, a glowing intake in front.
+void AddThruster(Model& model, LatheAxis axis, const std::vector<ProfilePoint>& skin,
+                 const std::vector<ProfilePoint>& intake, const std::vector<ProfilePoint>& exhaust)
 {
     constexpr int kPoints = 48;
     std::vector<Ring> rings = Lathe(axis, skin, kPoints);
-    double rear = skin.front().u;
-    double front = skin.back().u;
-    const std::vector<Ring>& stations = rings;
+    double rear = skin.front().x;
+    double front = skin.back().x;
     AddTube(model, CarMaterial::Trim, rings, Facing::Outward, [&](int ring, int point) {
-        double x = stations[ring].centre.x;
+        double x = rings[ring].centre.x;
         return Vec2{(x - rear) / (front - rear), 0.5 + 0.5 * static_cast<double>(point) / kPoints};
     });
     if (!intake.empty())
@@ -248,13 +256,13 @@ void AddThruster(Model& model, NacelleFrame axis, const std::vector<Vec2>& skin,
 
 void AddNacelles(Model& model)
 {
-    const std::vector<Vec2> skin = {{-19.6, 1.95}, {-19.2, 2.08}, {-18.0, 2.02}, {-15.0, 1.88},
+    const std::vector<ProfilePoint> skin = {{-19.6, 1.95}, {-19.2, 2.08}, {-18.0, 2.02}, {-15.0, 1.88},
                                     {-10.0, 1.82}, {-7.0, 1.72},  {-5.7, 1.52},  {-5.2, 1.36}};
-    const std::vector<Vec2> intake = {{-5.2, 1.36}, {-5.5, 1.16}, {-6.3, 1.06}};
-    const std::vector<Vec2> exhaust = {{-19.6, 1.95}, {-19.3, 1.62}, {-18.4, 1.46}};
+    const std::vector<ProfilePoint> intake = {{-5.2, 1.36}, {-5.5, 1.16}, {-6.3, 1.06}};
+    const std::vector<ProfilePoint> exhaust = {{-19.6, 1.95}, {-19.3, 1.62}, {-18.4, 1.46}};
     for (double side : {-1.0, 1.0})
     {
-        NacelleFrame axis{0.5, side * 7.2};
+        LatheAxis axis{0.5, side * 7.2};
         AddThruster(model, axis, skin, intake, exhaust);
         // The wing that carries the nacelle, from inside the hull into the nacelle.
         Airfoil wing{{-4.5, 0.2, 0.0}, {-3.0, 0.3, side * 7.2}, 9.5, 6.5, 0.8, 0.55,
@@ -262,8 +270,8 @@ void AddNacelles(Model& model)
         AddAirfoil(model, wing);
     }
     // The main exhaust in the middle of the tail plate.
-    const std::vector<Vec2> mainSkin = {{-18.1, 1.35}, {-17.6, 1.45}, {-16.6, 1.5}};
-    const std::vector<Vec2> mainExhaust = {{-18.1, 1.35}, {-17.9, 1.1}, {-17.3, 1.0}};
+    const std::vector<ProfilePoint> mainSkin = {{-18.1, 1.35}, {-17.6, 1.45}, {-16.6, 1.5}};
+    const std::vector<ProfilePoint> mainExhaust = {{-18.1, 1.35}, {-17.9, 1.1}, {-17.3, 1.0}};
     AddThruster(model, {HullAt(0.0).centreY, 0.0}, mainSkin, {}, mainExhaust);
 }
 
@@ -276,7 +284,8 @@ Model BuildCar()
     AddCanopy(model);
     AddFins(model);
     AddNacelles(model);
-    // Nose towards the camera's left, so the first frame sees the car's left flank and front.
+    // Sized and turned for the demo's first frame, seen from (0, 20, -50): the nose points
+    // towards the camera's left, showing the car's front and left flank.
     model.Place(1.45, 2.2, {0.0, -1.5, 0.0});
     return model;
 }
