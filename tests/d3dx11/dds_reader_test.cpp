@@ -1,0 +1,124 @@
+// DDS files written by ImageMagick from a real texture, and hand-made headers for the cases
+// a reader must refuse.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "dds_reader.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+std::vector<uint8_t> FileBytes(const std::string& name)
+{
+    std::ifstream file("tests/d3dx11/data/" + name, std::ios::binary);
+    EXPECT_TRUE(file) << name;
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+struct DdsFile {
+    const char* name;
+    DXGI_FORMAT format;
+    uint32_t width;
+    uint32_t height;
+    size_t levels;
+    uint32_t topRowPitch;
+};
+
+class ReadDdsFile : public ::testing::TestWithParam<DdsFile> {};
+
+TEST_P(ReadDdsFile, KeepsFormatSizeAndEveryStoredLevel)
+{
+    const DdsFile& file = GetParam();
+    const std::vector<uint8_t> bytes = FileBytes(file.name);
+    d3dx11::Image image;
+    std::string error;
+    ASSERT_TRUE(d3dx11::ReadDds(bytes.data(), bytes.size(), image, error)) << error;
+    EXPECT_EQ(image.format, file.format);
+    ASSERT_EQ(image.levels.size(), file.levels);
+    EXPECT_EQ(image.levels[0].width, file.width);
+    EXPECT_EQ(image.levels[0].height, file.height);
+    EXPECT_EQ(image.levels[0].rowPitch, file.topRowPitch);
+    EXPECT_EQ(image.levels.back().width, file.levels > 1 ? 1u : file.width);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ImageMagickFiles, ReadDdsFile,
+    ::testing::Values(DdsFile{"bc1_64x32.dds", DXGI_FORMAT_BC1_UNORM, 64, 32, 7, 16 * 8},
+                      DdsFile{"bc3_64x32.dds", DXGI_FORMAT_BC3_UNORM, 64, 32, 1, 16 * 16},
+                      DdsFile{"bgra_16x8.dds", DXGI_FORMAT_B8G8R8A8_UNORM, 16, 8, 1, 16 * 4},
+                      DdsFile{"bgr_16x8.dds", DXGI_FORMAT_R8G8B8A8_UNORM, 16, 8, 1, 16 * 4}));
+
+TEST(ReadDds, BgraTexelsStayAsStored)
+{
+    const std::vector<uint8_t> bytes = FileBytes("bgra_16x8.dds");
+    d3dx11::Image image;
+    std::string error;
+    ASSERT_TRUE(d3dx11::ReadDds(bytes.data(), bytes.size(), image, error)) << error;
+    // The texel ImageMagick stored first: holygrail.tga's first stored one, (152, 132, 48, 255).
+    EXPECT_THAT(std::vector<uint8_t>(image.levels[0].bytes.begin(), image.levels[0].bytes.begin() + 4),
+                ::testing::ElementsAre(48, 132, 152, 255));
+}
+
+TEST(ReadDds, TwentyFourBitTexelsBecomeOpaqueRgba)
+{
+    const std::vector<uint8_t> bytes = FileBytes("bgr_16x8.dds");
+    d3dx11::Image image;
+    std::string error;
+    ASSERT_TRUE(d3dx11::ReadDds(bytes.data(), bytes.size(), image, error)) << error;
+    EXPECT_THAT(std::vector<uint8_t>(image.levels[0].bytes.begin(), image.levels[0].bytes.begin() + 4),
+                ::testing::ElementsAre(152, 132, 48, 255));
+}
+
+TEST(ReadDds, EveryTruncationIsRefused)
+{
+    const std::vector<uint8_t> whole = FileBytes("bc1_64x32.dds");
+    for (size_t size = 0; size < whole.size(); ++size) {
+        const std::vector<uint8_t> bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
+        d3dx11::Image image;
+        std::string error;
+        EXPECT_FALSE(d3dx11::ReadDds(bytes.data(), bytes.size(), image, error)) << size;
+    }
+}
+
+// Header fields by their byte offset in the file.
+void Put(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
+{
+    std::memcpy(&bytes[at], &value, sizeof(value));
+}
+
+struct BadHeader {
+    const char* name;
+    size_t offset;
+    uint32_t value;
+    const char* reason;
+};
+
+class RefusedDds : public ::testing::TestWithParam<BadHeader> {};
+
+TEST_P(RefusedDds, IsRefusedWithItsReason)
+{
+    const BadHeader& bad = GetParam();
+    std::vector<uint8_t> bytes = FileBytes("bc1_64x32.dds");
+    Put(bytes, bad.offset, bad.value);
+    d3dx11::Image image;
+    std::string error;
+    EXPECT_FALSE(d3dx11::ReadDds(bytes.data(), bytes.size(), image, error));
+    EXPECT_THAT(error, HasSubstr(bad.reason));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, RefusedDds,
+    ::testing::Values(BadHeader{"WrongHeaderSize", 4, 100, "header"}, BadHeader{"ZeroHeight", 12, 0, "outside 1 to 16384"},
+                      BadHeader{"HugeWidth", 16, 16385, "outside 1 to 16384"},
+                      BadHeader{"TooManyLevels", 28, 8, "mip levels"},
+                      BadHeader{"MoreLevelsThanData", 16, 128, "cut short"},
+                      BadHeader{"UnknownFourCc", 84, 0x31495441, "pixel format"},
+                      BadHeader{"CubeMap", 112, 0x200 | 0xFC00, "cube maps"}),
+    [](const ::testing::TestParamInfo<BadHeader>& param) { return std::string(param.param.name); });
+
+} // namespace

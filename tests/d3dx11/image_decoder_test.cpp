@@ -1,0 +1,153 @@
+// Decoding real image files into texture contents: sizes, full mip chains, pixels top row first.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "dds_reader.h"
+#include "image_decoder.h"
+#include "mip_chain.h"
+
+namespace {
+
+using d3dx11::Image;
+
+std::vector<uint8_t> FileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_TRUE(file) << path;
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+Image Decode(const std::string& path)
+{
+    const std::vector<uint8_t> bytes = FileBytes(path);
+    Image image;
+    std::string error;
+    EXPECT_TRUE(d3dx11::DecodeImage(bytes.data(), bytes.size(), image, error)) << path << ": " << error;
+    return image;
+}
+
+std::array<uint8_t, 4> Texel(const d3dx11::MipLevel& level, uint32_t x, uint32_t y)
+{
+    const uint8_t* at = &level.bytes[static_cast<size_t>(y) * level.rowPitch + x * 4];
+    return {at[0], at[1], at[2], at[3]};
+}
+
+struct DecodedFile {
+    const char* path;
+    uint32_t width;
+    uint32_t height;
+    size_t levels;
+};
+
+class DecodeRealFile : public ::testing::TestWithParam<DecodedFile> {};
+
+TEST_P(DecodeRealFile, GivesRgbaWithAFullMipChain)
+{
+    const DecodedFile& file = GetParam();
+    const Image image = Decode(file.path);
+    ASSERT_EQ(image.levels.size(), file.levels);
+    EXPECT_EQ(image.format, DXGI_FORMAT_R8G8B8A8_UNORM);
+    uint32_t width = file.width;
+    uint32_t height = file.height;
+    for (const d3dx11::MipLevel& level : image.levels) {
+        EXPECT_EQ(level.width, width);
+        EXPECT_EQ(level.height, height);
+        EXPECT_EQ(level.rowPitch, width * 4);
+        EXPECT_EQ(level.bytes.size(), static_cast<size_t>(width) * height * 4);
+        width = std::max(1u, width / 2);
+        height = std::max(1u, height / 2);
+    }
+    EXPECT_EQ(image.levels.back().width, 1u);
+    EXPECT_EQ(image.levels.back().height, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AssimpTestModels, DecodeRealFile,
+    ::testing::Values(DecodedFile{"/usr/share/assimp/models/OBJ/SpiderTex.jpg", 249, 250, 8},
+                      DecodedFile{"/usr/share/assimp/models/LWO/LWO2/boxuv.png", 512, 512, 10},
+                      DecodedFile{"/usr/share/assimp/models/SMD/holygrail.tga", 256, 512, 10},
+                      DecodedFile{"/usr/share/assimp/models/LWO/LWO2/white.bmp", 1, 1, 1},
+                      DecodedFile{"/usr/share/assimp/models/Ogre/TheThing/Reference.JPG", 703, 510, 10}));
+
+TEST(DecodeImage, TgaStoredBottomUpComesOutTopRowFirst)
+{
+    // The file's origin is bottom-left; ImageMagick, which keeps stored order, reads these
+    // texels at (0, 511) and (5, 508).
+    const Image image = Decode("/usr/share/assimp/models/SMD/holygrail.tga");
+    EXPECT_EQ(Texel(image.levels[0], 0, 0), (std::array<uint8_t, 4>{176, 152, 48, 255}));
+    EXPECT_EQ(Texel(image.levels[0], 5, 3), (std::array<uint8_t, 4>{112, 100, 32, 255}));
+}
+
+TEST(DecodeImage, BmpPixelIsRead)
+{
+    const Image image = Decode("/usr/share/assimp/models/LWO/LWO2/white.bmp");
+    EXPECT_EQ(Texel(image.levels[0], 0, 0), (std::array<uint8_t, 4>{255, 255, 255, 255}));
+}
+
+TEST(DecodeImage, UnknownBytesAreRefusedWithAReason)
+{
+    const std::string text = "this is not an image at all";
+    Image image;
+    std::string error;
+    EXPECT_FALSE(d3dx11::DecodeImage(reinterpret_cast<const uint8_t*>(text.data()), text.size(), image, error));
+    EXPECT_THAT(error, ::testing::HasSubstr("not a PNG, JPEG, BMP, TGA or DDS image"));
+}
+
+TEST(DecodeImage, TruncatedPngIsRefused)
+{
+    std::vector<uint8_t> bytes = FileBytes("/usr/share/assimp/models/LWO/LWO2/boxuv.png");
+    bytes.resize(bytes.size() / 2);
+    Image image;
+    std::string error;
+    EXPECT_FALSE(d3dx11::DecodeImage(bytes.data(), bytes.size(), image, error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(DecodeImage, SidesOver16384AreRefusedBeforeDecoding)
+{
+    // A PNG's signature and header chunk claiming 20000 x 4 pixels, with no image data.
+    std::vector<uint8_t> bytes = FileBytes("/usr/share/assimp/models/LWO/LWO2/boxuv.png");
+    bytes.resize(33);
+    bytes[16] = 0x00;
+    bytes[17] = 0x00;
+    bytes[18] = 0x4E;
+    bytes[19] = 0x20;
+    Image image;
+    std::string error;
+    EXPECT_FALSE(d3dx11::DecodeImage(bytes.data(), bytes.size(), image, error));
+    EXPECT_THAT(error, ::testing::HasSubstr("20000 x 512 is outside 1 to 16384"));
+}
+
+TEST(MipChain, EachLevelAveragesTheOneAbove)
+{
+    Image image;
+    d3dx11::MipLevel top;
+    top.width = 2;
+    top.height = 2;
+    top.rowPitch = 8;
+    top.bytes = {0, 0, 0, 0, 100, 0, 0, 255, 200, 40, 0, 255, 100, 0, 4, 255};
+    image.levels.push_back(top);
+    d3dx11::GenerateMipChain(image);
+    ASSERT_EQ(image.levels.size(), 2u);
+    EXPECT_EQ(Texel(image.levels[1], 0, 0), (std::array<uint8_t, 4>{100, 10, 1, 191}));
+}
+
+TEST(MipChain, OddSidesFoldTheirLastTexelsIn)
+{
+    Image image;
+    d3dx11::MipLevel top;
+    top.width = 3;
+    top.height = 1;
+    top.rowPitch = 12;
+    top.bytes = {30, 0, 0, 0, 60, 0, 0, 0, 90, 0, 0, 0};
+    image.levels.push_back(top);
+    d3dx11::GenerateMipChain(image);
+    ASSERT_EQ(image.levels.size(), 2u);
+    EXPECT_EQ(image.levels[1].width, 1u);
+    EXPECT_EQ(Texel(image.levels[1], 0, 0)[0], 60);
+}
+
+} // namespace
