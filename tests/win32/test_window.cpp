@@ -9,12 +9,12 @@ TestWindowLog gLog;
 int gQuitMessages = 0;
 WPARAM gLastQuitCode = 0;
 
-std::vector<ReceivedMessage> TestWindowLog::Only(std::initializer_list<UINT> kinds) const
+std::vector<ReceivedMessage> TestWindowLog::Only(std::initializer_list<UINT> kinds, HWND receiver) const
 {
     std::vector<ReceivedMessage> selected;
-    for (const ReceivedMessage& received : messages) {
-        if (std::find(kinds.begin(), kinds.end(), received.message) != kinds.end())
-            selected.push_back(received);
+    for (size_t i = 0; i < messages.size(); ++i) {
+        if (std::find(kinds.begin(), kinds.end(), messages[i].message) != kinds.end() && (!receiver || receivers[i] == receiver))
+            selected.push_back(messages[i]);
     }
     return selected;
 }
@@ -24,11 +24,18 @@ size_t TestWindowLog::Count(UINT kind) const
     return Only({kind}).size();
 }
 
+void TestWindowLog::ClearMessages()
+{
+    messages.clear();
+    receivers.clear();
+}
+
 namespace {
 
 LRESULT CALLBACK RecordingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     gLog.messages.push_back({message, wParam, lParam});
+    gLog.receivers.push_back(window);
     switch (message) {
     case WM_CREATE:
         gLog.createParameter = reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams;

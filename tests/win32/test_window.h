@@ -18,15 +18,17 @@ struct ReceivedMessage {
 
 struct TestWindowLog {
     std::vector<ReceivedMessage> messages;
+    std::vector<HWND> receivers;             // the window of each message
     std::vector<MINMAXINFO> minMaxDefaults;  // as each WM_GETMINMAXINFO arrived
     LPVOID createParameter = nullptr;
     bool created = false;
     LRESULT createResult = 0;
     bool captureOnPress = true;
 
-    // The received messages of these kinds, in order.
-    std::vector<ReceivedMessage> Only(std::initializer_list<UINT> kinds) const;
+    // The received messages of these kinds, in order; of one window's only, if given.
+    std::vector<ReceivedMessage> Only(std::initializer_list<UINT> kinds, HWND receiver = nullptr) const;
     size_t Count(UINT kind) const;
+    void ClearMessages();
 };
 
 extern TestWindowLog gLog;

@@ -24,7 +24,7 @@ TEST_F(WindowMessages, CreationSendsGetMinMaxInfoWithDefaultsThenCreateWithThePa
 TEST_F(WindowMessages, FirstShowSendsOneRestoredSizeWithThePackedClientSize)
 {
     const HWND window = Create(L"Velmora");
-    gLog.messages.clear();
+    gLog.ClearMessages();
     EXPECT_FALSE(ShowWindow(window, SW_SHOW));
     EXPECT_TRUE(UpdateWindow(window));
     EXPECT_EQ(gLog.Only({WM_SIZE}), (std::vector<ReceivedMessage>{{WM_SIZE, SIZE_RESTORED, (600 << 16) | 800}}));

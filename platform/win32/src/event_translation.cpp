@@ -35,13 +35,15 @@ void SendActivation(const WindowRecord& record, WORD state)
     SendToWindow(record.handle, WM_ACTIVATE, MAKEWPARAM(state, minimized), 0);
 }
 
-// SDL reports a resize, a minimise or maximise and a restore as separate events in an order
-// of the window manager's choosing; Win32 reports one WM_SIZE. A size change takes its kind
-// from the window's state once every pending event has been read, and ReportSize drops the
-// repeats, so each change yields one WM_SIZE of the right kind.
+// SDL reports a maximise or restore and the resize that goes with it as separate events, in
+// the order the window manager happens to send them; Win32 reports one WM_SIZE with the new
+// size. So a maximise or restore waits for its size change, for a short time only, since a
+// restore from minimised keeps its size; ReportSize drops repeats.
+constexpr uint32_t kSizeSettleMilliseconds = 100;
+
 void TranslateWindowEvent(const SDL_WindowEvent& event)
 {
-    const WindowRecord* record = FindWindowRecordBySdlId(event.windowID);
+    WindowRecord* record = FindWindowRecordBySdlId(event.windowID);
     if (!record)
         return;
     switch (event.event) {
@@ -52,18 +54,22 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
         SendActivation(*record, WA_INACTIVE);
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
+        record->pendingSizeReport.reset();
         ReportSize(record->handle, SIZE_MINIMIZED, 0, 0);
         break;
     case SDL_WINDOWEVENT_MAXIMIZED:
-        ReportCurrentSize(*record, SIZE_MAXIMIZED);
+        record->pendingSizeReport = PendingSizeReport{SIZE_MAXIMIZED, SDL_GetTicks()};
         break;
     case SDL_WINDOWEVENT_RESTORED:
-        ReportCurrentSize(*record, SIZE_RESTORED);
+        record->pendingSizeReport = PendingSizeReport{SIZE_RESTORED, SDL_GetTicks()};
         break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-        if (const WPARAM kind = KindOfCurrentSize(record->sdlWindow); kind != SIZE_MINIMIZED)
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        const WPARAM kind = record->pendingSizeReport ? record->pendingSizeReport->kind : KindOfCurrentSize(record->sdlWindow);
+        record->pendingSizeReport.reset();
+        if (kind != SIZE_MINIMIZED)
             ReportSize(record->handle, kind, event.data1, event.data2);
         break;
+    }
     case SDL_WINDOWEVENT_CLOSE:
         SendToWindow(record->handle, WM_CLOSE, 0, 0);
         break;
@@ -161,6 +167,19 @@ void TranslateButtonEvent(const SDL_MouseButtonEvent& event)
 }
 
 } // namespace
+
+void ReportOverdueSizes()
+{
+    const uint32_t now = SDL_GetTicks();
+    for (const HWND window : AllWindows()) {
+        WindowRecord* record = FindWindowRecord(window);
+        if (!record || !record->pendingSizeReport || now - record->pendingSizeReport->sinceTicks < kSizeSettleMilliseconds)
+            continue;
+        const WPARAM kind = record->pendingSizeReport->kind;
+        record->pendingSizeReport.reset();
+        ReportCurrentSize(*record, kind);
+    }
+}
 
 void TranslateSdlEvent(const SDL_Event& event)
 {

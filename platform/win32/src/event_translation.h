@@ -7,4 +7,7 @@ namespace win32 {
 
 void TranslateSdlEvent(const SDL_Event& event);
 
+// Sends the WM_SIZE of a maximise or restore whose new size has not come within its time.
+void ReportOverdueSizes();
+
 } // namespace win32

@@ -75,9 +75,13 @@ BOOL WINAPI PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
                 gQuitCode.reset();
             return TRUE;
         }
-        SDL_Event event;
-        if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_PollEvent(&event))
+        if (!SDL_WasInit(SDL_INIT_VIDEO))
             return FALSE;
+        SDL_Event event;
+        if (!SDL_PollEvent(&event)) {
+            win32::ReportOverdueSizes();
+            return FALSE;
+        }
         win32::TranslateSdlEvent(event);
     }
 }

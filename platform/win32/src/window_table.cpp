@@ -66,6 +66,14 @@ HWND HandleOfSdlWindow(const SDL_Window* sdlWindow)
     return nullptr;
 }
 
+std::vector<HWND> AllWindows()
+{
+    std::vector<HWND> handles;
+    for (const auto& [handle, record] : Table())
+        handles.push_back(handle);
+    return handles;
+}
+
 LRESULT SendToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const WindowRecord* record = FindWindowRecord(window);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 struct SDL_Window;
 
@@ -17,12 +18,19 @@ struct ReportedSize {
     bool operator==(const ReportedSize&) const = default;
 };
 
+// A maximise or restore whose WM_SIZE waits for the window's new size.
+struct PendingSizeReport {
+    WPARAM kind;
+    uint32_t sinceTicks;
+};
+
 struct WindowRecord {
     HWND handle = nullptr;
     SDL_Window* sdlWindow = nullptr;
     WNDPROC procedure = nullptr;
     DWORD style = 0;
     std::optional<ReportedSize> lastReportedSize;  // the last WM_SIZE sent
+    std::optional<PendingSizeReport> pendingSizeReport;
     POINT appliedMinimumClientSize{0, 0};          // what SDL was last told
     bool destroying = false;
 };
@@ -35,6 +43,7 @@ void RemoveWindowRecord(HWND window);
 WindowRecord* FindWindowRecord(HWND window);
 WindowRecord* FindWindowRecordBySdlId(uint32_t sdlWindowId);
 HWND HandleOfSdlWindow(const SDL_Window* sdlWindow);
+std::vector<HWND> AllWindows();
 
 // Calls the window's procedure at once, as SendMessage does; 0 for a dead handle.
 LRESULT SendToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

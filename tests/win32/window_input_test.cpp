@@ -1,0 +1,230 @@
+// The window under a real X server and window manager, driven from outside with xdotool and
+// wmctrl: activation, keys, mouse drags, minimise, maximise, restore, resize and close.
+#include <SDL.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "win32_sdl.h"
+#include "window_test_fixture.h"
+#include "x11_driver.h"
+
+namespace {
+
+class RealWindow : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs the X server that scripts/run-tests.sh starts";
+        window = Create(L"Velmora \u2014 input test");
+        ASSERT_NE(window, nullptr) << debugOutput;
+        ShowWindow(window, SW_SHOW);
+        UpdateWindow(window);
+        xWindow = XWindowIdOf(window);
+        // Room on every side, so that a drag can leave the client area in each direction.
+        RunCommand("xdotool windowmove --sync " + xWindow + " 200 150");
+        ASSERT_TRUE(PumpUntil([&] { return Activated(window) && ClientOrigin(window).x > 0; }));
+        gLog.ClearMessages();
+    }
+
+    bool Activated(HWND receiver) const
+    {
+        const auto activations = gLog.Only({WM_ACTIVATE}, receiver);
+        return !activations.empty() && LOWORD(activations.back().wParam) != WA_INACTIVE;
+    }
+
+    bool Deactivated(HWND receiver) const
+    {
+        const auto activations = gLog.Only({WM_ACTIVATE}, receiver);
+        return !activations.empty() && LOWORD(activations.back().wParam) == WA_INACTIVE;
+    }
+
+    bool Received(UINT message, WPARAM wParam) const
+    {
+        for (const ReceivedMessage& received : gLog.messages) {
+            if (received.message == message && received.wParam == wParam)
+                return true;
+        }
+        return false;
+    }
+
+    std::vector<ReceivedMessage> Sizes() const { return gLog.Only({WM_SIZE}, window); }
+
+    void MoveMouseTo(int clientX, int clientY)
+    {
+        const POINT origin = ClientOrigin(window);
+        RunCommand("xdotool mousemove " + std::to_string(origin.x + clientX) + " " + std::to_string(origin.y + clientY));
+    }
+
+    HWND window = nullptr;
+    std::string xWindow;
+};
+
+TEST_F(RealWindow, TitleAndClientAreaReachTheXWindow)
+{
+    EXPECT_EQ(RunCommand("xdotool getwindowname " + xWindow), "Velmora \xE2\x80\x94 input test");
+    EXPECT_NE(RunCommand("xdotool getwindowgeometry " + xWindow).find("Geometry: 800x600"), std::string::npos);
+    EXPECT_EQ(GetForegroundWindow(), window);
+}
+
+struct KeyCase {
+    const char* xKey;
+    int virtualKey;
+};
+
+class RealKeys : public RealWindow, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(RealKeys, ArriveAsVirtualKeysThatAreDownWhileHeld)
+{
+    const KeyCase& key = GetParam();
+    RunCommand(std::string("xdotool keydown ") + key.xKey);
+    ASSERT_TRUE(PumpUntil([&] { return Received(WM_KEYDOWN, key.virtualKey); })) << key.xKey;
+    EXPECT_TRUE(GetAsyncKeyState(key.virtualKey) & 0x8000);
+    const ReceivedMessage down = gLog.Only({WM_KEYDOWN}).back();
+    EXPECT_EQ(down.lParam & 0xC000FFFF, 1);
+
+    RunCommand(std::string("xdotool keyup ") + key.xKey);
+    ASSERT_TRUE(PumpUntil([&] { return Received(WM_KEYUP, key.virtualKey); }));
+    EXPECT_EQ(GetAsyncKeyState(key.virtualKey), 0);
+    const ReceivedMessage up = gLog.Only({WM_KEYUP}).back();
+    EXPECT_EQ(up.lParam & 0xC000FFFF, 0xC0000001);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommonKeys, RealKeys,
+                         ::testing::Values(KeyCase{"w", 'W'}, KeyCase{"a", 'A'}, KeyCase{"s", 'S'}, KeyCase{"d", 'D'},
+                                           KeyCase{"z", 'Z'}, KeyCase{"0", '0'}, KeyCase{"9", '9'},
+                                           KeyCase{"Escape", VK_ESCAPE}, KeyCase{"space", VK_SPACE},
+                                           KeyCase{"Return", VK_RETURN}, KeyCase{"Left", VK_LEFT}, KeyCase{"Down", VK_DOWN},
+                                           KeyCase{"F1", VK_F1}, KeyCase{"Shift_L", VK_SHIFT}, KeyCase{"Control_R", VK_CONTROL}));
+
+TEST_F(RealWindow, HeldShiftAnswersForItsSideOnly)
+{
+    RunCommand("xdotool keydown Shift_L");
+    ASSERT_TRUE(PumpUntil([&] { return Received(WM_KEYDOWN, VK_SHIFT); }));
+    EXPECT_TRUE(GetAsyncKeyState(VK_LSHIFT) & 0x8000);
+    EXPECT_EQ(GetAsyncKeyState(VK_RSHIFT), 0);
+    RunCommand("xdotool keyup Shift_L");
+    ASSERT_TRUE(PumpUntil([&] { return Received(WM_KEYUP, VK_SHIFT); }));
+}
+
+TEST_F(RealWindow, CapturedDragBeyondTheEdgesKeepsReportingSignedPositions)
+{
+    MoveMouseTo(100, 100);
+    RunCommand("xdotool mousedown 1");
+    ASSERT_TRUE(PumpUntil([&] { return gLog.Count(WM_LBUTTONDOWN) == 1; }));
+    const ReceivedMessage press = gLog.Only({WM_LBUTTONDOWN}).front();
+    EXPECT_EQ(press.wParam, static_cast<WPARAM>(MK_LBUTTON));
+    EXPECT_EQ(PositionOf(press.lParam).x, 100);
+    EXPECT_EQ(PositionOf(press.lParam).y, 100);
+    EXPECT_TRUE(GetAsyncKeyState(VK_LBUTTON) & 0x8000);
+
+    const auto movedTo = [&](int x, int y) {
+        for (const ReceivedMessage& moved : gLog.Only({WM_MOUSEMOVE})) {
+            if (PositionOf(moved.lParam).x == x && PositionOf(moved.lParam).y == y && (moved.wParam & MK_LBUTTON))
+                return true;
+        }
+        return false;
+    };
+    MoveMouseTo(-40, -30);
+    EXPECT_TRUE(PumpUntil([&] { return movedTo(-40, -30); }));
+    MoveMouseTo(900, 650);
+    EXPECT_TRUE(PumpUntil([&] { return movedTo(900, 650); }));
+
+    RunCommand("xdotool mouseup 1");
+    ASSERT_TRUE(PumpUntil([&] { return gLog.Count(WM_LBUTTONUP) == 1; }));
+    const ReceivedMessage release = gLog.Only({WM_LBUTTONUP}).front();
+    EXPECT_EQ(release.wParam & MK_LBUTTON, 0u);
+    EXPECT_EQ(PositionOf(release.lParam).x, 900);
+    EXPECT_EQ(PositionOf(release.lParam).y, 650);
+}
+
+TEST_F(RealWindow, UncapturedMotionOutsideTheClientAreaIsNotReported)
+{
+    gLog.captureOnPress = false;
+    MoveMouseTo(100, 100);
+    RunCommand("xdotool mousedown 1");
+    ASSERT_TRUE(PumpUntil([&] { return gLog.Count(WM_LBUTTONDOWN) == 1; }));
+    MoveMouseTo(-40, -30);
+    MoveMouseTo(900, 650);
+    RunCommand("xdotool mouseup 1");
+    MoveMouseTo(50, 60);
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto moves = gLog.Only({WM_MOUSEMOVE});
+        return !moves.empty() && PositionOf(moves.back().lParam).x == 50 && PositionOf(moves.back().lParam).y == 60;
+    }));
+    for (const ReceivedMessage& moved : gLog.Only({WM_MOUSEMOVE, WM_LBUTTONUP})) {
+        const POINT at = PositionOf(moved.lParam);
+        EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x < 800 && at.y < 600) << at.x << ", " << at.y;
+    }
+}
+
+TEST_F(RealWindow, MinimiseAndRestoreReportZeroThenTheRealSize)
+{
+    RunCommand("xdotool windowminimize --sync " + xWindow);
+    ASSERT_TRUE(PumpUntil([&] { return !Sizes().empty() && Deactivated(window); }));
+    EXPECT_EQ(Sizes(), (std::vector<ReceivedMessage>{{WM_SIZE, SIZE_MINIMIZED, 0}}));
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 0);
+    EXPECT_EQ(client.bottom, 0);
+
+    RunCommand("wmctrl -i -a " + xWindow);
+    ASSERT_TRUE(PumpUntil([&] { return Sizes().size() == 2 && Activated(window); }));
+    EXPECT_EQ(Sizes().back(), (ReceivedMessage{WM_SIZE, SIZE_RESTORED, (600 << 16) | 800}));
+}
+
+TEST_F(RealWindow, MaximiseAndRestoreReportOneSizeEach)
+{
+    RunCommand("wmctrl -i -r " + xWindow + " -b add,maximized_vert,maximized_horz");
+    ASSERT_TRUE(PumpUntil([&] { return !Sizes().empty() && Sizes().back().wParam == SIZE_MAXIMIZED; }));
+    PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    ASSERT_EQ(Sizes().size(), 1u);
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_GT(client.right, 800);
+    EXPECT_GT(client.bottom, 600);
+    EXPECT_EQ(Sizes().front().lParam, MAKELPARAM(client.right, client.bottom));
+    EXPECT_EQ(gLog.messages.front().message, static_cast<UINT>(WM_GETMINMAXINFO));
+
+    RunCommand("wmctrl -i -r " + xWindow + " -b remove,maximized_vert,maximized_horz");
+    ASSERT_TRUE(PumpUntil([&] { return Sizes().size() == 2; }));
+    PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(Sizes(), (std::vector<ReceivedMessage>{{WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(client.right, client.bottom)},
+                                                     {WM_SIZE, SIZE_RESTORED, (600 << 16) | 800}}));
+}
+
+TEST_F(RealWindow, ResizeFromOutsideReportsTheNewSizeAndHonoursTheMinimum)
+{
+    RunCommand("xdotool windowsize " + xWindow + " 640 480");
+    ASSERT_TRUE(PumpUntil([&] { return !Sizes().empty(); }));
+    EXPECT_EQ(Sizes(), (std::vector<ReceivedMessage>{{WM_SIZE, SIZE_RESTORED, (480 << 16) | 640}}));
+    EXPECT_EQ(gLog.messages.front().message, static_cast<UINT>(WM_GETMINMAXINFO));
+
+    RunCommand("xdotool windowsize " + xWindow + " 50 50");
+    ASSERT_TRUE(PumpUntil([&] { return Sizes().size() == 2; }));
+    EXPECT_EQ(Sizes().back(), (ReceivedMessage{WM_SIZE, SIZE_RESTORED, (161 << 16) | 184}));
+}
+
+TEST_F(RealWindow, CloseButtonClosesDestroysAndQuitsWithZero)
+{
+    RunCommand("wmctrl -i -c " + xWindow);
+    ASSERT_TRUE(PumpUntil([&] { return gQuitMessages == 1; }));
+    EXPECT_EQ(gLastQuitCode, 0u);
+    EXPECT_EQ(gLog.Only({WM_CLOSE, WM_DESTROY}), (std::vector<ReceivedMessage>{{WM_CLOSE, 0, 0}, {WM_DESTROY, 0, 0}}));
+    EXPECT_EQ(win32::SdlWindowOf(window), nullptr);
+}
+
+TEST_F(RealWindow, ActivationMovesToANewWindowAndBack)
+{
+    const HWND other = Create(L"Velmora \u2014 other window", 300, 200);
+    ShowWindow(other, SW_SHOW);
+    ASSERT_TRUE(PumpUntil([&] { return Deactivated(window) && Activated(other); }));
+    EXPECT_EQ(GetForegroundWindow(), other);
+
+    RunCommand("wmctrl -i -a " + xWindow);
+    ASSERT_TRUE(PumpUntil([&] { return Activated(window) && Deactivated(other); }));
+    EXPECT_EQ(GetForegroundWindow(), window);
+}
+
+} // namespace
