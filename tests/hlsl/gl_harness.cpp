@@ -83,6 +83,13 @@ GLuint GlHarness::Link(const hlsl::GlslShader& vertex, const hlsl::GlslShader& p
     return program;
 }
 
+bool GlHarness::Compiles(GLenum kind, const std::string& source, std::string& error)
+{
+    const GLuint shader = CompileStage(kind, source, error);
+    glDeleteShader(shader);
+    return shader != 0;
+}
+
 std::array<float, 4> GlHarness::Draw(GLuint program)
 {
     glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);

@@ -22,6 +22,8 @@ public:
 
     // Compiles and links the pair; 0 with error on failure.
     GLuint Link(const hlsl::GlslShader& vertex, const hlsl::GlslShader& pixel, std::string& error);
+    // Whether the driver compiles source as a shader of kind.
+    bool Compiles(GLenum kind, const std::string& source, std::string& error);
     // Draws a triangle over the target with program and returns the pixel.
     std::array<float, 4> Draw(GLuint program);
 

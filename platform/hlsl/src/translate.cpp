@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "resource_slots.h"
+#include "spirv_module.h"
 #include "spirv_cross_context.h"
 #include "std140_layout.h"
 
@@ -130,9 +131,28 @@ bool SetGlslOptions(spvc_compiler compiler)
            spvc_compiler_install_compiler_options(compiler, options) == SPVC_SUCCESS;
 }
 
-} // namespace
+// The spacing, winding and point mode that a hull shader's SPIR-V declares.
+std::vector<SpvExecutionMode> TessellationModes(const Bytecode& hull)
+{
+    std::vector<SpvExecutionMode> modes;
+    ForEachInstruction(hull.spirv, [&](const SpirvInstruction& in) {
+        if (in.opcode != SpvOpExecutionMode)
+            return;
+        switch (in.Operand(1)) {
+        case SpvExecutionModeSpacingEqual:
+        case SpvExecutionModeSpacingFractionalEven:
+        case SpvExecutionModeSpacingFractionalOdd:
+        case SpvExecutionModeVertexOrderCw:
+        case SpvExecutionModeVertexOrderCcw:
+        case SpvExecutionModePointMode: modes.push_back(static_cast<SpvExecutionMode>(in.Operand(1))); break;
+        default: break;
+        }
+    });
+    return modes;
+}
 
-bool TranslateToGlsl(const Bytecode& bytecode, GlslShader& shader, std::string& error)
+bool Translate(const Bytecode& bytecode, const std::vector<SpvExecutionMode>& extraModes, GlslShader& shader,
+               std::string& error)
 {
     SpirvCrossContext context;
     spvc_compiler compiler = context.CreateCompiler(bytecode.spirv, SPVC_BACKEND_GLSL);
@@ -145,6 +165,8 @@ bool TranslateToGlsl(const Bytecode& bytecode, GlslShader& shader, std::string& 
     if (!MapUniformBlocks(compiler, resources, bytecode.stage, result, error))
         return false;
     MapUnorderedAccess(compiler, resources);
+    for (SpvExecutionMode mode : extraModes)
+        spvc_compiler_set_execution_mode(compiler, mode);
     const char* source = nullptr;
     if (!MapSamplers(compiler, bytecode.stage, result) || !SetGlslOptions(compiler) ||
         spvc_compiler_compile(compiler, &source) != SPVC_SUCCESS) {
@@ -154,6 +176,22 @@ bool TranslateToGlsl(const Bytecode& bytecode, GlslShader& shader, std::string& 
     result.source = source;
     shader = std::move(result);
     return true;
+}
+
+} // namespace
+
+bool TranslateToGlsl(const Bytecode& bytecode, GlslShader& shader, std::string& error)
+{
+    return Translate(bytecode, {}, shader, error);
+}
+
+bool TranslateDomainToGlsl(const Bytecode& domain, const Bytecode& hull, GlslShader& shader, std::string& error)
+{
+    if (domain.stage != Stage::Domain || hull.stage != Stage::Hull) {
+        error = "TranslateDomainToGlsl needs a domain shader and a hull shader";
+        return false;
+    }
+    return Translate(domain, TessellationModes(hull), shader, error);
 }
 
 } // namespace hlsl

@@ -95,4 +95,9 @@ inline uint32_t UniformBufferBinding(Stage stage, uint32_t slot) { return static
 
 bool TranslateToGlsl(const Bytecode& bytecode, GlslShader& shader, std::string& error);
 
+// A domain shader's GLSL with the tessellation its hull shader declares ([partitioning] and
+// [outputtopology]): GL reads spacing and winding from the evaluation stage, Direct3D from the
+// hull shader. TranslateToGlsl alone leaves GL's defaults, equal spacing and counter-clockwise.
+bool TranslateDomainToGlsl(const Bytecode& domain, const Bytecode& hull, GlslShader& shader, std::string& error);
+
 } // namespace hlsl
