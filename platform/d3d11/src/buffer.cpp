@@ -1,0 +1,310 @@
+#include "buffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "debug_message.h"
+#include "device.h"
+
+namespace d3d11 {
+
+namespace {
+
+constexpr UINT kKnownBindFlags = D3D11_BIND_VERTEX_BUFFER | D3D11_BIND_INDEX_BUFFER | D3D11_BIND_CONSTANT_BUFFER |
+                                 D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_STREAM_OUTPUT | D3D11_BIND_RENDER_TARGET |
+                                 D3D11_BIND_UNORDERED_ACCESS;
+constexpr UINT kKnownCpuFlags = D3D11_CPU_ACCESS_WRITE | D3D11_CPU_ACCESS_READ;
+constexpr UINT kKnownMiscFlags = D3D11_RESOURCE_MISC_SHARED | D3D11_RESOURCE_MISC_DRAWINDIRECT_ARGS |
+                                 D3D11_RESOURCE_MISC_BUFFER_ALLOW_RAW_VIEWS | D3D11_RESOURCE_MISC_BUFFER_STRUCTURED;
+constexpr UINT kMaxConstantBufferBytes = D3D11_REQ_CONSTANT_BUFFER_ELEMENT_COUNT * 16;
+// Larger requests are answered as the runtime answers what it cannot allocate.
+constexpr uint64_t kMaxBufferBytes = uint64_t{1} << 31;
+
+GLenum UsageHint(D3D11_USAGE usage)
+{
+    switch (usage) {
+    case D3D11_USAGE_DYNAMIC: return GL_STREAM_DRAW;
+    case D3D11_USAGE_STAGING: return GL_STREAM_READ;
+    default: return GL_STATIC_DRAW;
+    }
+}
+
+} // namespace
+
+HRESULT Buffer::Validate(const D3D11_BUFFER_DESC& desc, const D3D11_SUBRESOURCE_DATA* initialData)
+{
+    if (desc.ByteWidth == 0) {
+        Report("CreateBuffer: ByteWidth 0 is invalid");
+        return E_INVALIDARG;
+    }
+    if (desc.Usage > D3D11_USAGE_STAGING) {
+        Report("CreateBuffer: Usage %d is not a D3D11_USAGE", static_cast<int>(desc.Usage));
+        return E_INVALIDARG;
+    }
+    if (desc.BindFlags & ~kKnownBindFlags) {
+        Report("CreateBuffer: BindFlags 0x%X has flags that are not valid for a buffer", desc.BindFlags);
+        return E_INVALIDARG;
+    }
+    if (desc.CPUAccessFlags & ~kKnownCpuFlags) {
+        Report("CreateBuffer: CPUAccessFlags 0x%X is invalid", desc.CPUAccessFlags);
+        return E_INVALIDARG;
+    }
+    if (desc.MiscFlags & ~kKnownMiscFlags) {
+        Report("CreateBuffer: MiscFlags 0x%X is invalid for a buffer", desc.MiscFlags);
+        return E_INVALIDARG;
+    }
+    if (desc.BindFlags & D3D11_BIND_CONSTANT_BUFFER) {
+        if (desc.ByteWidth % 16 != 0) {
+            Report("CreateBuffer: ByteWidth %u is not a multiple of 16 for a constant buffer", desc.ByteWidth);
+            return E_INVALIDARG;
+        }
+        if (desc.ByteWidth > kMaxConstantBufferBytes) {
+            Report("CreateBuffer: ByteWidth %u exceeds %u bytes for a constant buffer", desc.ByteWidth,
+                   kMaxConstantBufferBytes);
+            return E_INVALIDARG;
+        }
+        if (desc.BindFlags != D3D11_BIND_CONSTANT_BUFFER) {
+            Report("CreateBuffer: D3D11_BIND_CONSTANT_BUFFER cannot be combined with other bind flags (0x%X)",
+                   desc.BindFlags);
+            return E_INVALIDARG;
+        }
+    }
+    if ((desc.MiscFlags & D3D11_RESOURCE_MISC_BUFFER_STRUCTURED) &&
+        (desc.StructureByteStride == 0 || desc.ByteWidth % desc.StructureByteStride != 0)) {
+        Report("CreateBuffer: StructureByteStride %u does not divide ByteWidth %u of a structured buffer",
+               desc.StructureByteStride, desc.ByteWidth);
+        return E_INVALIDARG;
+    }
+    switch (desc.Usage) {
+    case D3D11_USAGE_DEFAULT:
+        if (desc.CPUAccessFlags != 0) {
+            Report("CreateBuffer: a D3D11_USAGE_DEFAULT buffer cannot have CPUAccessFlags (0x%X)", desc.CPUAccessFlags);
+            return E_INVALIDARG;
+        }
+        break;
+    case D3D11_USAGE_IMMUTABLE:
+        if (desc.CPUAccessFlags != 0 || !initialData) {
+            Report("CreateBuffer: a D3D11_USAGE_IMMUTABLE buffer needs initial data and no CPU access");
+            return E_INVALIDARG;
+        }
+        break;
+    case D3D11_USAGE_DYNAMIC:
+        if (desc.CPUAccessFlags != D3D11_CPU_ACCESS_WRITE) {
+            Report("CreateBuffer: a D3D11_USAGE_DYNAMIC buffer needs CPUAccessFlags D3D11_CPU_ACCESS_WRITE, not 0x%X",
+                   desc.CPUAccessFlags);
+            return E_INVALIDARG;
+        }
+        break;
+    case D3D11_USAGE_STAGING:
+        if (desc.BindFlags != 0 || desc.CPUAccessFlags == 0) {
+            Report("CreateBuffer: a D3D11_USAGE_STAGING buffer needs CPU access and no bind flags (0x%X)",
+                   desc.BindFlags);
+            return E_INVALIDARG;
+        }
+        break;
+    }
+    if (initialData && !initialData->pSysMem) {
+        Report("CreateBuffer: pInitialData->pSysMem is null");
+        return E_INVALIDARG;
+    }
+    if (desc.ByteWidth > kMaxBufferBytes) {
+        Report("CreateBuffer: ByteWidth %u is more than can be allocated", desc.ByteWidth);
+        return E_OUTOFMEMORY;
+    }
+    return S_OK;
+}
+
+Buffer::Buffer(Device& device, const D3D11_BUFFER_DESC& desc)
+    : DeviceChild(device, "ID3D11Buffer"), mDesc(desc)
+{
+}
+
+HRESULT Buffer::Create(Device& device, const D3D11_BUFFER_DESC& desc, const D3D11_SUBRESOURCE_DATA* initialData,
+                       Buffer** buffer)
+{
+    const HRESULT valid = Validate(desc, initialData);
+    if (FAILED(valid))
+        return valid;
+    device.MakeCurrent();
+    std::vector<uint8_t> shadow;
+    if (desc.BindFlags & D3D11_BIND_CONSTANT_BUFFER) {
+        shadow.assign(desc.ByteWidth, 0);
+        if (initialData)
+            std::memcpy(shadow.data(), initialData->pSysMem, desc.ByteWidth);
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLuint name = 0;
+    glCreateBuffers(1, &name);
+    glNamedBufferData(name, desc.ByteWidth, initialData ? initialData->pSysMem : nullptr, UsageHint(desc.Usage));
+    if (glGetError() == GL_OUT_OF_MEMORY) {
+        glDeleteBuffers(1, &name);
+        Report("CreateBuffer: ByteWidth %u is more than can be allocated", desc.ByteWidth);
+        return E_OUTOFMEMORY;
+    }
+    Buffer* created = new Buffer(device, desc);
+    created->mName = name;
+    created->mShadow = std::move(shadow);
+    *buffer = created;
+    return S_OK;
+}
+
+Buffer::~Buffer()
+{
+    mDevice.MakeCurrent();
+    if (mMapped && !mMappedToShadow)
+        glUnmapNamedBuffer(mName);
+    mDevice.ForgetObject(Id());
+    glDeleteBuffers(1, &mName);
+}
+
+void Buffer::GetType(D3D11_RESOURCE_DIMENSION* pResourceDimension)
+{
+    if (pResourceDimension)
+        *pResourceDimension = D3D11_RESOURCE_DIMENSION_BUFFER;
+}
+
+void Buffer::GetDesc(D3D11_BUFFER_DESC* pDesc)
+{
+    if (pDesc)
+        *pDesc = mDesc;
+}
+
+HRESULT Buffer::ValidateMap(D3D11_MAP type, UINT flags) const
+{
+    if (flags & ~static_cast<UINT>(D3D11_MAP_FLAG_DO_NOT_WAIT)) {
+        Report("Map: MapFlags 0x%X is invalid", flags);
+        return E_INVALIDARG;
+    }
+    if (mMapped) {
+        Report("Map: the buffer is already mapped");
+        return E_INVALIDARG;
+    }
+    const bool read = type == D3D11_MAP_READ || type == D3D11_MAP_READ_WRITE;
+    const bool write = type == D3D11_MAP_WRITE || type == D3D11_MAP_READ_WRITE;
+    switch (mDesc.Usage) {
+    case D3D11_USAGE_DYNAMIC:
+        if (type == D3D11_MAP_WRITE_DISCARD)
+            return S_OK;
+        if (type == D3D11_MAP_WRITE_NO_OVERWRITE && !(mDesc.BindFlags & D3D11_BIND_CONSTANT_BUFFER))
+            return S_OK;
+        Report("Map: map type %d is not allowed on this D3D11_USAGE_DYNAMIC buffer", static_cast<int>(type));
+        return E_INVALIDARG;
+    case D3D11_USAGE_STAGING:
+        if (!read && !write) {
+            Report("Map: map type %d is not allowed on a D3D11_USAGE_STAGING buffer", static_cast<int>(type));
+            return E_INVALIDARG;
+        }
+        if ((read && !(mDesc.CPUAccessFlags & D3D11_CPU_ACCESS_READ)) ||
+            (write && !(mDesc.CPUAccessFlags & D3D11_CPU_ACCESS_WRITE))) {
+            Report("Map: map type %d needs CPU access the buffer was not created with (0x%X)", static_cast<int>(type),
+                   mDesc.CPUAccessFlags);
+            return E_INVALIDARG;
+        }
+        return S_OK;
+    default:
+        Report("Map: a buffer without CPU access cannot be mapped");
+        return E_INVALIDARG;
+    }
+}
+
+HRESULT Buffer::Map(D3D11_MAP type, UINT flags, D3D11_MAPPED_SUBRESOURCE& mapped)
+{
+    mDevice.MakeCurrent();
+    void* data = nullptr;
+    if (mDesc.Usage == D3D11_USAGE_STAGING) {
+        if ((flags & D3D11_MAP_FLAG_DO_NOT_WAIT) && mPendingCopy.Busy())
+            return DXGI_ERROR_WAS_STILL_DRAWING;
+        GLbitfield access = 0;
+        if (type != D3D11_MAP_WRITE)
+            access |= GL_MAP_READ_BIT;
+        if (type != D3D11_MAP_READ)
+            access |= GL_MAP_WRITE_BIT;
+        data = glMapNamedBufferRange(mName, 0, mDesc.ByteWidth, access);
+    } else if (HasShadow()) {
+        data = mShadow.data();
+        mMappedToShadow = true;
+    } else if (type == D3D11_MAP_WRITE_DISCARD) {
+        // Fresh storage: the GPU may still read the old one, and nothing waits for it.
+        glNamedBufferData(mName, mDesc.ByteWidth, nullptr, GL_STREAM_DRAW);
+        data = glMapNamedBufferRange(mName, 0, mDesc.ByteWidth, GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    } else {
+        data = glMapNamedBufferRange(mName, 0, mDesc.ByteWidth, GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    }
+    if (!data) {
+        mMappedToShadow = false;
+        Report("Map: the buffer could not be mapped");
+        return E_OUTOFMEMORY;
+    }
+    mMapped = true;
+    mapped.pData = data;
+    mapped.RowPitch = mDesc.ByteWidth;
+    mapped.DepthPitch = mDesc.ByteWidth;
+    return S_OK;
+}
+
+void Buffer::Unmap()
+{
+    if (!mMapped) {
+        Report("Unmap: the buffer is not mapped");
+        return;
+    }
+    mDevice.MakeCurrent();
+    if (mMappedToShadow)
+        glNamedBufferData(mName, mDesc.ByteWidth, mShadow.data(), GL_STREAM_DRAW);
+    else
+        glUnmapNamedBuffer(mName);
+    mMapped = false;
+    mMappedToShadow = false;
+    MarkWritten();
+}
+
+void Buffer::Update(const D3D11_BOX* box, const void* data)
+{
+    UINT begin = 0;
+    UINT end = mDesc.ByteWidth;
+    if (box) {
+        if (HasShadow()) {
+            Report("UpdateSubresource: a constant buffer is updated whole; pDstBox must be null");
+            return;
+        }
+        if (box->left >= box->right || box->right > mDesc.ByteWidth) {
+            Report("UpdateSubresource: box [%u, %u) is outside the buffer of %u bytes", box->left, box->right,
+                   mDesc.ByteWidth);
+            return;
+        }
+        begin = box->left;
+        end = box->right;
+    }
+    mDevice.MakeCurrent();
+    if (HasShadow()) {
+        std::memcpy(mShadow.data(), data, mDesc.ByteWidth);
+        glNamedBufferData(mName, mDesc.ByteWidth, mShadow.data(), GL_STREAM_DRAW);
+    } else {
+        glNamedBufferSubData(mName, begin, end - begin, data);
+    }
+    MarkWritten();
+}
+
+void Buffer::CopyFrom(Buffer& source)
+{
+    mDevice.MakeCurrent();
+    const UINT size = std::min(mDesc.ByteWidth, source.mDesc.ByteWidth);
+    glCopyNamedBufferSubData(source.mName, mName, 0, 0, size);
+    if (HasShadow()) {
+        if (source.HasShadow())
+            std::memcpy(mShadow.data(), source.mShadow.data(), size);
+        else
+            glGetNamedBufferSubData(mName, 0, size, mShadow.data());
+    }
+    if (mDesc.Usage == D3D11_USAGE_STAGING)
+        mPendingCopy.Mark();
+    MarkWritten();
+}
+
+void Buffer::MarkWritten()
+{
+    ++mVersion;
+}
+
+} // namespace d3d11

@@ -1,0 +1,231 @@
+// ID3D11DeviceContext, the immediate context: records Direct3D's pipeline bindings (holding a
+// reference to each bound object) and, at a draw, brings GL up to date with what changed.
+#pragma once
+
+#include <d3d11.h>
+#include <epoxy/gl.h>
+#include <hlsl/bytecode.h>
+
+#include <array>
+#include <cstdint>
+
+#include "com_object.h"
+#include "gl/program_cache.h"
+#include "gl/vertex_array_cache.h"
+
+namespace d3d11 {
+
+class Buffer;
+class Device;
+class InputLayout;
+class ShaderResourceView;
+class RenderTargetView;
+class DepthStencilView;
+class RasterizerState;
+class DepthStencilState;
+class BlendState;
+class SamplerState;
+
+class Context final : public ComObject<ID3D11DeviceContext, ID3D11DeviceChild> {
+public:
+    explicit Context(Device& device);
+    ~Context() override;
+
+    // The device owns the context; its references keep the device alive.
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+    void STDMETHODCALLTYPE GetDevice(ID3D11Device** ppDevice) override;
+
+    // --- Shader stages ---
+    void STDMETHODCALLTYPE VSSetShader(ID3D11VertexShader* pVertexShader, ID3D11ClassInstance* const* ppClassInstances,
+                                       UINT NumClassInstances) override;
+    void STDMETHODCALLTYPE PSSetShader(ID3D11PixelShader* pPixelShader, ID3D11ClassInstance* const* ppClassInstances,
+                                       UINT NumClassInstances) override;
+    void STDMETHODCALLTYPE GSSetShader(ID3D11GeometryShader* pShader, ID3D11ClassInstance* const* ppClassInstances,
+                                       UINT NumClassInstances) override;
+    void STDMETHODCALLTYPE HSSetShader(ID3D11HullShader* pHullShader, ID3D11ClassInstance* const* ppClassInstances,
+                                       UINT NumClassInstances) override;
+    void STDMETHODCALLTYPE DSSetShader(ID3D11DomainShader* pDomainShader, ID3D11ClassInstance* const* ppClassInstances,
+                                       UINT NumClassInstances) override;
+    void STDMETHODCALLTYPE VSSetConstantBuffers(UINT StartSlot, UINT NumBuffers,
+                                                ID3D11Buffer* const* ppConstantBuffers) override;
+    void STDMETHODCALLTYPE PSSetConstantBuffers(UINT StartSlot, UINT NumBuffers,
+                                                ID3D11Buffer* const* ppConstantBuffers) override;
+    void STDMETHODCALLTYPE GSSetConstantBuffers(UINT StartSlot, UINT NumBuffers,
+                                                ID3D11Buffer* const* ppConstantBuffers) override;
+    void STDMETHODCALLTYPE HSSetConstantBuffers(UINT StartSlot, UINT NumBuffers,
+                                                ID3D11Buffer* const* ppConstantBuffers) override;
+    void STDMETHODCALLTYPE DSSetConstantBuffers(UINT StartSlot, UINT NumBuffers,
+                                                ID3D11Buffer* const* ppConstantBuffers) override;
+    void STDMETHODCALLTYPE VSSetShaderResources(UINT StartSlot, UINT NumViews,
+                                                ID3D11ShaderResourceView* const* ppShaderResourceViews) override;
+    void STDMETHODCALLTYPE PSSetShaderResources(UINT StartSlot, UINT NumViews,
+                                                ID3D11ShaderResourceView* const* ppShaderResourceViews) override;
+    void STDMETHODCALLTYPE GSSetShaderResources(UINT StartSlot, UINT NumViews,
+                                                ID3D11ShaderResourceView* const* ppShaderResourceViews) override;
+    void STDMETHODCALLTYPE HSSetShaderResources(UINT StartSlot, UINT NumViews,
+                                                ID3D11ShaderResourceView* const* ppShaderResourceViews) override;
+    void STDMETHODCALLTYPE DSSetShaderResources(UINT StartSlot, UINT NumViews,
+                                                ID3D11ShaderResourceView* const* ppShaderResourceViews) override;
+    void STDMETHODCALLTYPE VSSetSamplers(UINT StartSlot, UINT NumSamplers, ID3D11SamplerState* const* ppSamplers) override;
+    void STDMETHODCALLTYPE PSSetSamplers(UINT StartSlot, UINT NumSamplers, ID3D11SamplerState* const* ppSamplers) override;
+    void STDMETHODCALLTYPE GSSetSamplers(UINT StartSlot, UINT NumSamplers, ID3D11SamplerState* const* ppSamplers) override;
+    void STDMETHODCALLTYPE HSSetSamplers(UINT StartSlot, UINT NumSamplers, ID3D11SamplerState* const* ppSamplers) override;
+    void STDMETHODCALLTYPE DSSetSamplers(UINT StartSlot, UINT NumSamplers, ID3D11SamplerState* const* ppSamplers) override;
+
+    // --- Input assembler, rasterizer, output merger ---
+    void STDMETHODCALLTYPE IASetInputLayout(ID3D11InputLayout* pInputLayout) override;
+    void STDMETHODCALLTYPE IASetVertexBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer* const* ppVertexBuffers,
+                                              const UINT* pStrides, const UINT* pOffsets) override;
+    void STDMETHODCALLTYPE IASetIndexBuffer(ID3D11Buffer* pIndexBuffer, DXGI_FORMAT Format, UINT Offset) override;
+    void STDMETHODCALLTYPE IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY Topology) override;
+    void STDMETHODCALLTYPE RSSetState(ID3D11RasterizerState* pRasterizerState) override;
+    void STDMETHODCALLTYPE RSSetViewports(UINT NumViewports, const D3D11_VIEWPORT* pViewports) override;
+    void STDMETHODCALLTYPE RSSetScissorRects(UINT NumRects, const D3D11_RECT* pRects) override;
+    void STDMETHODCALLTYPE OMSetRenderTargets(UINT NumViews, ID3D11RenderTargetView* const* ppRenderTargetViews,
+                                              ID3D11DepthStencilView* pDepthStencilView) override;
+    void STDMETHODCALLTYPE OMSetBlendState(ID3D11BlendState* pBlendState, const FLOAT BlendFactor[4],
+                                           UINT SampleMask) override;
+    void STDMETHODCALLTYPE OMSetDepthStencilState(ID3D11DepthStencilState* pDepthStencilState, UINT StencilRef) override;
+
+    // --- Getters (each returned object gets a reference) ---
+    void STDMETHODCALLTYPE VSGetShader(ID3D11VertexShader** ppVertexShader, ID3D11ClassInstance** ppClassInstances,
+                                       UINT* pNumClassInstances) override;
+    void STDMETHODCALLTYPE PSGetShader(ID3D11PixelShader** ppPixelShader, ID3D11ClassInstance** ppClassInstances,
+                                       UINT* pNumClassInstances) override;
+    void STDMETHODCALLTYPE GSGetShader(ID3D11GeometryShader** ppGeometryShader, ID3D11ClassInstance** ppClassInstances,
+                                       UINT* pNumClassInstances) override;
+    void STDMETHODCALLTYPE HSGetShader(ID3D11HullShader** ppHullShader, ID3D11ClassInstance** ppClassInstances,
+                                       UINT* pNumClassInstances) override;
+    void STDMETHODCALLTYPE DSGetShader(ID3D11DomainShader** ppDomainShader, ID3D11ClassInstance** ppClassInstances,
+                                       UINT* pNumClassInstances) override;
+    void STDMETHODCALLTYPE VSGetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer** ppConstantBuffers) override;
+    void STDMETHODCALLTYPE PSGetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer** ppConstantBuffers) override;
+    void STDMETHODCALLTYPE PSGetShaderResources(UINT StartSlot, UINT NumViews,
+                                                ID3D11ShaderResourceView** ppShaderResourceViews) override;
+    void STDMETHODCALLTYPE PSGetSamplers(UINT StartSlot, UINT NumSamplers, ID3D11SamplerState** ppSamplers) override;
+    void STDMETHODCALLTYPE DSGetSamplers(UINT StartSlot, UINT NumSamplers, ID3D11SamplerState** ppSamplers) override;
+    void STDMETHODCALLTYPE IAGetInputLayout(ID3D11InputLayout** ppInputLayout) override;
+    void STDMETHODCALLTYPE IAGetVertexBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer** ppVertexBuffers,
+                                              UINT* pStrides, UINT* pOffsets) override;
+    void STDMETHODCALLTYPE IAGetIndexBuffer(ID3D11Buffer** pIndexBuffer, DXGI_FORMAT* Format, UINT* Offset) override;
+    void STDMETHODCALLTYPE IAGetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY* pTopology) override;
+    void STDMETHODCALLTYPE RSGetState(ID3D11RasterizerState** ppRasterizerState) override;
+    void STDMETHODCALLTYPE RSGetViewports(UINT* pNumViewports, D3D11_VIEWPORT* pViewports) override;
+    void STDMETHODCALLTYPE OMGetRenderTargets(UINT NumViews, ID3D11RenderTargetView** ppRenderTargetViews,
+                                              ID3D11DepthStencilView** ppDepthStencilView) override;
+    void STDMETHODCALLTYPE OMGetBlendState(ID3D11BlendState** ppBlendState, FLOAT BlendFactor[4],
+                                           UINT* pSampleMask) override;
+    void STDMETHODCALLTYPE OMGetDepthStencilState(ID3D11DepthStencilState** ppDepthStencilState,
+                                                  UINT* pStencilRef) override;
+
+    // --- Drawing (context_draw.cpp) ---
+    void STDMETHODCALLTYPE Draw(UINT VertexCount, UINT StartVertexLocation) override;
+    void STDMETHODCALLTYPE DrawIndexed(UINT IndexCount, UINT StartIndexLocation, INT BaseVertexLocation) override;
+    void STDMETHODCALLTYPE DrawInstanced(UINT VertexCountPerInstance, UINT InstanceCount, UINT StartVertexLocation,
+                                         UINT StartInstanceLocation) override;
+    void STDMETHODCALLTYPE DrawIndexedInstanced(UINT IndexCountPerInstance, UINT InstanceCount, UINT StartIndexLocation,
+                                                INT BaseVertexLocation, UINT StartInstanceLocation) override;
+
+    // --- Resource transfers and clears (context_transfer.cpp) ---
+    HRESULT STDMETHODCALLTYPE Map(ID3D11Resource* pResource, UINT Subresource, D3D11_MAP MapType, UINT MapFlags,
+                                  D3D11_MAPPED_SUBRESOURCE* pMappedResource) override;
+    void STDMETHODCALLTYPE Unmap(ID3D11Resource* pResource, UINT Subresource) override;
+    void STDMETHODCALLTYPE UpdateSubresource(ID3D11Resource* pDstResource, UINT DstSubresource, const D3D11_BOX* pDstBox,
+                                             const void* pSrcData, UINT SrcRowPitch, UINT SrcDepthPitch) override;
+    void STDMETHODCALLTYPE CopyResource(ID3D11Resource* pDstResource, ID3D11Resource* pSrcResource) override;
+    void STDMETHODCALLTYPE ClearRenderTargetView(ID3D11RenderTargetView* pRenderTargetView,
+                                                 const FLOAT ColorRGBA[4]) override;
+    void STDMETHODCALLTYPE ClearDepthStencilView(ID3D11DepthStencilView* pDepthStencilView, UINT ClearFlags, FLOAT Depth,
+                                                 UINT8 Stencil) override;
+    void STDMETHODCALLTYPE GenerateMips(ID3D11ShaderResourceView* pShaderResourceView) override;
+    void STDMETHODCALLTYPE ClearState() override;
+    void STDMETHODCALLTYPE Flush() override;
+
+    // GL state was changed behind the context's back (or GL objects it used are gone):
+    // everything is applied again at the next draw.
+    void InvalidateApplied();
+
+private:
+    enum Dirty : uint32_t {
+        kDirtyProgram = 1u << 0,
+        kDirtyVertexInput = 1u << 1,
+        kDirtyFramebuffer = 1u << 2,
+        kDirtyViewports = 1u << 3,
+        kDirtyScissors = 1u << 4,
+        kDirtyRasterizer = 1u << 5,
+        kDirtyDepthStencil = 1u << 6,
+        kDirtyBlend = 1u << 7,
+        kDirtyTextures = 1u << 8,
+        kDirtyAll = 0x1FF,
+    };
+
+    struct StageBindings {
+        IUnknown* shader = nullptr;
+        gl::StageCode code;
+        std::array<Buffer*, D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT> constantBuffers{};
+        std::array<ShaderResourceView*, D3D11_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT> resources{};
+        std::array<SamplerState*, D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT> samplers{};
+        uint32_t dirtyConstantBuffers = 0;
+    };
+
+    template <typename Impl, typename Interface>
+    void SetShader(hlsl::Stage stage, Interface* shader);
+    template <typename Interface>
+    void GetShader(hlsl::Stage stage, Interface** shader, UINT* classInstanceCount);
+    void SetConstantBuffers(hlsl::Stage stage, UINT start, UINT count, ID3D11Buffer* const* buffers);
+    void SetShaderResources(hlsl::Stage stage, UINT start, UINT count, ID3D11ShaderResourceView* const* views);
+    void SetSamplers(hlsl::Stage stage, UINT start, UINT count, ID3D11SamplerState* const* samplers);
+    void GetConstantBuffers(hlsl::Stage stage, UINT start, UINT count, ID3D11Buffer** buffers);
+    void GetSamplers(hlsl::Stage stage, UINT start, UINT count, ID3D11SamplerState** samplers);
+    StageBindings& StageOf(hlsl::Stage stage) { return mStages[static_cast<size_t>(stage)]; }
+
+    // context_draw.cpp: brings GL up to date; false when nothing can be drawn.
+    bool PrepareDraw(bool indexed);
+    void ApplyProgram();
+    void ApplyVertexInput();
+    void ApplyFramebuffer();
+    void ApplyViewports();
+    void ApplyScissors();
+    void ApplyRasterizer();
+    void ApplyDepthStencil();
+    void ApplyBlend();
+    void ApplyConstantBuffers();
+    void ApplyFlattenedConstants();
+    void ApplyTextures();
+    void ApplyTopology(bool indexed);
+
+    Device& mDevice;
+
+    std::array<StageBindings, gl::kStageCount> mStages;
+    InputLayout* mInputLayout = nullptr;
+    std::array<Buffer*, D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT> mVertexBuffers{};
+    std::array<gl::VertexBufferBinding, D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT> mVertexBindings{};
+    Buffer* mIndexBuffer = nullptr;
+    DXGI_FORMAT mIndexFormat = DXGI_FORMAT_UNKNOWN;
+    UINT mIndexOffset = 0;
+    D3D11_PRIMITIVE_TOPOLOGY mTopology = D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED;
+    RasterizerState* mRasterizerState = nullptr;
+    std::array<D3D11_VIEWPORT, D3D11_VIEWPORT_AND_SCISSORRECT_OBJECT_COUNT_PER_PIPELINE> mViewports{};
+    UINT mViewportCount = 0;
+    std::array<D3D11_RECT, D3D11_VIEWPORT_AND_SCISSORRECT_OBJECT_COUNT_PER_PIPELINE> mScissors{};
+    UINT mScissorCount = 0;
+    std::array<RenderTargetView*, D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT> mRenderTargets{};
+    DepthStencilView* mDepthStencilView = nullptr;
+    BlendState* mBlendState = nullptr;
+    std::array<FLOAT, 4> mBlendFactor{1.0f, 1.0f, 1.0f, 1.0f};
+    UINT mSampleMask = D3D11_DEFAULT_SAMPLE_MASK;
+    DepthStencilState* mDepthStencilState = nullptr;
+    UINT mStencilRef = 0;
+
+    // What GL has now.
+    uint32_t mDirty = kDirtyAll;
+    gl::Program* mProgram = nullptr;
+    std::array<GLuint, 64> mUnitTextures{};
+    std::array<GLuint, 64> mUnitSamplers{};
+    GLint mPatchVertices = 0;
+    bool mPrimitiveRestart = false;
+    bool mReportedNoVertexShader = false;
+};
+
+} // namespace d3d11

@@ -1,0 +1,324 @@
+// Draws: each brings GL up to date with the bindings that changed since the last one, then
+// issues one GL draw. Nothing here reads GL state back.
+#include "context.h"
+
+#include "buffer.h"
+#include "debug_message.h"
+#include "device.h"
+#include "gl/enums.h"
+#include "gl/gl_check.h"
+#include "input_layout.h"
+#include "shaders.h"
+#include "states.h"
+#include "views.h"
+
+namespace d3d11 {
+
+namespace {
+
+GLenum IndexType(DXGI_FORMAT format) { return format == DXGI_FORMAT_R32_UINT ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT; }
+UINT IndexSize(DXGI_FORMAT format) { return format == DXGI_FORMAT_R32_UINT ? 4 : 2; }
+
+const void* IndexOffset(UINT baseOffset, UINT startIndex, DXGI_FORMAT format)
+{
+    return reinterpret_cast<const void*>(static_cast<uintptr_t>(baseOffset) + uintptr_t{startIndex} * IndexSize(format));
+}
+
+} // namespace
+
+void Context::ApplyProgram()
+{
+    std::array<gl::StageCode, gl::kStageCount> stages;
+    for (size_t i = 0; i < gl::kStageCount; ++i)
+        stages[i] = mStages[i].code;
+    mProgram = mDevice.Programs().Get(stages);
+    if (mProgram->name != 0)
+        glUseProgram(mProgram->name);
+}
+
+void Context::ApplyVertexInput()
+{
+    gl::VertexInput input;
+    if (mInputLayout) {
+        input.layoutId = mInputLayout->Id();
+        input.attributes = &mInputLayout->Attributes();
+    }
+    input.slots = mVertexBindings.data();
+    if (mIndexBuffer) {
+        input.indexBufferId = mIndexBuffer->Id();
+        input.indexBuffer = mIndexBuffer->Name();
+    }
+    glBindVertexArray(mDevice.VertexArrays().Get(input));
+}
+
+void Context::ApplyFramebuffer()
+{
+    gl::FramebufferTargets targets;
+    for (size_t i = 0; i < mRenderTargets.size(); ++i) {
+        if (mRenderTargets[i])
+            targets.colors[i] = mRenderTargets[i]->AsAttachment();
+    }
+    if (mDepthStencilView) {
+        targets.depth = mDepthStencilView->AsAttachment();
+        targets.depthAttachment = mDepthStencilView->GlAttachmentPoint();
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mDevice.Framebuffers().Get(targets));
+}
+
+void Context::ApplyViewports()
+{
+    for (UINT i = 0; i < mViewportCount; ++i) {
+        const D3D11_VIEWPORT& viewport = mViewports[i];
+        // With the upper-left clip origin, GL's window rows count from Direct3D's top row.
+        glViewportIndexedf(i, viewport.TopLeftX, viewport.TopLeftY, viewport.Width, viewport.Height);
+        glDepthRangeIndexed(i, viewport.MinDepth, viewport.MaxDepth);
+    }
+}
+
+void Context::ApplyScissors()
+{
+    for (UINT i = 0; i < mScissorCount; ++i) {
+        const D3D11_RECT& rect = mScissors[i];
+        glScissorIndexed(i, rect.left, rect.top, std::max(0, rect.right - rect.left), std::max(0, rect.bottom - rect.top));
+    }
+}
+
+void Context::ApplyRasterizer()
+{
+    const D3D11_RASTERIZER_DESC& desc = mRasterizerState ? mRasterizerState->Desc() : RasterizerState::Defaults();
+    if (desc.CullMode == D3D11_CULL_NONE) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(desc.CullMode == D3D11_CULL_FRONT ? GL_FRONT : GL_BACK);
+    }
+    // Under the upper-left origin GL's winding is Direct3D's as seen on the screen.
+    glFrontFace(desc.FrontCounterClockwise ? GL_CCW : GL_CW);
+    glPolygonMode(GL_FRONT_AND_BACK, gl::FillMode(desc.FillMode));
+    const bool bias = desc.DepthBias != 0 || desc.SlopeScaledDepthBias != 0.0f;
+    if (bias) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glEnable(GL_POLYGON_OFFSET_LINE);
+        glPolygonOffset(desc.SlopeScaledDepthBias, static_cast<GLfloat>(desc.DepthBias));
+    } else {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDisable(GL_POLYGON_OFFSET_LINE);
+    }
+    if (desc.DepthClipEnable)
+        glDisable(GL_DEPTH_CLAMP);
+    else
+        glEnable(GL_DEPTH_CLAMP);
+    if (desc.ScissorEnable)
+        glEnable(GL_SCISSOR_TEST);
+    else
+        glDisable(GL_SCISSOR_TEST);
+}
+
+void Context::ApplyDepthStencil()
+{
+    const D3D11_DEPTH_STENCIL_DESC& desc = mDepthStencilState ? mDepthStencilState->Desc() : DepthStencilState::Defaults();
+    if (desc.DepthEnable) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(gl::ComparisonFunc(desc.DepthFunc));
+        glDepthMask(desc.DepthWriteMask == D3D11_DEPTH_WRITE_MASK_ALL ? GL_TRUE : GL_FALSE);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    if (!desc.StencilEnable) {
+        glDisable(GL_STENCIL_TEST);
+        return;
+    }
+    glEnable(GL_STENCIL_TEST);
+    const auto reference = static_cast<GLint>(mStencilRef & 0xFF);
+    const std::array<std::pair<GLenum, const D3D11_DEPTH_STENCILOP_DESC*>, 2> faces{
+        {{GL_FRONT, &desc.FrontFace}, {GL_BACK, &desc.BackFace}}};
+    for (const auto& [face, op] : faces) {
+        glStencilFuncSeparate(face, gl::ComparisonFunc(op->StencilFunc), reference, desc.StencilReadMask);
+        glStencilOpSeparate(face, gl::StencilOp(op->StencilFailOp), gl::StencilOp(op->StencilDepthFailOp),
+                            gl::StencilOp(op->StencilPassOp));
+        glStencilMaskSeparate(face, desc.StencilWriteMask);
+    }
+}
+
+void Context::ApplyBlend()
+{
+    const D3D11_BLEND_DESC& desc = mBlendState ? mBlendState->Desc() : BlendState::Defaults();
+    // Without a pixel shader Direct3D writes no colour.
+    const bool writesColor = StageOf(hlsl::Stage::Pixel).shader != nullptr;
+    for (GLuint i = 0; i < D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT; ++i) {
+        const D3D11_RENDER_TARGET_BLEND_DESC& target = desc.RenderTarget[i];
+        if (target.BlendEnable) {
+            glEnablei(GL_BLEND, i);
+            glBlendFuncSeparatei(i, gl::BlendFactor(target.SrcBlend), gl::BlendFactor(target.DestBlend),
+                                 gl::BlendFactor(target.SrcBlendAlpha), gl::BlendFactor(target.DestBlendAlpha));
+            glBlendEquationSeparatei(i, gl::BlendOp(target.BlendOp), gl::BlendOp(target.BlendOpAlpha));
+        } else {
+            glDisablei(GL_BLEND, i);
+        }
+        const UINT8 mask = writesColor ? target.RenderTargetWriteMask : 0;
+        glColorMaski(i, (mask & D3D11_COLOR_WRITE_ENABLE_RED) != 0, (mask & D3D11_COLOR_WRITE_ENABLE_GREEN) != 0,
+                     (mask & D3D11_COLOR_WRITE_ENABLE_BLUE) != 0, (mask & D3D11_COLOR_WRITE_ENABLE_ALPHA) != 0);
+    }
+    glBlendColor(mBlendFactor[0], mBlendFactor[1], mBlendFactor[2], mBlendFactor[3]);
+    if (desc.AlphaToCoverageEnable)
+        glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+    else
+        glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+}
+
+void Context::ApplyConstantBuffers()
+{
+    for (size_t stage = 0; stage < mStages.size(); ++stage) {
+        StageBindings& bindings = mStages[stage];
+        for (uint32_t dirty = bindings.dirtyConstantBuffers; dirty != 0; dirty &= dirty - 1) {
+            const auto slot = static_cast<uint32_t>(__builtin_ctz(dirty));
+            if (slot >= bindings.constantBuffers.size())
+                break;
+            const Buffer* buffer = bindings.constantBuffers[slot];
+            glBindBufferBase(GL_UNIFORM_BUFFER, hlsl::UniformBufferBinding(static_cast<hlsl::Stage>(stage), slot),
+                             buffer ? buffer->Name() : 0);
+        }
+        bindings.dirtyConstantBuffers = 0;
+    }
+}
+
+void Context::ApplyFlattenedConstants()
+{
+    for (gl::FlattenedUniform& uniform : mProgram->flattened) {
+        const Buffer* buffer = mStages[uniform.stage].constantBuffers[uniform.slot];
+        if (!buffer || (uniform.uploadedBuffer == buffer->Id() && uniform.uploadedVersion == buffer->Version()))
+            continue;
+        const auto count = std::min(uniform.vec4Count, static_cast<GLsizei>(buffer->Desc().ByteWidth / 16));
+        glProgramUniform4fv(mProgram->name, uniform.location, count, reinterpret_cast<const GLfloat*>(buffer->Shadow()));
+        uniform.uploadedBuffer = buffer->Id();
+        uniform.uploadedVersion = buffer->Version();
+    }
+}
+
+void Context::ApplyTextures()
+{
+    for (const gl::SamplerUnit& unit : mProgram->samplers) {
+        if (unit.unit >= mUnitTextures.size())
+            continue;
+        const StageBindings& bindings = mStages[unit.stage];
+        const ShaderResourceView* view = bindings.resources[unit.textureSlot];
+        const GLuint texture = view ? view->GlTexture() : mDevice.NullTexture();
+        const SamplerState* state = unit.samplerSlot >= 0 ? bindings.samplers[static_cast<size_t>(unit.samplerSlot)]
+                                                          : nullptr;
+        const GLuint sampler = state ? state->Name() : mDevice.DefaultSampler();
+        if (mUnitTextures[unit.unit] != texture) {
+            glBindTextureUnit(unit.unit, texture);
+            mUnitTextures[unit.unit] = texture;
+        }
+        if (mUnitSamplers[unit.unit] != sampler) {
+            glBindSampler(unit.unit, sampler);
+            mUnitSamplers[unit.unit] = sampler;
+        }
+    }
+}
+
+void Context::ApplyTopology(bool indexed)
+{
+    const gl::Topology topology = gl::PrimitiveTopology(mTopology);
+    if (topology.mode == GL_PATCHES && topology.patchVertices != mPatchVertices) {
+        glPatchParameteri(GL_PATCH_VERTICES, topology.patchVertices);
+        mPatchVertices = topology.patchVertices;
+    }
+    // Only strips cut at the all-ones index; in a list it is an ordinary vertex number.
+    const bool restart = indexed && topology.strip;
+    if (restart != mPrimitiveRestart) {
+        if (restart)
+            glEnable(GL_PRIMITIVE_RESTART_FIXED_INDEX);
+        else
+            glDisable(GL_PRIMITIVE_RESTART_FIXED_INDEX);
+        mPrimitiveRestart = restart;
+    }
+}
+
+bool Context::PrepareDraw(bool indexed)
+{
+    if (!StageOf(hlsl::Stage::Vertex).shader) {
+        if (!mReportedNoVertexShader)
+            Report("Draw: no vertex shader is bound; nothing is drawn");
+        mReportedNoVertexShader = true;
+        return false;
+    }
+    if (gl::PrimitiveTopology(mTopology).mode == GL_NONE) {
+        Report("Draw: the primitive topology is undefined; nothing is drawn");
+        return false;
+    }
+    if (indexed && !mIndexBuffer) {
+        Report("DrawIndexed: no index buffer is bound; nothing is drawn");
+        return false;
+    }
+    mDevice.MakeCurrent();
+    if (mDirty & kDirtyProgram)
+        ApplyProgram();
+    if (!mProgram || mProgram->name == 0)
+        return false;
+    if (mDirty & kDirtyVertexInput)
+        ApplyVertexInput();
+    if (mDirty & kDirtyFramebuffer)
+        ApplyFramebuffer();
+    if (mDirty & kDirtyViewports)
+        ApplyViewports();
+    if (mDirty & kDirtyScissors)
+        ApplyScissors();
+    if (mDirty & kDirtyRasterizer)
+        ApplyRasterizer();
+    if (mDirty & kDirtyDepthStencil)
+        ApplyDepthStencil();
+    if (mDirty & kDirtyBlend)
+        ApplyBlend();
+    if (mDirty & kDirtyTextures)
+        ApplyTextures();
+    mDirty = 0;
+    ApplyConstantBuffers();
+    ApplyFlattenedConstants();
+    ApplyTopology(indexed);
+    return true;
+}
+
+void Context::Draw(UINT VertexCount, UINT StartVertexLocation)
+{
+    if (!PrepareDraw(false))
+        return;
+    glDrawArrays(gl::PrimitiveTopology(mTopology).mode, static_cast<GLint>(StartVertexLocation),
+                 static_cast<GLsizei>(VertexCount));
+    gl::CheckErrors("Draw");
+}
+
+void Context::DrawIndexed(UINT IndexCount, UINT StartIndexLocation, INT BaseVertexLocation)
+{
+    if (!PrepareDraw(true))
+        return;
+    glDrawElementsBaseVertex(gl::PrimitiveTopology(mTopology).mode, static_cast<GLsizei>(IndexCount),
+                             IndexType(mIndexFormat), IndexOffset(mIndexOffset, StartIndexLocation, mIndexFormat),
+                             BaseVertexLocation);
+    gl::CheckErrors("DrawIndexed");
+}
+
+void Context::DrawInstanced(UINT VertexCountPerInstance, UINT InstanceCount, UINT StartVertexLocation,
+                            UINT StartInstanceLocation)
+{
+    if (!PrepareDraw(false))
+        return;
+    glDrawArraysInstancedBaseInstance(gl::PrimitiveTopology(mTopology).mode, static_cast<GLint>(StartVertexLocation),
+                                      static_cast<GLsizei>(VertexCountPerInstance), static_cast<GLsizei>(InstanceCount),
+                                      StartInstanceLocation);
+    gl::CheckErrors("DrawInstanced");
+}
+
+void Context::DrawIndexedInstanced(UINT IndexCountPerInstance, UINT InstanceCount, UINT StartIndexLocation,
+                                   INT BaseVertexLocation, UINT StartInstanceLocation)
+{
+    if (!PrepareDraw(true))
+        return;
+    glDrawElementsInstancedBaseVertexBaseInstance(
+        gl::PrimitiveTopology(mTopology).mode, static_cast<GLsizei>(IndexCountPerInstance), IndexType(mIndexFormat),
+        IndexOffset(mIndexOffset, StartIndexLocation, mIndexFormat), static_cast<GLsizei>(InstanceCount),
+        BaseVertexLocation, StartInstanceLocation);
+    gl::CheckErrors("DrawIndexedInstanced");
+}
+
+} // namespace d3d11

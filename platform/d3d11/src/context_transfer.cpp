@@ -1,0 +1,195 @@
+// Resource transfers and clears of the immediate context: Map/Unmap, UpdateSubresource,
+// CopyResource, the view clears and mip generation.
+#include "context.h"
+
+#include <algorithm>
+
+#include "buffer.h"
+#include "debug_message.h"
+#include "device.h"
+#include "gl/gl_check.h"
+#include "texture.h"
+#include "views.h"
+
+namespace d3d11 {
+
+namespace {
+
+D3D11_RESOURCE_DIMENSION DimensionOf(ID3D11Resource* resource)
+{
+    D3D11_RESOURCE_DIMENSION dimension = D3D11_RESOURCE_DIMENSION_UNKNOWN;
+    resource->GetType(&dimension);
+    return dimension;
+}
+
+Buffer* AsBuffer(ID3D11Resource* resource) { return static_cast<Buffer*>(static_cast<ID3D11Buffer*>(resource)); }
+Texture2D* AsTexture(ID3D11Resource* resource)
+{
+    return static_cast<Texture2D*>(static_cast<ID3D11Texture2D*>(resource));
+}
+
+bool SameTextureShape(const Texture2D& a, const Texture2D& b)
+{
+    const D3D11_TEXTURE2D_DESC& x = a.Desc();
+    const D3D11_TEXTURE2D_DESC& y = b.Desc();
+    return x.Width == y.Width && x.Height == y.Height && x.MipLevels == y.MipLevels && x.ArraySize == y.ArraySize &&
+           a.Format().family == b.Format().family;
+}
+
+} // namespace
+
+HRESULT Context::Map(ID3D11Resource* pResource, UINT Subresource, D3D11_MAP MapType, UINT MapFlags,
+                     D3D11_MAPPED_SUBRESOURCE* pMappedResource)
+{
+    if (!pResource || !pMappedResource) {
+        Report("Map: pResource and pMappedResource must not be null");
+        return E_INVALIDARG;
+    }
+    if (MapType < D3D11_MAP_READ || MapType > D3D11_MAP_WRITE_NO_OVERWRITE) {
+        Report("Map: MapType %d is not a D3D11_MAP", static_cast<int>(MapType));
+        return E_INVALIDARG;
+    }
+    if (DimensionOf(pResource) == D3D11_RESOURCE_DIMENSION_BUFFER) {
+        Buffer& buffer = *AsBuffer(pResource);
+        if (Subresource != 0) {
+            Report("Map: a buffer has only subresource 0, not %u", Subresource);
+            return E_INVALIDARG;
+        }
+        const HRESULT valid = buffer.ValidateMap(MapType, MapFlags);
+        return FAILED(valid) ? valid : buffer.Map(MapType, MapFlags, *pMappedResource);
+    }
+    Texture2D& texture = *AsTexture(pResource);
+    const HRESULT valid = texture.ValidateMap(Subresource, MapType, MapFlags);
+    return FAILED(valid) ? valid : texture.Map(Subresource, MapType, MapFlags, *pMappedResource);
+}
+
+void Context::Unmap(ID3D11Resource* pResource, UINT Subresource)
+{
+    if (!pResource)
+        return;
+    if (DimensionOf(pResource) == D3D11_RESOURCE_DIMENSION_BUFFER)
+        AsBuffer(pResource)->Unmap();
+    else
+        AsTexture(pResource)->Unmap(Subresource);
+}
+
+void Context::UpdateSubresource(ID3D11Resource* pDstResource, UINT DstSubresource, const D3D11_BOX* pDstBox,
+                                const void* pSrcData, UINT SrcRowPitch, UINT /*SrcDepthPitch*/)
+{
+    if (!pDstResource || !pSrcData) {
+        Report("UpdateSubresource: pDstResource and pSrcData must not be null");
+        return;
+    }
+    if (DimensionOf(pDstResource) == D3D11_RESOURCE_DIMENSION_BUFFER) {
+        Buffer& buffer = *AsBuffer(pDstResource);
+        if (buffer.Desc().Usage != D3D11_USAGE_DEFAULT || DstSubresource != 0) {
+            Report("UpdateSubresource: only subresource 0 of a D3D11_USAGE_DEFAULT buffer can be updated");
+            return;
+        }
+        buffer.Update(pDstBox, pSrcData);
+        return;
+    }
+    Texture2D& texture = *AsTexture(pDstResource);
+    if (texture.Desc().Usage != D3D11_USAGE_DEFAULT || (texture.Desc().BindFlags & D3D11_BIND_DEPTH_STENCIL)) {
+        Report("UpdateSubresource: only D3D11_USAGE_DEFAULT textures that are not depth-stencils can be updated");
+        return;
+    }
+    texture.Update(DstSubresource, pDstBox, pSrcData, SrcRowPitch);
+}
+
+void Context::CopyResource(ID3D11Resource* pDstResource, ID3D11Resource* pSrcResource)
+{
+    if (!pDstResource || !pSrcResource || pDstResource == pSrcResource) {
+        Report("CopyResource: needs two different resources");
+        return;
+    }
+    const D3D11_RESOURCE_DIMENSION dimension = DimensionOf(pDstResource);
+    if (dimension != DimensionOf(pSrcResource)) {
+        Report("CopyResource: the resources are of different kinds");
+        return;
+    }
+    if (dimension == D3D11_RESOURCE_DIMENSION_BUFFER) {
+        Buffer& destination = *AsBuffer(pDstResource);
+        Buffer& source = *AsBuffer(pSrcResource);
+        if (destination.Desc().ByteWidth != source.Desc().ByteWidth || destination.Desc().Usage == D3D11_USAGE_IMMUTABLE) {
+            Report("CopyResource: buffers must have the same size, and the destination must not be immutable");
+            return;
+        }
+        destination.CopyFrom(source);
+    } else {
+        Texture2D& destination = *AsTexture(pDstResource);
+        Texture2D& source = *AsTexture(pSrcResource);
+        if (!SameTextureShape(destination, source) || destination.Desc().Usage == D3D11_USAGE_IMMUTABLE) {
+            Report("CopyResource: textures must match in size, levels and format family, and the destination must "
+                   "not be immutable");
+            return;
+        }
+        destination.CopyFrom(source);
+    }
+    gl::CheckErrors("CopyResource");
+}
+
+void Context::ClearRenderTargetView(ID3D11RenderTargetView* pRenderTargetView, const FLOAT ColorRGBA[4])
+{
+    if (!pRenderTargetView || !ColorRGBA)
+        return;
+    mDevice.MakeCurrent();
+    gl::FramebufferTargets targets;
+    targets.colors[0] = static_cast<RenderTargetView*>(pRenderTargetView)->AsAttachment();
+    const GLuint framebuffer = mDevice.Framebuffers().Get(targets);
+    // Direct3D clears ignore the scissor rectangle and the write masks.
+    glDisable(GL_SCISSOR_TEST);
+    glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearNamedFramebufferfv(framebuffer, GL_COLOR, 0, ColorRGBA);
+    mDirty |= kDirtyRasterizer | kDirtyBlend;
+    gl::CheckErrors("ClearRenderTargetView");
+}
+
+void Context::ClearDepthStencilView(ID3D11DepthStencilView* pDepthStencilView, UINT ClearFlags, FLOAT Depth,
+                                    UINT8 Stencil)
+{
+    if (!pDepthStencilView)
+        return;
+    auto* view = static_cast<DepthStencilView*>(pDepthStencilView);
+    mDevice.MakeCurrent();
+    gl::FramebufferTargets targets;
+    targets.depth = view->AsAttachment();
+    targets.depthAttachment = view->GlAttachmentPoint();
+    const GLuint framebuffer = mDevice.Framebuffers().Get(targets);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    const GLfloat depth = std::clamp(Depth, 0.0f, 1.0f);
+    const GLint stencil = Stencil;
+    const bool clearDepth = ClearFlags & D3D11_CLEAR_DEPTH;
+    const bool clearStencil = (ClearFlags & D3D11_CLEAR_STENCIL) && view->HasStencil();
+    if (clearDepth && clearStencil)
+        glClearNamedFramebufferfi(framebuffer, GL_DEPTH_STENCIL, 0, depth, stencil);
+    else if (clearDepth)
+        glClearNamedFramebufferfv(framebuffer, GL_DEPTH, 0, &depth);
+    else if (clearStencil)
+        glClearNamedFramebufferiv(framebuffer, GL_STENCIL, 0, &stencil);
+    mDirty |= kDirtyRasterizer | kDirtyDepthStencil;
+    gl::CheckErrors("ClearDepthStencilView");
+}
+
+void Context::GenerateMips(ID3D11ShaderResourceView* pShaderResourceView)
+{
+    if (!pShaderResourceView)
+        return;
+    auto* view = static_cast<ShaderResourceView*>(pShaderResourceView);
+    if (!(view->Resource().Desc().MiscFlags & D3D11_RESOURCE_MISC_GENERATE_MIPS)) {
+        Report("GenerateMips: the texture was not created with D3D11_RESOURCE_MISC_GENERATE_MIPS");
+        return;
+    }
+    mDevice.MakeCurrent();
+    glGenerateTextureMipmap(view->GlTexture());
+}
+
+void Context::Flush()
+{
+    mDevice.MakeCurrent();
+    glFlush();
+}
+
+} // namespace d3d11

@@ -1,0 +1,331 @@
+#include "device.h"
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+
+#include "buffer.h"
+#include "context.h"
+#include "debug_message.h"
+#include "input_layout.h"
+#include "shaders.h"
+#include "states.h"
+#include "texture.h"
+#include "views.h"
+
+namespace d3d11 {
+
+uint64_t NextObjectId()
+{
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
+
+void AttachToDevice(Device& device, uint64_t id, LiveObject& object)
+{
+    device.Attach(id, object);
+}
+
+void DetachFromDevice(Device& device, uint64_t id)
+{
+    device.Detach(id);
+}
+
+ID3D11Device* DeviceInterface(Device& device)
+{
+    return &device;
+}
+
+namespace {
+
+// A creation call without an out-parameter only validates, answering S_FALSE when valid.
+template <typename Interface, typename Impl>
+HRESULT HandOver(HRESULT result, Impl* created, Interface** out)
+{
+    if (!created)  // creation failed with result
+        return result;
+    if (!out) {
+        created->Release();
+        return S_FALSE;
+    }
+    *out = created;
+    return S_OK;
+}
+
+} // namespace
+
+Device::Device(std::unique_ptr<gl::GlContext> gl, D3D_FEATURE_LEVEL featureLevel, UINT flags)
+    : mGl(std::move(gl)), mFeatureLevel(featureLevel), mFlags(flags)
+{
+    mContext = std::make_unique<Context>(*this);
+    AddInternalRef();  // for the context's first reference
+    SetUpGlConventions();
+}
+
+HRESULT Device::Create(SDL_Window* window, D3D_FEATURE_LEVEL featureLevel, UINT flags, Device** device)
+{
+    std::string error;
+    std::unique_ptr<gl::GlContext> gl = gl::GlContext::Create(window, error);
+    if (!gl) {
+        Report("D3D11CreateDevice: no OpenGL 4.5 device could be created: %s", error.c_str());
+        return DXGI_ERROR_UNSUPPORTED;
+    }
+    *device = new Device(std::move(gl), featureLevel, flags);
+    return S_OK;
+}
+
+void Device::SetUpGlConventions()
+{
+    MakeCurrent();
+    // Direct3D's clip space: depth 0..1, and row 0 of every render target is the top row.
+    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    glEnable(GL_FRAMEBUFFER_SRGB);
+    glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+    glDisable(GL_MULTISAMPLE);
+    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+
+    glCreateTextures(GL_TEXTURE_2D, 1, &mNullTexture);
+    glTextureStorage2D(mNullTexture, 1, GL_RGBA8, 1, 1);
+    const uint8_t transparentBlack[4] = {0, 0, 0, 0};
+    glTextureSubImage2D(mNullTexture, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, transparentBlack);
+    mDefaultSampler = SamplerState::CreateGlSampler(SamplerState::Defaults());
+}
+
+Device::~Device()
+{
+    MakeCurrent();
+    mContext.reset();
+    mPrograms.Clear();
+    mVertexArrays.Clear();
+    mFramebuffers.Clear();
+    glDeleteTextures(1, &mNullTexture);
+    glDeleteSamplers(1, &mDefaultSampler);
+}
+
+void Device::Attach(uint64_t id, LiveObject& object)
+{
+    mLiveObjects.emplace(id, &object);
+    AddInternalRef();
+}
+
+void Device::Detach(uint64_t id)
+{
+    mLiveObjects.erase(id);
+    ReleaseInternalRef();
+}
+
+void Device::ReleaseInternalRef()
+{
+    --mInternalRefs;
+    DeleteIfUnused();
+}
+
+void Device::DeleteIfUnused()
+{
+    if (!mReleasing && RefCount() == 0 && mInternalRefs == 0)
+        delete this;
+}
+
+void Device::OnLastRelease()
+{
+    mReleasing = true;
+    // Nobody can reach the bindings of a context that is no longer referenced.
+    if (mContext->RefCount() == 0)
+        mContext->ClearState();
+    ReportLiveObjects();
+    mReleasing = false;
+    DeleteIfUnused();
+}
+
+void Device::ReportLiveObjects() const
+{
+    const bool contextAlive = mContext->RefCount() > 0;
+    if (mLiveObjects.empty() && !contextAlive)
+        return;
+    auto line = [](const std::string& text) {
+        const std::wstring wide(text.begin(), text.end());
+        OutputDebugStringW(wide.c_str());
+    };
+    char entry[160];
+    std::snprintf(entry, sizeof(entry), "D3D11 WARNING: Live ID3D11Device at %p: %zu objects outlive it\n",
+                  static_cast<const void*>(this), mLiveObjects.size() + (contextAlive ? 1 : 0));
+    line(entry);
+    if (contextAlive) {
+        std::snprintf(entry, sizeof(entry), "D3D11 WARNING: Live ID3D11DeviceContext at %p, Refcount: %u\n",
+                      static_cast<const void*>(mContext.get()), mContext->RefCount());
+        line(entry);
+    }
+    for (const auto& [id, object] : mLiveObjects) {
+        std::snprintf(entry, sizeof(entry), "D3D11 WARNING: Live %s at %p, Refcount: %u\n", object->InterfaceName(),
+                      static_cast<const void*>(object), object->PublicRefCount());
+        line(entry);
+    }
+}
+
+void Device::ForgetObject(uint64_t id)
+{
+    MakeCurrent();
+    mPrograms.Forget(id);
+    mVertexArrays.Forget(id);
+    mFramebuffers.Forget(id);
+    mContext->InvalidateApplied();
+}
+
+void Device::GetImmediateContext(ID3D11DeviceContext** ppImmediateContext)
+{
+    if (!ppImmediateContext)
+        return;
+    mContext->AddRef();
+    *ppImmediateContext = mContext.get();
+}
+
+// --- Creation: each object kind validates and builds itself ---
+
+HRESULT Device::CreateBuffer(const D3D11_BUFFER_DESC* pDesc, const D3D11_SUBRESOURCE_DATA* pInitialData,
+                             ID3D11Buffer** ppBuffer)
+{
+    if (!pDesc) {
+        Report("CreateBuffer: pDesc is null");
+        return E_INVALIDARG;
+    }
+    Buffer* buffer = nullptr;
+    const HRESULT result = Buffer::Create(*this, *pDesc, pInitialData, &buffer);
+    return HandOver(result, buffer, ppBuffer);
+}
+
+HRESULT Device::CreateTexture2D(const D3D11_TEXTURE2D_DESC* pDesc, const D3D11_SUBRESOURCE_DATA* pInitialData,
+                                ID3D11Texture2D** ppTexture2D)
+{
+    if (!pDesc) {
+        Report("CreateTexture2D: pDesc is null");
+        return E_INVALIDARG;
+    }
+    Texture2D* texture = nullptr;
+    const HRESULT result = Texture2D::Create(*this, *pDesc, pInitialData, &texture);
+    return HandOver(result, texture, ppTexture2D);
+}
+
+HRESULT Device::CreateShaderResourceView(ID3D11Resource* pResource, const D3D11_SHADER_RESOURCE_VIEW_DESC* pDesc,
+                                         ID3D11ShaderResourceView** ppSRView)
+{
+    ShaderResourceView* view = nullptr;
+    const HRESULT result = ShaderResourceView::Create(*this, pResource, pDesc, &view);
+    return HandOver(result, view, ppSRView);
+}
+
+HRESULT Device::CreateRenderTargetView(ID3D11Resource* pResource, const D3D11_RENDER_TARGET_VIEW_DESC* pDesc,
+                                       ID3D11RenderTargetView** ppRTView)
+{
+    RenderTargetView* view = nullptr;
+    const HRESULT result = RenderTargetView::Create(*this, pResource, pDesc, &view);
+    return HandOver(result, view, ppRTView);
+}
+
+HRESULT Device::CreateDepthStencilView(ID3D11Resource* pResource, const D3D11_DEPTH_STENCIL_VIEW_DESC* pDesc,
+                                       ID3D11DepthStencilView** ppDepthStencilView)
+{
+    DepthStencilView* view = nullptr;
+    const HRESULT result = DepthStencilView::Create(*this, pResource, pDesc, &view);
+    return HandOver(result, view, ppDepthStencilView);
+}
+
+HRESULT Device::CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC* pInputElementDescs, UINT NumElements,
+                                  const void* pShaderBytecodeWithInputSignature, SIZE_T BytecodeLength,
+                                  ID3D11InputLayout** ppInputLayout)
+{
+    InputLayout* layout = nullptr;
+    const HRESULT result = InputLayout::Create(*this, pInputElementDescs, NumElements,
+                                               pShaderBytecodeWithInputSignature, BytecodeLength, &layout);
+    return HandOver(result, layout, ppInputLayout);
+}
+
+HRESULT Device::CreateVertexShader(const void* pShaderBytecode, SIZE_T BytecodeLength, ID3D11ClassLinkage*,
+                                   ID3D11VertexShader** ppVertexShader)
+{
+    VertexShader* shader = nullptr;
+    const HRESULT result =
+        VertexShader::Create(*this, "CreateVertexShader", "ID3D11VertexShader", pShaderBytecode, BytecodeLength, &shader);
+    return HandOver(result, shader, ppVertexShader);
+}
+
+HRESULT Device::CreateGeometryShader(const void* pShaderBytecode, SIZE_T BytecodeLength, ID3D11ClassLinkage*,
+                                     ID3D11GeometryShader** ppGeometryShader)
+{
+    GeometryShader* shader = nullptr;
+    const HRESULT result = GeometryShader::Create(*this, "CreateGeometryShader", "ID3D11GeometryShader",
+                                                  pShaderBytecode, BytecodeLength, &shader);
+    return HandOver(result, shader, ppGeometryShader);
+}
+
+HRESULT Device::CreatePixelShader(const void* pShaderBytecode, SIZE_T BytecodeLength, ID3D11ClassLinkage*,
+                                  ID3D11PixelShader** ppPixelShader)
+{
+    PixelShader* shader = nullptr;
+    const HRESULT result =
+        PixelShader::Create(*this, "CreatePixelShader", "ID3D11PixelShader", pShaderBytecode, BytecodeLength, &shader);
+    return HandOver(result, shader, ppPixelShader);
+}
+
+HRESULT Device::CreateHullShader(const void* pShaderBytecode, SIZE_T BytecodeLength, ID3D11ClassLinkage*,
+                                 ID3D11HullShader** ppHullShader)
+{
+    HullShader* shader = nullptr;
+    const HRESULT result =
+        HullShader::Create(*this, "CreateHullShader", "ID3D11HullShader", pShaderBytecode, BytecodeLength, &shader);
+    return HandOver(result, shader, ppHullShader);
+}
+
+HRESULT Device::CreateDomainShader(const void* pShaderBytecode, SIZE_T BytecodeLength, ID3D11ClassLinkage*,
+                                   ID3D11DomainShader** ppDomainShader)
+{
+    DomainShader* shader = nullptr;
+    const HRESULT result = DomainShader::Create(*this, "CreateDomainShader", "ID3D11DomainShader", pShaderBytecode,
+                                                BytecodeLength, &shader);
+    return HandOver(result, shader, ppDomainShader);
+}
+
+HRESULT Device::CreateBlendState(const D3D11_BLEND_DESC* pBlendStateDesc, ID3D11BlendState** ppBlendState)
+{
+    if (!pBlendStateDesc) {
+        Report("CreateBlendState: pBlendStateDesc is null");
+        return E_INVALIDARG;
+    }
+    BlendState* state = nullptr;
+    return HandOver(BlendState::Create(*this, *pBlendStateDesc, &state), state, ppBlendState);
+}
+
+HRESULT Device::CreateDepthStencilState(const D3D11_DEPTH_STENCIL_DESC* pDepthStencilDesc,
+                                        ID3D11DepthStencilState** ppDepthStencilState)
+{
+    if (!pDepthStencilDesc) {
+        Report("CreateDepthStencilState: pDepthStencilDesc is null");
+        return E_INVALIDARG;
+    }
+    DepthStencilState* state = nullptr;
+    return HandOver(DepthStencilState::Create(*this, *pDepthStencilDesc, &state), state, ppDepthStencilState);
+}
+
+HRESULT Device::CreateRasterizerState(const D3D11_RASTERIZER_DESC* pRasterizerDesc,
+                                      ID3D11RasterizerState** ppRasterizerState)
+{
+    if (!pRasterizerDesc) {
+        Report("CreateRasterizerState: pRasterizerDesc is null");
+        return E_INVALIDARG;
+    }
+    RasterizerState* state = nullptr;
+    return HandOver(RasterizerState::Create(*this, *pRasterizerDesc, &state), state, ppRasterizerState);
+}
+
+HRESULT Device::CreateSamplerState(const D3D11_SAMPLER_DESC* pSamplerDesc, ID3D11SamplerState** ppSamplerState)
+{
+    if (!pSamplerDesc) {
+        Report("CreateSamplerState: pSamplerDesc is null");
+        return E_INVALIDARG;
+    }
+    SamplerState* state = nullptr;
+    return HandOver(SamplerState::Create(*this, *pSamplerDesc, &state), state, ppSamplerState);
+}
+
+} // namespace d3d11

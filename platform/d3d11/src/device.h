@@ -1,0 +1,115 @@
+// ID3D11Device: creates every object on one GL context, owns the immediate context and the GL
+// caches, and reports the objects still alive when its last reference goes.
+#pragma once
+
+#include <d3d11.h>
+#include <epoxy/gl.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "com_object.h"
+#include "gl/framebuffer_cache.h"
+#include "gl/gl_context.h"
+#include "gl/program_cache.h"
+#include "gl/vertex_array_cache.h"
+#include "live_object.h"
+
+namespace d3d11 {
+
+class Context;
+
+class Device final : public ComObject<ID3D11Device> {
+public:
+    // window null: a device without a swap chain, on a hidden window of its own.
+    static HRESULT Create(SDL_Window* window, D3D_FEATURE_LEVEL featureLevel, UINT flags, Device** device);
+
+    HRESULT STDMETHODCALLTYPE CreateBuffer(const D3D11_BUFFER_DESC* pDesc, const D3D11_SUBRESOURCE_DATA* pInitialData,
+                                           ID3D11Buffer** ppBuffer) override;
+    HRESULT STDMETHODCALLTYPE CreateTexture2D(const D3D11_TEXTURE2D_DESC* pDesc,
+                                              const D3D11_SUBRESOURCE_DATA* pInitialData,
+                                              ID3D11Texture2D** ppTexture2D) override;
+    HRESULT STDMETHODCALLTYPE CreateShaderResourceView(ID3D11Resource* pResource,
+                                                       const D3D11_SHADER_RESOURCE_VIEW_DESC* pDesc,
+                                                       ID3D11ShaderResourceView** ppSRView) override;
+    HRESULT STDMETHODCALLTYPE CreateRenderTargetView(ID3D11Resource* pResource,
+                                                     const D3D11_RENDER_TARGET_VIEW_DESC* pDesc,
+                                                     ID3D11RenderTargetView** ppRTView) override;
+    HRESULT STDMETHODCALLTYPE CreateDepthStencilView(ID3D11Resource* pResource,
+                                                     const D3D11_DEPTH_STENCIL_VIEW_DESC* pDesc,
+                                                     ID3D11DepthStencilView** ppDepthStencilView) override;
+    HRESULT STDMETHODCALLTYPE CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC* pInputElementDescs, UINT NumElements,
+                                                const void* pShaderBytecodeWithInputSignature, SIZE_T BytecodeLength,
+                                                ID3D11InputLayout** ppInputLayout) override;
+    HRESULT STDMETHODCALLTYPE CreateVertexShader(const void* pShaderBytecode, SIZE_T BytecodeLength,
+                                                 ID3D11ClassLinkage* pClassLinkage,
+                                                 ID3D11VertexShader** ppVertexShader) override;
+    HRESULT STDMETHODCALLTYPE CreateGeometryShader(const void* pShaderBytecode, SIZE_T BytecodeLength,
+                                                   ID3D11ClassLinkage* pClassLinkage,
+                                                   ID3D11GeometryShader** ppGeometryShader) override;
+    HRESULT STDMETHODCALLTYPE CreatePixelShader(const void* pShaderBytecode, SIZE_T BytecodeLength,
+                                                ID3D11ClassLinkage* pClassLinkage,
+                                                ID3D11PixelShader** ppPixelShader) override;
+    HRESULT STDMETHODCALLTYPE CreateHullShader(const void* pShaderBytecode, SIZE_T BytecodeLength,
+                                               ID3D11ClassLinkage* pClassLinkage,
+                                               ID3D11HullShader** ppHullShader) override;
+    HRESULT STDMETHODCALLTYPE CreateDomainShader(const void* pShaderBytecode, SIZE_T BytecodeLength,
+                                                 ID3D11ClassLinkage* pClassLinkage,
+                                                 ID3D11DomainShader** ppDomainShader) override;
+    HRESULT STDMETHODCALLTYPE CreateBlendState(const D3D11_BLEND_DESC* pBlendStateDesc,
+                                               ID3D11BlendState** ppBlendState) override;
+    HRESULT STDMETHODCALLTYPE CreateDepthStencilState(const D3D11_DEPTH_STENCIL_DESC* pDepthStencilDesc,
+                                                      ID3D11DepthStencilState** ppDepthStencilState) override;
+    HRESULT STDMETHODCALLTYPE CreateRasterizerState(const D3D11_RASTERIZER_DESC* pRasterizerDesc,
+                                                    ID3D11RasterizerState** ppRasterizerState) override;
+    HRESULT STDMETHODCALLTYPE CreateSamplerState(const D3D11_SAMPLER_DESC* pSamplerDesc,
+                                                 ID3D11SamplerState** ppSamplerState) override;
+    D3D_FEATURE_LEVEL STDMETHODCALLTYPE GetFeatureLevel() override { return mFeatureLevel; }
+    UINT STDMETHODCALLTYPE GetCreationFlags() override { return mFlags; }
+    void STDMETHODCALLTYPE GetImmediateContext(ID3D11DeviceContext** ppImmediateContext) override;
+
+    void MakeCurrent() { mGl->MakeCurrent(); }
+    gl::GlContext& Gl() { return *mGl; }
+    Context& ImmediateContext() { return *mContext; }
+
+    // Objects the device created keep it alive internally and are listed until they go.
+    void Attach(uint64_t id, LiveObject& object);
+    void Detach(uint64_t id);
+    void AddInternalRef() { ++mInternalRefs; }
+    void ReleaseInternalRef();
+
+    // GL objects built from an object (programs, vertex arrays, framebuffers) go with it.
+    void ForgetObject(uint64_t id);
+
+    gl::ProgramCache& Programs() { return mPrograms; }
+    gl::VertexArrayCache& VertexArrays() { return mVertexArrays; }
+    gl::FramebufferCache& Framebuffers() { return mFramebuffers; }
+    // What a null shader-resource view samples: (0, 0, 0, 0).
+    GLuint NullTexture() const { return mNullTexture; }
+    // The sampler state Direct3D uses when no sampler is bound.
+    GLuint DefaultSampler() const { return mDefaultSampler; }
+
+private:
+    Device(std::unique_ptr<gl::GlContext> gl, D3D_FEATURE_LEVEL featureLevel, UINT flags);
+    ~Device() override;
+    void OnLastRelease() override;
+    void DeleteIfUnused();
+    void ReportLiveObjects() const;
+    void SetUpGlConventions();
+
+    std::unique_ptr<gl::GlContext> mGl;
+    D3D_FEATURE_LEVEL mFeatureLevel;
+    UINT mFlags;
+    std::unique_ptr<Context> mContext;
+    std::map<uint64_t, LiveObject*> mLiveObjects;
+    ULONG mInternalRefs = 0;
+    bool mReleasing = false;
+    gl::ProgramCache mPrograms;
+    gl::VertexArrayCache mVertexArrays;
+    gl::FramebufferCache mFramebuffers;
+    GLuint mNullTexture = 0;
+    GLuint mDefaultSampler = 0;
+};
+
+} // namespace d3d11

@@ -1,0 +1,40 @@
+// Framebuffer objects by the views attached to them, built once per combination.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+
+namespace d3d11::gl {
+
+struct Attachment {
+    uint64_t id = 0;  // the view's object id; 0 = nothing attached
+    GLuint texture = 0;
+    GLint level = 0;
+};
+
+struct FramebufferTargets {
+    std::array<Attachment, 8> colors;
+    Attachment depth;
+    GLenum depthAttachment = GL_DEPTH_ATTACHMENT;
+};
+
+class FramebufferCache {
+public:
+    FramebufferCache() = default;
+    FramebufferCache(const FramebufferCache&) = delete;
+    FramebufferCache& operator=(const FramebufferCache&) = delete;
+    ~FramebufferCache() { Clear(); }
+
+    GLuint Get(const FramebufferTargets& targets);
+    void Forget(uint64_t id);
+    void Clear();
+
+private:
+    using Key = std::array<uint64_t, 9>;
+    std::map<Key, GLuint> mFramebuffers;
+};
+
+} // namespace d3d11::gl

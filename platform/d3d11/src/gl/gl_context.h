@@ -1,0 +1,38 @@
+// The GL 4.5 core context a device renders with: on the window of a swap chain, or on a hidden
+// window of its own for a device without one.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+namespace d3d11::gl {
+
+class GlContext {
+public:
+    // window null: a hidden 1 x 1 window is made (and owned) for the context.
+    static std::unique_ptr<GlContext> Create(SDL_Window* window, std::string& error);
+    ~GlContext();
+    GlContext(const GlContext&) = delete;
+    GlContext& operator=(const GlContext&) = delete;
+
+    void MakeCurrent()
+    {
+        if (SDL_GL_GetCurrentContext() != mContext)
+            SDL_GL_MakeCurrent(mWindow, mContext);
+    }
+    SDL_Window* Window() const { return mWindow; }
+    void SetSwapInterval(int interval);
+    void Swap() { SDL_GL_SwapWindow(mWindow); }
+
+private:
+    GlContext(SDL_Window* window, bool ownsWindow, SDL_GLContext context);
+
+    SDL_Window* mWindow;
+    bool mOwnsWindow;
+    SDL_GLContext mContext;
+    int mSwapInterval = -1;
+};
+
+} // namespace d3d11::gl

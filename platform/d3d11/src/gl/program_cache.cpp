@@ -1,0 +1,100 @@
+#include "program_cache.h"
+
+#include <algorithm>
+#include <string>
+
+#include "../debug_message.h"
+
+namespace d3d11::gl {
+
+namespace {
+
+GLint UniformLocation(GLuint program, const std::string& name)
+{
+    const GLint location = glGetUniformLocation(program, name.c_str());
+    return location >= 0 ? location : glGetUniformLocation(program, (name + "[0]").c_str());
+}
+
+Program Link(const std::array<StageCode, kStageCount>& stages)
+{
+    Program program;
+    const GLuint name = glCreateProgram();
+    for (const StageCode& stage : stages) {
+        if (stage.shader)
+            glAttachShader(name, stage.shader);
+    }
+    glLinkProgram(name);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(name, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        GLint length = 0;
+        glGetProgramiv(name, GL_INFO_LOG_LENGTH, &length);
+        std::string log(static_cast<size_t>(std::max(length, 1)), '\0');
+        glGetProgramInfoLog(name, length, nullptr, log.data());
+        Report("Draw: the bound shaders do not link together: %s", log.c_str());
+        glDeleteProgram(name);
+        return program;
+    }
+    program.name = name;
+    std::vector<std::string> unitNames;
+    for (size_t stage = 0; stage < kStageCount; ++stage) {
+        const hlsl::GlslShader* glsl = stages[stage].glsl;
+        if (!glsl)
+            continue;
+        for (const hlsl::GlslUniformBlock& block : glsl->uniformBlocks) {
+            if (!block.flattened)
+                continue;
+            const GLint location = UniformLocation(name, block.glName);
+            if (location >= 0)
+                program.flattened.push_back({static_cast<uint8_t>(stage), block.slot, location,
+                                             static_cast<GLsizei>(block.vec4Count), 0, 0});
+        }
+        for (const hlsl::GlslSampler& sampler : glsl->samplers) {
+            const GLint location = UniformLocation(name, sampler.glName);
+            if (location < 0)
+                continue;
+            // A name seen in an earlier stage is the same GL uniform and keeps its unit.
+            if (std::find(unitNames.begin(), unitNames.end(), sampler.glName) != unitNames.end())
+                continue;
+            const auto unit = static_cast<GLuint>(unitNames.size());
+            unitNames.push_back(sampler.glName);
+            glProgramUniform1i(name, location, static_cast<GLint>(unit));
+            program.samplers.push_back({static_cast<uint8_t>(stage), sampler.textureSlot, sampler.samplerSlot, unit});
+        }
+    }
+    return program;
+}
+
+} // namespace
+
+Program* ProgramCache::Get(const std::array<StageCode, kStageCount>& stages)
+{
+    Key key{};
+    for (size_t i = 0; i < kStageCount; ++i)
+        key[i] = stages[i].id;
+    auto found = mPrograms.find(key);
+    if (found == mPrograms.end())
+        found = mPrograms.emplace(key, Link(stages)).first;
+    return &found->second;
+}
+
+void ProgramCache::Forget(uint64_t shaderId)
+{
+    for (auto it = mPrograms.begin(); it != mPrograms.end();) {
+        if (std::find(it->first.begin(), it->first.end(), shaderId) != it->first.end()) {
+            glDeleteProgram(it->second.name);
+            it = mPrograms.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void ProgramCache::Clear()
+{
+    for (auto& entry : mPrograms)
+        glDeleteProgram(entry.second.name);
+    mPrograms.clear();
+}
+
+} // namespace d3d11::gl

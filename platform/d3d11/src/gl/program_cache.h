@@ -1,0 +1,63 @@
+// GL programs by the set of bound shaders, linked once per set, with each combined sampler
+// given a texture unit and each flattened constant block its uniform location.
+#pragma once
+
+#include <epoxy/gl.h>
+#include <hlsl/bytecode.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace d3d11::gl {
+
+constexpr size_t kStageCount = 5;  // indexed by hlsl::Stage
+
+struct StageCode {
+    uint64_t id = 0;
+    GLuint shader = 0;
+    const hlsl::GlslShader* glsl = nullptr;
+};
+
+struct FlattenedUniform {
+    uint8_t stage;
+    uint32_t slot;
+    GLint location;
+    GLsizei vec4Count;
+    // What the program's uniform holds now, so that unchanged buffers are not uploaded again.
+    uint64_t uploadedBuffer = 0;
+    uint64_t uploadedVersion = 0;
+};
+
+struct SamplerUnit {
+    uint8_t stage;
+    uint32_t textureSlot;
+    int32_t samplerSlot;  // -1: read without a sampler
+    GLuint unit;
+};
+
+struct Program {
+    GLuint name = 0;  // 0 when the set does not link
+    std::vector<FlattenedUniform> flattened;
+    std::vector<SamplerUnit> samplers;
+};
+
+class ProgramCache {
+public:
+    ProgramCache() = default;
+    ProgramCache(const ProgramCache&) = delete;
+    ProgramCache& operator=(const ProgramCache&) = delete;
+    ~ProgramCache() { Clear(); }
+
+    // Never null; a set that failed to link is remembered (and reported once) as name 0.
+    Program* Get(const std::array<StageCode, kStageCount>& stages);
+    void Forget(uint64_t shaderId);
+    void Clear();
+
+private:
+    using Key = std::array<uint64_t, kStageCount>;
+    std::map<Key, Program> mPrograms;
+};
+
+} // namespace d3d11::gl

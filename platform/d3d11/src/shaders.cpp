@@ -1,0 +1,101 @@
+#include "shaders.h"
+
+#include <string>
+
+#include "debug_message.h"
+#include "device.h"
+
+namespace d3d11 {
+
+namespace {
+
+GLenum GlStage(hlsl::Stage stage)
+{
+    switch (stage) {
+    case hlsl::Stage::Vertex: return GL_VERTEX_SHADER;
+    case hlsl::Stage::Pixel: return GL_FRAGMENT_SHADER;
+    case hlsl::Stage::Geometry: return GL_GEOMETRY_SHADER;
+    case hlsl::Stage::Hull: return GL_TESS_CONTROL_SHADER;
+    case hlsl::Stage::Domain: return GL_TESS_EVALUATION_SHADER;
+    }
+    return GL_NONE;
+}
+
+const char* StageName(hlsl::Stage stage)
+{
+    switch (stage) {
+    case hlsl::Stage::Vertex: return "vertex";
+    case hlsl::Stage::Pixel: return "pixel";
+    case hlsl::Stage::Geometry: return "geometry";
+    case hlsl::Stage::Hull: return "hull";
+    case hlsl::Stage::Domain: return "domain";
+    }
+    return "unknown";
+}
+
+} // namespace
+
+HRESULT ShaderCode::Compile(const char* call, hlsl::Stage stage, const void* bytecode, SIZE_T length,
+                            std::unique_ptr<ShaderCode>& code)
+{
+    hlsl::Bytecode parsed;
+    if (!bytecode || length == 0 || !hlsl::Deserialize(bytecode, length, parsed)) {
+        Report("%s: the byte code is not valid shader byte code", call);
+        return E_INVALIDARG;
+    }
+    if (parsed.stage != stage) {
+        Report("%s: the byte code is a %s shader (%s), not a %s shader", call, StageName(parsed.stage),
+               parsed.profile.c_str(), StageName(stage));
+        return E_INVALIDARG;
+    }
+    hlsl::GlslShader glsl;
+    std::string error;
+    if (!hlsl::TranslateToGlsl(parsed, glsl, error)) {
+        Report("%s: the shader cannot be translated for this device: %s", call, error.c_str());
+        return E_INVALIDARG;
+    }
+    const GLuint shader = glCreateShader(GlStage(stage));
+    const char* source = glsl.source.c_str();
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (!compiled) {
+        GLint logLength = 0;
+        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &logLength);
+        std::string log(static_cast<size_t>(logLength > 0 ? logLength : 1), '\0');
+        glGetShaderInfoLog(shader, logLength, nullptr, log.data());
+        Report("%s: the driver rejected the translated shader: %s", call, log.c_str());
+        glDeleteShader(shader);
+        return E_FAIL;
+    }
+    code = std::make_unique<ShaderCode>(std::move(parsed), std::move(glsl), shader);
+    return S_OK;
+}
+
+template <typename Interface, hlsl::Stage kStage>
+HRESULT Shader<Interface, kStage>::Create(Device& device, const char* call, const char* interfaceName,
+                                          const void* bytecode, SIZE_T length, Shader** shader)
+{
+    device.MakeCurrent();
+    std::unique_ptr<ShaderCode> code;
+    const HRESULT compiled = ShaderCode::Compile(call, kStage, bytecode, length, code);
+    if (SUCCEEDED(compiled))
+        *shader = new Shader(device, interfaceName, std::move(code));
+    return compiled;
+}
+
+template <typename Interface, hlsl::Stage kStage>
+Shader<Interface, kStage>::~Shader()
+{
+    this->mDevice.MakeCurrent();
+    this->mDevice.ForgetObject(this->Id());
+}
+
+template class Shader<ID3D11VertexShader, hlsl::Stage::Vertex>;
+template class Shader<ID3D11PixelShader, hlsl::Stage::Pixel>;
+template class Shader<ID3D11GeometryShader, hlsl::Stage::Geometry>;
+template class Shader<ID3D11HullShader, hlsl::Stage::Hull>;
+template class Shader<ID3D11DomainShader, hlsl::Stage::Domain>;
+
+} // namespace d3d11

@@ -1,0 +1,65 @@
+// The five shader kinds: each is our byte code, checked for its stage, translated to GLSL and
+// compiled as a GL shader object that the program cache links with the others bound.
+#pragma once
+
+#include <epoxy/gl.h>
+#include <hlsl/bytecode.h>
+
+#include <memory>
+
+#include "device_child.h"
+#include "gl/program_cache.h"
+
+namespace d3d11 {
+
+// What every shader kind shares.
+class ShaderCode {
+public:
+    ShaderCode(hlsl::Bytecode bytecode, hlsl::GlslShader glsl, GLuint shader)
+        : mBytecode(std::move(bytecode)), mGlsl(std::move(glsl)), mShader(shader)
+    {
+    }
+    ~ShaderCode() { glDeleteShader(mShader); }
+    ShaderCode(const ShaderCode&) = delete;
+    ShaderCode& operator=(const ShaderCode&) = delete;
+
+    // Reads, checks and compiles byte code of one stage; call names the creating call.
+    static HRESULT Compile(const char* call, hlsl::Stage stage, const void* bytecode, SIZE_T length,
+                           std::unique_ptr<ShaderCode>& code);
+
+    const hlsl::Bytecode& Bytecode() const { return mBytecode; }
+    const hlsl::GlslShader& Glsl() const { return mGlsl; }
+    GLuint Shader() const { return mShader; }
+
+private:
+    hlsl::Bytecode mBytecode;
+    hlsl::GlslShader mGlsl;
+    GLuint mShader;
+};
+
+template <typename Interface, hlsl::Stage kStage>
+class Shader final : public DeviceChild<Interface> {
+public:
+    static HRESULT Create(Device& device, const char* call, const char* interfaceName, const void* bytecode,
+                          SIZE_T length, Shader** shader);
+
+    gl::StageCode AsStageCode() const { return {this->Id(), mCode->Shader(), &mCode->Glsl()}; }
+    const ShaderCode& Code() const { return *mCode; }
+
+private:
+    Shader(Device& device, const char* interfaceName, std::unique_ptr<ShaderCode> code)
+        : DeviceChild<Interface>(device, interfaceName), mCode(std::move(code))
+    {
+    }
+    ~Shader() override;
+
+    std::unique_ptr<ShaderCode> mCode;
+};
+
+using VertexShader = Shader<ID3D11VertexShader, hlsl::Stage::Vertex>;
+using PixelShader = Shader<ID3D11PixelShader, hlsl::Stage::Pixel>;
+using GeometryShader = Shader<ID3D11GeometryShader, hlsl::Stage::Geometry>;
+using HullShader = Shader<ID3D11HullShader, hlsl::Stage::Hull>;
+using DomainShader = Shader<ID3D11DomainShader, hlsl::Stage::Domain>;
+
+} // namespace d3d11
