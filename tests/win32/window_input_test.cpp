@@ -163,7 +163,9 @@ TEST_F(RealWindow, MinimiseAndRestoreReportZeroThenTheRealSize)
 {
     RunCommand("xdotool windowminimize --sync " + xWindow);
     ASSERT_TRUE(PumpUntil([&] { return !Sizes().empty() && Deactivated(window); }));
-    EXPECT_EQ(Sizes(), (std::vector<ReceivedMessage>{{WM_SIZE, SIZE_MINIMIZED, 0}}));
+    // As on Windows: the size first, then the deactivation of a window now minimised.
+    EXPECT_EQ(gLog.Only({WM_SIZE, WM_ACTIVATE}, window),
+              (std::vector<ReceivedMessage>{{WM_SIZE, SIZE_MINIMIZED, 0}, {WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 1), 0}}));
     RECT client{};
     GetClientRect(window, &client);
     EXPECT_EQ(client.right, 0);
@@ -171,7 +173,12 @@ TEST_F(RealWindow, MinimiseAndRestoreReportZeroThenTheRealSize)
 
     RunCommand("wmctrl -i -a " + xWindow);
     ASSERT_TRUE(PumpUntil([&] { return Sizes().size() == 2 && Activated(window); }));
-    EXPECT_EQ(Sizes().back(), (ReceivedMessage{WM_SIZE, SIZE_RESTORED, (600 << 16) | 800}));
+    // Restoring activates the window, then reports its size.
+    EXPECT_EQ(gLog.Only({WM_SIZE, WM_ACTIVATE}, window),
+              (std::vector<ReceivedMessage>{{WM_SIZE, SIZE_MINIMIZED, 0},
+                                            {WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 1), 0},
+                                            {WM_ACTIVATE, WA_ACTIVE, 0},
+                                            {WM_SIZE, SIZE_RESTORED, (600 << 16) | 800}}));
 }
 
 TEST_F(RealWindow, MaximiseAndRestoreReportOneSizeEach)
