@@ -2,6 +2,7 @@
 #include "modelobj_text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -40,39 +41,40 @@ namespace
         int slot[ElementKinds];
     };
 
-    bool ScanAfter(OBJScanner& text, std::string_view separator, long long& value)
+    // Scans one corner with the form's format, reading each integer with readInteger(field);
+    // the result is the number of values assigned.
+    template <typename ReadInteger>
+    int ScanCornerWith(OBJScanner& text, FaceForm form, ReadInteger readInteger)
     {
-        for (char c : separator)
-        {
-            if (!text.SkipChar(c))
-                return false;
-        }
-        return text.ScanInteger(value);
-    }
-
-    // Scans one corner with the form's format; the result is the number of values assigned.
-    int ScanCorner(OBJScanner& text, FaceForm form, ScannedCorner& corner)
-    {
-        corner.assigned = 0;
-        if (!text.ScanInteger(corner.index[0]))
+        if (!readInteger(0))
             return 0;
-        corner.assigned = 1;
         switch (form)
         {
         case FaceForm::Position:
-            break;
+            return 1;
         case FaceForm::PositionTexCoord:
-            corner.assigned += ScanAfter(text, "/", corner.index[1]);
-            break;
+            return (text.SkipChar('/') && readInteger(1)) ? 2 : 1;
         case FaceForm::PositionNormal:
-            corner.assigned += ScanAfter(text, "//", corner.index[1]);
-            break;
+            return (text.SkipChar('/') && text.SkipChar('/') && readInteger(1)) ? 2 : 1;
         case FaceForm::PositionTexCoordNormal:
-            if (ScanAfter(text, "/", corner.index[1]))
-                corner.assigned += 1 + ScanAfter(text, "/", corner.index[2]);
-            break;
+            if (!text.SkipChar('/') || !readInteger(1))
+                return 1;
+            return (text.SkipChar('/') && readInteger(2)) ? 3 : 2;
         }
+        return 1;
+    }
+
+    int ScanCorner(OBJScanner& text, FaceForm form, ScannedCorner& corner)
+    {
+        corner.assigned =
+            ScanCornerWith(text, form, [&](int field) { return text.ScanInteger(corner.index[field]); });
         return corner.assigned;
+    }
+
+    // Counting needs only whether a corner scans, not its values.
+    int SkipCorner(OBJScanner& text, FaceForm form)
+    {
+        return ScanCornerWith(text, form, [&](int) { return text.SkipInteger(); });
     }
 
     // The first corner's token decides the form of the whole face.
@@ -109,26 +111,14 @@ namespace
 
     CornerSlots Resolve(const ScannedCorner& corner, FaceForm form, const int stored[ElementKinds])
     {
-        CornerSlots slots = { { -1, -1, -1 } };
-        auto resolve = [&](int field, ElementKind kind) {
-            if (corner.assigned > field)
-                slots.slot[kind] = ToSlot(corner.index[field], stored[kind]);
-        };
-        resolve(0, Positions);
-        switch (form)
+        // Where each kind's index sits among the form's fields; -1 where the form has none.
+        static constexpr int fields[4][ElementKinds] = { { 0, -1, -1 }, { 0, 1, -1 }, { 0, -1, 1 }, { 0, 1, 2 } };
+        const int* field = fields[static_cast<int>(form)];
+        CornerSlots slots;
+        for (int kind = 0; kind < ElementKinds; ++kind)
         {
-        case FaceForm::Position:
-            break;
-        case FaceForm::PositionTexCoord:
-            resolve(1, TexCoords);
-            break;
-        case FaceForm::PositionNormal:
-            resolve(1, Normals);
-            break;
-        case FaceForm::PositionTexCoordNormal:
-            resolve(1, TexCoords);
-            resolve(2, Normals);
-            break;
+            slots.slot[kind] =
+                (field[kind] >= 0 && corner.assigned > field[kind]) ? ToSlot(corner.index[field[kind]], stored[kind]) : -1;
         }
         return slots;
     }
@@ -157,18 +147,33 @@ namespace
             token = {};
         ScannedCorner corner;
         const FaceForm form = ScanFirstCorner(token, corner);
-        ScanCorner(text, form, corner);
-        ScanCorner(text, form, corner);
+        SkipCorner(text, form);
+        SkipCorner(text, form);
         int triangles = 1;
-        while (ScanCorner(text, form, corner) > 0)
+        while (SkipCorner(text, form) > 0)
             ++triangles;
         return triangles;
     }
 
-    void CopyFloats(const std::vector<float>& data, int slot, int count, float* destination)
+    template <int Count>
+    void CopyFloats(const std::vector<float>& data, int slot, float* destination)
     {
-        std::memcpy(destination, &data[static_cast<size_t>(slot) * static_cast<size_t>(count)],
-                    static_cast<size_t>(count) * sizeof(float));
+        std::memcpy(destination, &data[static_cast<size_t>(slot) * Count], Count * sizeof(float));
+    }
+
+    // Byte-wise equality of two vertex records, word by word: the same answer as memcmp over
+    // the whole record, without a library call per comparison.
+    bool SameBytes(const ModelOBJ::Vertex& a, const ModelOBJ::Vertex& b)
+    {
+        // Seven 8-byte words cover the first 56 bytes; one more, overlapping, the last 8.
+        const auto word = [](const ModelOBJ::Vertex& v, size_t offset) {
+            std::uint64_t w;
+            std::memcpy(&w, reinterpret_cast<const char*>(&v) + offset, sizeof w);
+            return w;
+        };
+        return ((word(a, 0) ^ word(b, 0)) | (word(a, 8) ^ word(b, 8)) | (word(a, 16) ^ word(b, 16)) |
+                (word(a, 24) ^ word(b, 24)) | (word(a, 32) ^ word(b, 32)) | (word(a, 40) ^ word(b, 40)) |
+                (word(a, 48) ^ word(b, 48)) | (word(a, 52) ^ word(b, 52))) == 0;
     }
 
     // Stores one "v", "vt" or "vn" statement's values into the next slot. Statements beyond
@@ -395,7 +400,7 @@ void ModelOBJ::AddTriangleP(int triangle, int material, const int v[3])
     mTriangleMaterials[static_cast<size_t>(triangle)] = material;
     for (int k = 0; k < 3; ++k)
     {
-        CopyFloats(mPositionData, v[k], 3, vertex.position);
+        CopyFloats<3>(mPositionData, v[k], vertex.position);
         mIndices[static_cast<size_t>(3 * triangle + k)] = FindOrAddVertex(v[k], vertex);
     }
 }
@@ -406,8 +411,8 @@ void ModelOBJ::AddTrianglePN(int triangle, int material, const int v[3], const i
     mTriangleMaterials[static_cast<size_t>(triangle)] = material;
     for (int k = 0; k < 3; ++k)
     {
-        CopyFloats(mPositionData, v[k], 3, vertex.position);
-        CopyFloats(mNormalData, vn[k], 3, vertex.normal);
+        CopyFloats<3>(mPositionData, v[k], vertex.position);
+        CopyFloats<3>(mNormalData, vn[k], vertex.normal);
         mIndices[static_cast<size_t>(3 * triangle + k)] = FindOrAddVertex(v[k], vertex);
     }
 }
@@ -418,8 +423,8 @@ void ModelOBJ::AddTrianglePT(int triangle, int material, const int v[3], const i
     mTriangleMaterials[static_cast<size_t>(triangle)] = material;
     for (int k = 0; k < 3; ++k)
     {
-        CopyFloats(mPositionData, v[k], 3, vertex.position);
-        CopyFloats(mTexCoordData, vt[k], 2, vertex.texCoord);
+        CopyFloats<3>(mPositionData, v[k], vertex.position);
+        CopyFloats<2>(mTexCoordData, vt[k], vertex.texCoord);
         mIndices[static_cast<size_t>(3 * triangle + k)] = FindOrAddVertex(v[k], vertex);
     }
 }
@@ -430,9 +435,9 @@ void ModelOBJ::AddTrianglePTN(int triangle, int material, const int v[3], const 
     mTriangleMaterials[static_cast<size_t>(triangle)] = material;
     for (int k = 0; k < 3; ++k)
     {
-        CopyFloats(mPositionData, v[k], 3, vertex.position);
-        CopyFloats(mTexCoordData, vt[k], 2, vertex.texCoord);
-        CopyFloats(mNormalData, vn[k], 3, vertex.normal);
+        CopyFloats<3>(mPositionData, v[k], vertex.position);
+        CopyFloats<2>(mTexCoordData, vt[k], vertex.texCoord);
+        CopyFloats<3>(mNormalData, vn[k], vertex.normal);
         mIndices[static_cast<size_t>(3 * triangle + k)] = FindOrAddVertex(v[k], vertex);
     }
 }
@@ -449,7 +454,7 @@ int ModelOBJ::FindOrAddVertex(int positionSlot, const Vertex& vertex)
     int last = -1;
     for (int i = first[key]; i != -1; i = next[static_cast<size_t>(i)])
     {
-        if (std::memcmp(&mVertices[static_cast<size_t>(i)], &vertex, sizeof(Vertex)) == 0)
+        if (SameBytes(mVertices[static_cast<size_t>(i)], vertex))
             return i;
         last = i;
     }

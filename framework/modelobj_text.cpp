@@ -12,20 +12,19 @@
 
 namespace
 {
-    // White space as the "C" locale's isspace sees it.
-    constexpr bool IsSpace(char c)
+    bool IsSpaceChar(char c)
     {
         return c == ' ' || (c >= '\t' && c <= '\r');
     }
 
-    constexpr bool IsDigit(char c)
+    bool IsDecimalDigit(char c)
     {
         return c >= '0' && c <= '9';
     }
 
-    constexpr bool IsHexDigit(char c)
+    bool IsHexDigit(char c)
     {
-        return IsDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
+        return IsDecimalDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
     }
 
     // Case-insensitive match of a lower-case word at p.
@@ -49,18 +48,29 @@ namespace
         return std::string_view(begin, static_cast<size_t>(stop - begin));
     }
 
-    const char* DecimalDigitsEnd(const char* p, const char* end)
-    {
-        while (p < end && IsDigit(*p))
-            ++p;
-        return p;
-    }
-
     const char* HexDigitsEnd(const char* p, const char* end)
     {
         while (p < end && IsHexDigit(*p))
             ++p;
         return p;
+    }
+
+    // An exponent marker at p ('e' or 'p'), its sign and digits. Returns where the scan stops;
+    // numberEnd moves past the exponent only when it has digits, as the stream scan consumes
+    // a bare marker without using it.
+    const char* ScanExponent(const char* p, const char* end, char marker, const char*& numberEnd)
+    {
+        if (p == end || (*p | 0x20) != marker)
+            return p;
+        const char* digits = p + 1;
+        if (digits < end && (*digits == '+' || *digits == '-'))
+            ++digits;
+        const char* digitsEnd = digits;
+        while (digitsEnd < end && IsDecimalDigit(*digitsEnd))
+            ++digitsEnd;
+        if (digitsEnd > digits)
+            numberEnd = digitsEnd;
+        return digitsEnd;
     }
 
     // The rare forms (hexadecimal, out of range) go through the C library's own conversion,
@@ -96,29 +106,6 @@ bool ReadTextFile(const char* path, std::vector<char>& text)
     return ok;
 }
 
-OBJScanner::OBJScanner(const char* begin, const char* end)
-    : mpBegin(begin), mpCursor(begin), mpEnd(end)
-{
-}
-
-OBJScanner::OBJScanner(std::string_view text)
-    : OBJScanner(text.data(), text.data() + text.size())
-{
-}
-
-bool OBJScanner::ReadToken(std::string_view& token)
-{
-    while (mpCursor < mpEnd && IsSpace(*mpCursor))
-        ++mpCursor;
-    if (mpCursor == mpEnd)
-        return false;
-    const char* start = mpCursor;
-    while (mpCursor < mpEnd && !IsSpace(*mpCursor))
-        ++mpCursor;
-    token = UpToNul(start, mpCursor);
-    return true;
-}
-
 std::string_view OBJScanner::ReadLine()
 {
     const char* start = mpCursor;
@@ -130,17 +117,18 @@ std::string_view OBJScanner::ReadLine()
 
 void OBJScanner::DiscardLine()
 {
-    ReadLine();
+    const void* lineBreak = std::memchr(mpCursor, '\n', static_cast<size_t>(mpEnd - mpCursor));
+    mpCursor = lineBreak ? static_cast<const char*>(lineBreak) + 1 : mpEnd;
 }
 
 std::string_view OBJScanner::ReadLineFirstWord()
 {
     const std::string_view line = ReadLine();
     size_t first = 0;
-    while (first < line.size() && IsSpace(line[first]))
+    while (first < line.size() && IsSpaceChar(line[first]))
         ++first;
     size_t last = first;
-    while (last < line.size() && !IsSpace(line[last]))
+    while (last < line.size() && !IsSpaceChar(line[last]))
         ++last;
     return line.substr(first, last - first);
 }
@@ -149,121 +137,102 @@ std::string_view OBJScanner::ReadLineLastWord()
 {
     const std::string_view line = ReadLine();
     size_t last = line.size();
-    while (last > 0 && IsSpace(line[last - 1]))
+    while (last > 0 && IsSpaceChar(line[last - 1]))
         --last;
     size_t first = last;
-    while (first > 0 && !IsSpace(line[first - 1]))
+    while (first > 0 && !IsSpaceChar(line[first - 1]))
         --first;
     return line.substr(first, last - first);
 }
 
 bool OBJScanner::ScanFloat(float& value)
 {
-    while (mpCursor < mpEnd && IsSpace(*mpCursor))
-        ++mpCursor;
+    SkipSpace();
     const char* const start = mpCursor;
     const char* p = start;
-    const bool negative = p < mpEnd && *p == '-';
     if (p < mpEnd && (*p == '+' || *p == '-'))
         ++p;
-
-    if (StartsWithWord(p, mpEnd, "inf"))
-    {
-        p += StartsWithWord(p, mpEnd, "infinity") ? 8 : 3;
-        value = negative ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
-        mpCursor = p;
-        return true;
-    }
-    if (StartsWithWord(p, mpEnd, "nan"))
-    {
-        value = std::copysign(std::numeric_limits<float>::quiet_NaN(), negative ? -1.0f : 1.0f);
-        mpCursor = p + 3;
-        return true;
-    }
-
-    if (mpEnd - p >= 2 && p[0] == '0' && (p[1] | 0x20) == 'x')
-    {
-        const char* q = HexDigitsEnd(p + 2, mpEnd);
-        size_t digits = static_cast<size_t>(q - (p + 2));
-        if (q < mpEnd && *q == '.')
-        {
-            const char* fraction = q + 1;
-            q = HexDigitsEnd(fraction, mpEnd);
-            digits += static_cast<size_t>(q - fraction);
-        }
-        if (digits == 0)
-            return false;
-        const char* numberEnd = q;
-        if (q < mpEnd && (*q | 0x20) == 'p')
-        {
-            const char* exponent = q + 1;
-            if (exponent < mpEnd && (*exponent == '+' || *exponent == '-'))
-                ++exponent;
-            const char* exponentEnd = DecimalDigitsEnd(exponent, mpEnd);
-            numberEnd = exponentEnd > exponent ? exponentEnd : numberEnd;
-            q = exponentEnd;
-        }
-        value = ConvertWithC(start, numberEnd);
-        mpCursor = q;
-        return true;
-    }
-
-    const char* q = DecimalDigitsEnd(p, mpEnd);
-    size_t digits = static_cast<size_t>(q - p);
-    if (q < mpEnd && *q == '.')
-    {
-        const char* fraction = q + 1;
-        q = DecimalDigitsEnd(fraction, mpEnd);
-        digits += static_cast<size_t>(q - fraction);
-    }
-    if (digits == 0)
+    if (p == mpEnd)
         return false;
-    const char* numberEnd = q;
-    if (q < mpEnd && (*q | 0x20) == 'e')
-    {
-        // A marker without digits ("1e", "1e+") is consumed but adds nothing.
-        const char* exponent = q + 1;
-        if (exponent < mpEnd && (*exponent == '+' || *exponent == '-'))
-            ++exponent;
-        const char* exponentEnd = DecimalDigitsEnd(exponent, mpEnd);
-        numberEnd = exponentEnd > exponent ? exponentEnd : numberEnd;
-        q = exponentEnd;
-    }
+    const bool hexadecimal = mpEnd - p >= 2 && p[0] == '0' && (p[1] | 0x20) == 'x';
+    if (!(IsDecimalDigit(*p) || *p == '.') || hexadecimal)
+        return ScanSpecialFloat(start, p, value);
 
+    if (ScanShortDecimal(start, p, value))
+        return true;
+
+    // Other decimals: from_chars reads them exactly as the C conversion does, but it takes no
+    // '+' and does not consume a bare exponent marker.
     const char* fromCharsStart = (*start == '+') ? start + 1 : start;
-    const auto [stop, error] = std::from_chars(fromCharsStart, numberEnd, value);
-    if (error == std::errc::result_out_of_range || stop != numberEnd)
-        value = ConvertWithC(start, numberEnd);
-    mpCursor = q;
+    float converted = 0.0f;
+    const auto [numberEnd, error] = std::from_chars(fromCharsStart, mpEnd, converted, std::chars_format::general);
+    if (error == std::errc::invalid_argument)
+        return false;
+    const char* ignored = numberEnd;
+    mpCursor = ScanExponent(numberEnd, mpEnd, 'e', ignored);
+    value = (error == std::errc::result_out_of_range) ? ConvertWithC(start, numberEnd) : converted;
     return true;
 }
 
-bool OBJScanner::ScanInteger(long long& value)
+// Most numbers in model files are short fixed-point decimals ("-0.523598"). When the digits
+// form an integer below 2^24 and at most ten of them follow the point, both that integer and
+// the power of ten are exact floats, so one IEEE division rounds exactly as the C conversion
+// does. Anything else (an exponent, more digits) is left to the general path.
+bool OBJScanner::ScanShortDecimal(const char* start, const char* p, float& value)
 {
-    while (mpCursor < mpEnd && IsSpace(*mpCursor))
-        ++mpCursor;
-    const char* p = mpCursor;
-    const bool negative = p < mpEnd && *p == '-';
-    if (p < mpEnd && (*p == '+' || *p == '-'))
-        ++p;
-    if (p == mpEnd || !IsDigit(*p))
+    static constexpr float powersOfTen[] = { 1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f };
+    constexpr unsigned long long exactLimit = 1ULL << 24;
+
+    unsigned long long mantissa = 0;
+    int digits = 0;
+    p = ReadDigits(p, mpEnd, mantissa, digits);
+    int fractionDigits = 0;
+    if (p < mpEnd && *p == '.')
+        p = ReadDigits(p + 1, mpEnd, mantissa, fractionDigits);
+    const bool stopped = p == mpEnd || (*p | 0x20) != 'e';
+    // Nineteen digits at most, so the mantissa cannot have wrapped.
+    if (digits + fractionDigits == 0 || digits + fractionDigits > 19 || !stopped || fractionDigits > 10 ||
+        mantissa > exactLimit)
         return false;
 
-    constexpr long long limit = 1LL << 62;
-    long long magnitude = 0;
-    for (; p < mpEnd && IsDigit(*p); ++p)
-        magnitude = magnitude <= (limit - 9) / 10 ? magnitude * 10 + (*p - '0') : limit;
-    value = negative ? -magnitude : magnitude;
+    const float magnitude = static_cast<float>(mantissa) / powersOfTen[fractionDigits];
+    value = (*start == '-') ? -magnitude : magnitude;
     mpCursor = p;
     return true;
 }
 
-bool OBJScanner::SkipChar(char c)
+// inf, infinity, nan (without the parenthesised part, as the stream scan reads it) and
+// hexadecimal numbers.
+bool OBJScanner::ScanSpecialFloat(const char* start, const char* p, float& value)
 {
-    if (mpCursor < mpEnd && *mpCursor == c)
+    const bool negative = *start == '-';
+    if (StartsWithWord(p, mpEnd, "inf"))
     {
-        ++mpCursor;
+        mpCursor = p + (StartsWithWord(p, mpEnd, "infinity") ? 8 : 3);
+        value = negative ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
         return true;
     }
-    return false;
+    if (StartsWithWord(p, mpEnd, "nan"))
+    {
+        mpCursor = p + 3;
+        value = std::copysign(std::numeric_limits<float>::quiet_NaN(), negative ? -1.0f : 1.0f);
+        return true;
+    }
+    if (mpEnd - p < 2 || p[0] != '0' || (p[1] | 0x20) != 'x')
+        return false;
+
+    const char* integerEnd = HexDigitsEnd(p + 2, mpEnd);
+    size_t digits = static_cast<size_t>(integerEnd - (p + 2));
+    const char* q = integerEnd;
+    if (q < mpEnd && *q == '.')
+    {
+        q = HexDigitsEnd(q + 1, mpEnd);
+        digits += static_cast<size_t>(q - (integerEnd + 1));
+    }
+    if (digits == 0)
+        return false;
+    const char* numberEnd = q;
+    mpCursor = ScanExponent(q, mpEnd, 'p', numberEnd);
+    value = ConvertWithC(start, numberEnd);
+    return true;
 }

@@ -6,6 +6,9 @@
 // call per token. Where the stream functions would overrun a fixed buffer (tokens and lines
 // of any length) or leave half a number consumed, the rules below say what happens instead.
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -21,13 +24,27 @@ bool ReadTextFile(const char* path, std::vector<char>& text);
 class OBJScanner
 {
 public:
-    OBJScanner(const char* begin, const char* end);
-    explicit OBJScanner(std::string_view text);
+    OBJScanner(const char* begin, const char* end) : mpBegin(begin), mpCursor(begin), mpEnd(end) {}
+    explicit OBJScanner(std::string_view text) : OBJScanner(text.data(), text.data() + text.size()) {}
 
     // "%s": skips white space, then takes the non-blank characters that follow, whatever
     // their number. False at the end of the text. The token ends at its first NUL byte, as
     // a C string would, though the whole blank-free run is consumed.
-    bool ReadToken(std::string_view& token);
+    bool ReadToken(std::string_view& token)
+    {
+        SkipSpace();
+        if (mpCursor == mpEnd)
+            return false;
+        const char* start = mpCursor;
+        const char* nul = nullptr;
+        for (; mpCursor < mpEnd && !IsSpace(*mpCursor); ++mpCursor)
+        {
+            if (*mpCursor == '\0' && !nul)
+                nul = mpCursor;
+        }
+        token = std::string_view(start, static_cast<size_t>((nul ? nul : mpCursor) - start));
+        return true;
+    }
 
     // Consumes the rest of the current line, its line break included, however long it is.
     void DiscardLine();
@@ -46,14 +63,107 @@ public:
     // "%d": white space, an optional sign and decimal digits. The value saturates at ±2^62
     // rather than wrapping, so an absurdly long number can never alias a valid index. On
     // failure nothing beyond the white space is consumed.
-    bool ScanInteger(long long& value);
+    bool ScanInteger(long long& value)
+    {
+        SkipSpace();
+        const char* p = mpCursor;
+        const bool negative = p < mpEnd && *p == '-';
+        if (p < mpEnd && (*p == '+' || *p == '-'))
+            ++p;
+        if (p == mpEnd || !IsDigit(*p))
+            return false;
+        while (p < mpEnd && *p == '0')
+            ++p;
+        unsigned long long magnitude = 0;
+        int digits = 0;
+        p = ReadDigits(p, mpEnd, magnitude, digits);
+        constexpr long long limit = 1LL << 62;
+        // Eighteen digits always fit below the limit; more may have wrapped.
+        const long long saturated =
+            (digits > 18 || magnitude > static_cast<unsigned long long>(limit)) ? limit : static_cast<long long>(magnitude);
+        value = negative ? -saturated : saturated;
+        mpCursor = p;
+        return true;
+    }
+
+    // "%d" whose value is not wanted (counting): consumes exactly what ScanInteger would.
+    bool SkipInteger()
+    {
+        SkipSpace();
+        const char* p = mpCursor;
+        if (p < mpEnd && (*p == '+' || *p == '-'))
+            ++p;
+        if (p == mpEnd || !IsDigit(*p))
+            return false;
+        unsigned long long ignored = 0;
+        int digits = 0;
+        mpCursor = ReadDigits(p, mpEnd, ignored, digits);
+        return true;
+    }
 
     // A literal character of a scan format: no white space is skipped.
-    bool SkipChar(char c);
+    bool SkipChar(char c)
+    {
+        if (mpCursor < mpEnd && *mpCursor == c)
+        {
+            ++mpCursor;
+            return true;
+        }
+        return false;
+    }
 
     void Rewind() { mpCursor = mpBegin; }
 
 private:
+    // White space as the "C" locale's isspace sees it.
+    static bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+    // Appends the run of decimal digits at p to value (which wraps beyond nineteen digits:
+    // callers check the count) and returns where the run ends. Eight bytes at a time where
+    // eight are left: a digit run's length and value come from one load without a branch per
+    // character.
+    static const char* ReadDigits(const char* p, const char* end, unsigned long long& value, int& count)
+    {
+        static constexpr unsigned long long powersOfTen[] = { 1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000 };
+        if constexpr (std::endian::native == std::endian::little)
+        {
+            while (end - p >= 8)
+            {
+                std::uint64_t chunk;
+                std::memcpy(&chunk, p, 8);
+                const std::uint64_t digits = chunk ^ 0x3030303030303030ULL;
+                // High bit of each byte set where the byte is not '0'..'9'.
+                const std::uint64_t notDigit =
+                    (((digits & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL) | digits) & 0x8080808080808080ULL;
+                const int run = notDigit ? std::countr_zero(notDigit) / 8 : 8;
+                if (run == 0)
+                    return p;
+                // The run's digits moved to the top bytes, zeros (leading zeros) below them.
+                std::uint64_t lanes = digits << (8 * (8 - run));
+                lanes = ((lanes & 0x0F0F0F0F0F0F0F0FULL) * 2561) >> 8;
+                lanes = ((lanes & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
+                lanes = ((lanes & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32;
+                value = value * powersOfTen[run] + (lanes & 0xFFFFFFFFULL);
+                count += run;
+                p += run;
+                if (run < 8)
+                    return p;
+            }
+        }
+        for (; p < end && IsDigit(*p); ++p, ++count)
+            value = value * 10 + static_cast<unsigned>(*p - '0');
+        return p;
+    }
+
+    void SkipSpace()
+    {
+        while (mpCursor < mpEnd && IsSpace(*mpCursor))
+            ++mpCursor;
+    }
+
+    bool ScanShortDecimal(const char* start, const char* p, float& value);
+    bool ScanSpecialFloat(const char* start, const char* p, float& value);
     std::string_view ReadLine();
 
     const char* mpBegin;

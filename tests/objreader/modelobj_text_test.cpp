@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 
 namespace
@@ -54,6 +55,31 @@ TEST(OBJScanner, FloatsReadAsTheStreamScanReadsThem)
         std::string_view rest;
         const std::string expectedRest(number + consumed);
         EXPECT_EQ(text.ReadToken(rest) ? std::string(rest) : std::string(), expectedRest) << number;
+    }
+}
+
+// Fixed-point decimals of every length around the exact shortcut's limits (2^24, ten digits
+// after the point) must round exactly as the C conversion does.
+TEST(OBJScanner, RandomDecimalsRoundAsTheCConversion)
+{
+    std::mt19937_64 random(20261221);
+    for (int i = 0; i < 200000; ++i)
+    {
+        const int integerDigits = static_cast<int>(random() % 10);
+        const int fractionDigits = static_cast<int>(random() % 13);
+        std::string number = (random() & 1) ? "-" : "";
+        for (int d = 0; d < integerDigits; ++d)
+            number += static_cast<char>('0' + random() % 10);
+        if (fractionDigits > 0 || integerDigits == 0)
+            number += '.';
+        for (int d = 0; d < fractionDigits || (integerDigits == 0 && d == 0); ++d)
+            number += static_cast<char>('0' + random() % 10);
+
+        const float expected = std::strtof(number.c_str(), nullptr);
+        OBJScanner text(number);
+        float actual = 0.0f;
+        ASSERT_TRUE(text.ScanFloat(actual)) << number;
+        ASSERT_TRUE(SameFloat(actual, expected)) << number << ": " << actual << " vs " << expected;
     }
 }
 
