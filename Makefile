@@ -1,5 +1,5 @@
 # Front door: every target installs what it needs, configures and builds first.
-.PHONY: deps build run test test-asan fuzz bench clean
+.PHONY: deps build run test test-asan fuzz bench screenshot clean
 
 JOBS ?= $(shell nproc)
 
@@ -25,6 +25,10 @@ fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	./scripts/run-fuzzers.sh build-fuzz
+
+# The README's picture: the demo's first frames on a virtual display.
+screenshot: build
+	./scripts/capture-demo.sh docs/screenshot.png 2 build
 
 bench: build
 	./scripts/run-benchmarks.sh build
