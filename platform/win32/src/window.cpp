@@ -100,7 +100,13 @@ BOOL WINAPI DestroyWindow(HWND hWnd)
     record->destroying = true;
     win32::ForgetCapture(hWnd);
     win32::SendToWindow(hWnd, WM_DESTROY, 0, 0);
-    SDL_DestroyWindow(record->sdlWindow);
+    // Direct3D objects outlive their window, and the GPU stand-in releases them through the
+    // GL context it made current on the window; so a window carrying the current context is
+    // hidden and kept for that context, not destroyed.
+    if (SDL_GL_GetCurrentWindow() == record->sdlWindow)
+        SDL_HideWindow(record->sdlWindow);
+    else
+        SDL_DestroyWindow(record->sdlWindow);
     win32::DiscardQueuedMessages(hWnd);
     win32::RemoveWindowRecord(hWnd);
     return TRUE;
