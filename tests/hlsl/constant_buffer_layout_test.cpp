@@ -44,7 +44,7 @@ void Upload(GLuint program, const hlsl::GlslUniformBlock& block, const std::vect
 
 class ConstantBufferLayout : public ::testing::TestWithParam<LayoutCase> {
 protected:
-    GlHarness mGl;
+    GlHarness& mGl = GlHarness::Shared();
 };
 
 TEST_P(ConstantBufferLayout, ReadsEachMemberAtItsHlslOffset)
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ConstantBufferStages, SameBufferNameInTwoStagesGetsTwoBindings)
 {
-    GlHarness gl;
+    GlHarness& gl = GlHarness::Shared();
     ASSERT_TRUE(gl.Ready()) << SDL_GetError();
     const std::string cbuffer = "cbuffer Shared : register(b0) { float4 value; };\n";
     const hlsl::GlslShader vertex = TranslateOrFail(

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+GlHarness& GlHarness::Shared()
+{
+    static GlHarness* const harness = new GlHarness;
+    return *harness;
+}
+
 GlHarness::GlHarness()
 {
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
@@ -20,19 +26,6 @@ GlHarness::GlHarness()
     glCreateFramebuffers(1, &mFramebuffer);
     glNamedFramebufferTexture(mFramebuffer, GL_COLOR_ATTACHMENT0, mTarget, 0);
     glCreateVertexArrays(1, &mVertexArray);
-}
-
-GlHarness::~GlHarness()
-{
-    if (mContext) {
-        glDeleteVertexArrays(1, &mVertexArray);
-        glDeleteFramebuffers(1, &mFramebuffer);
-        glDeleteTextures(1, &mTarget);
-        SDL_GL_DeleteContext(mContext);
-    }
-    if (mpWindow)
-        SDL_DestroyWindow(mpWindow);
-    SDL_Quit();
 }
 
 namespace {

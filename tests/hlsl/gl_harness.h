@@ -1,5 +1,7 @@
 // A hidden GL 4.5 core context and a 1 x 1 float target: enough to run translated shaders and
-// read back what the pixel shader wrote.
+// read back what the pixel shader wrote. One lives for the whole test program and is never torn
+// down: unloading Mesa's driver leaves allocations that only its unloaded globals referenced,
+// which LeakSanitizer then reports as leaks of ours.
 #pragma once
 
 #include <SDL.h>
@@ -13,8 +15,7 @@
 
 class GlHarness {
 public:
-    GlHarness();
-    ~GlHarness();
+    static GlHarness& Shared();
     GlHarness(const GlHarness&) = delete;
     GlHarness& operator=(const GlHarness&) = delete;
 
@@ -28,6 +29,8 @@ public:
     std::array<float, 4> Draw(GLuint program);
 
 private:
+    GlHarness();
+
     SDL_Window* mpWindow = nullptr;
     SDL_GLContext mContext = nullptr;
     GLuint mFramebuffer = 0;

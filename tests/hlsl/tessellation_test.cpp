@@ -43,7 +43,7 @@ struct TessellationCase {
 
 class DomainTessellation : public ::testing::TestWithParam<TessellationCase> {
 protected:
-    GlHarness mGl;
+    GlHarness& mGl = GlHarness::Shared();
 };
 
 TEST_P(DomainTessellation, TakesSpacingAndWindingFromTheHullShader)
