@@ -179,6 +179,7 @@ private:
     void GetConstantBuffers(hlsl::Stage stage, UINT start, UINT count, ID3D11Buffer** buffers);
     void GetSamplers(hlsl::Stage stage, UINT start, UINT count, ID3D11SamplerState** samplers);
     StageBindings& StageOf(hlsl::Stage stage) { return mStages[static_cast<size_t>(stage)]; }
+    void OnLastRelease() override {}  // the device deletes its context
 
     // context_draw.cpp: brings GL up to date; false when nothing can be drawn.
     bool PrepareDraw(bool indexed);

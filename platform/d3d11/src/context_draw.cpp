@@ -243,7 +243,7 @@ bool Context::PrepareDraw(bool indexed)
         mReportedNoVertexShader = true;
         return false;
     }
-    if (gl::PrimitiveTopology(mTopology).mode == GL_NONE) {
+    if (gl::PrimitiveTopology(mTopology).mode == gl::kInvalid) {
         Report("Draw: the primitive topology is undefined; nothing is drawn");
         return false;
     }

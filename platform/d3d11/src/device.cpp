@@ -293,7 +293,8 @@ HRESULT Device::CreateBlendState(const D3D11_BLEND_DESC* pBlendStateDesc, ID3D11
         return E_INVALIDARG;
     }
     BlendState* state = nullptr;
-    return HandOver(BlendState::Create(*this, *pBlendStateDesc, &state), state, ppBlendState);
+    const HRESULT result = BlendState::Create(*this, *pBlendStateDesc, &state);
+    return HandOver(result, state, ppBlendState);
 }
 
 HRESULT Device::CreateDepthStencilState(const D3D11_DEPTH_STENCIL_DESC* pDepthStencilDesc,
@@ -304,7 +305,8 @@ HRESULT Device::CreateDepthStencilState(const D3D11_DEPTH_STENCIL_DESC* pDepthSt
         return E_INVALIDARG;
     }
     DepthStencilState* state = nullptr;
-    return HandOver(DepthStencilState::Create(*this, *pDepthStencilDesc, &state), state, ppDepthStencilState);
+    const HRESULT result = DepthStencilState::Create(*this, *pDepthStencilDesc, &state);
+    return HandOver(result, state, ppDepthStencilState);
 }
 
 HRESULT Device::CreateRasterizerState(const D3D11_RASTERIZER_DESC* pRasterizerDesc,
@@ -315,7 +317,8 @@ HRESULT Device::CreateRasterizerState(const D3D11_RASTERIZER_DESC* pRasterizerDe
         return E_INVALIDARG;
     }
     RasterizerState* state = nullptr;
-    return HandOver(RasterizerState::Create(*this, *pRasterizerDesc, &state), state, ppRasterizerState);
+    const HRESULT result = RasterizerState::Create(*this, *pRasterizerDesc, &state);
+    return HandOver(result, state, ppRasterizerState);
 }
 
 HRESULT Device::CreateSamplerState(const D3D11_SAMPLER_DESC* pSamplerDesc, ID3D11SamplerState** ppSamplerState)
@@ -325,7 +328,8 @@ HRESULT Device::CreateSamplerState(const D3D11_SAMPLER_DESC* pSamplerDesc, ID3D1
         return E_INVALIDARG;
     }
     SamplerState* state = nullptr;
-    return HandOver(SamplerState::Create(*this, *pSamplerDesc, &state), state, ppSamplerState);
+    const HRESULT result = SamplerState::Create(*this, *pSamplerDesc, &state);
+    return HandOver(result, state, ppSamplerState);
 }
 
 } // namespace d3d11

@@ -20,7 +20,7 @@ const D3D11_RASTERIZER_DESC& RasterizerState::Defaults()
 
 HRESULT RasterizerState::Validate(const D3D11_RASTERIZER_DESC& desc)
 {
-    if (gl::FillMode(desc.FillMode) == GL_NONE) {
+    if (gl::FillMode(desc.FillMode) == gl::kInvalid) {
         Report("CreateRasterizerState: FillMode %d is not a D3D11_FILL_MODE", static_cast<int>(desc.FillMode));
         return E_INVALIDARG;
     }
@@ -70,12 +70,12 @@ namespace {
 
 bool ValidStencilFace(const char* face, const D3D11_DEPTH_STENCILOP_DESC& desc)
 {
-    if (gl::StencilOp(desc.StencilFailOp) == GL_NONE || gl::StencilOp(desc.StencilDepthFailOp) == GL_NONE ||
-        gl::StencilOp(desc.StencilPassOp) == GL_NONE) {
+    if (gl::StencilOp(desc.StencilFailOp) == gl::kInvalid || gl::StencilOp(desc.StencilDepthFailOp) == gl::kInvalid ||
+        gl::StencilOp(desc.StencilPassOp) == gl::kInvalid) {
         Report("CreateDepthStencilState: %s has a stencil operation that is not a D3D11_STENCIL_OP", face);
         return false;
     }
-    if (gl::ComparisonFunc(desc.StencilFunc) == GL_NONE) {
+    if (gl::ComparisonFunc(desc.StencilFunc) == gl::kInvalid) {
         Report("CreateDepthStencilState: %s.StencilFunc %d is not a D3D11_COMPARISON_FUNC", face,
                static_cast<int>(desc.StencilFunc));
         return false;
@@ -92,7 +92,7 @@ HRESULT DepthStencilState::Validate(const D3D11_DEPTH_STENCIL_DESC& desc)
                static_cast<int>(desc.DepthWriteMask));
         return E_INVALIDARG;
     }
-    if (desc.DepthEnable && gl::ComparisonFunc(desc.DepthFunc) == GL_NONE) {
+    if (desc.DepthEnable && gl::ComparisonFunc(desc.DepthFunc) == gl::kInvalid) {
         Report("CreateDepthStencilState: DepthFunc %d is not a D3D11_COMPARISON_FUNC", static_cast<int>(desc.DepthFunc));
         return E_INVALIDARG;
     }
@@ -163,8 +163,8 @@ HRESULT BlendState::Validate(const D3D11_BLEND_DESC& desc)
         }
         if (!target.BlendEnable)
             continue;
-        if (gl::BlendFactor(target.SrcBlend) == GL_NONE || gl::BlendFactor(target.DestBlend) == GL_NONE ||
-            gl::BlendFactor(target.SrcBlendAlpha) == GL_NONE || gl::BlendFactor(target.DestBlendAlpha) == GL_NONE) {
+        if (gl::BlendFactor(target.SrcBlend) == gl::kInvalid || gl::BlendFactor(target.DestBlend) == gl::kInvalid ||
+            gl::BlendFactor(target.SrcBlendAlpha) == gl::kInvalid || gl::BlendFactor(target.DestBlendAlpha) == gl::kInvalid) {
             Report("CreateBlendState: RenderTarget[%d] has a blend factor that is not a D3D11_BLEND", i);
             return E_INVALIDARG;
         }
@@ -172,7 +172,7 @@ HRESULT BlendState::Validate(const D3D11_BLEND_DESC& desc)
             Report("CreateBlendState: RenderTarget[%d] uses a colour factor for alpha", i);
             return E_INVALIDARG;
         }
-        if (gl::BlendOp(target.BlendOp) == GL_NONE || gl::BlendOp(target.BlendOpAlpha) == GL_NONE) {
+        if (gl::BlendOp(target.BlendOp) == gl::kInvalid || gl::BlendOp(target.BlendOpAlpha) == gl::kInvalid) {
             Report("CreateBlendState: RenderTarget[%d] has an operation that is not a D3D11_BLEND_OP", i);
             return E_INVALIDARG;
         }
@@ -227,8 +227,8 @@ HRESULT SamplerState::Validate(const D3D11_SAMPLER_DESC& desc)
         Report("CreateSamplerState: Filter 0x%X is not a D3D11_FILTER", static_cast<unsigned>(desc.Filter));
         return E_INVALIDARG;
     }
-    if (gl::AddressMode(desc.AddressU) == GL_NONE || gl::AddressMode(desc.AddressV) == GL_NONE ||
-        gl::AddressMode(desc.AddressW) == GL_NONE) {
+    if (gl::AddressMode(desc.AddressU) == gl::kInvalid || gl::AddressMode(desc.AddressV) == gl::kInvalid ||
+        gl::AddressMode(desc.AddressW) == gl::kInvalid) {
         Report("CreateSamplerState: an address mode (%d, %d, %d) is not a D3D11_TEXTURE_ADDRESS_MODE",
                static_cast<int>(desc.AddressU), static_cast<int>(desc.AddressV), static_cast<int>(desc.AddressW));
         return E_INVALIDARG;
@@ -241,7 +241,7 @@ HRESULT SamplerState::Validate(const D3D11_SAMPLER_DESC& desc)
         Report("CreateSamplerState: MipLODBias %g is outside [-16, 15.99]", static_cast<double>(desc.MipLODBias));
         return E_INVALIDARG;
     }
-    if (filter.comparison && gl::ComparisonFunc(desc.ComparisonFunc) == GL_NONE) {
+    if (filter.comparison && gl::ComparisonFunc(desc.ComparisonFunc) == gl::kInvalid) {
         Report("CreateSamplerState: ComparisonFunc %d is not a D3D11_COMPARISON_FUNC",
                static_cast<int>(desc.ComparisonFunc));
         return E_INVALIDARG;

@@ -14,7 +14,7 @@ GLenum ComparisonFunc(D3D11_COMPARISON_FUNC func)
     case D3D11_COMPARISON_GREATER_EQUAL: return GL_GEQUAL;
     case D3D11_COMPARISON_ALWAYS: return GL_ALWAYS;
     }
-    return GL_NONE;
+    return kInvalid;
 }
 
 GLenum StencilOp(D3D11_STENCIL_OP op)
@@ -29,7 +29,7 @@ GLenum StencilOp(D3D11_STENCIL_OP op)
     case D3D11_STENCIL_OP_INCR: return GL_INCR_WRAP;
     case D3D11_STENCIL_OP_DECR: return GL_DECR_WRAP;
     }
-    return GL_NONE;
+    return kInvalid;
 }
 
 GLenum BlendFactor(D3D11_BLEND blend)
@@ -53,7 +53,7 @@ GLenum BlendFactor(D3D11_BLEND blend)
     case D3D11_BLEND_SRC1_ALPHA: return GL_SRC1_ALPHA;
     case D3D11_BLEND_INV_SRC1_ALPHA: return GL_ONE_MINUS_SRC1_ALPHA;
     }
-    return GL_NONE;
+    return kInvalid;
 }
 
 GLenum BlendOp(D3D11_BLEND_OP op)
@@ -65,7 +65,7 @@ GLenum BlendOp(D3D11_BLEND_OP op)
     case D3D11_BLEND_OP_MIN: return GL_MIN;
     case D3D11_BLEND_OP_MAX: return GL_MAX;
     }
-    return GL_NONE;
+    return kInvalid;
 }
 
 GLenum AddressMode(D3D11_TEXTURE_ADDRESS_MODE mode)
@@ -77,7 +77,7 @@ GLenum AddressMode(D3D11_TEXTURE_ADDRESS_MODE mode)
     case D3D11_TEXTURE_ADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
     case D3D11_TEXTURE_ADDRESS_MIRROR_ONCE: return GL_MIRROR_CLAMP_TO_EDGE;
     }
-    return GL_NONE;
+    return kInvalid;
 }
 
 GLenum FillMode(D3D11_FILL_MODE mode)
@@ -86,7 +86,7 @@ GLenum FillMode(D3D11_FILL_MODE mode)
     case D3D11_FILL_WIREFRAME: return GL_LINE;
     case D3D11_FILL_SOLID: return GL_FILL;
     }
-    return GL_NONE;
+    return kInvalid;
 }
 
 bool ValidCullMode(D3D11_CULL_MODE mode)
@@ -139,7 +139,7 @@ Topology PrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY topology)
     if (value >= D3D11_PRIMITIVE_TOPOLOGY_1_CONTROL_POINT_PATCHLIST &&
         value <= D3D11_PRIMITIVE_TOPOLOGY_32_CONTROL_POINT_PATCHLIST)
         return {GL_PATCHES, value - D3D11_PRIMITIVE_TOPOLOGY_1_CONTROL_POINT_PATCHLIST + 1, false};
-    return {GL_NONE, 0, false};
+    return {kInvalid, 0, false};
 }
 
 } // namespace d3d11::gl

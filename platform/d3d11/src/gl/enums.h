@@ -1,4 +1,4 @@
-// Direct3D 11 enums on GL: one switch per enum, 0 (GL_NONE) for a value Direct3D does not
+// Direct3D 11 enums on GL: one switch per enum, kInvalid for a value Direct3D does not
 // define, so that validation asks the same place the backend uses.
 #pragma once
 
@@ -6,6 +6,9 @@
 #include <epoxy/gl.h>
 
 namespace d3d11::gl {
+
+// Not a GL enum (GL_ZERO is 0, so 0 cannot mark invalid values).
+constexpr GLenum kInvalid = 0xFFFFFFFFu;
 
 GLenum ComparisonFunc(D3D11_COMPARISON_FUNC func);
 GLenum StencilOp(D3D11_STENCIL_OP op);
@@ -25,7 +28,7 @@ struct SamplerFilter {
 bool Filter(D3D11_FILTER filter, SamplerFilter& out);
 
 struct Topology {
-    GLenum mode;  // GL_NONE for an undefined topology
+    GLenum mode;  // kInvalid for an undefined topology
     GLint patchVertices;  // for GL_PATCHES
     bool strip;  // strips honour the cut index
 };

@@ -1,0 +1,163 @@
+#include "d3d11_test_support.h"
+
+#include <hlsl/bytecode.h>
+
+#include <cstring>
+#include <ostream>
+
+namespace d3d11_test {
+
+std::ostream& operator<<(std::ostream& out, const Rgba& pixel)
+{
+    return out << "(" << int(pixel.r) << ", " << int(pixel.g) << ", " << int(pixel.b) << ", " << int(pixel.a) << ")";
+}
+
+DebugOutput::DebugOutput()
+{
+    ::testing::internal::CaptureStderr();
+}
+
+DebugOutput::~DebugOutput()
+{
+    Stop();
+}
+
+std::string DebugOutput::Stop()
+{
+    if (!mCapturing)
+        return {};
+    mCapturing = false;
+    return ::testing::internal::GetCapturedStderr();
+}
+
+std::vector<uint8_t> Compile(const std::string& source, const std::string& entryPoint, const std::string& profile)
+{
+    const hlsl::CompileResult result = hlsl::CompileSource(source, "test.hlsl", entryPoint, profile, {});
+    EXPECT_TRUE(result.succeeded) << result.messages;
+    return result.succeeded ? hlsl::Serialize(result.bytecode) : std::vector<uint8_t>{};
+}
+
+void DeviceTest::SetUp()
+{
+    D3D_FEATURE_LEVEL level{};
+    ASSERT_EQ(S_OK, D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION,
+                                      &mDevice, &level, &mContext));
+    ASSERT_EQ(D3D_FEATURE_LEVEL_11_0, level);
+}
+
+void DeviceTest::TearDown()
+{
+    mTarget.Reset();
+    mTargetView.Reset();
+    mDepth.Reset();
+    mDepthView.Reset();
+    if (mContext) {
+        mContext->ClearState();
+        mContext->Release();
+    }
+    if (!mDevice)
+        return;
+    DebugOutput output;
+    mDevice->Release();
+    const std::string report = output.Stop();
+    EXPECT_EQ(std::string::npos, report.find("Live")) << report;
+}
+
+void DeviceTest::UseRenderTarget(UINT width, UINT height, DXGI_FORMAT format)
+{
+    mTargetWidth = width;
+    mTargetHeight = height;
+    D3D11_TEXTURE2D_DESC desc{width, height, 1, 1, format, {1, 0}, D3D11_USAGE_DEFAULT,
+                              D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE, 0, 0};
+    ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&desc, nullptr, &mTarget));
+    ASSERT_EQ(S_OK, mDevice->CreateRenderTargetView(mTarget.get(), nullptr, &mTargetView));
+    ID3D11RenderTargetView* views[] = {mTargetView.get()};
+    mContext->OMSetRenderTargets(1, views, nullptr);
+    const D3D11_VIEWPORT viewport{0, 0, float(width), float(height), 0, 1};
+    mContext->RSSetViewports(1, &viewport);
+}
+
+void DeviceTest::UseDepthBuffer()
+{
+    D3D11_TEXTURE2D_DESC desc{mTargetWidth, mTargetHeight, 1, 1, DXGI_FORMAT_D32_FLOAT, {1, 0}, D3D11_USAGE_DEFAULT,
+                              D3D11_BIND_DEPTH_STENCIL, 0, 0};
+    ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&desc, nullptr, &mDepth));
+    ASSERT_EQ(S_OK, mDevice->CreateDepthStencilView(mDepth.get(), nullptr, &mDepthView));
+    ID3D11RenderTargetView* views[] = {mTargetView.get()};
+    mContext->OMSetRenderTargets(1, views, mDepthView.get());
+}
+
+std::vector<Rgba> DeviceTest::ReadPixels(ID3D11Texture2D* texture, UINT mipLevel)
+{
+    D3D11_TEXTURE2D_DESC desc{};
+    texture->GetDesc(&desc);
+    desc.Usage = D3D11_USAGE_STAGING;
+    desc.BindFlags = 0;
+    desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+    desc.MiscFlags = 0;
+    Ref<ID3D11Texture2D> staging;
+    EXPECT_EQ(S_OK, mDevice->CreateTexture2D(&desc, nullptr, &staging));
+    if (!staging)
+        return {};
+    mContext->CopyResource(staging.get(), texture);
+    D3D11_MAPPED_SUBRESOURCE mapped{};
+    EXPECT_EQ(S_OK, mContext->Map(staging.get(), mipLevel, D3D11_MAP_READ, 0, &mapped));
+    if (!mapped.pData)
+        return {};
+    const UINT width = std::max(1u, desc.Width >> mipLevel);
+    const UINT height = std::max(1u, desc.Height >> mipLevel);
+    std::vector<Rgba> pixels(size_t{width} * height);
+    for (UINT y = 0; y < height; ++y)
+        std::memcpy(&pixels[size_t{y} * width], static_cast<const uint8_t*>(mapped.pData) + size_t{y} * mapped.RowPitch,
+                    width * sizeof(Rgba));
+    mContext->Unmap(staging.get(), mipLevel);
+    return pixels;
+}
+
+std::vector<float> DeviceTest::ReadDepth()
+{
+    D3D11_TEXTURE2D_DESC desc{};
+    mDepth->GetDesc(&desc);
+    desc.Usage = D3D11_USAGE_STAGING;
+    desc.BindFlags = 0;
+    desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+    Ref<ID3D11Texture2D> staging;
+    EXPECT_EQ(S_OK, mDevice->CreateTexture2D(&desc, nullptr, &staging));
+    mContext->CopyResource(staging.get(), mDepth.get());
+    D3D11_MAPPED_SUBRESOURCE mapped{};
+    EXPECT_EQ(S_OK, mContext->Map(staging.get(), 0, D3D11_MAP_READ, 0, &mapped));
+    std::vector<float> depth(size_t{desc.Width} * desc.Height);
+    for (UINT y = 0; y < desc.Height; ++y)
+        std::memcpy(&depth[size_t{y} * desc.Width], static_cast<const uint8_t*>(mapped.pData) + size_t{y} * mapped.RowPitch,
+                    desc.Width * sizeof(float));
+    mContext->Unmap(staging.get(), 0);
+    return depth;
+}
+
+ID3D11VertexShader* DeviceTest::MakeVertexShader(const std::string& source, const std::string& entryPoint)
+{
+    const std::vector<uint8_t> code = Compile(source, entryPoint, "vs_5_0");
+    ID3D11VertexShader* shader = nullptr;
+    EXPECT_EQ(S_OK, mDevice->CreateVertexShader(code.data(), code.size(), nullptr, &shader));
+    return shader;
+}
+
+ID3D11PixelShader* DeviceTest::MakePixelShader(const std::string& source, const std::string& entryPoint)
+{
+    const std::vector<uint8_t> code = Compile(source, entryPoint, "ps_5_0");
+    ID3D11PixelShader* shader = nullptr;
+    EXPECT_EQ(S_OK, mDevice->CreatePixelShader(code.data(), code.size(), nullptr, &shader));
+    return shader;
+}
+
+ID3D11Buffer* DeviceTest::MakeBuffer(UINT bindFlags, const void* data, UINT size, D3D11_USAGE usage)
+{
+    const D3D11_BUFFER_DESC desc{size, usage, bindFlags, usage == D3D11_USAGE_DYNAMIC ? UINT(D3D11_CPU_ACCESS_WRITE) : 0u,
+                                 0, 0};
+    const D3D11_SUBRESOURCE_DATA initial{data, 0, 0};
+    ID3D11Buffer* buffer = nullptr;
+    EXPECT_EQ(S_OK, mDevice->CreateBuffer(&desc, data ? &initial : nullptr, &buffer));
+    return buffer;
+}
+
+} // namespace d3d11_test

@@ -1,0 +1,92 @@
+// What the Direct3D 11 tests share: an offscreen device whose release must leave nothing
+// alive, render targets read back through staging copies, shaders compiled from source, and
+// the debugger output of a stretch of test code.
+#pragma once
+
+#include <d3d11.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace d3d11_test {
+
+// One RGBA8 pixel as it lies in memory: red in the lowest byte.
+struct Rgba {
+    uint8_t r, g, b, a;
+    bool operator==(const Rgba&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Rgba& pixel);
+
+// Releases the interface (if any) when it goes out of scope.
+template <typename T>
+class Ref {
+public:
+    Ref() = default;
+    explicit Ref(T* object) : mObject(object) {}
+    ~Ref() { Reset(); }
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+    T** operator&() { Reset(); return &mObject; }
+    T* operator->() const { return mObject; }
+    T* get() const { return mObject; }
+    explicit operator bool() const { return mObject != nullptr; }
+    void Reset()
+    {
+        if (mObject)
+            mObject->Release();
+        mObject = nullptr;
+    }
+
+private:
+    T* mObject = nullptr;
+};
+
+// The debugger output (stderr) written while it exists.
+class DebugOutput {
+public:
+    DebugOutput();
+    ~DebugOutput();
+    DebugOutput(const DebugOutput&) = delete;
+    DebugOutput& operator=(const DebugOutput&) = delete;
+    std::string Stop();
+
+private:
+    bool mCapturing = true;
+};
+
+// Byte code as D3DX11 would return it, compiled with the HLSL stand-in; fails the test when
+// the source does not compile.
+std::vector<uint8_t> Compile(const std::string& source, const std::string& entryPoint, const std::string& profile);
+
+class DeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A 2D texture that can be rendered to and copied, with its view bound as target 0 and a
+    // viewport over it.
+    void UseRenderTarget(UINT width, UINT height, DXGI_FORMAT format = DXGI_FORMAT_R8G8B8A8_UNORM);
+    // A D32_FLOAT depth buffer the size of the render target, bound with it.
+    void UseDepthBuffer();
+    std::vector<Rgba> ReadPixels(ID3D11Texture2D* texture, UINT mipLevel = 0);
+    std::vector<Rgba> ReadTarget() { return ReadPixels(mTarget.get()); }
+    std::vector<float> ReadDepth();
+    Rgba PixelAt(const std::vector<Rgba>& pixels, UINT x, UINT y) const { return pixels[y * mTargetWidth + x]; }
+
+    ID3D11VertexShader* MakeVertexShader(const std::string& source, const std::string& entryPoint = "VSMain");
+    ID3D11PixelShader* MakePixelShader(const std::string& source, const std::string& entryPoint = "PSMain");
+    ID3D11Buffer* MakeBuffer(UINT bindFlags, const void* data, UINT size, D3D11_USAGE usage = D3D11_USAGE_DEFAULT);
+
+    ID3D11Device* mDevice = nullptr;
+    ID3D11DeviceContext* mContext = nullptr;
+    Ref<ID3D11Texture2D> mTarget;
+    Ref<ID3D11RenderTargetView> mTargetView;
+    Ref<ID3D11Texture2D> mDepth;
+    Ref<ID3D11DepthStencilView> mDepthView;
+    UINT mTargetWidth = 0;
+    UINT mTargetHeight = 0;
+};
+
+} // namespace d3d11_test
