@@ -16,10 +16,12 @@ namespace
 
 bool ModelOBJ::ReadMaterialLibrary(const char* path)
 {
-    std::vector<char> bytes;
-    if (!ReadTextFile(path, bytes))
+    const FileHandle file = OpenForReading(path);
+    if (!file)
         return false;
-    OBJScanner text(bytes.data(), bytes.data() + bytes.size());
+    OBJScanner text(file.get());
+    if (text.ReadFailed())
+        return false;
 
     // Counting pass: only the first token of each line is looked at.
     int declarations = 0;

@@ -198,8 +198,11 @@ namespace
 
 bool ModelOBJ::LoadFromFile(const char* path, bool rebuildNormals)
 {
-    std::vector<char> bytes;
-    if (!ReadTextFile(path, bytes))
+    const FileHandle file = OpenForReading(path);
+    if (!file)
+        return false;
+    OBJScanner text(file.get());
+    if (text.ReadFailed())
         return false;
 
     const std::string_view pathText(path);
@@ -210,11 +213,9 @@ bool ModelOBJ::LoadFromFile(const char* path, bool rebuildNormals)
     if (separator != std::string_view::npos)
         mFolderPath = pathText.substr(0, separator + 1);
 
-    OBJScanner text(bytes.data(), bytes.data() + bytes.size());
     CountElements(text);
     text.Rewind();
     ReadElements(text);
-    std::vector<char>().swap(bytes);
 
     GroupMeshes();
     ComputeBounds(mCenter, mWidth, mHeight, mLength, mRadius);

@@ -5,10 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <string>
-#include <system_error>
 
 namespace
 {
@@ -82,32 +80,81 @@ namespace
     }
 }
 
-bool ReadTextFile(const char* path, std::vector<char>& text)
+FileHandle OpenForReading(const char* path)
 {
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file)
+    return FileHandle(std::fopen(path, "r"), &std::fclose);
+}
+
+OBJScanner::OBJScanner(std::string_view text)
+    : mpBegin(text.data()), mpCursor(text.data()), mpEnd(text.data() + text.size())
+{
+}
+
+OBJScanner::OBJScanner(std::FILE* file)
+    : mpBegin(nullptr), mpCursor(nullptr), mpEnd(nullptr), mpFile(file), mBuffer(size_t(1) << 20)
+{
+    Rewind();
+    Refill();
+}
+
+void OBJScanner::Rewind()
+{
+    if (mpFile)
+    {
+        std::rewind(mpFile);
+        mDataEnd = 0;
+        mpBegin = mpCursor = mpEnd = mBuffer.data();
+    }
+    else
+    {
+        mpCursor = mpBegin;
+    }
+}
+
+bool OBJScanner::Refill()
+{
+    if (!mpFile)
         return false;
 
-    text.clear();
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (!error && size > 0)
+    // Keep the unfinished line that follows the window, then read until a line ends.
+    char* data = mBuffer.data();
+    const size_t tail = mDataEnd - static_cast<size_t>(mpEnd - data);
+    std::memmove(data, mpEnd, tail);
+    mDataEnd = tail;
+    size_t windowEnd = 0;
+    for (;;)
     {
-        text.resize(static_cast<size_t>(size));
-        text.resize(std::fread(text.data(), 1, text.size(), file));
+        if (mDataEnd == mBuffer.size())
+        {
+            mBuffer.resize(mBuffer.size() * 2);  // a line longer than the buffer
+            data = mBuffer.data();
+        }
+        const size_t got = std::fread(data + mDataEnd, 1, mBuffer.size() - mDataEnd, mpFile);
+        if (got == 0)
+        {
+            windowEnd = mDataEnd;
+            break;
+        }
+        const size_t readFrom = mDataEnd;
+        mDataEnd += got;
+        size_t lastBreak = mDataEnd;
+        while (lastBreak > readFrom && data[lastBreak - 1] != '\n')
+            --lastBreak;
+        if (lastBreak > readFrom)
+        {
+            windowEnd = lastBreak;
+            break;
+        }
     }
-    char chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        text.insert(text.end(), chunk, chunk + got);
-
-    const bool ok = !std::ferror(file);
-    std::fclose(file);
-    return ok;
+    mpBegin = mpCursor = data;
+    mpEnd = data + windowEnd;
+    return mpCursor < mpEnd;
 }
 
 std::string_view OBJScanner::ReadLine()
 {
+    if (mpCursor == mpEnd)
+        Refill();
     const char* start = mpCursor;
     const void* lineBreak = std::memchr(start, '\n', static_cast<size_t>(mpEnd - start));
     const char* stop = lineBreak ? static_cast<const char*>(lineBreak) : mpEnd;
@@ -117,6 +164,8 @@ std::string_view OBJScanner::ReadLine()
 
 void OBJScanner::DiscardLine()
 {
+    if (mpCursor == mpEnd)
+        Refill();
     const void* lineBreak = std::memchr(mpCursor, '\n', static_cast<size_t>(mpEnd - mpCursor));
     mpCursor = lineBreak ? static_cast<const char*>(lineBreak) + 1 : mpEnd;
 }

@@ -2,13 +2,15 @@
 #define MODELOBJ_TEXT_H
 
 // The OBJ and MTL readers scan their files as the C stream scan functions do ("%s", "%f",
-// "%d", literal characters), but over the whole file held in memory instead of one library
+// "%d", literal characters), but over whole lines held in a buffer instead of one library
 // call per token. Where the stream functions would overrun a fixed buffer (tokens and lines
 // of any length) or leave half a number consumed, the rules below say what happens instead.
 
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -18,14 +20,26 @@ inline char CharAt(std::string_view token, size_t i)
     return i < token.size() ? token[i] : '\0';
 }
 
-// Reads the whole file as bytes; false if it cannot be opened or read.
-bool ReadTextFile(const char* path, std::vector<char>& text);
+// Closes the file when the reader is done with it, on every path out.
+using FileHandle = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+FileHandle OpenForReading(const char* path);
 
 class OBJScanner
 {
 public:
-    OBJScanner(const char* begin, const char* end) : mpBegin(begin), mpCursor(begin), mpEnd(end) {}
-    explicit OBJScanner(std::string_view text) : OBJScanner(text.data(), text.data() + text.size()) {}
+    // Scans fixed text.
+    explicit OBJScanner(std::string_view text);
+    // Scans an open file from its current position, a chunk of whole lines at a time; the
+    // first chunk is read here, so that ReadFailed tells at once whether the file reads.
+    explicit OBJScanner(std::FILE* file);
+    OBJScanner(const OBJScanner&) = delete;
+    OBJScanner& operator=(const OBJScanner&) = delete;
+
+    // The file could not be read (a folder, say), though it could be opened.
+    bool ReadFailed() const { return mpFile && std::ferror(mpFile); }
+
+    // Back to the start of the text or file, for the second pass.
+    void Rewind();
 
     // "%s": skips white space, then takes the non-blank characters that follow, whatever
     // their number. False at the end of the text. The token ends at its first NUL byte, as
@@ -104,6 +118,8 @@ public:
     // A literal character of a scan format: no white space is skipped.
     bool SkipChar(char c)
     {
+        if (mpCursor == mpEnd)
+            Refill();
         if (mpCursor < mpEnd && *mpCursor == c)
         {
             ++mpCursor;
@@ -111,8 +127,6 @@ public:
         }
         return false;
     }
-
-    void Rewind() { mpCursor = mpBegin; }
 
 private:
     // White space as the "C" locale's isspace sees it.
@@ -156,19 +170,34 @@ private:
         return p;
     }
 
+    // White space may run on over line breaks into the next chunk.
     void SkipSpace()
     {
-        while (mpCursor < mpEnd && IsSpace(*mpCursor))
-            ++mpCursor;
+        for (;;)
+        {
+            while (mpCursor < mpEnd && IsSpace(*mpCursor))
+                ++mpCursor;
+            if (mpCursor < mpEnd || !Refill())
+                return;
+        }
     }
+
+    // Called with the window used up: brings in the next whole lines. False at the end.
+    bool Refill();
 
     bool ScanShortDecimal(const char* start, const char* p, float& value);
     bool ScanSpecialFloat(const char* start, const char* p, float& value);
     std::string_view ReadLine();
 
+    // The window [mpCursor, mpEnd) ends just after a line break or at the end of the text,
+    // so that tokens, numbers and line remainders never straddle a refill.
     const char* mpBegin;
     const char* mpCursor;
     const char* mpEnd;
+
+    std::FILE* mpFile = nullptr;
+    std::vector<char> mBuffer;  // file data; the window, then the start of an unfinished line
+    size_t mDataEnd = 0;
 };
 
 #endif

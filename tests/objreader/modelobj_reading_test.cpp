@@ -1,4 +1,5 @@
 #include "modelobj.h"
+#include "modelobj_text.h"
 #include "objreader_test_support.h"
 
 #include <gtest/gtest.h>
@@ -346,4 +347,35 @@ TEST_F(Reading, NulByteEndsATokenLikeACString)
     ASSERT_TRUE(Load(std::string(text, sizeof text - 1)));
     EXPECT_EQ(model.mPositionCount, 3);
     EXPECT_EQ(model.mTriangleCount, 1);
+}
+
+// Files are read a chunk of whole lines at a time; a text of several chunks, with a line
+// longer than a chunk and a face running on over many lines, reads as the same text scanned
+// in one piece.
+TEST_F(Reading, ChunkedFileReadsAsTheWholeText)
+{
+    std::string text;
+    for (int i = 0; i < 40000; ++i)
+        text += "v " + std::to_string(i) + ".5 -" + std::to_string(i % 97) + " 0.125\nvt 0." + std::to_string(i) + " 1\n";
+    text += "# " + std::string(3 << 20, 'c') + "\n\n\n";
+    for (int i = 1; i + 3 <= 40000; i += 3)
+        text += "f " + std::to_string(i) + "/" + std::to_string(i) + " " + std::to_string(i + 1) + "/1\n" +
+                std::to_string(i + 2) + "/2\n";
+    text += "f 1 2 3";
+
+    ASSERT_TRUE(Load(text));
+
+    ModelOBJ whole;
+    OBJScanner scanner(text);
+    whole.CountElements(scanner);
+    scanner.Rewind();
+    whole.ReadElements(scanner);
+    whole.ComputeNormals();
+
+    EXPECT_EQ(model.mPositionData, whole.mPositionData);
+    EXPECT_EQ(model.mTexCoordData, whole.mTexCoordData);
+    EXPECT_EQ(model.mIndices, whole.mIndices);
+    ASSERT_EQ(model.mVertices.size(), whole.mVertices.size());
+    EXPECT_EQ(std::memcmp(model.mVertices.data(), whole.mVertices.data(), whole.mVertices.size() * sizeof(ModelOBJ::Vertex)), 0);
+    EXPECT_EQ(model.mTriangleCount, 13334);
 }

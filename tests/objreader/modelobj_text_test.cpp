@@ -124,8 +124,9 @@ TEST(OBJScanner, NumbersSkipLineBreaksButLiteralsSkipNothing)
 
 TEST(OBJScanner, LineWordsAndDiscards)
 {
-    OBJScanner text("  first second  \r\nnext\n\n");
-    OBJScanner copy = text;
+    const char* const lines = "  first second  \r\nnext\n\n";
+    OBJScanner text(lines);
+    OBJScanner copy(lines);
     EXPECT_EQ(text.ReadLineFirstWord(), "first");
     EXPECT_EQ(copy.ReadLineLastWord(), "second");
     std::string_view token;

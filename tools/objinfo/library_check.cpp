@@ -2,17 +2,25 @@
 
 #include "modelobj_text.h"
 
+namespace
+{
+    bool Readable(const char* path)
+    {
+        const FileHandle file = OpenForReading(path);
+        return file && !OBJScanner(file.get()).ReadFailed();
+    }
+}
+
 std::vector<LibraryProblem> FindUnreadableLibraries(const char* objPath, const std::string& folderPath)
 {
     std::vector<LibraryProblem> problems;
-    std::vector<char> bytes;
-    if (!ReadTextFile(objPath, bytes))
+    const FileHandle file = OpenForReading(objPath);
+    if (!file)
         return problems;
 
     // Like the reader, only statements whose first token begins with 'm' name a library.
-    OBJScanner text(bytes.data(), bytes.data() + bytes.size());
+    OBJScanner text(file.get());
     std::string_view token;
-    std::vector<char> library;
     while (text.ReadToken(token))
     {
         if (CharAt(token, 0) != 'm')
@@ -22,7 +30,7 @@ std::vector<LibraryProblem> FindUnreadableLibraries(const char* objPath, const s
         }
         const std::string name(text.ReadLineFirstWord());
         const std::string path = folderPath + name;
-        if (!ReadTextFile(path.c_str(), library))
+        if (!Readable(path.c_str()))
             problems.push_back({ name, path });
     }
     return problems;
