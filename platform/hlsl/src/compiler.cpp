@@ -48,7 +48,8 @@ shaderc_shader_kind KindOf(Stage stage)
     return shaderc_tess_evaluation_shader;
 }
 
-std::unique_ptr<shaderc_compile_options, OptionsDeleter> MakeOptions(const std::vector<Define>& defines)
+std::unique_ptr<shaderc_compile_options, OptionsDeleter> MakeOptions(const std::vector<Define>& defines,
+                                                                    bool lineMarkers)
 {
     std::unique_ptr<shaderc_compile_options, OptionsDeleter> options(shaderc_compile_options_initialize());
     shaderc_compile_options_t o = options.get();
@@ -62,14 +63,35 @@ std::unique_ptr<shaderc_compile_options, OptionsDeleter> MakeOptions(const std::
     shaderc_compile_options_set_binding_base(o, shaderc_uniform_kind_texture, kTextureBindingBase);
     shaderc_compile_options_set_binding_base(o, shaderc_uniform_kind_sampler, kSamplerBindingBase);
     shaderc_compile_options_set_binding_base(o, shaderc_uniform_kind_unordered_access_view, kUnorderedAccessBindingBase);
-    // Line markers let the shader-model check name the line of each construct; they are
-    // stripped from the byte code afterwards.
-    shaderc_compile_options_set_generate_debug_info(o);
+    if (lineMarkers)
+        shaderc_compile_options_set_generate_debug_info(o);
     for (const Define& define : defines)
         shaderc_compile_options_add_macro_definition(o, define.name.data(), define.name.size(), define.value.data(),
                                                      define.value.size());
     InstallIncludeResolver(o);
     return options;
+}
+
+// One shaderc run; false when it failed, with its messages (also warnings on success).
+bool RunShaderc(shaderc_compiler_t compiler, const std::string& source, const std::string& sourceName,
+                const std::string& entryPoint, Stage stage, const std::vector<Define>& defines, bool lineMarkers,
+                std::string& messages, std::vector<uint32_t>& spirv)
+{
+    const auto options = MakeOptions(defines, lineMarkers);
+    const std::unique_ptr<shaderc_compilation_result, ResultDeleter> compiled(shaderc_compile_into_spv(
+        compiler, source.data(), source.size(), KindOf(stage), sourceName.c_str(), entryPoint.c_str(), options.get()));
+    messages = shaderc_result_get_error_message(compiled.get());
+    if (shaderc_result_get_compilation_status(compiled.get()) != shaderc_compilation_status_success) {
+        // glslang reports a missing entry point only as a link warning.
+        if (messages.find("Entry point not found") != std::string::npos)
+            messages += sourceName + ": error: entry point '" + entryPoint + "' not found\n";
+        else if (messages.find("error") == std::string::npos)
+            messages += sourceName + ": error: compilation failed\n";
+        return false;
+    }
+    const auto* words = reinterpret_cast<const uint32_t*>(shaderc_result_get_bytes(compiled.get()));
+    spirv.assign(words, words + shaderc_result_get_length(compiled.get()) / sizeof(uint32_t));
+    return true;
 }
 
 CompileResult Failure(const std::string& messages)
@@ -92,25 +114,18 @@ CompileResult CompileSource(const std::string& source, const std::string& source
     if (!compiler)
         return Failure(sourceName + ": error: the HLSL compiler cannot start\n");
 
-    const auto options = MakeOptions(defines);
-    const std::unique_ptr<shaderc_compilation_result, ResultDeleter> compiled(
-        shaderc_compile_into_spv(compiler, source.data(), source.size(), KindOf(profile->stage), sourceName.c_str(),
-                                 entryPoint.c_str(), options.get()));
     CompileResult result;
-    result.messages = shaderc_result_get_error_message(compiled.get());
-    if (shaderc_result_get_compilation_status(compiled.get()) != shaderc_compilation_status_success) {
-        // glslang reports a missing entry point only as a link warning.
-        if (result.messages.find("Entry point not found") != std::string::npos)
-            result.messages += sourceName + ": error: entry point '" + entryPoint + "' not found\n";
-        else if (result.messages.find("error") == std::string::npos)
-            result.messages += sourceName + ": error: compilation failed\n";
+    std::vector<uint32_t> spirv;
+    if (!RunShaderc(compiler, source, sourceName, entryPoint, profile->stage, defines, false, result.messages, spirv))
         return result;
-    }
-
-    const auto* words = reinterpret_cast<const uint32_t*>(shaderc_result_get_bytes(compiled.get()));
-    const std::vector<uint32_t> spirv(words, words + shaderc_result_get_length(compiled.get()) / sizeof(uint32_t));
-    const std::vector<std::string> beyondProfile = FindConstructsBeyondProfile(spirv, *profile, profileName, sourceName);
+    // Line markers cost time on every compile, so the module is compiled again with them only
+    // when the shader-model check has something to report and needs the lines.
+    std::vector<std::string> beyondProfile = FindConstructsBeyondProfile(spirv, *profile, profileName, sourceName);
     if (!beyondProfile.empty()) {
+        std::string ignored;
+        std::vector<uint32_t> withLines;
+        if (RunShaderc(compiler, source, sourceName, entryPoint, profile->stage, defines, true, ignored, withLines))
+            beyondProfile = FindConstructsBeyondProfile(withLines, *profile, profileName, sourceName);
         for (const std::string& line : beyondProfile)
             result.messages += line + "\n";
         return result;

@@ -10,8 +10,8 @@
 
 namespace hlsl {
 
-// "file:line: error: ..." lines, one per construct the profile lacks, at its first use; the
-// module must carry its line markers (debug info). Empty when the module fits the profile.
+// "file:line: error: ..." lines, one per construct the profile lacks, at its first use (with
+// the file alone when the module carries no line markers). Empty when the module fits.
 std::vector<std::string> FindConstructsBeyondProfile(const std::vector<uint32_t>& spirv, const Profile& profile,
                                                      const std::string& profileName, const std::string& sourceName);
 
