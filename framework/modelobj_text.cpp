@@ -80,6 +80,12 @@ namespace
     }
 }
 
+// Bytes read per refill. The fuzzer builds with a few bytes, so that refills and buffer growth
+// happen inside every kind of statement.
+#ifndef MODELOBJ_CHUNK_BYTES
+#define MODELOBJ_CHUNK_BYTES (1 << 20)
+#endif
+
 FileHandle OpenForReading(const char* path)
 {
     return FileHandle(std::fopen(path, "r"), &std::fclose);
@@ -91,7 +97,7 @@ OBJScanner::OBJScanner(std::string_view text)
 }
 
 OBJScanner::OBJScanner(std::FILE* file)
-    : mpBegin(nullptr), mpCursor(nullptr), mpEnd(nullptr), mpFile(file), mBuffer(size_t(1) << 20)
+    : mpBegin(nullptr), mpCursor(nullptr), mpEnd(nullptr), mpFile(file), mBuffer(MODELOBJ_CHUNK_BYTES)
 {
     Rewind();
     Refill();
