@@ -4,22 +4,11 @@
 
 #include "debug_message.h"
 #include "device.h"
+#include "gl/shader_object.h"
 
 namespace d3d11 {
 
 namespace {
-
-GLenum GlStage(hlsl::Stage stage)
-{
-    switch (stage) {
-    case hlsl::Stage::Vertex: return GL_VERTEX_SHADER;
-    case hlsl::Stage::Pixel: return GL_FRAGMENT_SHADER;
-    case hlsl::Stage::Geometry: return GL_GEOMETRY_SHADER;
-    case hlsl::Stage::Hull: return GL_TESS_CONTROL_SHADER;
-    case hlsl::Stage::Domain: return GL_TESS_EVALUATION_SHADER;
-    }
-    return GL_NONE;
-}
 
 const char* StageName(hlsl::Stage stage)
 {
@@ -54,19 +43,10 @@ HRESULT ShaderCode::Compile(const char* call, hlsl::Stage stage, const void* byt
         Report("%s: the shader cannot be translated for this device: %s", call, error.c_str());
         return E_INVALIDARG;
     }
-    const GLuint shader = glCreateShader(GlStage(stage));
-    const char* source = glsl.source.c_str();
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint compiled = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (!compiled) {
-        GLint logLength = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &logLength);
-        std::string log(static_cast<size_t>(logLength > 0 ? logLength : 1), '\0');
-        glGetShaderInfoLog(shader, logLength, nullptr, log.data());
+    std::string log;
+    const GLuint shader = gl::CompileShader(stage, glsl.source, log);
+    if (!shader) {
         Report("%s: the driver rejected the translated shader: %s", call, log.c_str());
-        glDeleteShader(shader);
         return E_FAIL;
     }
     code = std::make_unique<ShaderCode>(std::move(parsed), std::move(glsl), shader);

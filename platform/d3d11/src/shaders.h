@@ -43,7 +43,7 @@ public:
     static HRESULT Create(Device& device, const char* call, const char* interfaceName, const void* bytecode,
                           SIZE_T length, Shader** shader);
 
-    gl::StageCode AsStageCode() const { return {this->Id(), mCode->Shader(), &mCode->Glsl()}; }
+    gl::StageCode AsStageCode() const { return {this->Id(), mCode->Shader(), &mCode->Glsl(), &mCode->Bytecode()}; }
     const ShaderCode& Code() const { return *mCode; }
 
 private:

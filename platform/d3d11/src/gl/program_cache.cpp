@@ -4,6 +4,7 @@
 #include <string>
 
 #include "../debug_message.h"
+#include "shader_object.h"
 
 namespace d3d11::gl {
 
@@ -15,15 +16,43 @@ GLint UniformLocation(GLuint program, const std::string& name)
     return location >= 0 ? location : glGetUniformLocation(program, (name + "[0]").c_str());
 }
 
-Program Link(const std::array<StageCode, kStageCount>& stages)
+// Direct3D declares tessellation spacing and winding in the hull shader, GL in the evaluation
+// stage: with both bound, the domain shader is translated again for its hull shader.
+GLuint DomainShaderForHull(const StageCode& domain, const StageCode& hull, hlsl::GlslShader& glsl)
+{
+    std::string error;
+    if (!hlsl::TranslateDomainToGlsl(*domain.bytecode, *hull.bytecode, glsl, error)) {
+        Report("Draw: the domain shader cannot be combined with the hull shader: %s", error.c_str());
+        return 0;
+    }
+    const GLuint shader = CompileShader(hlsl::Stage::Domain, glsl.source, error);
+    if (!shader)
+        Report("Draw: the driver rejected the domain shader for this hull shader: %s", error.c_str());
+    return shader;
+}
+
+Program Link(std::array<StageCode, kStageCount> stages)
 {
     Program program;
+    StageCode& domain = stages[static_cast<size_t>(hlsl::Stage::Domain)];
+    const StageCode& hull = stages[static_cast<size_t>(hlsl::Stage::Hull)];
+    hlsl::GlslShader domainGlsl;
+    GLuint domainForHull = 0;
+    if (domain.shader && hull.shader) {
+        domainForHull = DomainShaderForHull(domain, hull, domainGlsl);
+        if (!domainForHull)
+            return program;
+        domain.shader = domainForHull;
+        domain.glsl = &domainGlsl;
+    }
     const GLuint name = glCreateProgram();
     for (const StageCode& stage : stages) {
         if (stage.shader)
             glAttachShader(name, stage.shader);
     }
     glLinkProgram(name);
+    if (domainForHull)
+        glDeleteShader(domainForHull);  // the program keeps what it needs
     GLint linked = GL_FALSE;
     glGetProgramiv(name, GL_LINK_STATUS, &linked);
     if (!linked) {

@@ -18,6 +18,7 @@ struct StageCode {
     uint64_t id = 0;
     GLuint shader = 0;
     const hlsl::GlslShader* glsl = nullptr;
+    const hlsl::Bytecode* bytecode = nullptr;
 };
 
 struct FlattenedUniform {

@@ -1,0 +1,257 @@
+// Triangles through the whole pipeline: position, winding and culling, depth testing and
+// clamping, viewports and blending, checked by the pixels they leave.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "d3d11_test_support.h"
+
+namespace d3d11_test {
+namespace {
+
+const char* kColorShader = R"(
+struct VSIn { float3 pos : POSITION; float4 color : COLOR; };
+struct VSOut { float4 pos : SV_Position; float4 color : COLOR; };
+VSOut VSMain(VSIn i) { VSOut o; o.pos = float4(i.pos, 1); o.color = i.color; return o; }
+float4 PSMain(VSOut i) : SV_Target { return i.color; }
+)";
+
+struct Vertex {
+    float x, y, z;
+    float r, g, b, a;
+};
+
+const D3D11_INPUT_ELEMENT_DESC kLayout[] = {
+    {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
+    {"COLOR", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 12, D3D11_INPUT_PER_VERTEX_DATA, 0},
+};
+
+// Clockwise on the screen: top-left, top-right, bottom-left (the upper-left half).
+std::vector<Vertex> UpperLeftHalf(float z, float r, float g, float b, float a = 1)
+{
+    return {{-1, 1, z, r, g, b, a}, {1, 1, z, r, g, b, a}, {-1, -1, z, r, g, b, a}};
+}
+
+std::vector<Vertex> FullScreen(float z, float r, float g, float b, float a = 1)
+{
+    return {{-1, 1, z, r, g, b, a}, {3, 1, z, r, g, b, a}, {-1, -3, z, r, g, b, a}};
+}
+
+class Pipeline : public DeviceTest {
+protected:
+    void SetUp() override
+    {
+        DeviceTest::SetUp();
+        UseRenderTarget(8, 8);
+        mVertexShader.Reset();
+        const std::vector<uint8_t> code = Compile(kColorShader, "VSMain", "vs_4_0");
+        ASSERT_EQ(S_OK, mDevice->CreateVertexShader(code.data(), code.size(), nullptr, &mVertexShader));
+        ASSERT_EQ(S_OK, mDevice->CreateInputLayout(kLayout, 2, code.data(), code.size(), &mLayout));
+        Ref<ID3D11PixelShader> pixelShader(MakePixelShader(kColorShader));
+        mContext->VSSetShader(mVertexShader.get(), nullptr, 0);
+        mContext->PSSetShader(pixelShader.get(), nullptr, 0);
+        mContext->IASetInputLayout(mLayout.get());
+        mContext->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+        Clear(0, 0, 0, 0);
+    }
+
+    void TearDown() override
+    {
+        mVertexShader.Reset();
+        mLayout.Reset();
+        DeviceTest::TearDown();
+    }
+
+    void Clear(float r, float g, float b, float a)
+    {
+        const float color[4] = {r, g, b, a};
+        mContext->ClearRenderTargetView(mTargetView.get(), color);
+    }
+
+    void DrawTriangles(const std::vector<Vertex>& vertices)
+    {
+        Ref<ID3D11Buffer> buffer(
+            MakeBuffer(D3D11_BIND_VERTEX_BUFFER, vertices.data(), UINT(vertices.size() * sizeof(Vertex))));
+        ID3D11Buffer* buffers[] = {buffer.get()};
+        const UINT stride = sizeof(Vertex);
+        const UINT offset = 0;
+        mContext->IASetVertexBuffers(0, 1, buffers, &stride, &offset);
+        mContext->Draw(UINT(vertices.size()), 0);
+    }
+
+    void UseRasterizer(D3D11_CULL_MODE cull, BOOL frontCounterClockwise, BOOL depthClip = TRUE)
+    {
+        const D3D11_RASTERIZER_DESC desc{D3D11_FILL_SOLID, cull, frontCounterClockwise, 0, 0, 0, depthClip,
+                                         FALSE, FALSE, FALSE};
+        Ref<ID3D11RasterizerState> state;
+        ASSERT_EQ(S_OK, mDevice->CreateRasterizerState(&desc, &state));
+        mContext->RSSetState(state.get());
+    }
+
+    void UseDepthTest(D3D11_COMPARISON_FUNC func)
+    {
+        const D3D11_DEPTH_STENCIL_DESC desc{TRUE, D3D11_DEPTH_WRITE_MASK_ALL, func, FALSE, 0, 0, {}, {}};
+        Ref<ID3D11DepthStencilState> state;
+        ASSERT_EQ(S_OK, mDevice->CreateDepthStencilState(&desc, &state));
+        mContext->OMSetDepthStencilState(state.get(), 0);
+    }
+
+    Ref<ID3D11VertexShader> mVertexShader;
+    Ref<ID3D11InputLayout> mLayout;
+};
+
+TEST_F(Pipeline, ATriangleCoversTheUpperLeftHalfWithTopLeftAtRowZero)
+{
+    DrawTriangles(UpperLeftHalf(0.5f, 1, 0, 0));
+    const std::vector<Rgba> pixels = ReadTarget();
+    EXPECT_EQ((Rgba{255, 0, 0, 255}), PixelAt(pixels, 0, 0));
+    EXPECT_EQ((Rgba{255, 0, 0, 255}), PixelAt(pixels, 6, 0));
+    EXPECT_EQ((Rgba{255, 0, 0, 255}), PixelAt(pixels, 0, 6));
+    EXPECT_EQ((Rgba{0, 0, 0, 0}), PixelAt(pixels, 7, 7));
+    EXPECT_EQ((Rgba{0, 0, 0, 0}), PixelAt(pixels, 5, 4));
+}
+
+TEST_F(Pipeline, ClockwiseIsFrontAndBackFacesAreCulledByDefault)
+{
+    std::vector<Vertex> counterClockwise = UpperLeftHalf(0.5f, 0, 1, 0);
+    std::swap(counterClockwise[1], counterClockwise[2]);
+    DrawTriangles(counterClockwise);
+    EXPECT_EQ((Rgba{0, 0, 0, 0}), PixelAt(ReadTarget(), 1, 1)) << "culled as a back face";
+
+    UseRasterizer(D3D11_CULL_NONE, FALSE);
+    DrawTriangles(counterClockwise);
+    EXPECT_EQ((Rgba{0, 255, 0, 255}), PixelAt(ReadTarget(), 1, 1)) << "drawn without culling";
+}
+
+TEST_F(Pipeline, FrontCounterClockwiseTurnsWhichFaceIsCulled)
+{
+    struct Case {
+        D3D11_CULL_MODE cull;
+        BOOL frontCounterClockwise;
+        bool drawn;  // the clockwise triangle
+    };
+    for (const Case& test : {Case{D3D11_CULL_BACK, FALSE, true}, Case{D3D11_CULL_FRONT, FALSE, false},
+                             Case{D3D11_CULL_BACK, TRUE, false}, Case{D3D11_CULL_FRONT, TRUE, true}}) {
+        Clear(0, 0, 0, 0);
+        UseRasterizer(test.cull, test.frontCounterClockwise);
+        DrawTriangles(UpperLeftHalf(0.5f, 1, 0, 0));
+        EXPECT_EQ(test.drawn ? 255 : 0, PixelAt(ReadTarget(), 1, 1).r)
+            << "cull " << test.cull << ", front counter-clockwise " << test.frontCounterClockwise;
+    }
+}
+
+TEST_F(Pipeline, LessEqualPassesEqualDepthAndStopsFartherOnes)
+{
+    UseDepthBuffer();
+    mContext->ClearDepthStencilView(mDepthView.get(), D3D11_CLEAR_DEPTH, 1.0f, 0);
+    UseDepthTest(D3D11_COMPARISON_LESS_EQUAL);
+    DrawTriangles(FullScreen(0.5f, 1, 0, 0));
+    DrawTriangles(FullScreen(0.5f, 0, 1, 0));
+    EXPECT_EQ((Rgba{0, 255, 0, 255}), PixelAt(ReadTarget(), 3, 3)) << "equal depth passes";
+    DrawTriangles(FullScreen(0.7f, 0, 0, 1));
+    EXPECT_EQ((Rgba{0, 255, 0, 255}), PixelAt(ReadTarget(), 3, 3)) << "farther fails";
+    EXPECT_FLOAT_EQ(0.5f, ReadDepth()[3 * 8 + 3]);
+
+    UseDepthTest(D3D11_COMPARISON_LESS);
+    DrawTriangles(FullScreen(0.5f, 1, 1, 1));
+    EXPECT_EQ((Rgba{0, 255, 0, 255}), PixelAt(ReadTarget(), 3, 3)) << "LESS stops equal depth";
+}
+
+TEST_F(Pipeline, DepthClipOffClampsInsteadOfClipping)
+{
+    UseDepthBuffer();
+    mContext->ClearDepthStencilView(mDepthView.get(), D3D11_CLEAR_DEPTH, 1.0f, 0);
+    UseDepthTest(D3D11_COMPARISON_LESS_EQUAL);
+    DrawTriangles(FullScreen(1.5f, 1, 0, 0));
+    EXPECT_EQ((Rgba{0, 0, 0, 0}), PixelAt(ReadTarget(), 3, 3)) << "beyond the far plane is clipped";
+
+    UseRasterizer(D3D11_CULL_BACK, FALSE, FALSE);
+    DrawTriangles(FullScreen(1.5f, 1, 0, 0));
+    EXPECT_EQ((Rgba{255, 0, 0, 255}), PixelAt(ReadTarget(), 3, 3)) << "clamped to the far plane";
+    EXPECT_FLOAT_EQ(1.0f, ReadDepth()[3 * 8 + 3]);
+}
+
+TEST_F(Pipeline, ViewportOffsetsPlaceTheImage)
+{
+    const D3D11_VIEWPORT viewport{4, 2, 4, 4, 0, 1};
+    mContext->RSSetViewports(1, &viewport);
+    DrawTriangles(FullScreen(0.5f, 1, 1, 1));
+    const std::vector<Rgba> pixels = ReadTarget();
+    for (UINT y = 0; y < 8; ++y) {
+        for (UINT x = 0; x < 8; ++x) {
+            const bool inside = x >= 4 && y >= 2 && y < 6;
+            EXPECT_EQ(inside ? 255 : 0, PixelAt(pixels, x, y).r) << x << ", " << y;
+        }
+    }
+}
+
+TEST_F(Pipeline, SourceAlphaBlendingMixesWithTheTarget)
+{
+    D3D11_BLEND_DESC desc{};
+    desc.RenderTarget[0] = {TRUE, D3D11_BLEND_SRC_ALPHA, D3D11_BLEND_INV_SRC_ALPHA, D3D11_BLEND_OP_ADD,
+                            D3D11_BLEND_ONE, D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD, D3D11_COLOR_WRITE_ENABLE_ALL};
+    Ref<ID3D11BlendState> blend;
+    ASSERT_EQ(S_OK, mDevice->CreateBlendState(&desc, &blend));
+    mContext->OMSetBlendState(blend.get(), nullptr, 0xFFFFFFFF);
+    Clear(0, 0, 1, 1);
+    DrawTriangles(FullScreen(0.5f, 1, 0, 0, 0.5f));
+    const Rgba pixel = PixelAt(ReadTarget(), 2, 2);
+    EXPECT_NEAR(128, pixel.r, 1);
+    EXPECT_EQ(0, pixel.g);
+    EXPECT_NEAR(128, pixel.b, 1);
+    EXPECT_NEAR(128, pixel.a, 1);
+}
+
+TEST_F(Pipeline, ColorWriteMaskKeepsMaskedChannels)
+{
+    D3D11_BLEND_DESC desc{};
+    desc.RenderTarget[0].RenderTargetWriteMask = D3D11_COLOR_WRITE_ENABLE_GREEN;
+    Ref<ID3D11BlendState> blend;
+    ASSERT_EQ(S_OK, mDevice->CreateBlendState(&desc, &blend));
+    mContext->OMSetBlendState(blend.get(), nullptr, 0xFFFFFFFF);
+    Clear(0, 0, 1, 1);
+    DrawTriangles(FullScreen(0.5f, 1, 1, 0, 0));
+    EXPECT_EQ((Rgba{0, 255, 255, 255}), PixelAt(ReadTarget(), 2, 2));
+}
+
+TEST_F(Pipeline, IndexedDrawsHonourStartIndexAndBaseVertex)
+{
+    std::vector<Vertex> vertices = {{0, 0, 0, 0, 0, 0, 0}};  // never drawn: base vertex skips it
+    for (const Vertex& vertex : UpperLeftHalf(0.5f, 0, 0, 1))
+        vertices.push_back(vertex);
+    Ref<ID3D11Buffer> vertexBuffer(
+        MakeBuffer(D3D11_BIND_VERTEX_BUFFER, vertices.data(), UINT(vertices.size() * sizeof(Vertex))));
+    const uint16_t indices[] = {2, 2, 2, 0, 1, 2};
+    Ref<ID3D11Buffer> indexBuffer(MakeBuffer(D3D11_BIND_INDEX_BUFFER, indices, sizeof(indices)));
+    ID3D11Buffer* buffers[] = {vertexBuffer.get()};
+    const UINT stride = sizeof(Vertex);
+    const UINT offset = 0;
+    mContext->IASetVertexBuffers(0, 1, buffers, &stride, &offset);
+    mContext->IASetIndexBuffer(indexBuffer.get(), DXGI_FORMAT_R16_UINT, 0);
+    mContext->DrawIndexed(3, 3, 1);
+    EXPECT_EQ((Rgba{0, 0, 255, 255}), PixelAt(ReadTarget(), 1, 1));
+}
+
+TEST_F(Pipeline, PixelPositionIsThePixelCentreFromTheTopLeft)
+{
+    const char* source = R"(
+float4 VSMain(float3 pos : POSITION, float4 color : COLOR) : SV_Position { return float4(pos, 1); }
+float4 PSMain(float4 pos : SV_Position) : SV_Target { return float4(pos.x / 255.0, pos.y / 255.0, 0, 1); }
+)";
+    const std::vector<uint8_t> code = Compile(source, "VSMain", "vs_4_0");
+    Ref<ID3D11VertexShader> vertexShader;
+    ASSERT_EQ(S_OK, mDevice->CreateVertexShader(code.data(), code.size(), nullptr, &vertexShader));
+    Ref<ID3D11PixelShader> pixelShader(MakePixelShader(source));
+    Ref<ID3D11InputLayout> layout;
+    ASSERT_EQ(S_OK, mDevice->CreateInputLayout(kLayout, 2, code.data(), code.size(), &layout));
+    mContext->VSSetShader(vertexShader.get(), nullptr, 0);
+    mContext->PSSetShader(pixelShader.get(), nullptr, 0);
+    mContext->IASetInputLayout(layout.get());
+    DrawTriangles(FullScreen(0.5f, 0, 0, 0));
+    const Rgba pixel = PixelAt(ReadTarget(), 5, 2);
+    EXPECT_NEAR(5.5, pixel.r, 0.6);
+    EXPECT_NEAR(2.5, pixel.g, 0.6);
+}
+
+} // namespace
+} // namespace d3d11_test
