@@ -1,5 +1,6 @@
 #include "car.h"
 
+#include "scalar.h"
 #include "surfaces.h"
 
 #include <algorithm>
@@ -15,13 +16,6 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kHullLength = 34.0;
 constexpr double kHullTail = -17.0;
 
-double Clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
-double Lerp(double a, double b, double t) { return a + (b - a) * t; }
-double SmoothStep(double edge0, double edge1, double x)
-{
-    double t = Clamp01((x - edge0) / (edge1 - edge0));
-    return t * t * (3.0 - 2.0 * t);
-}
 // Sign-preserving power, for superellipse sections.
 double SignedPow(double x, double p) { return std::copysign(std::pow(std::abs(x), p), x); }
 

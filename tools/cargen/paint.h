@@ -2,11 +2,9 @@
 #pragma once
 
 #include "image.h"
+#include "scalar.h"
 
-#include <algorithm>
 #include <cmath>
-
-inline double Clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
 
 inline Colour Mix(Colour a, Colour b, double t)
 {
@@ -20,12 +18,6 @@ inline Colour Glowing(Colour c, double glow) { return {c.r, c.g, c.b, 1.0 - glow
 // 1 between lo and hi, 0 outside; sampling over each pixel softens the edges.
 inline double Inside(double x, double lo, double hi) { return x >= lo && x <= hi ? 1.0 : 0.0; }
 
-inline double SmoothStep(double edge0, double edge1, double x)
-{
-    double t = Clamp01((x - edge0) / (edge1 - edge0));
-    return t * t * (3.0 - 2.0 * t);
-}
-
 // An engraved panel line at `at`, `width` pixels wide, with a lit lip on its upper side;
 // `pixels` converts a coordinate difference into pixels. Returns the shading factor.
 inline double PanelLine(double x, double at, double pixels, double width = 1.6)
@@ -37,6 +29,3 @@ inline double PanelLine(double x, double at, double pixels, double width = 1.6)
         return 1.12;
     return 1.0;
 }
-
-// Fractional part in [0, 1).
-inline double Fract(double x) { return x - std::floor(x); }

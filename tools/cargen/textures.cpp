@@ -33,13 +33,13 @@ struct FlankPoint
 Colour Roundel(Colour base, FlankPoint p, double glyphX)
 {
     double radius = std::sqrt(p.along * p.along + p.down * p.down);
-    if (radius > 2.3)
+    if (radius > 1.9)
         return base;
-    if (radius > 1.95)
+    if (radius > 1.6)
         return kCrimson;
-    if (radius > 1.75)
+    if (radius > 1.45)
         return kPearl;
-    constexpr double kGlyphPixel = 0.3;
+    constexpr double kGlyphPixel = 0.25;
     const char* number = "07";
     double x = glyphX / kGlyphPixel + 0.5 * TextWidth(number);
     double y = p.down / kGlyphPixel + 0.5 * kGlyphHeight;
@@ -48,7 +48,7 @@ Colour Roundel(Colour base, FlankPoint p, double glyphX)
 
 Colour Lettering(Colour base, double glyphX, double down)
 {
-    constexpr double kGlyphPixel = 0.16;
+    constexpr double kGlyphPixel = 0.14;
     const char* name = "VELMORA";
     double x = glyphX / kGlyphPixel + 0.5 * TextWidth(name);
     double y = down / kGlyphPixel + 0.5 * kGlyphHeight;
@@ -76,15 +76,15 @@ Colour PaintBody(double u, double v)
     c = Mix(c, kGraphite, Inside(h, 0.272, 0.5));
 
     // Markings on the flanks.
-    FlankPoint roundel{(u - 0.42) * kBodyUnitsPerU, (h - 0.17) * kBodyUnitsPerV};
+    FlankPoint roundel{(u - 0.5) * kBodyUnitsPerU, (h - 0.196) * kBodyUnitsPerV};
     c = Roundel(c, roundel, leftFlank ? -roundel.along : roundel.along);
-    FlankPoint name{(u - 0.59) * kBodyUnitsPerU, (h - 0.226) * kBodyUnitsPerV};
+    FlankPoint name{(u - 0.66) * kBodyUnitsPerU, (h - 0.226) * kBodyUnitsPerV};
     c = Lettering(c, leftFlank ? -name.along : name.along, name.down);
 
     // Cooling vents behind the nose: three slanted slots on each flank.
     for (int slot = 0; slot < 3; ++slot)
     {
-        double along = u - 0.75 - 0.022 * static_cast<double>(slot) + 0.3 * (h - 0.2);
+        double along = u - 0.77 - 0.022 * static_cast<double>(slot) + 0.3 * (h - 0.2);
         if (Inside(along, 0.0, 0.012) * Inside(h, 0.19, 0.245) > 0.0)
             c = kGraphite;
     }
@@ -94,11 +94,11 @@ Colour PaintBody(double u, double v)
     if (h > 0.07 && h < 0.27)
     {
         shade *= PanelLine(u, 0.18, kBodyWidth);
-        shade *= PanelLine(u, 0.55, kBodyWidth);
+        shade *= PanelLine(u, 0.57, kBodyWidth);
     }
     if (h < 0.27)
-        shade *= PanelLine(u, 0.82, kBodyWidth);
-    if (u > 0.18 && u < 0.82)
+        shade *= PanelLine(u, 0.86, kBodyWidth);
+    if (u > 0.18 && u < 0.86)
         shade *= PanelLine(h, 0.075, kBodyHeight);
     shade *= PanelLine(h, 0.27, kBodyHeight);
     c = Shade(c, shade);
