@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "win32_hooks.h"
 
 namespace {
@@ -24,6 +26,22 @@ namespace {
 using testing::HasSubstr;
 
 const std::string kModels = "/usr/share/assimp/models/";
+
+// Files written by this process, apart from those of other test runs at the same time.
+std::string ScratchDir()
+{
+    const std::string dir = testing::TempDir() + "velmora_assimploader_" + std::to_string(getpid()) + "/";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+class ScratchCleanup : public testing::Environment
+{
+public:
+    void TearDown() override { std::filesystem::remove_all(ScratchDir()); }
+};
+
+testing::Environment* const kScratchCleanup = testing::AddGlobalTestEnvironment(new ScratchCleanup);
 
 // What a texture path names on this system, where only "/" separates folders.
 std::string OnDisk(std::string path)
@@ -61,7 +79,7 @@ protected:
 
     std::string WriteFile(const std::string& name, const std::string& bytes)
     {
-        const std::string path = testing::TempDir() + name;
+        const std::string path = ScratchDir() + name;
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
@@ -267,7 +285,7 @@ TEST_F(AssimpLoaderTest, BackslashesInTheModelPathWork)
 
 TEST_F(AssimpLoaderTest, AModelPathWithoutFolderGivesBareTextureNames)
 {
-    const std::string copy = testing::TempDir() + "velmora_spider_copy";
+    const std::string copy = ScratchDir() + "spider_copy";
     std::filesystem::create_directories(copy);
     for (const char* name : {"spider.obj", "spider.mtl"})
         std::filesystem::copy_file(kModels + "OBJ/" + name, copy + "/" + name,
@@ -319,7 +337,7 @@ TEST_F(AssimpLoaderTest, MoreThan65536VerticesAcrossMeshesAreRefused)
 
 TEST_F(AssimpLoaderTest, AMissingFileIsRefusedWithTheImportersReason)
 {
-    const std::string path = testing::TempDir() + "no such model.obj";
+    const std::string path = ScratchDir() + "no such model.obj";
     ExpectRefused(path);
     Assimp::Importer importer;
     ASSERT_EQ(importer.ReadFile(path, AssimpLoader::PostProcessFlags), nullptr);
