@@ -87,7 +87,7 @@ void DeviceTest::UseDepthBuffer()
     mContext->OMSetRenderTargets(1, views, mDepthView.get());
 }
 
-std::vector<Rgba> DeviceTest::ReadPixels(ID3D11Texture2D* texture, UINT mipLevel)
+std::vector<uint8_t> DeviceTest::ReadBytes(ID3D11Texture2D* texture, UINT mipLevel, UINT bytesPerPixel)
 {
     D3D11_TEXTURE2D_DESC desc{};
     texture->GetDesc(&desc);
@@ -106,11 +106,20 @@ std::vector<Rgba> DeviceTest::ReadPixels(ID3D11Texture2D* texture, UINT mipLevel
         return {};
     const UINT width = std::max(1u, desc.Width >> mipLevel);
     const UINT height = std::max(1u, desc.Height >> mipLevel);
-    std::vector<Rgba> pixels(size_t{width} * height);
+    const size_t rowBytes = size_t{width} * bytesPerPixel;
+    std::vector<uint8_t> bytes(rowBytes * height);
     for (UINT y = 0; y < height; ++y)
-        std::memcpy(&pixels[size_t{y} * width], static_cast<const uint8_t*>(mapped.pData) + size_t{y} * mapped.RowPitch,
-                    width * sizeof(Rgba));
+        std::memcpy(&bytes[y * rowBytes], static_cast<const uint8_t*>(mapped.pData) + size_t{y} * mapped.RowPitch,
+                    rowBytes);
     mContext->Unmap(staging.get(), mipLevel);
+    return bytes;
+}
+
+std::vector<Rgba> DeviceTest::ReadPixels(ID3D11Texture2D* texture, UINT mipLevel)
+{
+    const std::vector<uint8_t> bytes = ReadBytes(texture, mipLevel, sizeof(Rgba));
+    std::vector<Rgba> pixels(bytes.size() / sizeof(Rgba));
+    std::memcpy(pixels.data(), bytes.data(), bytes.size());
     return pixels;
 }
 

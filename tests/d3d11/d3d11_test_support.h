@@ -31,6 +31,12 @@ public:
     T** operator&() { Reset(); return &mObject; }
     T* operator->() const { return mObject; }
     T* get() const { return mObject; }
+    // Takes over a reference the caller owns.
+    void Attach(T* object)
+    {
+        Reset();
+        mObject = object;
+    }
     explicit operator bool() const { return mObject != nullptr; }
     void Reset()
     {
@@ -70,6 +76,8 @@ protected:
     void UseRenderTarget(UINT width, UINT height, DXGI_FORMAT format = DXGI_FORMAT_R8G8B8A8_UNORM);
     // A D32_FLOAT depth buffer the size of the render target, bound with it.
     void UseDepthBuffer();
+    // A subresource's texels, rows packed, through a staging copy and Map(READ).
+    std::vector<uint8_t> ReadBytes(ID3D11Texture2D* texture, UINT mipLevel, UINT bytesPerPixel);
     std::vector<Rgba> ReadPixels(ID3D11Texture2D* texture, UINT mipLevel = 0);
     std::vector<Rgba> ReadTarget() { return ReadPixels(mTarget.get()); }
     std::vector<float> ReadDepth();
