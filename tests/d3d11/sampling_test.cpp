@@ -1,0 +1,182 @@
+// Textures as pixel shaders see them: the right way up, filtered, wrapped and limited to the
+// levels a sampler allows; an unbound view reads (0, 0, 0, 0).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "draw_fixture.h"
+
+namespace d3d11_test {
+namespace {
+
+const char* kSampleShader = R"(
+Texture2D tex : register(t0);
+SamplerState smp : register(s0);
+struct VSOut { float4 pos : SV_Position; float2 uv : TEXCOORD0; };
+float4 PSMain(VSOut i) : SV_Target { return tex.Sample(smp, i.uv * Scale); }
+)";
+
+class Sampling : public DrawTest {
+protected:
+    void TearDown() override
+    {
+        mTexture.Reset();
+        mView.Reset();
+        DrawTest::TearDown();
+    }
+
+    // A texture of whole levels, each given top row first.
+    void UseTexture(UINT width, UINT height, const std::vector<std::vector<Rgba>>& levels)
+    {
+        const D3D11_TEXTURE2D_DESC desc{width, height, UINT(levels.size()), 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0},
+                                        D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, 0};
+        std::vector<D3D11_SUBRESOURCE_DATA> initial;
+        for (UINT level = 0; level < levels.size(); ++level)
+            initial.push_back({levels[level].data(), std::max(1u, width >> level) * 4, 0});
+        ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&desc, initial.data(), &mTexture));
+        ASSERT_EQ(S_OK, mDevice->CreateShaderResourceView(mTexture.get(), nullptr, &mView));
+        ID3D11ShaderResourceView* views[] = {mView.get()};
+        mContext->PSSetShaderResources(0, 1, views);
+    }
+
+    void UseSampler(D3D11_FILTER filter, D3D11_TEXTURE_ADDRESS_MODE address, float minLod = 0, float maxLod = 0)
+    {
+        const D3D11_SAMPLER_DESC desc{filter, address, address, address, 0, 1, D3D11_COMPARISON_NEVER, {0, 0, 0, 0},
+                                      minLod, maxLod};
+        Ref<ID3D11SamplerState> sampler;
+        ASSERT_EQ(S_OK, mDevice->CreateSamplerState(&desc, &sampler));
+        ID3D11SamplerState* samplers[] = {sampler.get()};
+        mContext->PSSetSamplers(0, 1, samplers);
+    }
+
+    void Draw(float scale)
+    {
+        DrawFullScreen("static const float Scale = " + std::to_string(scale) + ";\n" + kSampleShader);
+    }
+
+    Ref<ID3D11Texture2D> mTexture;
+    Ref<ID3D11ShaderResourceView> mView;
+};
+
+const Rgba kRed{255, 0, 0, 255};
+const Rgba kGreen{0, 255, 0, 255};
+const Rgba kBlue{0, 0, 255, 255};
+const Rgba kWhite{255, 255, 255, 255};
+
+TEST_F(Sampling, TheFirstRowOfTheImageIsAtTheTop)
+{
+    UseRenderTarget(4, 4);
+    UseTexture(2, 2, {{kRed, kGreen, kBlue, kWhite}});
+    UseSampler(D3D11_FILTER_MIN_MAG_MIP_POINT, D3D11_TEXTURE_ADDRESS_CLAMP);
+    Draw(1);
+    const std::vector<Rgba> pixels = ReadTarget();
+    EXPECT_EQ(kRed, PixelAt(pixels, 0, 0));
+    EXPECT_EQ(kGreen, PixelAt(pixels, 3, 0));
+    EXPECT_EQ(kBlue, PixelAt(pixels, 0, 3));
+    EXPECT_EQ(kWhite, PixelAt(pixels, 3, 3));
+}
+
+TEST_F(Sampling, WrapRepeatsAndClampStretchesTheEdge)
+{
+    UseRenderTarget(4, 4);
+    UseTexture(2, 2, {{kRed, kGreen, kBlue, kWhite}});
+    UseSampler(D3D11_FILTER_MIN_MAG_MIP_POINT, D3D11_TEXTURE_ADDRESS_WRAP);
+    Draw(2);
+    std::vector<Rgba> pixels = ReadTarget();
+    EXPECT_EQ(kRed, PixelAt(pixels, 2, 0));
+    EXPECT_EQ(kWhite, PixelAt(pixels, 3, 3));
+
+    UseSampler(D3D11_FILTER_MIN_MAG_MIP_POINT, D3D11_TEXTURE_ADDRESS_CLAMP);
+    Draw(2);
+    pixels = ReadTarget();
+    EXPECT_EQ(kGreen, PixelAt(pixels, 3, 0));
+    EXPECT_EQ(kWhite, PixelAt(pixels, 3, 3));
+}
+
+TEST_F(Sampling, LinearFilteringBlendsNeighbours)
+{
+    // A 2x1 black and white texture seen through 4 pixels: the inner two are grey.
+    UseRenderTarget(4, 1);
+    UseTexture(2, 1, {{Rgba{0, 0, 0, 255}, kWhite}});
+    UseSampler(D3D11_FILTER_MIN_MAG_MIP_LINEAR, D3D11_TEXTURE_ADDRESS_CLAMP);
+    Draw(1);
+    const std::vector<Rgba> pixels = ReadTarget();
+    EXPECT_EQ(0, pixels[0].r);
+    EXPECT_NEAR(64, pixels[1].r, 2);
+    EXPECT_NEAR(191, pixels[2].r, 2);
+    EXPECT_EQ(255, pixels[3].r);
+
+    UseSampler(D3D11_FILTER_MIN_MAG_MIP_POINT, D3D11_TEXTURE_ADDRESS_CLAMP);
+    Draw(1);
+    EXPECT_EQ(0, ReadTarget()[1].r);
+}
+
+TEST_F(Sampling, MaxLodZeroSamplesOnlyTheMostDetailedLevel)
+{
+    // A 4x4 texture drawn into 1x1 would read its last level; MaxLOD 0 keeps level 0.
+    UseRenderTarget(1, 1);
+    UseTexture(4, 4, {std::vector<Rgba>(16, kRed), std::vector<Rgba>(4, kGreen), std::vector<Rgba>(1, kBlue)});
+    UseSampler(D3D11_FILTER_MIN_MAG_MIP_LINEAR, D3D11_TEXTURE_ADDRESS_WRAP, 0, D3D11_FLOAT32_MAX);
+    Draw(1);
+    EXPECT_EQ(kBlue, ReadTarget()[0]);
+
+    UseSampler(D3D11_FILTER_MIN_MAG_MIP_LINEAR, D3D11_TEXTURE_ADDRESS_WRAP, 0, 0);
+    Draw(1);
+    EXPECT_EQ(kRed, ReadTarget()[0]);
+
+    UseSampler(D3D11_FILTER_MIN_MAG_MIP_POINT, D3D11_TEXTURE_ADDRESS_WRAP, 1, 1);
+    Draw(1);
+    EXPECT_EQ(kGreen, ReadTarget()[0]);
+}
+
+TEST_F(Sampling, ANullViewSamplesTransparentBlack)
+{
+    UseRenderTarget(2, 2);
+    UseSampler(D3D11_FILTER_MIN_MAG_MIP_LINEAR, D3D11_TEXTURE_ADDRESS_WRAP);
+    const float white[4] = {1, 1, 1, 1};
+    mContext->ClearRenderTargetView(mTargetView.get(), white);
+    ID3D11ShaderResourceView* none[] = {nullptr};
+    mContext->PSSetShaderResources(0, 1, none);
+    Draw(1);
+    EXPECT_EQ((Rgba{0, 0, 0, 0}), ReadTarget()[0]);
+}
+
+TEST_F(Sampling, AViewOfOneMipLevelSamplesThatLevel)
+{
+    UseRenderTarget(1, 1);
+    UseTexture(4, 4, {std::vector<Rgba>(16, kRed), std::vector<Rgba>(4, kGreen), std::vector<Rgba>(1, kBlue)});
+    D3D11_SHADER_RESOURCE_VIEW_DESC desc{};
+    desc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+    desc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2D;
+    desc.Texture2D = {1, 1};
+    Ref<ID3D11ShaderResourceView> level1;
+    ASSERT_EQ(S_OK, mDevice->CreateShaderResourceView(mTexture.get(), &desc, &level1));
+    ID3D11ShaderResourceView* views[] = {level1.get()};
+    mContext->PSSetShaderResources(0, 1, views);
+    UseSampler(D3D11_FILTER_MIN_MAG_MIP_POINT, D3D11_TEXTURE_ADDRESS_WRAP, 0, 0);
+    Draw(1);
+    EXPECT_EQ(kGreen, ReadTarget()[0]);
+}
+
+TEST_F(Sampling, AnSrgbViewDecodesToLinear)
+{
+    UseRenderTarget(1, 1);
+    const D3D11_TEXTURE2D_DESC desc{1, 1, 1, 1, DXGI_FORMAT_R8G8B8A8_TYPELESS, {1, 0}, D3D11_USAGE_DEFAULT,
+                                    D3D11_BIND_SHADER_RESOURCE, 0, 0};
+    const Rgba middle{188, 188, 188, 255};  // sRGB 188 is about linear 0.5
+    const D3D11_SUBRESOURCE_DATA initial{&middle, 4, 0};
+    ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&desc, &initial, &mTexture));
+    D3D11_SHADER_RESOURCE_VIEW_DESC viewDesc{};
+    viewDesc.Format = DXGI_FORMAT_R8G8B8A8_UNORM_SRGB;
+    viewDesc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2D;
+    viewDesc.Texture2D = {0, 1};
+    ASSERT_EQ(S_OK, mDevice->CreateShaderResourceView(mTexture.get(), &viewDesc, &mView));
+    ID3D11ShaderResourceView* views[] = {mView.get()};
+    mContext->PSSetShaderResources(0, 1, views);
+    UseSampler(D3D11_FILTER_MIN_MAG_MIP_POINT, D3D11_TEXTURE_ADDRESS_WRAP);
+    Draw(1);
+    EXPECT_NEAR(128, ReadTarget()[0].r, 2);
+}
+
+} // namespace
+} // namespace d3d11_test
