@@ -99,6 +99,12 @@ TEST(Compile, MissingIncludeIsReportedAtTheIncludeLine)
     EXPECT_THAT(result.messages, HasSubstr("missing.hlsli"));
 }
 
+TEST(Compile, ByteOrderMarksAndCrlfLineEndsAreAccepted)
+{
+    const hlsl::CompileResult result = hlsl::CompileFile(HlslTestData("bom_main.hlsl"), "PSMain", "ps_4_0", {});
+    EXPECT_TRUE(result.succeeded) << result.messages;
+}
+
 TEST(Compile, DefinesReachThePreprocessor)
 {
     const std::string source = "float4 PSMain() : SV_TARGET { return COLOUR; }";

@@ -15,6 +15,7 @@
 #include "reflection.h"
 #include "resource_slots.h"
 #include "shader_model_check.h"
+#include "source_text.h"
 #include "spirv_module.h"
 
 namespace hlsl {
@@ -73,7 +74,7 @@ std::unique_ptr<shaderc_compile_options, OptionsDeleter> MakeOptions(const std::
 }
 
 // One shaderc run; false when it failed, with its messages (also warnings on success).
-bool RunShaderc(shaderc_compiler_t compiler, const std::string& source, const std::string& sourceName,
+bool RunShaderc(shaderc_compiler_t compiler, std::string_view source, const std::string& sourceName,
                 const std::string& entryPoint, Stage stage, const std::vector<Define>& defines, bool lineMarkers,
                 std::string& messages, std::vector<uint32_t>& spirv)
 {
@@ -114,9 +115,10 @@ CompileResult CompileSource(const std::string& source, const std::string& source
     if (!compiler)
         return Failure(sourceName + ": error: the HLSL compiler cannot start\n");
 
+    const std::string_view text = WithoutByteOrderMark(source);
     CompileResult result;
     std::vector<uint32_t> spirv;
-    if (!RunShaderc(compiler, source, sourceName, entryPoint, profile->stage, defines, false, result.messages, spirv))
+    if (!RunShaderc(compiler, text, sourceName, entryPoint, profile->stage, defines, false, result.messages, spirv))
         return result;
     // Line markers cost time on every compile, so the module is compiled again with them only
     // when the shader-model check has something to report and needs the lines.
@@ -124,7 +126,7 @@ CompileResult CompileSource(const std::string& source, const std::string& source
     if (!beyondProfile.empty()) {
         std::string ignored;
         std::vector<uint32_t> withLines;
-        if (RunShaderc(compiler, source, sourceName, entryPoint, profile->stage, defines, true, ignored, withLines))
+        if (RunShaderc(compiler, text, sourceName, entryPoint, profile->stage, defines, true, ignored, withLines))
             beyondProfile = FindConstructsBeyondProfile(withLines, *profile, profileName, sourceName);
         for (const std::string& line : beyondProfile)
             result.messages += line + "\n";

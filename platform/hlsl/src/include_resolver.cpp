@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "source_text.h"
+
 namespace hlsl {
 namespace {
 
@@ -29,7 +31,7 @@ shaderc_include_result* ResolveInclude(void*, const char* requested, int, const 
         std::ostringstream text;
         text << file.rdbuf();
         include->sourceName = path;
-        include->content = text.str();
+        include->content = std::string(WithoutByteOrderMark(text.str()));
     } else {
         include->content = "cannot open include file '" + path + "'";
     }
