@@ -15,12 +15,13 @@ TEST(XnaMathMatrix, ElementsAreStoredRowByRow)
 {
     EXPECT_EQ(kCounting.m[0][1], 2.0f);
     EXPECT_EQ(kCounting.m[2][0], 9.0f);
-    EXPECT_EQ(kCounting(3, 2), 15.0f);
+    EXPECT_EQ(kCounting.m[3][2], 15.0f);
     EXPECT_EQ(kCounting._14, 4.0f);
     EXPECT_EQ(kCounting._41, 13.0f);
     EXPECT_VECTOR_EQ(kCounting.r[1], 5.0f, 6.0f, 7.0f, 8.0f);
-    EXPECT_MATRIX_EQ(XMMatrixSet(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16), 1, 2, 3, 4, 5, 6, 7, 8, 9,
-                     10, 11, 12, 13, 14, 15, 16);
+    const XMMATRIX fromRows(XMVectorSet(1, 2, 3, 4), XMVectorSet(5, 6, 7, 8), XMVectorSet(9, 10, 11, 12),
+                            XMVectorSet(13, 14, 15, 16));
+    EXPECT_MATRIX_EQ(fromRows, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
 }
 
 TEST(XnaMathMatrix, IdentityAndTranspose)
@@ -33,10 +34,6 @@ TEST(XnaMathMatrix, MultiplyIsTheOrdinaryRowByColumnProduct)
 {
     const XMMATRIX b(2, 0, 1, 0, 0, -1, 0, 3, 1, 1, 1, 1, 0, 2, 0, -2);
     EXPECT_MATRIX_EQ(XMMatrixMultiply(kCounting, b), 5, 9, 4, 1, 17, 17, 12, 9, 29, 25, 20, 17, 41, 33, 28, 25);
-    EXPECT_MATRIX_EQ(kCounting * b, 5, 9, 4, 1, 17, 17, 12, 9, 29, 25, 20, 17, 41, 33, 28, 25);
-    XMMATRIX product = kCounting;
-    product *= b;
-    EXPECT_MATRIX_EQ(product, 5, 9, 4, 1, 17, 17, 12, 9, 29, 25, 20, 17, 41, 33, 28, 25);
     EXPECT_MATRIX_EQ(XMMatrixMultiply(XMMatrixIdentity(), kCounting), 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
                      15, 16);
 }
@@ -55,7 +52,7 @@ TEST(XnaMathMatrix, Float4x4StoresAndLoadsBackUnchanged)
     XMFLOAT4X4 stored;
     XMStoreFloat4x4(&stored, kCounting);
     EXPECT_EQ(stored._23, 7.0f);
-    EXPECT_EQ(stored(3, 3), 16.0f);
+    EXPECT_EQ(stored.m[3][3], 16.0f);
     EXPECT_MATRIX_EQ(XMLoadFloat4x4(&stored), 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
     const XMFLOAT4X4 written(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1);
     EXPECT_EQ(written._42, 6.0f);

@@ -7,12 +7,6 @@
 
 #include <cmath>
 
-inline XMMATRIX XMMatrixSet(float m00, float m01, float m02, float m03, float m10, float m11, float m12, float m13,
-                            float m20, float m21, float m22, float m23, float m30, float m31, float m32, float m33)
-{
-    return XMMATRIX(m00, m01, m02, m03, m10, m11, m12, m13, m20, m21, m22, m23, m30, m31, m32, m33);
-}
-
 inline XMMATRIX XMMatrixIdentity()
 {
     return XMMATRIX(1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
@@ -39,17 +33,6 @@ inline XMMATRIX XMMatrixMultiply(CXMMATRIX a, CXMMATRIX b)
         result.r[row] = sum;
     }
     return result;
-}
-
-inline XMMATRIX XMMATRIX::operator*(CXMMATRIX other) const
-{
-    return XMMatrixMultiply(*this, other);
-}
-
-inline XMMATRIX& XMMATRIX::operator*=(CXMMATRIX other)
-{
-    *this = XMMatrixMultiply(*this, other);
-    return *this;
 }
 
 // Left-handed perspective: depth maps nearZ to 0 and farZ to 1 after the divide by w.

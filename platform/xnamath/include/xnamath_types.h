@@ -8,7 +8,6 @@
 // Preconditions of the kit's operations are checked in debug builds only, without recovery.
 #define XMASSERT(Expression) assert(Expression)
 
-const float XM_PI = 3.141592654f;
 const float XM_PIDIV2 = 1.570796327f;
 
 // One SSE register: x, y, z, w.
@@ -47,12 +46,6 @@ struct alignas(16) XMMATRIX
             _mm_setr_ps(m30, m31, m32, m33)}
     {
     }
-
-    float operator()(unsigned int row, unsigned int column) const { return m[row][column]; }
-    float& operator()(unsigned int row, unsigned int column) { return m[row][column]; }
-
-    XMMATRIX operator*(CXMMATRIX other) const;
-    XMMATRIX& operator*=(CXMMATRIX other);
 };
 
 // Storage types: plain floats without alignment, for records and files.
@@ -106,7 +99,4 @@ struct XMFLOAT4X4
         : m{{m00, m01, m02, m03}, {m10, m11, m12, m13}, {m20, m21, m22, m23}, {m30, m31, m32, m33}}
     {
     }
-
-    float operator()(unsigned int row, unsigned int column) const { return m[row][column]; }
-    float& operator()(unsigned int row, unsigned int column) { return m[row][column]; }
 };

@@ -37,11 +37,6 @@ inline XMVECTOR XMVectorZero()
     return _mm_setzero_ps();
 }
 
-inline XMVECTOR XMVectorReplicate(float value)
-{
-    return _mm_set1_ps(value);
-}
-
 inline float XMVectorGetX(FXMVECTOR v)
 {
     return _mm_cvtss_f32(v);
@@ -57,11 +52,6 @@ inline float XMVectorGetZ(FXMVECTOR v)
     return _mm_cvtss_f32(xnamath_detail::Splat<2>(v));
 }
 
-inline float XMVectorGetW(FXMVECTOR v)
-{
-    return _mm_cvtss_f32(xnamath_detail::Splat<3>(v));
-}
-
 inline XMVECTOR XMVectorAdd(FXMVECTOR a, FXMVECTOR b)
 {
     return _mm_add_ps(a, b);
@@ -70,11 +60,6 @@ inline XMVECTOR XMVectorAdd(FXMVECTOR a, FXMVECTOR b)
 inline XMVECTOR XMVectorSubtract(FXMVECTOR a, FXMVECTOR b)
 {
     return _mm_sub_ps(a, b);
-}
-
-inline XMVECTOR XMVectorMultiply(FXMVECTOR a, FXMVECTOR b)
-{
-    return _mm_mul_ps(a, b);
 }
 
 inline XMVECTOR XMVectorScale(FXMVECTOR v, float scale)
@@ -125,23 +110,6 @@ inline bool XMVector3IsInfinite(FXMVECTOR v)
 {
     const XMVECTOR magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
     return xnamath_detail::AnyXyz(_mm_cmpeq_ps(magnitude, _mm_set1_ps(INFINITY)));
-}
-
-inline XMVECTOR XMLoadFloat3(const XMFLOAT3* pSource)
-{
-    return _mm_setr_ps(pSource->x, pSource->y, pSource->z, 0.0f);
-}
-
-inline XMVECTOR XMLoadFloat4(const XMFLOAT4* pSource)
-{
-    return _mm_loadu_ps(&pSource->x);
-}
-
-inline void XMStoreFloat3(XMFLOAT3* pDestination, FXMVECTOR v)
-{
-    pDestination->x = XMVectorGetX(v);
-    pDestination->y = XMVectorGetY(v);
-    pDestination->z = XMVectorGetZ(v);
 }
 
 inline void XMStoreFloat4(XMFLOAT4* pDestination, FXMVECTOR v)
