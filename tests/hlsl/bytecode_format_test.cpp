@@ -68,6 +68,17 @@ TEST(BytecodeFormat, ForeignBytesAreRefused)
     EXPECT_FALSE(hlsl::Deserialize(dxbc, 0, bytecode));
 }
 
+TEST(BytecodeFormat, EveryChangedByteIsRefused)
+{
+    const std::vector<uint8_t> original = hlsl::Serialize(CompiledVertexShader());
+    for (size_t at = 0; at < original.size(); ++at) {
+        std::vector<uint8_t> bytes = original;
+        bytes[at] ^= 0x5A;
+        hlsl::Bytecode bytecode;
+        EXPECT_FALSE(hlsl::Deserialize(bytes.data(), bytes.size(), bytecode)) << "byte " << at;
+    }
+}
+
 TEST(BytecodeFormat, CorruptedBytesNeverReadOutOfBounds)
 {
     const std::vector<uint8_t> original = hlsl::Serialize(CompiledVertexShader());
@@ -87,8 +98,8 @@ TEST(BytecodeFormat, CorruptedBytesNeverReadOutOfBounds)
 TEST(BytecodeFormat, HugeCountsAreRefusedWithoutAllocating)
 {
     std::vector<uint8_t> bytes = hlsl::Serialize(CompiledVertexShader());
-    // Byte 9 starts the profile string's length.
-    bytes[9] = bytes[10] = bytes[11] = bytes[12] = 0xFF;
+    // Byte 13 starts the profile string's length.
+    bytes[13] = bytes[14] = bytes[15] = bytes[16] = 0xFF;
     hlsl::Bytecode bytecode;
     EXPECT_FALSE(hlsl::Deserialize(bytes.data(), bytes.size(), bytecode));
 }

@@ -1,15 +1,32 @@
-// The byte form of hlsl::Bytecode: a magic and version, then each field in order, little
-// endian; strings and arrays carry their length first. Reading checks every length against
-// the bytes that remain, so a damaged or foreign blob is refused, never over-read.
+// The byte form of hlsl::Bytecode: a magic, a version and a checksum of what follows, then
+// each field in order, little endian; strings and arrays carry their length first. Reading
+// checks the checksum, every length against the bytes that remain and the SPIR-V's instruction
+// stream, so a damaged or foreign blob is refused, never over-read, and never reaches GLSL
+// translation.
 #include "hlsl/bytecode.h"
+
+#include <spirv_cross/spirv.h>
+
+#include "spirv_module.h"
 
 namespace hlsl {
 namespace {
 
 constexpr uint32_t kMagic = 0x4C534856;  // "VHSL"
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
+constexpr size_t kChecksumOffset = 8;
+constexpr size_t kBodyOffset = 12;
 // Far above anything a shader declares; it keeps a corrupt count from reserving gigabytes.
 constexpr uint32_t kMaxElements = 4096;
+
+// FNV-1a: cheap, and any single changed byte changes it.
+uint32_t Checksum(const uint8_t* data, size_t size)
+{
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 16777619u;
+    return hash;
+}
 
 class Writer {
 public:
@@ -24,6 +41,12 @@ public:
         U32(static_cast<uint32_t>(value.size()));
         mBytes.insert(mBytes.end(), value.begin(), value.end());
     }
+    void PatchU32(size_t at, uint32_t value)
+    {
+        for (int i = 0; i < 4; ++i)
+            mBytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    }
+    const std::vector<uint8_t>& Bytes() const { return mBytes; }
     std::vector<uint8_t> Take() { return std::move(mBytes); }
 
 private:
@@ -118,6 +141,7 @@ std::vector<uint8_t> Serialize(const Bytecode& bytecode)
     Writer writer;
     writer.U32(kMagic);
     writer.U32(kVersion);
+    writer.U32(0);  // the checksum, once the body is written
     writer.U8(static_cast<uint8_t>(bytecode.stage));
     writer.String(bytecode.profile);
     writer.String(bytecode.entryPoint);
@@ -133,6 +157,8 @@ std::vector<uint8_t> Serialize(const Bytecode& bytecode)
     writer.U32(static_cast<uint32_t>(bytecode.spirv.size()));
     for (uint32_t word : bytecode.spirv)
         writer.U32(word);
+    const std::vector<uint8_t>& bytes = writer.Bytes();
+    writer.PatchU32(kChecksumOffset, Checksum(bytes.data() + kBodyOffset, bytes.size() - kBodyOffset));
     return writer.Take();
 }
 
@@ -140,12 +166,15 @@ bool Deserialize(const void* data, size_t size, Bytecode& bytecode)
 {
     if (!data)
         return false;
-    Reader reader(static_cast<const uint8_t*>(data), size);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    Reader reader(bytes, size);
     uint32_t magic = 0;
     uint32_t version = 0;
+    uint32_t checksum = 0;
     uint8_t stage = 0;
     Bytecode result;
-    if (!reader.U32(magic) || magic != kMagic || !reader.U32(version) || version != kVersion)
+    if (!reader.U32(magic) || magic != kMagic || !reader.U32(version) || version != kVersion ||
+        !reader.U32(checksum) || checksum != Checksum(bytes + kBodyOffset, size - kBodyOffset))
         return false;
     if (!reader.U8(stage) || stage > static_cast<uint8_t>(Stage::Domain))
         return false;
@@ -174,7 +203,8 @@ bool Deserialize(const void* data, size_t size, Bytecode& bytecode)
     result.spirv.resize(wordCount);
     for (uint32_t& word : result.spirv)
         reader.U32(word);
-    if (!reader.AtEnd())
+    if (!reader.AtEnd() || result.spirv.empty() || result.spirv[0] != SpvMagicNumber ||
+        !ForEachInstruction(result.spirv, [](const SpirvInstruction&) {}))
         return false;
     bytecode = std::move(result);
     return true;
