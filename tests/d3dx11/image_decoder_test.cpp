@@ -121,6 +121,12 @@ TEST(DecodeImage, SidesOver16384AreRefusedBeforeDecoding)
     EXPECT_THAT(error, ::testing::HasSubstr("20000 x 512 is outside 1 to 16384"));
 }
 
+TEST(DecodeImage, UncompressedDdsGetsAFullChainCompressedKeepsItsLevels)
+{
+    EXPECT_EQ(Decode("tests/d3dx11/data/bgra_16x8.dds").levels.size(), 5u);
+    EXPECT_EQ(Decode("tests/d3dx11/data/bc3_64x32.dds").levels.size(), 1u);
+}
+
 TEST(MipChain, EachLevelAveragesTheOneAbove)
 {
     Image image;

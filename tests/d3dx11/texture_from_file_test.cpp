@@ -69,7 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
         LoadedFile{"Bmp", "/usr/share/assimp/models/LWO/LWO2/white.bmp", 1, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM},
         LoadedFile{"DdsBc1WithBackslashes", "tests\\d3dx11\\data\\bc1_64x32.dds", 64, 32, 7, DXGI_FORMAT_BC1_UNORM},
         LoadedFile{"DdsBc3", "tests/d3dx11/data/bc3_64x32.dds", 64, 32, 1, DXGI_FORMAT_BC3_UNORM},
-        LoadedFile{"DdsBgra", "tests/d3dx11/data/bgra_16x8.dds", 16, 8, 1, DXGI_FORMAT_B8G8R8A8_UNORM}),
+        LoadedFile{"DdsBgraGetsItsChainCompleted", "tests/d3dx11/data/bgra_16x8.dds", 16, 8, 5,
+                   DXGI_FORMAT_B8G8R8A8_UNORM},
+        LoadedFile{"Dds24BitBecomesRgba", "tests/d3dx11/data/bgr_16x8.dds", 16, 8, 5, DXGI_FORMAT_R8G8B8A8_UNORM}),
     [](const ::testing::TestParamInfo<LoadedFile>& param) { return std::string(param.param.name); });
 
 TEST_F(TextureFromFile, TexelsReadBackTopRowFirstWithTheirMipChain)

@@ -1,6 +1,6 @@
 // Textures from image files: PNG, JPEG, BMP and TGA (R8G8B8A8_UNORM with a full mip chain made
-// on load), and DDS (uncompressed or BC1 to BC3, with the mip levels the file holds). Only the
-// defaults are offered: pLoadInfo and pPump must be null.
+// on load), and DDS (uncompressed, with its chain completed, or BC1 to BC3 with the mip levels
+// the file holds). Only the defaults are offered: pLoadInfo and pPump must be null.
 #pragma once
 
 #include <d3d11.h>

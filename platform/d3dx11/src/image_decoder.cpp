@@ -19,8 +19,17 @@ struct StbDeleter {
 
 bool DecodeImage(const uint8_t* data, size_t size, Image& image, std::string& error)
 {
-    if (IsDds(data, size))
-        return ReadDds(data, size, image, error);
+    if (IsDds(data, size)) {
+        if (!ReadDds(data, size, image, error))
+            return false;
+        // The default load makes a full chain; the levels a file lacks are made here for
+        // 8-bit four-channel formats, while compressed and float files keep the levels they hold.
+        const DXGI_FORMAT format = image.format;
+        if (format == DXGI_FORMAT_R8G8B8A8_UNORM || format == DXGI_FORMAT_R8G8B8A8_UNORM_SRGB ||
+            format == DXGI_FORMAT_B8G8R8A8_UNORM)
+            GenerateMipChain(image);
+        return true;
+    }
     if (size > INT_MAX) {
         error = "the file is too large";
         return false;

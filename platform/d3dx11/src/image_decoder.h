@@ -1,5 +1,6 @@
-// Image files into textures' contents: DDS through our reader, PNG, JPEG, BMP and TGA through
-// stb as R8G8B8A8_UNORM with a full mip chain.
+// Image files into textures' contents: PNG, JPEG, BMP and TGA through stb as R8G8B8A8_UNORM
+// with a full mip chain; DDS through our reader, its chain completed for uncompressed 8-bit
+// files (compressed and float ones keep the levels they hold).
 #pragma once
 
 #include <cstddef>
