@@ -1,0 +1,14 @@
+#include "png_write.h"
+
+#include <stb_image_write.h>
+
+namespace scenes {
+
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba)
+{
+    if (rgba.size() != size_t(width) * size_t(height) * 4)
+        return false;
+    return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+}
+
+} // namespace scenes

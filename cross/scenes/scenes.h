@@ -1,0 +1,22 @@
+// The picture scenes: each draws one behaviour of the pipeline on a fresh SceneDevice, so that
+// two implementations of Direct3D 11 can be held against each other pixel by pixel.
+#pragma once
+
+#include <vector>
+
+#include "scene_device.h"
+
+namespace scenes {
+
+struct Scene {
+    const char* name;
+    void (*draw)(SceneDevice& device);
+};
+
+// Clear, triangles and interpolation, winding and culling, depth, viewports, indexed draws and
+// pixel positions.
+const std::vector<Scene>& GeometryScenes();
+// Blending, write masks, sampling, textures from files and constant-buffer layouts.
+const std::vector<Scene>& PixelScenes();
+
+} // namespace scenes
