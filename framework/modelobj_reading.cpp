@@ -35,12 +35,6 @@ namespace
         int assigned;
     };
 
-    // A corner's 0-based slots; -1 where the corner names nothing usable.
-    struct CornerSlots
-    {
-        int slot[ElementKinds];
-    };
-
     // Scans one corner with the form's format, reading each integer with readInteger(field);
     // the result is the number of values assigned.
     template <typename ReadInteger>
@@ -109,34 +103,55 @@ namespace
         return -1;
     }
 
-    CornerSlots Resolve(const ScannedCorner& corner, FaceForm form, const int stored[ElementKinds])
-    {
-        // Where each kind's index sits among the form's fields; -1 where the form has none.
-        static constexpr int fields[4][ElementKinds] = { { 0, -1, -1 }, { 0, 1, -1 }, { 0, -1, 1 }, { 0, 1, 2 } };
-        const int* field = fields[static_cast<int>(form)];
-        CornerSlots slots;
-        for (int kind = 0; kind < ElementKinds; ++kind)
-        {
-            slots.slot[kind] =
-                (field[kind] >= 0 && corner.assigned > field[kind]) ? ToSlot(corner.index[field[kind]], stored[kind]) : -1;
-        }
-        return slots;
-    }
-
-    bool UsesTexCoords(FaceForm form)
+    constexpr bool UsesTexCoords(FaceForm form)
     {
         return form == FaceForm::PositionTexCoord || form == FaceForm::PositionTexCoordNormal;
     }
 
-    bool UsesNormals(FaceForm form)
+    constexpr bool UsesNormals(FaceForm form)
     {
         return form == FaceForm::PositionNormal || form == FaceForm::PositionTexCoordNormal;
     }
 
-    bool IsComplete(const CornerSlots& corner, FaceForm form)
+    // Reads the rest of a face whose first corner is scanned, converting every index once as it
+    // is read, and hands each triangle of the fan whose corners all name stored elements to
+    // add(v, vt, vn). A triangle with a corner that names nothing is skipped: reading it would
+    // reach outside the data.
+    template <FaceForm Form, typename AddTriangle>
+    void ReadFaceCorners(OBJScanner& text, const ScannedCorner& first, const int stored[ElementKinds], AddTriangle add)
     {
-        return corner.slot[Positions] >= 0 && (!UsesTexCoords(form) || corner.slot[TexCoords] >= 0) &&
-               (!UsesNormals(form) || corner.slot[Normals] >= 0);
+        constexpr int normalField = Form == FaceForm::PositionTexCoordNormal ? 2 : 1;
+        int v[3] = { -1, -1, -1 }, vt[3] = { -1, -1, -1 }, vn[3] = { -1, -1, -1 };
+        const auto resolve = [&](const ScannedCorner& corner, int k) {
+            v[k] = corner.assigned > 0 ? ToSlot(corner.index[0], stored[Positions]) : -1;
+            if constexpr (UsesTexCoords(Form))
+                vt[k] = corner.assigned > 1 ? ToSlot(corner.index[1], stored[TexCoords]) : -1;
+            if constexpr (UsesNormals(Form))
+                vn[k] = corner.assigned > normalField ? ToSlot(corner.index[normalField], stored[Normals]) : -1;
+        };
+        const auto complete = [&](int k) {
+            return v[k] >= 0 && (!UsesTexCoords(Form) || vt[k] >= 0) && (!UsesNormals(Form) || vn[k] >= 0);
+        };
+        const auto emit = [&]() {
+            if (complete(0) && complete(1) && complete(2))
+                add(v, vt, vn);
+        };
+
+        resolve(first, 0);
+        ScannedCorner corner;
+        ScanCorner(text, Form, corner);
+        resolve(corner, 1);
+        ScanCorner(text, Form, corner);
+        resolve(corner, 2);
+        emit();
+        while (ScanCorner(text, Form, corner) > 0)
+        {
+            v[1] = v[2];
+            vt[1] = vt[2];
+            vn[1] = vn[2];
+            resolve(corner, 2);
+            emit();
+        }
     }
 
     // Pass 1: one triangle for the first three corners, one more for every further corner.
@@ -353,45 +368,39 @@ void ModelOBJ::ReadFace(OBJScanner& text, int& trianglesStored, int material, co
     std::string_view token;
     if (!text.ReadToken(token))
         token = {};
-    ScannedCorner scanned;
-    const FaceForm form = ScanFirstCorner(token, scanned);
-    CornerSlots corners[3];
-    corners[0] = Resolve(scanned, form, stored);
-    ScanCorner(text, form, scanned);
-    corners[1] = Resolve(scanned, form, stored);
-    ScanCorner(text, form, scanned);
-    corners[2] = Resolve(scanned, form, stored);
+    ScannedCorner first;
+    const FaceForm form = ScanFirstCorner(token, first);
 
-    // A triangle with a corner that names no stored element is skipped: reading it would
-    // reach outside the data.
-    auto addTriangle = [&]() {
-        if (trianglesStored >= mTriangleCount)
-            return;
-        if (!IsComplete(corners[0], form) || !IsComplete(corners[1], form) || !IsComplete(corners[2], form))
-            return;
-        int v[3], vt[3], vn[3];
-        for (int k = 0; k < 3; ++k)
-        {
-            v[k] = corners[k].slot[Positions];
-            vt[k] = corners[k].slot[TexCoords];
-            vn[k] = corners[k].slot[Normals];
-        }
-        const int triangle = trianglesStored++;
-        switch (form)
-        {
-        case FaceForm::Position: AddTriangleP(triangle, material, v); break;
-        case FaceForm::PositionTexCoord: AddTrianglePT(triangle, material, v, vt); break;
-        case FaceForm::PositionNormal: AddTrianglePN(triangle, material, v, vn); break;
-        case FaceForm::PositionTexCoordNormal: AddTrianglePTN(triangle, material, v, vt, vn); break;
-        }
-    };
-
-    addTriangle();
-    while (ScanCorner(text, form, scanned) > 0)
+    // Triangles beyond the first pass's count (possible only where a number scan ran on into
+    // a face that the first pass discarded with its line) are read but not stored.
+    const auto room = [&]() { return trianglesStored < mTriangleCount; };
+    switch (form)
     {
-        corners[1] = corners[2];
-        corners[2] = Resolve(scanned, form, stored);
-        addTriangle();
+    case FaceForm::Position:
+        ReadFaceCorners<FaceForm::Position>(text, first, stored, [&](const int* v, const int*, const int*) {
+            if (room())
+                AddTriangleP(trianglesStored++, material, v);
+        });
+        break;
+    case FaceForm::PositionTexCoord:
+        ReadFaceCorners<FaceForm::PositionTexCoord>(text, first, stored, [&](const int* v, const int* vt, const int*) {
+            if (room())
+                AddTrianglePT(trianglesStored++, material, v, vt);
+        });
+        break;
+    case FaceForm::PositionNormal:
+        ReadFaceCorners<FaceForm::PositionNormal>(text, first, stored, [&](const int* v, const int*, const int* vn) {
+            if (room())
+                AddTrianglePN(trianglesStored++, material, v, vn);
+        });
+        break;
+    case FaceForm::PositionTexCoordNormal:
+        ReadFaceCorners<FaceForm::PositionTexCoordNormal>(text, first, stored,
+                                                          [&](const int* v, const int* vt, const int* vn) {
+                                                              if (room())
+                                                                  AddTrianglePTN(trianglesStored++, material, v, vt, vn);
+                                                          });
+        break;
     }
 }
 

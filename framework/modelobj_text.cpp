@@ -200,7 +200,7 @@ std::string_view OBJScanner::ReadLineLastWord()
     return line.substr(first, last - first);
 }
 
-bool OBJScanner::ScanFloat(float& value)
+bool OBJScanner::ScanFloatInGeneral(float& value)
 {
     SkipSpace();
     const char* const start = mpCursor;
@@ -226,6 +226,31 @@ bool OBJScanner::ScanFloat(float& value)
     const char* ignored = numberEnd;
     mpCursor = ScanExponent(numberEnd, mpEnd, 'e', ignored);
     value = (error == std::errc::result_out_of_range) ? ConvertWithC(start, numberEnd) : converted;
+    return true;
+}
+
+bool OBJScanner::ScanIntegerInGeneral(long long* value)
+{
+    SkipSpace();
+    const char* p = mpCursor;
+    const bool negative = p < mpEnd && *p == '-';
+    if (p < mpEnd && (*p == '+' || *p == '-'))
+        ++p;
+    if (p == mpEnd || !IsDigit(*p))
+        return false;
+    while (p < mpEnd && *p == '0')
+        ++p;
+    unsigned long long magnitude = 0;
+    int digits = 0;
+    mpCursor = ReadDigits(p, mpEnd, magnitude, digits);
+    if (value)
+    {
+        constexpr long long limit = 1LL << 62;
+        // Eighteen digits always fit below the limit; more may have wrapped.
+        const long long saturated =
+            (digits > 18 || magnitude > static_cast<unsigned long long>(limit)) ? limit : static_cast<long long>(magnitude);
+        *value = negative ? -saturated : saturated;
+    }
     return true;
 }
 

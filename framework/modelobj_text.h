@@ -72,47 +72,86 @@ public:
     // functions' grammar (decimal, hexadecimal, inf, infinity, nan; an exponent marker
     // without digits is consumed and ignored). On failure nothing beyond the white space is
     // consumed, so the text that failed is read again as the next token.
-    bool ScanFloat(float& value);
+    bool ScanFloat(float& value)
+    {
+        // The shape of nearly every number in a model file, " -12.345678", read straight
+        // from two eight-byte loads. Below 2^24 with at most seven fraction digits, the
+        // digits and the power of ten are exact floats, so one IEEE division rounds exactly
+        // as the C conversion does.
+        if constexpr (std::endian::native == std::endian::little)
+        {
+            const char* p = mpCursor;
+            if (mpEnd - p >= 20)
+            {
+                p += (*p == ' ');
+                const bool negative = *p == '-';
+                p += negative;
+                const std::uint64_t integer = DigitBytes(p);
+                const int integerDigits = DigitRun(integer);
+                const char* fraction = p + integerDigits + 1;
+                if (integerDigits > 0 && integerDigits < 8 && fraction[-1] == '.')
+                {
+                    const std::uint64_t decimals = DigitBytes(fraction);
+                    const int fractionDigits = DigitRun(decimals);
+                    const std::uint64_t mantissa =
+                        RunValue(integer, integerDigits) * kPowersOfTen[fractionDigits] + RunValue(decimals, fractionDigits);
+                    if (fractionDigits > 0 && fractionDigits < 8 && (fraction[fractionDigits] | 0x20) != 'e' &&
+                        mantissa <= (1u << 24))
+                    {
+                        const float magnitude = static_cast<float>(mantissa) / static_cast<float>(kPowersOfTen[fractionDigits]);
+                        value = negative ? -magnitude : magnitude;
+                        mpCursor = fraction + fractionDigits;
+                        return true;
+                    }
+                }
+            }
+        }
+        return ScanFloatInGeneral(value);
+    }
 
     // "%d": white space, an optional sign and decimal digits. The value saturates at ±2^62
     // rather than wrapping, so an absurdly long number can never alias a valid index. On
     // failure nothing beyond the white space is consumed.
     bool ScanInteger(long long& value)
     {
-        SkipSpace();
-        const char* p = mpCursor;
-        const bool negative = p < mpEnd && *p == '-';
-        if (p < mpEnd && (*p == '+' || *p == '-'))
-            ++p;
-        if (p == mpEnd || !IsDigit(*p))
-            return false;
-        while (p < mpEnd && *p == '0')
-            ++p;
-        unsigned long long magnitude = 0;
-        int digits = 0;
-        p = ReadDigits(p, mpEnd, magnitude, digits);
-        constexpr long long limit = 1LL << 62;
-        // Eighteen digits always fit below the limit; more may have wrapped.
-        const long long saturated =
-            (digits > 18 || magnitude > static_cast<unsigned long long>(limit)) ? limit : static_cast<long long>(magnitude);
-        value = negative ? -saturated : saturated;
-        mpCursor = p;
-        return true;
+        // The shape of nearly every face index, " 1234" or "1234" after a slash.
+        if constexpr (std::endian::native == std::endian::little)
+        {
+            const char* p = mpCursor;
+            if (mpEnd - p >= 9)
+            {
+                p += (*p == ' ');
+                const std::uint64_t digits = DigitBytes(p);
+                const int run = DigitRun(digits);
+                if (run > 0 && run < 8)
+                {
+                    value = static_cast<long long>(RunValue(digits, run));
+                    mpCursor = p + run;
+                    return true;
+                }
+            }
+        }
+        return ScanIntegerInGeneral(&value);
     }
 
     // "%d" whose value is not wanted (counting): consumes exactly what ScanInteger would.
     bool SkipInteger()
     {
-        SkipSpace();
+        // Counting runs over the digits by bytes: no value, so nothing waits on one.
         const char* p = mpCursor;
-        if (p < mpEnd && (*p == '+' || *p == '-'))
-            ++p;
-        if (p == mpEnd || !IsDigit(*p))
-            return false;
-        unsigned long long ignored = 0;
-        int digits = 0;
-        mpCursor = ReadDigits(p, mpEnd, ignored, digits);
-        return true;
+        if (mpEnd - p >= 2)
+        {
+            p += (*p == ' ');
+            if (IsDigit(*p))
+            {
+                do
+                    ++p;
+                while (p < mpEnd && IsDigit(*p));
+                mpCursor = p;
+                return true;
+            }
+        }
+        return ScanIntegerInGeneral(nullptr);
     }
 
     // A literal character of a scan format: no white space is skipped.
@@ -133,32 +172,49 @@ private:
     static bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
     static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+    static constexpr std::uint64_t kPowersOfTen[] = { 1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000 };
+
+    // Eight bytes at p as digit values: '0'..'9' become 0..9, every other byte 10 or more.
+    static std::uint64_t DigitBytes(const char* p)
+    {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, p, 8);
+        return chunk ^ 0x3030303030303030ULL;
+    }
+
+    // Number of leading digits (0 to 8) among the eight bytes of DigitBytes, in memory order.
+    static int DigitRun(std::uint64_t digits)
+    {
+        // High bit of each byte set where the byte is not '0'..'9'.
+        const std::uint64_t notDigit =
+            (((digits & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL) | digits) & 0x8080808080808080ULL;
+        return notDigit ? std::countr_zero(notDigit) / 8 : 8;
+    }
+
+    // Value of the first run (1 to 8) digits of DigitBytes.
+    static std::uint64_t RunValue(std::uint64_t digits, int run)
+    {
+        if (run == 0)
+            return 0;
+        // The run moved to the top bytes, zeros (as leading zeros) below it, then pairs,
+        // fours and eights of digits combined.
+        std::uint64_t lanes = digits << (8 * (8 - run));
+        lanes = ((lanes & 0x0F0F0F0F0F0F0F0FULL) * 2561) >> 8;
+        lanes = ((lanes & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
+        return ((lanes & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32;
+    }
+
     // Appends the run of decimal digits at p to value (which wraps beyond nineteen digits:
-    // callers check the count) and returns where the run ends. Eight bytes at a time where
-    // eight are left: a digit run's length and value come from one load without a branch per
-    // character.
+    // callers check the count) and returns where the run ends.
     static const char* ReadDigits(const char* p, const char* end, unsigned long long& value, int& count)
     {
-        static constexpr unsigned long long powersOfTen[] = { 1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000 };
         if constexpr (std::endian::native == std::endian::little)
         {
             while (end - p >= 8)
             {
-                std::uint64_t chunk;
-                std::memcpy(&chunk, p, 8);
-                const std::uint64_t digits = chunk ^ 0x3030303030303030ULL;
-                // High bit of each byte set where the byte is not '0'..'9'.
-                const std::uint64_t notDigit =
-                    (((digits & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL) | digits) & 0x8080808080808080ULL;
-                const int run = notDigit ? std::countr_zero(notDigit) / 8 : 8;
-                if (run == 0)
-                    return p;
-                // The run's digits moved to the top bytes, zeros (leading zeros) below them.
-                std::uint64_t lanes = digits << (8 * (8 - run));
-                lanes = ((lanes & 0x0F0F0F0F0F0F0F0FULL) * 2561) >> 8;
-                lanes = ((lanes & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
-                lanes = ((lanes & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32;
-                value = value * powersOfTen[run] + (lanes & 0xFFFFFFFFULL);
+                const std::uint64_t digits = DigitBytes(p);
+                const int run = DigitRun(digits);
+                value = value * kPowersOfTen[run] + RunValue(digits, run);
                 count += run;
                 p += run;
                 if (run < 8)
@@ -185,6 +241,8 @@ private:
     // Called with the window used up: brings in the next whole lines. False at the end.
     bool Refill();
 
+    bool ScanFloatInGeneral(float& value);
+    bool ScanIntegerInGeneral(long long* value);
     bool ScanShortDecimal(const char* start, const char* p, float& value);
     bool ScanSpecialFloat(const char* start, const char* p, float& value);
     std::string_view ReadLine();

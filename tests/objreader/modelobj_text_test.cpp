@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -30,31 +31,50 @@ namespace
     }
 }
 
+namespace
+{
+    // Each number alone (the general scan), and padded so that the eight-byte shortcuts apply.
+    std::vector<std::string> Framings(const std::string& number)
+    {
+        return { number, number + std::string(24, ' '), " " + number + " /" + std::string(24, 'x'),
+                 "\t" + number + "\n" + std::string(24, '9') };
+    }
+}
+
 TEST(OBJScanner, FloatsReadAsTheStreamScanReadsThem)
 {
-    for (const char* number : kNumbers)
+    for (const char* bare : kNumbers)
     {
-        float expected = 0.0f;
-        int consumed = 0;
-        const bool scanned = std::sscanf(number, "%f%n", &expected, &consumed) == 1;
-
-        OBJScanner text(number);
-        float actual = 0.0f;
-        ASSERT_EQ(text.ScanFloat(actual), scanned) << number;
-        if (!scanned)
+        for (const std::string& framed : Framings(bare))
         {
-            // Nothing is consumed: the text is read again as the next token.
-            std::string_view token;
-            if (text.ReadToken(token))
+            const char* number = framed.c_str();
+            float expected = 0.0f;
+            int consumed = 0;
+            const bool scanned = std::sscanf(number, "%f%n", &expected, &consumed) == 1;
+
+            OBJScanner text(framed);
+            float actual = 0.0f;
+            ASSERT_EQ(text.ScanFloat(actual), scanned) << number;
+            if (!scanned)
             {
-                EXPECT_EQ(std::string(token), std::string(number).substr(0, std::strcspn(number, " "))) << number;
+                // Nothing is consumed: the text is read again as the next token.
+                std::string_view token;
+                std::string_view expectedToken;
+                OBJScanner reference(framed);
+                reference.ReadToken(expectedToken);
+                if (text.ReadToken(token))
+                {
+                    EXPECT_EQ(token, expectedToken) << number;
+                }
+                continue;
             }
-            continue;
+            EXPECT_TRUE(SameFloat(actual, expected)) << number << ": " << actual << " vs " << expected;
+            std::string_view rest;
+            std::string_view expectedRest;
+            OBJScanner reference(std::string_view(number + consumed));
+            reference.ReadToken(expectedRest);
+            EXPECT_EQ(text.ReadToken(rest) ? rest : std::string_view(), expectedRest) << number;
         }
-        EXPECT_TRUE(SameFloat(actual, expected)) << number << ": " << actual << " vs " << expected;
-        std::string_view rest;
-        const std::string expectedRest(number + consumed);
-        EXPECT_EQ(text.ReadToken(rest) ? std::string(rest) : std::string(), expectedRest) << number;
     }
 }
 
@@ -76,37 +96,49 @@ TEST(OBJScanner, RandomDecimalsRoundAsTheCConversion)
             number += static_cast<char>('0' + random() % 10);
 
         const float expected = std::strtof(number.c_str(), nullptr);
-        OBJScanner text(number);
-        float actual = 0.0f;
-        ASSERT_TRUE(text.ScanFloat(actual)) << number;
-        ASSERT_TRUE(SameFloat(actual, expected)) << number << ": " << actual << " vs " << expected;
+        for (const std::string& framed : { number, " " + number + std::string(24, ' ') })
+        {
+            OBJScanner text(framed);
+            float actual = 0.0f;
+            ASSERT_TRUE(text.ScanFloat(actual)) << framed;
+            ASSERT_TRUE(SameFloat(actual, expected)) << framed << ": " << actual << " vs " << expected;
+        }
     }
 }
 
 TEST(OBJScanner, IntegersReadAsTheStreamScanReadsThemWithinRange)
 {
-    for (const char* number : kNumbers)
+    for (const char* bare : kNumbers)
     {
-        int expected = 0;
-        int consumed = 0;
-        const bool scanned = std::sscanf(number, "%d%n", &expected, &consumed) == 1;
-
-        OBJScanner text(number);
-        long long actual = 0;
-        ASSERT_EQ(text.ScanInteger(actual), scanned) << number;
-        if (!scanned)
-            continue;
-        // Out of range the stream scan wraps; here the value is kept (saturating at 2^62), so it
-        // stays outside every index.
-        constexpr long long limit = 1LL << 62;
-        const long long exact = std::clamp(std::strtoll(number, nullptr, 10), -limit, limit);
-        EXPECT_EQ(actual, exact) << number;
-        if (exact >= -2147483648LL && exact <= 2147483647LL)
+        for (const std::string& framed : Framings(bare))
         {
-            EXPECT_EQ(actual, expected) << number;
+            const char* number = framed.c_str();
+            int expected = 0;
+            int consumed = 0;
+            const bool scanned = std::sscanf(number, "%d%n", &expected, &consumed) == 1;
+
+            OBJScanner text(framed);
+            long long actual = 0;
+            ASSERT_EQ(text.ScanInteger(actual), scanned) << number;
+            OBJScanner skipping(framed);
+            ASSERT_EQ(skipping.SkipInteger(), scanned) << number;
+            if (!scanned)
+                continue;
+            // Out of range the stream scan wraps; here the value is kept (saturating at 2^62), so
+            // it stays outside every index.
+            constexpr long long limit = 1LL << 62;
+            const long long exact = std::clamp(std::strtoll(number, nullptr, 10), -limit, limit);
+            EXPECT_EQ(actual, exact) << number;
+            if (exact >= -2147483648LL && exact <= 2147483647LL)
+            {
+                EXPECT_EQ(actual, expected) << number;
+            }
+            std::string_view rest, skippedRest, expectedRest;
+            OBJScanner reference(std::string_view(number + consumed));
+            reference.ReadToken(expectedRest);
+            EXPECT_EQ(text.ReadToken(rest) ? rest : std::string_view(), expectedRest) << number;
+            EXPECT_EQ(skipping.ReadToken(skippedRest) ? skippedRest : std::string_view(), expectedRest) << number;
         }
-        std::string_view rest;
-        EXPECT_EQ(text.ReadToken(rest) ? std::string(rest) : std::string(), std::string(number + consumed)) << number;
     }
 }
 
