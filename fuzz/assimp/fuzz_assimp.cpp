@@ -1,0 +1,89 @@
+// Feeds arbitrary bytes through AssimpLoader::Load as a small model file of one of several
+// formats, and checks the loader's promise to the mesh: every index below the vertex count,
+// every subset's range inside the index array, at most 65,536 vertices.
+//
+// The first byte picks the file's extension, which chooses the importer; the rest is the file.
+
+#include "assimploader.h"
+
+#include <win32_hooks.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <unistd.h>
+
+namespace
+{
+    const char* const kExtensions[] = {".obj", ".ply", ".stl", ".off", ".3ds", ".dae", ".ms3d", ".ac",
+                                       ".x",   ".md2", ".glb", ".lwo", ".smd", ".nff", ".raw", ".q3o"};
+
+    // One scratch folder per fuzzing process, removed when the process ends.
+    struct ScratchFolder
+    {
+        ScratchFolder()
+        {
+            path = (std::filesystem::temp_directory_path() / "velmora-fuzz-assimp-XXXXXX").string();
+            if (!mkdtemp(path.data()))
+                std::abort();
+            path += "/";
+            // The loader's lines about each rejected file would drown libFuzzer's own output.
+            win32::SetDebugOutputSink([](std::string_view) {});
+        }
+        ~ScratchFolder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+        std::string path;
+    };
+
+    const std::string& Folder()
+    {
+        static const ScratchFolder folder;
+        return folder.path;
+    }
+
+    void CheckMeshData(const MeshData& data)
+    {
+        if (data.vertexCount < 0 || data.vertexCount > MaxMeshVertices || data.indexCount < 0 || data.subsetCount < 0)
+            std::abort();
+        for (int i = 0; i < data.indexCount; ++i)
+        {
+            if (data.indices[i] >= data.vertexCount)
+                std::abort();
+        }
+        for (int s = 0; s < data.subsetCount; ++s)
+        {
+            const SubsetData& subset = data.subsets[s];
+            if (subset.startIndex < 0 || subset.indexCount < 0 || subset.startIndex + subset.indexCount > data.indexCount)
+                std::abort();
+        }
+    }
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const std::string path = Folder() + "model" + kExtensions[data[0] % (sizeof(kExtensions) / sizeof(kExtensions[0]))];
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        std::abort();
+    std::fwrite(data + 1, 1, size - 1, file);
+    std::fclose(file);
+
+    AssimpLoader loader;
+    MeshData* pMeshData = NULL;
+    if (loader.Load(path.c_str(), &pMeshData))
+    {
+        CheckMeshData(*pMeshData);
+        delete pMeshData;
+    }
+    std::remove(path.c_str());
+    return 0;
+}
