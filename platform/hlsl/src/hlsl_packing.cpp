@@ -32,7 +32,7 @@ public:
         const uint32_t* base = mSpirv.data();
         ForEachInstruction(mSpirv, [&](const SpirvInstruction& in) { Collect(in, static_cast<size_t>(in.words - base)); });
         for (uint32_t block : mBlocks)
-            if (mTypes.count(block))
+            if (TypeOf(block).opcode == SpvOpTypeStruct)
                 LayOutStruct(block);
     }
 
@@ -56,14 +56,17 @@ private:
             type.element = in.Operand(1);
             type.count = mConstants.count(in.Operand(2)) ? mConstants[in.Operand(2)] : 1;
             break;
-        case SpvOpTypeStruct: type.members.assign(in.words + 2, in.words + in.wordCount); break;
+        case SpvOpTypeStruct:
+            if (in.operandCount >= 1)
+                type.members.assign(in.words + 2, in.words + in.wordCount);
+            break;
         case SpvOpConstant: mConstants[in.Operand(1)] = in.Operand(2); return;
         case SpvOpDecorate:
             if (in.Operand(1) == SpvDecorationBlock)
                 mBlocks.insert(in.Operand(0));
             return;
         case SpvOpMemberDecorate:
-            if (in.Operand(2) == SpvDecorationOffset)
+            if (in.Operand(2) == SpvDecorationOffset && in.operandCount >= 4)
                 mOffsetWords[{in.Operand(0), in.Operand(1)}] = at + 4;
             else if (in.Operand(2) == SpvDecorationRowMajor)
                 mRowMajor.insert({in.Operand(0), in.Operand(1)});
@@ -73,22 +76,34 @@ private:
         mTypes[in.Operand(0)] = type;
     }
 
-    // HLSL's size of a value: the last register of an array or matrix is not padded.
-    uint32_t SizeOf(uint32_t typeId, bool rowMajor)
+    // Never inserts, so references stay valid while layouts recurse.
+    const Type& TypeOf(uint32_t id) const
     {
-        const Type& type = mTypes[typeId];
+        static const Type kUnknown;
+        const auto found = mTypes.find(id);
+        return found != mTypes.end() ? found->second : kUnknown;
+    }
+
+    // HLSL's size of a value: the last register of an array or matrix is not padded.
+    uint32_t SizeOf(uint32_t typeId, bool rowMajor, int depth = 0)
+    {
+        // Arrays nest a few levels in real shaders; damaged input may nest without end.
+        constexpr int kMaxNesting = 32;
+        if (depth > kMaxNesting)
+            return 0;
+        const Type& type = TypeOf(typeId);
         switch (type.opcode) {
-        case SpvOpTypeVector: return type.count * mTypes[type.element].scalarBytes;
+        case SpvOpTypeVector: return type.count * TypeOf(type.element).scalarBytes;
         case SpvOpTypeMatrix: {
-            const Type& column = mTypes[type.element];
-            const uint32_t scalar = mTypes[column.element].scalarBytes;
+            const Type& column = TypeOf(type.element);
+            const uint32_t scalar = TypeOf(column.element).scalarBytes;
             // Stored as vectors of its columns, or of its rows when row-major.
             const uint32_t vectors = rowMajor ? column.count : type.count;
             const uint32_t vectorBytes = (rowMajor ? type.count : column.count) * scalar;
             return kRegisterBytes * (vectors - 1) + vectorBytes;
         }
         case SpvOpTypeArray: {
-            const uint32_t element = SizeOf(type.element, rowMajor);
+            const uint32_t element = SizeOf(type.element, rowMajor, depth + 1);
             return RoundUp(element, kRegisterBytes) * (type.count - 1) + element;
         }
         case SpvOpTypeStruct: return LayOutStruct(typeId);
@@ -101,10 +116,12 @@ private:
         const auto done = mStructSizes.find(structId);
         if (done != mStructSizes.end())
             return done->second;
-        const std::vector<uint32_t> members = mTypes[structId].members;
+        // Valid SPIR-V has no struct that contains itself; damaged input must not recurse forever.
+        mStructSizes[structId] = 0;
+        const std::vector<uint32_t> members = TypeOf(structId).members;
         uint32_t cursor = 0;
         for (uint32_t i = 0; i < members.size(); ++i) {
-            const Type& type = mTypes[members[i]];
+            const Type& type = TypeOf(members[i]);
             const bool scalarOrVector = type.opcode != SpvOpTypeMatrix && type.opcode != SpvOpTypeArray &&
                                         type.opcode != SpvOpTypeStruct;
             const uint32_t size = SizeOf(members[i], mRowMajor.count({structId, i}) > 0);
