@@ -115,6 +115,23 @@ TEST_F(EffectTest, DomainAndHullEntryPointsAreTheSixthAndSeventhArguments)
     EXPECT_EQ(CountTraces(output), 1) << output;
 }
 
+TEST_F(EffectTest, GeometryEntryPointIsTheFifthArgument)
+{
+    Effect* pEffect = Effect::Create(mpDeviceManager, kFlatShader, "VSMain", "PSMain", "GSMain", NULL, NULL, false);
+    ASSERT_NE(pEffect, nullptr);
+    EXPECT_NE(pEffect->mpGeometryShader, nullptr);
+    EXPECT_EQ(pEffect->mpHullShader, nullptr);
+    EXPECT_EQ(pEffect->mpDomainShader, nullptr);
+
+    pEffect->Apply();
+
+    ID3D11GeometryShader* pGS = NULL;
+    mpDeviceManager->mpContext->GSGetShader(&pGS, NULL, NULL);
+    EXPECT_EQ(pGS, pEffect->mpGeometryShader);
+    SafeRelease(pGS);
+    Free(pEffect);
+}
+
 struct ProfileCase
 {
     bool shaderModel5;

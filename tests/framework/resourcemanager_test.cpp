@@ -107,6 +107,22 @@ TEST_F(ResourceManagerTest, SpiderLoadsWithItsTextures)
     Free(pMesh);
 }
 
+// The sanitizer build's leak check shows the loader's MeshData freed on this path too.
+TEST_F(ResourceManagerTest, ModelWhoseMeshCannotBeBuiltTracesOnceAndGivesNull)
+{
+    Effect* pMismatched = Effect::Create(mpDeviceManager, "tests/framework/shaders/flat.hlsl", "VSNeedsColour",
+                                         "PSMain", NULL, NULL, NULL, false);
+    ASSERT_NE(pMismatched, nullptr);
+
+    DebugOutputCapture capture;
+    Mesh* pMesh = ResourceManager::GetInstance()->LoadMesh(kSpider, pMismatched);
+    std::string output = capture.Stop();
+
+    EXPECT_EQ(pMesh, nullptr);
+    EXPECT_EQ(CountTraces(output), 1) << output;
+    Free(pMismatched);
+}
+
 TEST_F(ResourceManagerTest, EveryLoadReadsTheFileAgainAndGivesAnIndependentMesh)
 {
     Mesh* pFirst = ResourceManager::GetInstance()->LoadMesh(kSpider, mpEffect);

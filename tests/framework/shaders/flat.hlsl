@@ -40,3 +40,20 @@ float4 VSFullScreen(uint id : SV_VertexID) : SV_POSITION
     float2 corner = float2((id << 1) & 2, id & 2);
     return float4(corner * float2(2.0, -2.0) + float2(-1.0, 1.0), 0.0, 1.0);
 }
+
+struct GeometryOutput
+{
+    float4 position : SV_POSITION;
+};
+
+// Passes each triangle through unchanged.
+[maxvertexcount(3)]
+void GSMain(triangle float4 input[3] : SV_POSITION, inout TriangleStream<GeometryOutput> stream)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        GeometryOutput output;
+        output.position = input[i];
+        stream.Append(output);
+    }
+}
