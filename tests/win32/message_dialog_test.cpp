@@ -3,72 +3,67 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <thread>
 
-#include "x11_driver.h"
 
 namespace {
 
-// Presses a key in the dialog titled caption once it shows; closes the dialog if the key
-// did not end it, so that a test can fail but never hang.
+// Presses a key in the dialog titled caption once it shows, from a background shell: SDL
+// forks to show the dialog, and a thread of this process running commands meanwhile could
+// leave the child stuck on a lock. The shell closes the dialog if the key did not end it,
+// so that a test can fail but never hang.
 class DialogAnswerer {
 public:
-    DialogAnswerer(std::string caption, std::string key)
-        : mThread([this, caption = std::move(caption), key = std::move(key)] { Answer(caption, key); })
+    DialogAnswerer(const std::string& caption, const std::string& key)
+        : mResultFile(::testing::TempDir() + "velmora_dialog_answer_" + std::to_string(getpid()))
     {
+        std::remove(mResultFile.c_str());
+        // SDL names its dialog only through _NET_WM_NAME, which wmctrl reads and xdotool's search does not.
+        const std::string script =
+            "for i in $(seq 100); do"
+            "  id=$(wmctrl -l | grep ' " + caption + "$' | cut -d' ' -f1 | head -n1); [ -n \"$id\" ] && break; sleep 0.1;"
+            " done;"
+            " if [ -z \"$id\" ]; then echo notfound > " + mResultFile + "; exit; fi;"
+            " if xdotool windowactivate --sync $id key --clearmodifiers " + key + "; then echo pressed > " + mResultFile + ";"
+            " else echo failed > " + mResultFile + "; fi;"
+            " for i in $(seq 50); do wmctrl -l | grep -q ' " + caption + "$' || exit; sleep 0.1; done;"
+            " wmctrl -i -c $id";
+        std::system(("sh -c \"" + Escaped(script) + "\" >/dev/null 2>&1 &").c_str());
     }
 
-    ~DialogAnswerer() { Finish(); }
-
-    // Waits for the answering thread; whether it pressed the key.
-    bool Finish()
+    // Waits for the shell's verdict: "pressed", "failed" or "notfound".
+    std::string Result() const
     {
-        mDone = true;
-        if (mThread.joinable())
-            mThread.join();
-        return mPressed;
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            std::ifstream file(mResultFile);
+            std::string verdict;
+            if (file >> verdict)
+                return verdict;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return "no answer";
     }
 
 private:
-    void Answer(const std::string& caption, const std::string& key)
+    static std::string Escaped(const std::string& text)
     {
-        // SDL names its dialog only through _NET_WM_NAME, which wmctrl reads and xdotool's search does not.
-        const std::string find = "wmctrl -l | grep ' " + caption + "$' | cut -d' ' -f1 | head -n1";
-        std::string dialog;
-        for (int attempt = 0; attempt < 100 && dialog.empty() && !mDone; ++attempt) {
-            dialog = Output(find);
-            if (dialog.empty())
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::string escaped;
+        for (const char c : text) {
+            if (c == '"' || c == '\\' || c == '$' || c == '`')
+                escaped += '\\';
+            escaped += c;
         }
-        if (dialog.empty())
-            return;
-        mPressed = std::system(("xdotool windowactivate --sync " + dialog + " key " + key).c_str()) == 0;
-        for (int wait = 0; wait < 100 && !mDone; ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!mDone)
-            std::system(("wmctrl -i -c " + dialog).c_str());
+        return escaped;
     }
 
-    static std::string Output(const std::string& command)
-    {
-        std::string output;
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            char buffer[64];
-            while (fgets(buffer, sizeof buffer, pipe))
-                output += buffer;
-            pclose(pipe);
-        }
-        while (!output.empty() && output.back() == '\n')
-            output.pop_back();
-        return output;
-    }
-
-    std::atomic<bool> mDone{false};
-    std::atomic<bool> mPressed{false};
-    std::thread mThread;
+    std::string mResultFile;
 };
 
 struct DialogCase {
@@ -88,9 +83,9 @@ protected:
 
 TEST_P(RealDialog, ReturnsTheButtonPressed)
 {
-    DialogAnswerer answerer("Velmora dialog test", GetParam().key);
+    const DialogAnswerer answerer("Velmora dialog test", GetParam().key);
     const int answer = MessageBoxW(nullptr, L"Do you want to debug the application?", L"Velmora dialog test", GetParam().type);
-    EXPECT_TRUE(answerer.Finish());
+    EXPECT_EQ(answerer.Result(), "pressed");
     EXPECT_EQ(answer, GetParam().answer);
 }
 
