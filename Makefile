@@ -33,5 +33,8 @@ screenshot: build
 bench: build
 	./scripts/run-benchmarks.sh build
 
+crosscheck:
+	./cross/crosscheck.sh
+
 clean:
 	rm -rf build build-asan build-fuzz

@@ -106,6 +106,19 @@ void DrawViewports(SceneDevice& device)
     triangles.Draw({{-1, 1, 0.5f, 0, 0, 1, 1}, {1, 1, 0.5f, 1, 1, 1, 1}, {-1, -1, 0.5f, 0, 0, 0, 1}});
 }
 
+// Twelve bands of 5 1/3 rows each through viewports that start and end between pixel centres:
+// a pixel belongs to the band whose viewport holds its centre, so no row stays empty.
+void DrawFractionalViewports(SceneDevice& device)
+{
+    ColoredTriangles triangles(device);
+    const float band = float(SceneDevice::kHeight) / 12.0f;
+    for (int i = 0; i < 12; ++i) {
+        device.SetViewport(0, float(i) * band, float(SceneDevice::kWidth), band);
+        const float shade = float(i + 1) / 12.0f;
+        triangles.Draw(Rectangle(-1, 1, 1, -1, 0.5f, shade, float(i % 2), 1 - shade));
+    }
+}
+
 // DrawIndexed with a start index and a base vertex: only the addressed triangles appear, in
 // the colours of the shifted vertices.
 void DrawIndexedWithBaseVertex(SceneDevice& device)
@@ -159,6 +172,7 @@ const std::vector<Scene>& GeometryScenes()
         {"depth_test", DrawDepthTest},
         {"depth_clip", DrawDepthClip},
         {"viewports", DrawViewports},
+        {"fractional_viewports", DrawFractionalViewports},
         {"indexed_base_vertex", DrawIndexedWithBaseVertex},
         {"pixel_positions", DrawPixelPositions},
     };

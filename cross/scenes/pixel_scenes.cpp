@@ -217,7 +217,8 @@ void DrawConstantBufferLayouts(SceneDevice& device)
     for (size_t i = 0; i < ramp.size(); ++i)
         ramp[i] = 0.01f * float(i + 1);
     ComRef<ID3D11Buffer> constants = device.Buffer(D3D11_BIND_CONSTANT_BUFFER, ramp.data(), UINT(ramp.size() * 4));
-    const float band = float(SceneDevice::kHeight) / float(std::size(kLayouts));
+    // Whole-pixel bands: fractional viewports have a scene of their own.
+    const float band = float(SceneDevice::kHeight / std::size(kLayouts));
     for (size_t i = 0; i < std::size(kLayouts); ++i) {
         const std::string source = std::string(R"(
 float4 VSMain(uint id : SV_VertexID) : SV_Position
