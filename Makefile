@@ -1,5 +1,5 @@
 # Front door: every target installs what it needs, configures and builds first.
-.PHONY: deps build run test test-asan fuzz bench screenshot clean
+.PHONY: deps build run test test-asan fuzz bench screenshot crosscheck clean
 
 JOBS ?= $(shell nproc)
 
