@@ -202,6 +202,14 @@ TEST_F(EffectTest, MissingFileTracesOnce)
     EXPECT_EQ(CountTraces(output), 1) << output;
 }
 
+TEST_F(EffectTest, BackslashSeparatesFoldersInTheShaderPath)
+{
+    Effect* pEffect = Effect::Create(mpDeviceManager, "tests\\framework\\shaders\\flat.hlsl", "VSMain", "PSMain", NULL,
+                                     NULL, NULL, false);
+    ASSERT_NE(pEffect, nullptr);
+    Free(pEffect);
+}
+
 TEST_F(EffectTest, ReleaseClearsEveryMember)
 {
     Effect* pEffect = Effect::Create(mpDeviceManager, kTessellatedShader, "VSMain", "PSMain", NULL, "DSMain",

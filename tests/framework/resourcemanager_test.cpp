@@ -123,6 +123,14 @@ TEST_F(ResourceManagerTest, ModelWhoseMeshCannotBeBuiltTracesOnceAndGivesNull)
     Free(pMismatched);
 }
 
+TEST_F(ResourceManagerTest, BackslashSeparatesFoldersInModelPaths)
+{
+    Mesh* pMesh = ResourceManager::GetInstance()->LoadMesh("\\usr\\share\\assimp\\models\\OBJ\\spider.obj", mpEffect);
+    ASSERT_NE(pMesh, nullptr);
+    EXPECT_NE(pMesh->GetSubset(0)->mpDiffuseMap, nullptr);
+    Free(pMesh);
+}
+
 TEST_F(ResourceManagerTest, EveryLoadReadsTheFileAgainAndGivesAnIndependentMesh)
 {
     Mesh* pFirst = ResourceManager::GetInstance()->LoadMesh(kSpider, mpEffect);
