@@ -88,6 +88,37 @@ TEST(ShaderModel, GeometryShaderInstancingNeedsModel5)
     EXPECT_TRUE(hlsl::CompileSource(source, "instanced.hlsl", "GSMain", "gs_5_0", {}).succeeded);
 }
 
+struct WholeShaderCase {
+    const char* name;
+    const char* source;
+    const char* construct;
+};
+
+class Model5Shader : public ::testing::TestWithParam<WholeShaderCase> {};
+
+TEST_P(Model5Shader, FailsUnderModel4AndCompilesUnderModel5)
+{
+    const WholeShaderCase& c = GetParam();
+    const hlsl::CompileResult model4 = hlsl::CompileSource(c.source, "shader.hlsl", "PSMain", "ps_4_1", {});
+    EXPECT_FALSE(model4.succeeded);
+    EXPECT_THAT(model4.messages, HasSubstr("shader.hlsl"));
+    EXPECT_THAT(model4.messages, HasSubstr(c.construct));
+    const hlsl::CompileResult model5 = hlsl::CompileSource(c.source, "shader.hlsl", "PSMain", "ps_5_0", {});
+    EXPECT_TRUE(model5.succeeded) << model5.messages;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Declarations, Model5Shader,
+    ::testing::Values(
+        WholeShaderCase{"EarlyDepthStencil",
+                        "[earlydepthstencil]\nfloat4 PSMain(float4 p : SV_Position) : SV_Target { return p; }\n",
+                        "[earlydepthstencil]"},
+        WholeShaderCase{"ConservativeDepth",
+                        "float4 PSMain(float4 p : SV_Position, out float depth : SV_DepthGreaterEqual) : SV_Target\n"
+                        "{ depth = p.z; return p; }\n",
+                        "SV_DepthGreaterEqual"}),
+    [](const ::testing::TestParamInfo<WholeShaderCase>& param) { return std::string(param.param.name); });
+
 TEST(ShaderModel, EveryConstructIsReportedOnce)
 {
     const std::string source = "float4 PSMain(float4 v : TEXCOORD0) : SV_TARGET\n"

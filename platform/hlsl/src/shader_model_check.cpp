@@ -40,7 +40,6 @@ constexpr Construct kStreams{"multiple geometry-shader streams", kModel50};
 constexpr Construct kInstancing{"geometry-shader instancing ([instance])", kModel50};
 constexpr Construct kEarlyDepth{"[earlydepthstencil]", kModel50};
 constexpr Construct kConservativeDepth{"SV_DepthGreaterEqual and SV_DepthLessEqual", kModel50};
-constexpr Construct kCoverageInput{"SV_Coverage as a pixel-shader input", kModel50};
 
 struct Location {
     std::string file;
@@ -161,8 +160,6 @@ private:
     {
         if (in.Operand(1) == SpvDecorationBufferBlock)
             mBufferBlocks.insert(in.Operand(0));
-        else if (in.Operand(1) == SpvDecorationBuiltIn && in.Operand(2) == SpvBuiltInSampleMask)
-            mSampleMasks.insert(in.Operand(0));
     }
 
     void VisitVariable(const SpirvInstruction& in)
@@ -176,10 +173,6 @@ private:
         if (storageBuffer || storageImage) {
             mUnorderedGlobals.insert(id);
             ReportLater(kUnorderedAccess);
-        }
-        if (storage == SpvStorageClassInput && mSampleMasks.count(id)) {
-            mUnorderedGlobals.insert(id);
-            ReportLater(kCoverageInput);
         }
     }
 
@@ -252,7 +245,7 @@ private:
         }
         if (!mUnorderedGlobals.count(pointer))
             return;
-        Report(mSampleMasks.count(pointer) ? kCoverageInput : kUnorderedAccess, mLocation);
+        Report(kUnorderedAccess, mLocation);
     }
 
     int mProfileModel;
@@ -265,7 +258,6 @@ private:
     std::unordered_set<uint32_t> mDoubleTypes;
     std::unordered_set<uint32_t> mStorageImages;
     std::unordered_set<uint32_t> mBufferBlocks;
-    std::unordered_set<uint32_t> mSampleMasks;
     std::unordered_set<uint32_t> mUnorderedGlobals;
     std::set<std::string> mReported;
     std::map<std::string, const Construct*> mPendingWithoutLine;
