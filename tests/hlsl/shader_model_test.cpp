@@ -61,7 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
         Model5Case{"CoarseDerivative", "", "colour.y += ddy_coarse(uv.y);", "ddy_coarse"},
         Model5Case{"Double", "", "double d = uv.x; colour.x += (float)(d * d);", "double-precision"},
         Model5Case{"GatherGreen", "Texture2D map : register(t0); SamplerState bilinear : register(s0);",
-                   "colour += map.GatherGreen(bilinear, uv);", "GatherGreen"}),
+                   "colour += map.GatherGreen(bilinear, uv);", "GatherGreen"},
+        Model5Case{"GatherProgrammableOffset", "Texture2D map : register(t0); SamplerState bilinear : register(s0);",
+                   "colour += map.Gather(bilinear, uv, int2(bits & 3u, 0));", "programmable offsets"},
+        Model5Case{"MemoryBarrier", "", "DeviceMemoryBarrier(); colour.x += 1;", "memory barriers"}),
     [](const ::testing::TestParamInfo<Model5Case>& param) { return std::string(param.param.name); });
 
 TEST(ShaderModel, GatherNeedsModel41)

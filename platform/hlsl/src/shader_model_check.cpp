@@ -24,7 +24,6 @@ struct Construct {
 constexpr Construct kAtomics{"atomic operations (Interlocked*)", kModel50};
 constexpr Construct kUnorderedAccess{"unordered-access and structured resources", kModel50};
 constexpr Construct kDoubles{"double-precision values", kModel50};
-constexpr Construct kInt64{"64-bit integers", kModel50};
 constexpr Construct kCountBits{"countbits", kModel50};
 constexpr Construct kReverseBits{"reversebits", kModel50};
 constexpr Construct kFirstBitLow{"firstbitlow", kModel50};
@@ -32,11 +31,10 @@ constexpr Construct kFirstBitHigh{"firstbithigh", kModel50};
 constexpr Construct kHalfConversion{"f16tof32 and f32tof16", kModel50};
 constexpr Construct kEvaluateAttribute{"EvaluateAttribute*", kModel50};
 constexpr Construct kFineCoarseDerivatives{"ddx_fine, ddy_fine, ddx_coarse and ddy_coarse", kModel50};
-constexpr Construct kGatherComponent{"GatherGreen, GatherBlue, GatherAlpha and GatherCmp", kModel50};
+constexpr Construct kGatherComponent{"GatherGreen, GatherBlue and GatherAlpha", kModel50};
 constexpr Construct kGatherOffsets{"Gather with programmable offsets", kModel50};
 constexpr Construct kGather{"Gather", kModel41};
 constexpr Construct kBarriers{"memory barriers", kModel50};
-constexpr Construct kStreams{"multiple geometry-shader streams", kModel50};
 constexpr Construct kInstancing{"geometry-shader instancing ([instance])", kModel50};
 constexpr Construct kEarlyDepth{"[earlydepthstencil]", kModel50};
 constexpr Construct kConservativeDepth{"SV_DepthGreaterEqual and SV_DepthLessEqual", kModel50};
@@ -133,12 +131,8 @@ private:
 
     void VisitCapability(uint32_t capability)
     {
-        switch (capability) {
-        case SpvCapabilityFloat64: ReportLater(kDoubles); break;
-        case SpvCapabilityInt64: ReportLater(kInt64); break;
-        case SpvCapabilityGeometryStreams: ReportLater(kStreams); break;
-        default: break;
-        }
+        if (capability == SpvCapabilityFloat64)
+            ReportLater(kDoubles);
     }
 
     void VisitExecutionMode(const SpirvInstruction& in)
@@ -190,8 +184,6 @@ private:
             Report(kFineCoarseDerivatives, mLocation);
         else if (op == SpvOpControlBarrier || op == SpvOpMemoryBarrier)
             Report(kBarriers, mLocation);
-        else if (op == SpvOpImageDrefGather)
-            Report(kGatherComponent, mLocation);
         else if (op == SpvOpImageGather)
             VisitGather(in);
         else if (op == SpvOpExtInst && in.Operand(2) == mGlslStd)
