@@ -89,8 +89,10 @@ HRESULT WINAPI D3DX11CompileFromFileA(LPCSTR pSrcFile, CONST D3D10_SHADER_MACRO*
                                       HRESULT* pHResult)
 {
     constexpr const char* kFunction = "D3DX11CompileFromFileA";
-    if (!pSrcFile)
+    if (!pSrcFile) {
+        Report(kFunction, "pSrcFile is required");
         return Finish(E_INVALIDARG, pHResult);
+    }
     const HRESULT checked = CheckArguments(kFunction, pFunctionName, pProfile, pInclude, Flags1, Flags2, pPump, ppShader);
     if (FAILED(checked))
         return Finish(checked, pHResult);
@@ -105,8 +107,10 @@ HRESULT WINAPI D3DX11CompileFromMemory(LPCSTR pSrcData, SIZE_T SrcDataLen, LPCST
                                        HRESULT* pHResult)
 {
     constexpr const char* kFunction = "D3DX11CompileFromMemory";
-    if (!pSrcData && SrcDataLen != 0)
+    if (!pSrcData && SrcDataLen != 0) {
+        Report(kFunction, "pSrcData is null but SrcDataLen is not 0");
         return Finish(E_INVALIDARG, pHResult);
+    }
     const HRESULT checked = CheckArguments(kFunction, pFunctionName, pProfile, pInclude, Flags1, Flags2, pPump, ppShader);
     if (FAILED(checked))
         return Finish(checked, pHResult);

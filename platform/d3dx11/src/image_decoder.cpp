@@ -6,10 +6,15 @@
 #include <memory>
 
 #include "dds_reader.h"
+#include "jpeg_check.h"
 #include "mip_chain.h"
 
 namespace d3dx11 {
 namespace {
+
+// The most memory the top level of a decoded image may take; its mip chain adds a third. Larger
+// images are refused rather than left to exhaust memory: 16384 x 4096 texels at most.
+constexpr size_t kMaxDecodedBytes = size_t{256} << 20;
 
 struct StbDeleter {
     void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
@@ -46,6 +51,16 @@ bool DecodeImage(const uint8_t* data, size_t size, Image& image, std::string& er
     if (width <= 0 || height <= 0 || width > static_cast<int>(kMaxTextureSide) ||
         height > static_cast<int>(kMaxTextureSide)) {
         error = "size " + std::to_string(width) + " x " + std::to_string(height) + " is outside 1 to 16384 per side";
+        return false;
+    }
+    const size_t decodedBytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    if (decodedBytes > kMaxDecodedBytes) {
+        error = "size " + std::to_string(width) + " x " + std::to_string(height) + " decodes to " +
+                std::to_string(decodedBytes >> 20) + " MiB, more than the 256 MiB an image may take";
+        return false;
+    }
+    if (HasOversizedHuffmanTable(data, size)) {
+        error = "the image data is damaged (a JPEG Huffman table holds more than 256 codes)";
         return false;
     }
     const std::unique_ptr<stbi_uc, StbDeleter> pixels(stbi_load_from_memory(data, length, &width, &height, &channels, 4));

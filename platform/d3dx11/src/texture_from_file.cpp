@@ -22,7 +22,10 @@ HRESULT Finish(HRESULT hr, HRESULT* pHResult)
 void Report(const std::string& text)
 {
     const std::string line = std::string(kFunction) + ": " + text + "\n";
-    OutputDebugStringW(std::wstring(line.begin(), line.end()).c_str());
+    std::wstring wide;
+    for (char c : line)
+        wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    OutputDebugStringW(wide.c_str());
 }
 
 HRESULT CreateView(ID3D11Device* pDevice, const d3dx11::Image& image, ID3D11ShaderResourceView** ppView)
