@@ -1,6 +1,6 @@
 // HLSL -> SPIR-V through shaderc, with the checks and the reflection that make the result
 // Direct3D-like byte code. One shaderc compiler stays alive for the process: creating one costs
-// about 20 ms, a compile with a warm one 1 to 2 ms.
+// about 20 ms, a compile with a warm one about 3 ms for the demo's shaders.
 #include "hlsl/bytecode.h"
 
 #include <shaderc/shaderc.h>

@@ -19,7 +19,7 @@ enum class ComponentType : uint8_t { Unknown = 0, UInt32 = 1, SInt32 = 2, Float3
 struct SignatureElement {
     std::string semanticName;  // upper case, without the index: "TEXCOORD"
     uint32_t semanticIndex = 0;
-    uint32_t registerIndex = 0;  // the GL location of a stage input or output
+    uint32_t registerIndex = 0;  // the GL location of a stage input or output; 0 for built-ins
     ComponentType componentType = ComponentType::Unknown;
     uint8_t mask = 0;  // components used: x = 1, y = 2, z = 4, w = 8
     bool systemValue = false;  // SV_ semantics; all but SV_Target become GL built-ins, without a location
