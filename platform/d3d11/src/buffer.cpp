@@ -251,7 +251,7 @@ void Buffer::Unmap()
     }
     mDevice.MakeCurrent();
     if (mMappedToShadow)
-        glNamedBufferData(mName, mDesc.ByteWidth, mShadow.data(), GL_STREAM_DRAW);
+        UploadShadow();
     else
         glUnmapNamedBuffer(mName);
     mMapped = false;
@@ -279,7 +279,7 @@ void Buffer::Update(const D3D11_BOX* box, const void* data)
     mDevice.MakeCurrent();
     if (HasShadow()) {
         std::memcpy(mShadow.data(), data, mDesc.ByteWidth);
-        glNamedBufferData(mName, mDesc.ByteWidth, mShadow.data(), GL_STREAM_DRAW);
+        UploadShadow();
     } else {
         glNamedBufferSubData(mName, begin, end - begin, data);
     }
@@ -300,6 +300,13 @@ void Buffer::CopyFrom(Buffer& source)
     if (mDesc.Usage == D3D11_USAGE_STAGING)
         mPendingCopy.Mark();
     MarkWritten();
+}
+
+void Buffer::UploadShadow()
+{
+    // Fresh storage first: writing the old one would wait for the draws still reading it.
+    glNamedBufferData(mName, mDesc.ByteWidth, nullptr, GL_STREAM_DRAW);
+    glNamedBufferSubData(mName, 0, mDesc.ByteWidth, mShadow.data());
 }
 
 void Buffer::MarkWritten()

@@ -37,6 +37,7 @@ public:
 private:
     Buffer(Device& device, const D3D11_BUFFER_DESC& desc);
     ~Buffer() override;
+    void UploadShadow();
     void MarkWritten();
 
     D3D11_BUFFER_DESC mDesc;

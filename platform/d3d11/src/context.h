@@ -222,6 +222,7 @@ private:
     // What GL has now.
     uint32_t mDirty = kDirtyAll;
     gl::Program* mProgram = nullptr;
+    GLuint mFramebuffer = 0;  // bound for drawing
     std::array<GLuint, 64> mUnitTextures{};
     std::array<GLuint, 64> mUnitSamplers{};
     GLint mPatchVertices = 0;

@@ -62,7 +62,8 @@ void Context::ApplyFramebuffer()
         targets.depth = mDepthStencilView->AsAttachment();
         targets.depthAttachment = mDepthStencilView->GlAttachmentPoint();
     }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mDevice.Framebuffers().Get(targets));
+    mFramebuffer = mDevice.Framebuffers().Get(targets);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mFramebuffer);
 }
 
 void Context::ApplyViewports()

@@ -134,13 +134,29 @@ void Context::ClearRenderTargetView(ID3D11RenderTargetView* pRenderTargetView, c
     if (!pRenderTargetView || !ColorRGBA)
         return;
     mDevice.MakeCurrent();
-    gl::FramebufferTargets targets;
-    targets.colors[0] = static_cast<RenderTargetView*>(pRenderTargetView)->AsAttachment();
-    const GLuint framebuffer = mDevice.Framebuffers().Get(targets);
+    auto* view = static_cast<RenderTargetView*>(pRenderTargetView);
+    // A bound target is cleared through the framebuffer the draws use, so that the driver
+    // need not switch framebuffers for the clear.
+    GLint drawBuffer = 0;
+    while (drawBuffer < GLint(mRenderTargets.size()) && mRenderTargets[size_t(drawBuffer)] != view)
+        ++drawBuffer;
+    GLuint framebuffer = 0;
+    if (drawBuffer < GLint(mRenderTargets.size())) {
+        if (mDirty & kDirtyFramebuffer) {
+            ApplyFramebuffer();
+            mDirty &= ~kDirtyFramebuffer;
+        }
+        framebuffer = mFramebuffer;
+    } else {
+        gl::FramebufferTargets targets;
+        targets.colors[0] = view->AsAttachment();
+        framebuffer = mDevice.Framebuffers().Get(targets);
+        drawBuffer = 0;
+    }
     // Direct3D clears ignore the scissor rectangle and the write masks.
     glDisable(GL_SCISSOR_TEST);
-    glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearNamedFramebufferfv(framebuffer, GL_COLOR, 0, ColorRGBA);
+    glColorMaski(GLuint(drawBuffer), GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearNamedFramebufferfv(framebuffer, GL_COLOR, drawBuffer, ColorRGBA);
     mDirty |= kDirtyRasterizer | kDirtyBlend;
     gl::CheckErrors("ClearRenderTargetView");
 }
@@ -152,10 +168,19 @@ void Context::ClearDepthStencilView(ID3D11DepthStencilView* pDepthStencilView, U
         return;
     auto* view = static_cast<DepthStencilView*>(pDepthStencilView);
     mDevice.MakeCurrent();
-    gl::FramebufferTargets targets;
-    targets.depth = view->AsAttachment();
-    targets.depthAttachment = view->GlAttachmentPoint();
-    const GLuint framebuffer = mDevice.Framebuffers().Get(targets);
+    GLuint framebuffer = 0;
+    if (view == mDepthStencilView) {
+        if (mDirty & kDirtyFramebuffer) {
+            ApplyFramebuffer();
+            mDirty &= ~kDirtyFramebuffer;
+        }
+        framebuffer = mFramebuffer;
+    } else {
+        gl::FramebufferTargets targets;
+        targets.depth = view->AsAttachment();
+        targets.depthAttachment = view->GlAttachmentPoint();
+        framebuffer = mDevice.Framebuffers().Get(targets);
+    }
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
