@@ -24,6 +24,7 @@ inline char CharAt(std::string_view token, size_t i)
 using FileHandle = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 FileHandle OpenForReading(const char* path);
 
+// Tokens and words come back as views into the scanner's buffer: valid until its next call.
 class OBJScanner
 {
 public:
