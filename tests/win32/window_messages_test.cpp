@@ -119,6 +119,27 @@ TEST_F(WindowMessages, DefaultCloseDestroysTheWindowAndTheQuitMessageFollows)
     EXPECT_FALSE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE));
 }
 
+TEST_F(WindowMessages, DestroyingAWindowThatCarriesTheCurrentGLContextLeavesTheContextUsable)
+{
+    const HWND window = CreateTestWindow(L"Velmora");
+    SDL_Window* sdlWindow = win32::SdlWindowOf(window);
+    SDL_GLContext context = SDL_GL_CreateContext(sdlWindow);
+    ASSERT_NE(context, nullptr) << SDL_GetError();
+    ASSERT_EQ(SDL_GL_MakeCurrent(sdlWindow, context), 0);
+
+    ASSERT_TRUE(DestroyWindow(window));
+    EXPECT_EQ(gLog.messages.back().message, static_cast<UINT>(WM_DESTROY));
+    EXPECT_EQ(win32::SdlWindowOf(window), nullptr);
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), context);
+    EXPECT_EQ(SDL_GL_MakeCurrent(sdlWindow, context), 0) << SDL_GetError();
+    EXPECT_TRUE(SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_HIDDEN);
+
+    SDL_GL_MakeCurrent(sdlWindow, nullptr);
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(sdlWindow);
+    PumpMessages();
+}
+
 TEST_F(WindowMessages, QuitMessageCarriesTheExitCodeAndStaysUntilRemoved)
 {
     PostQuitMessage(3);
