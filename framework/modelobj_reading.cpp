@@ -37,38 +37,44 @@ namespace
 
     // Scans one corner with the form's format, reading each integer with readInteger(field);
     // the result is the number of values assigned.
-    template <typename ReadInteger>
-    int ScanCornerWith(OBJScanner& text, FaceForm form, ReadInteger readInteger)
+    template <FaceForm Form, typename ReadInteger>
+    int ScanCornerWith(OBJScanner& text, ReadInteger readInteger)
     {
         if (!readInteger(0))
             return 0;
-        switch (form)
-        {
-        case FaceForm::Position:
+        if constexpr (Form == FaceForm::Position)
             return 1;
-        case FaceForm::PositionTexCoord:
+        else if constexpr (Form == FaceForm::PositionTexCoord)
             return (text.SkipChar('/') && readInteger(1)) ? 2 : 1;
-        case FaceForm::PositionNormal:
+        else if constexpr (Form == FaceForm::PositionNormal)
             return (text.SkipChar('/') && text.SkipChar('/') && readInteger(1)) ? 2 : 1;
-        case FaceForm::PositionTexCoordNormal:
+        else
+        {
             if (!text.SkipChar('/') || !readInteger(1))
                 return 1;
             return (text.SkipChar('/') && readInteger(2)) ? 3 : 2;
         }
-        return 1;
     }
 
-    int ScanCorner(OBJScanner& text, FaceForm form, ScannedCorner& corner)
+    template <FaceForm Form>
+    int ScanCorner(OBJScanner& text, ScannedCorner& corner)
     {
-        corner.assigned =
-            ScanCornerWith(text, form, [&](int field) { return text.ScanInteger(corner.index[field]); });
+        corner.assigned = ScanCornerWith<Form>(text, [&](int field) { return text.ScanInteger(corner.index[field]); });
         return corner.assigned;
     }
 
-    // Counting needs only whether a corner scans, not its values.
-    int SkipCorner(OBJScanner& text, FaceForm form)
+    // Counting needs only whether a corner scans, not its values: the corners after the first,
+    // of which the second and third make the face's first triangle.
+    template <FaceForm Form>
+    int CountTrianglesAfterFirstCorner(OBJScanner& text)
     {
-        return ScanCornerWith(text, form, [&](int) { return text.SkipInteger(); });
+        const auto skip = [&](int) { return text.SkipInteger(); };
+        ScanCornerWith<Form>(text, skip);
+        ScanCornerWith<Form>(text, skip);
+        int triangles = 1;
+        while (ScanCornerWith<Form>(text, skip) > 0)
+            ++triangles;
+        return triangles;
     }
 
     // The first corner's token decides the form of the whole face.
@@ -77,11 +83,11 @@ namespace
         OBJScanner text(token);
         if (token.find("//") != std::string_view::npos)
         {
-            ScanCorner(text, FaceForm::PositionNormal, corner);
+            ScanCorner<FaceForm::PositionNormal>(text, corner);
             return FaceForm::PositionNormal;
         }
         // "%d/%d" and "%d" read the same leading values as "%d/%d/%d" does.
-        switch (ScanCorner(text, FaceForm::PositionTexCoordNormal, corner))
+        switch (ScanCorner<FaceForm::PositionTexCoordNormal>(text, corner))
         {
         case 3:
             return FaceForm::PositionTexCoordNormal;
@@ -139,12 +145,12 @@ namespace
 
         resolve(first, 0);
         ScannedCorner corner;
-        ScanCorner(text, Form, corner);
+        ScanCorner<Form>(text, corner);
         resolve(corner, 1);
-        ScanCorner(text, Form, corner);
+        ScanCorner<Form>(text, corner);
         resolve(corner, 2);
         emit();
-        while (ScanCorner(text, Form, corner) > 0)
+        while (ScanCorner<Form>(text, corner) > 0)
         {
             v[1] = v[2];
             vt[1] = vt[2];
@@ -161,13 +167,18 @@ namespace
         if (!text.ReadToken(token))
             token = {};
         ScannedCorner corner;
-        const FaceForm form = ScanFirstCorner(token, corner);
-        SkipCorner(text, form);
-        SkipCorner(text, form);
-        int triangles = 1;
-        while (SkipCorner(text, form) > 0)
-            ++triangles;
-        return triangles;
+        switch (ScanFirstCorner(token, corner))
+        {
+        case FaceForm::Position:
+            return CountTrianglesAfterFirstCorner<FaceForm::Position>(text);
+        case FaceForm::PositionTexCoord:
+            return CountTrianglesAfterFirstCorner<FaceForm::PositionTexCoord>(text);
+        case FaceForm::PositionNormal:
+            return CountTrianglesAfterFirstCorner<FaceForm::PositionNormal>(text);
+        case FaceForm::PositionTexCoordNormal:
+            return CountTrianglesAfterFirstCorner<FaceForm::PositionTexCoordNormal>(text);
+        }
+        return 1;
     }
 
     template <int Count>
