@@ -4,6 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "hlsl/bytecode.h"
 
 namespace {
@@ -90,6 +94,79 @@ TEST(CompileFromFile, ShaderModel5SourceFailsUnderModel4Profile)
                                       &code, NULL, NULL),
               S_OK);
     code->Release();
+}
+
+// Serves include files from memory and records how the compiler called it.
+class MemoryIncludes final : public ID3DInclude {
+public:
+    struct Call {
+        D3D_INCLUDE_TYPE type;
+        std::string name;
+        LPCVOID parent;
+    };
+
+    explicit MemoryIncludes(std::map<std::string, std::string> files) : mFiles(std::move(files)) {}
+    virtual ~MemoryIncludes() = default;
+
+    HRESULT STDMETHODCALLTYPE Open(D3D_INCLUDE_TYPE type, LPCSTR name, LPCVOID parent, LPCVOID* data, UINT* bytes) override
+    {
+        mCalls.push_back({type, name, parent});
+        const auto found = mFiles.find(name);
+        if (found == mFiles.end())
+            return E_FAIL;
+        *data = found->second.data();
+        *bytes = static_cast<UINT>(found->second.size());
+        ++mOpen;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Close(LPCVOID) override
+    {
+        --mOpen;
+        return S_OK;
+    }
+
+    const std::string& Data(const std::string& name) const { return mFiles.at(name); }
+    std::map<std::string, std::string> mFiles;
+    std::vector<Call> mCalls;
+    int mOpen = 0;
+};
+
+TEST(CompileFromMemory, IncludeHandlerOpensEveryIncludeAndIsClosedAfterwards)
+{
+    MemoryIncludes includes({{"colour.hlsli", "#include <shared.hlsli>\nfloat4 Colour() { return SHARED; }\n"},
+                             {"shared.hlsli", "#define SHARED float4(0, 0, 1, 1)\n"}});
+    const char* source = "#include \"colour.hlsli\"\nfloat4 PSMain() : SV_Target { return Colour(); }\n";
+    ID3D10Blob* code = nullptr;
+    ID3D10Blob* errors = nullptr;
+    ASSERT_EQ(D3DX11CompileFromMemory(source, strlen(source), "main.hlsl", NULL, &includes, "PSMain", "ps_4_0", 0, 0,
+                                      NULL, &code, &errors, NULL),
+              S_OK)
+        << BlobText(errors);
+    code->Release();
+    ASSERT_GE(includes.mCalls.size(), 2u);
+    EXPECT_EQ(includes.mCalls[0].type, D3D_INCLUDE_LOCAL);
+    EXPECT_EQ(includes.mCalls[0].name, "colour.hlsli");
+    EXPECT_EQ(includes.mCalls[0].parent, nullptr);
+    EXPECT_EQ(includes.mCalls[1].type, D3D_INCLUDE_SYSTEM);
+    EXPECT_EQ(includes.mCalls[1].name, "shared.hlsli");
+    EXPECT_EQ(includes.mCalls[1].parent, includes.Data("colour.hlsli").data());
+    EXPECT_EQ(includes.mOpen, 0);
+}
+
+TEST(CompileFromMemory, IncludeTheHandlerCannotOpenFailsTheCompile)
+{
+    MemoryIncludes includes({});
+    const char* source = "#include \"missing.hlsli\"\nfloat4 PSMain() : SV_Target { return 1; }\n";
+    ID3D10Blob* code = nullptr;
+    ID3D10Blob* errors = nullptr;
+    EXPECT_EQ(D3DX11CompileFromMemory(source, strlen(source), "main.hlsl", NULL, &includes, "PSMain", "ps_4_0", 0, 0,
+                                      NULL, &code, &errors, NULL),
+              E_FAIL);
+    EXPECT_EQ(code, nullptr);
+    EXPECT_THAT(BlobText(errors), HasSubstr("main.hlsl:1: error"));
+    EXPECT_THAT(BlobText(errors), HasSubstr("missing.hlsli"));
+    errors->Release();
+    EXPECT_EQ(includes.mOpen, 0);
 }
 
 struct RefusedCall {

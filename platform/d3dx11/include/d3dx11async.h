@@ -1,5 +1,6 @@
-// HLSL compilation into byte code blobs, from a file or from memory. Flags1 and Flags2 must be 0;
-// pInclude and pPump must be null (#include is resolved next to the including file).
+// HLSL compilation into byte code blobs, from a file or from memory. Flags1 and Flags2 must be 0
+// and pPump null. pInclude, when given, opens every #include; without it a file is looked for
+// next to the one that includes it.
 #pragma once
 
 #include <d3d11.h>

@@ -31,15 +31,15 @@ void Report(const char* function, const std::string& text)
 }
 
 // Arguments this library cannot honour are refused, not ignored.
-HRESULT CheckArguments(const char* function, LPCSTR pFunctionName, LPCSTR pProfile, LPD3D10INCLUDE pInclude, UINT Flags1,
-                       UINT Flags2, ID3DX11ThreadPump* pPump, ID3D10Blob** ppShader)
+HRESULT CheckArguments(const char* function, LPCSTR pFunctionName, LPCSTR pProfile, UINT Flags1, UINT Flags2,
+                       ID3DX11ThreadPump* pPump, ID3D10Blob** ppShader)
 {
     if (!pFunctionName || !pProfile || !ppShader) {
         Report(function, "pFunctionName, pProfile and ppShader are required");
         return E_INVALIDARG;
     }
-    if (pInclude || pPump) {
-        Report(function, "include handlers and thread pumps are not supported; pass NULL");
+    if (pPump) {
+        Report(function, "thread pumps are not supported; pass NULL");
         return E_NOTIMPL;
     }
     if (Flags1 != 0 || Flags2 != 0) {
@@ -48,6 +48,47 @@ HRESULT CheckArguments(const char* function, LPCSTR pFunctionName, LPCSTR pProfi
     }
     return S_OK;
 }
+
+// Hands #include requests to the caller's handler. Every file opened stays open until the
+// compile ends: a nested include names its parent by the parent's data pointer.
+class CallerIncludes final : public hlsl::IncludeHandler {
+public:
+    explicit CallerIncludes(ID3DInclude* handler) : mpHandler(handler) {}
+    ~CallerIncludes() override
+    {
+        for (auto opened = mOpened.rbegin(); opened != mOpened.rend(); ++opened)
+            mpHandler->Close(opened->data);
+    }
+    CallerIncludes(const CallerIncludes&) = delete;
+    CallerIncludes& operator=(const CallerIncludes&) = delete;
+
+    bool Open(bool systemInclude, const std::string& name, const std::string& includingFile,
+              std::string& content) override
+    {
+        LPCVOID parent = nullptr;  // the top-level file has none
+        for (const Opened& opened : mOpened)
+            if (opened.name == includingFile)
+                parent = opened.data;
+        LPCVOID data = nullptr;
+        UINT bytes = 0;
+        if (FAILED(mpHandler->Open(systemInclude ? D3D_INCLUDE_SYSTEM : D3D_INCLUDE_LOCAL, name.c_str(), parent, &data,
+                                   &bytes)))
+            return false;
+        mOpened.push_back({name, data});
+        if (!data && bytes > 0)
+            return false;
+        content.assign(static_cast<const char*>(data), bytes);
+        return true;
+    }
+
+private:
+    struct Opened {
+        std::string name;
+        LPCVOID data;
+    };
+    ID3DInclude* mpHandler;
+    std::vector<Opened> mOpened;
+};
 
 std::vector<hlsl::Define> Defines(const D3D10_SHADER_MACRO* pDefines)
 {
@@ -93,10 +134,12 @@ HRESULT WINAPI D3DX11CompileFromFileA(LPCSTR pSrcFile, CONST D3D10_SHADER_MACRO*
         Report(kFunction, "pSrcFile is required");
         return Finish(E_INVALIDARG, pHResult);
     }
-    const HRESULT checked = CheckArguments(kFunction, pFunctionName, pProfile, pInclude, Flags1, Flags2, pPump, ppShader);
+    const HRESULT checked = CheckArguments(kFunction, pFunctionName, pProfile, Flags1, Flags2, pPump, ppShader);
     if (FAILED(checked))
         return Finish(checked, pHResult);
-    const hlsl::CompileResult result = hlsl::CompileFile(pSrcFile, pFunctionName, pProfile, Defines(pDefines));
+    CallerIncludes includes(pInclude);
+    const hlsl::CompileResult result =
+        hlsl::CompileFile(pSrcFile, pFunctionName, pProfile, Defines(pDefines), pInclude ? &includes : nullptr);
     return Finish(Deliver(result, ppShader, ppErrorMsgs), pHResult);
 }
 
@@ -111,11 +154,12 @@ HRESULT WINAPI D3DX11CompileFromMemory(LPCSTR pSrcData, SIZE_T SrcDataLen, LPCST
         Report(kFunction, "pSrcData is null but SrcDataLen is not 0");
         return Finish(E_INVALIDARG, pHResult);
     }
-    const HRESULT checked = CheckArguments(kFunction, pFunctionName, pProfile, pInclude, Flags1, Flags2, pPump, ppShader);
+    const HRESULT checked = CheckArguments(kFunction, pFunctionName, pProfile, Flags1, Flags2, pPump, ppShader);
     if (FAILED(checked))
         return Finish(checked, pHResult);
     const std::string source = SrcDataLen ? std::string(pSrcData, SrcDataLen) : std::string();
-    const hlsl::CompileResult result =
-        hlsl::CompileSource(source, pFileName ? pFileName : "memory", pFunctionName, pProfile, Defines(pDefines));
+    CallerIncludes includes(pInclude);
+    const hlsl::CompileResult result = hlsl::CompileSource(source, pFileName ? pFileName : "memory", pFunctionName,
+                                                           pProfile, Defines(pDefines), pInclude ? &includes : nullptr);
     return Finish(Deliver(result, ppShader, ppErrorMsgs), pHResult);
 }

@@ -50,7 +50,7 @@ shaderc_shader_kind KindOf(Stage stage)
 }
 
 std::unique_ptr<shaderc_compile_options, OptionsDeleter> MakeOptions(const std::vector<Define>& defines,
-                                                                    bool lineMarkers)
+                                                                    IncludeHandler* includes, bool lineMarkers)
 {
     std::unique_ptr<shaderc_compile_options, OptionsDeleter> options(shaderc_compile_options_initialize());
     shaderc_compile_options_t o = options.get();
@@ -69,16 +69,16 @@ std::unique_ptr<shaderc_compile_options, OptionsDeleter> MakeOptions(const std::
     for (const Define& define : defines)
         shaderc_compile_options_add_macro_definition(o, define.name.data(), define.name.size(), define.value.data(),
                                                      define.value.size());
-    InstallIncludeResolver(o);
+    InstallIncludeResolver(o, includes);
     return options;
 }
 
 // One shaderc run; false when it failed, with its messages (also warnings on success).
 bool RunShaderc(shaderc_compiler_t compiler, std::string_view source, const std::string& sourceName,
-                const std::string& entryPoint, Stage stage, const std::vector<Define>& defines, bool lineMarkers,
-                std::string& messages, std::vector<uint32_t>& spirv)
+                const std::string& entryPoint, Stage stage, const std::vector<Define>& defines,
+                IncludeHandler* includes, bool lineMarkers, std::string& messages, std::vector<uint32_t>& spirv)
 {
-    const auto options = MakeOptions(defines, lineMarkers);
+    const auto options = MakeOptions(defines, includes, lineMarkers);
     const std::unique_ptr<shaderc_compilation_result, ResultDeleter> compiled(shaderc_compile_into_spv(
         compiler, source.data(), source.size(), KindOf(stage), sourceName.c_str(), entryPoint.c_str(), options.get()));
     messages = shaderc_result_get_error_message(compiled.get());
@@ -105,7 +105,8 @@ CompileResult Failure(const std::string& messages)
 } // namespace
 
 CompileResult CompileSource(const std::string& source, const std::string& sourceName, const std::string& entryPoint,
-                            const std::string& profileName, const std::vector<Define>& defines)
+                            const std::string& profileName, const std::vector<Define>& defines,
+                            IncludeHandler* includes)
 {
     std::string error;
     const std::optional<Profile> profile = ParseProfile(profileName, error);
@@ -118,7 +119,8 @@ CompileResult CompileSource(const std::string& source, const std::string& source
     const std::string_view text = WithoutByteOrderMark(source);
     CompileResult result;
     std::vector<uint32_t> spirv;
-    if (!RunShaderc(compiler, text, sourceName, entryPoint, profile->stage, defines, false, result.messages, spirv))
+    if (!RunShaderc(compiler, text, sourceName, entryPoint, profile->stage, defines, includes, false, result.messages,
+                    spirv))
         return result;
     // Line markers cost time on every compile, so the module is compiled again with them only
     // when the shader-model check has something to report and needs the lines.
@@ -126,7 +128,8 @@ CompileResult CompileSource(const std::string& source, const std::string& source
     if (!beyondProfile.empty()) {
         std::string ignored;
         std::vector<uint32_t> withLines;
-        if (RunShaderc(compiler, text, sourceName, entryPoint, profile->stage, defines, true, ignored, withLines))
+        if (RunShaderc(compiler, text, sourceName, entryPoint, profile->stage, defines, includes, true, ignored,
+                       withLines))
             beyondProfile = FindConstructsBeyondProfile(withLines, *profile, profileName, sourceName);
         for (const std::string& line : beyondProfile)
             result.messages += line + "\n";
@@ -151,7 +154,7 @@ CompileResult CompileSource(const std::string& source, const std::string& source
 }
 
 CompileResult CompileFile(const std::string& path, const std::string& entryPoint, const std::string& profile,
-                          const std::vector<Define>& defines)
+                          const std::vector<Define>& defines, IncludeHandler* includes)
 {
     std::ifstream file(ToPortablePath(path), std::ios::binary);
     if (!file) {
@@ -161,7 +164,7 @@ CompileResult CompileFile(const std::string& path, const std::string& entryPoint
     }
     std::ostringstream text;
     text << file.rdbuf();
-    return CompileSource(text.str(), path, entryPoint, profile, defines);
+    return CompileSource(text.str(), path, entryPoint, profile, defines, includes);
 }
 
 } // namespace hlsl

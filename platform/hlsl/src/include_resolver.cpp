@@ -21,9 +21,26 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-shaderc_include_result* ResolveInclude(void*, const char* requested, int, const char* requesting, size_t)
+shaderc_include_result* Finish(IncludeResult* include)
+{
+    include->result = shaderc_include_result{include->sourceName.c_str(), include->sourceName.size(),
+                                             include->content.c_str(), include->content.size(), include};
+    return &include->result;
+}
+
+shaderc_include_result* ResolveInclude(void* userData, const char* requested, int type, const char* requesting, size_t)
 {
     auto* include = new IncludeResult;
+    if (auto* handler = static_cast<IncludeHandler*>(userData)) {
+        std::string content;
+        if (handler->Open(type == shaderc_include_type_standard, requested, requesting, content)) {
+            include->sourceName = requested;
+            include->content = std::string(WithoutByteOrderMark(content));
+        } else {
+            include->content = "the include handler cannot open '" + std::string(requested) + "'";
+        }
+        return Finish(include);
+    }
     const std::string name = ToPortablePath(requested);
     const std::string path = !name.empty() && name[0] == '/' ? name : FolderOf(ToPortablePath(requesting)) + name;
     std::ifstream file(path, std::ios::binary);
@@ -35,9 +52,7 @@ shaderc_include_result* ResolveInclude(void*, const char* requested, int, const 
     } else {
         include->content = "cannot open include file '" + path + "'";
     }
-    include->result = shaderc_include_result{include->sourceName.c_str(), include->sourceName.size(),
-                                             include->content.c_str(), include->content.size(), include};
-    return &include->result;
+    return Finish(include);
 }
 
 void ReleaseInclude(void*, shaderc_include_result* result)
@@ -56,9 +71,9 @@ std::string ToPortablePath(const std::string& path)
     return portable;
 }
 
-void InstallIncludeResolver(shaderc_compile_options_t options)
+void InstallIncludeResolver(shaderc_compile_options_t options, IncludeHandler* handler)
 {
-    shaderc_compile_options_set_include_callbacks(options, ResolveInclude, ReleaseInclude, nullptr);
+    shaderc_compile_options_set_include_callbacks(options, ResolveInclude, ReleaseInclude, handler);
 }
 
 } // namespace hlsl

@@ -6,12 +6,15 @@
 
 #include <string>
 
+#include "hlsl/bytecode.h"
+
 namespace hlsl {
 
 // The path with every backslash turned into a slash.
 std::string ToPortablePath(const std::string& path);
 
-// Installs the resolver on options.
-void InstallIncludeResolver(shaderc_compile_options_t options);
+// Installs the resolver on options: handler's, or without one the search next to the including
+// file.
+void InstallIncludeResolver(shaderc_compile_options_t options, IncludeHandler* handler);
 
 } // namespace hlsl

@@ -60,14 +60,26 @@ struct CompileResult {
     bool sourceMissing = false;  // CompileFile could not open the file itself
 };
 
+// Opens #include files in place of the default search (a file next to the one that includes
+// it). includingFile is the name under which the including file was compiled: the source name
+// for the top-level file, else the name this handler was asked to open.
+class IncludeHandler {
+public:
+    virtual ~IncludeHandler() = default;
+    // False when the file cannot be opened.
+    virtual bool Open(bool systemInclude, const std::string& name, const std::string& includingFile,
+                      std::string& content) = 0;
+};
+
 // The stage comes from the profile (vs/ps/gs/hs/ds with 4_0, 4_1, 5_0; hull and domain only 5_0).
 // #include resolves relative to the including file; a backslash in a path separates folders, as
 // on Windows. Under a 4_x profile, constructs that need shader model 5 fail with a message naming
 // their line. One compiler instance is kept alive.
 CompileResult CompileFile(const std::string& path, const std::string& entryPoint, const std::string& profile,
-                          const std::vector<Define>& defines);
+                          const std::vector<Define>& defines, IncludeHandler* includes = nullptr);
 CompileResult CompileSource(const std::string& source, const std::string& sourceName, const std::string& entryPoint,
-                            const std::string& profile, const std::vector<Define>& defines);
+                            const std::string& profile, const std::vector<Define>& defines,
+                            IncludeHandler* includes = nullptr);
 
 // GLSL 4.50 for one stage, with Direct3D's per-stage slots mapped onto GL bindings.
 struct GlslUniformBlock {
