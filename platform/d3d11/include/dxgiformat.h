@@ -1,7 +1,7 @@
 // Pixel and vertex element formats, numbered as DXGI numbers them.
 #pragma once
 
-enum DXGI_FORMAT {
+enum DXGI_FORMAT : int {
     DXGI_FORMAT_UNKNOWN = 0,
     DXGI_FORMAT_R32G32B32A32_TYPELESS = 1,
     DXGI_FORMAT_R32G32B32A32_FLOAT = 2,
