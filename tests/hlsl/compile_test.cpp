@@ -123,6 +123,27 @@ TEST(Compile, RegisterBeyondDirect3DSlotsFails)
     EXPECT_THAT(result.messages, HasSubstr("far.hlsl: error: register b14 of 'Far' is out of range (b0 to b13)"));
 }
 
+TEST(Compile, ConstantBufferOver64KiBFails)
+{
+    const std::string source = "cbuffer Huge : register(b0) { float4 values[4097]; };\n"
+                               "float4 PSMain(uint i : BLENDINDICES) : SV_TARGET { return values[i]; }";
+    const hlsl::CompileResult result = hlsl::CompileSource(source, "huge.hlsl", "PSMain", "ps_4_0", {});
+    EXPECT_FALSE(result.succeeded);
+    EXPECT_THAT(result.messages, HasSubstr("huge.hlsl: error: constant buffer 'Huge' takes 65552 bytes"));
+    const std::string largest = "cbuffer Largest : register(b0) { float4 values[4096]; };\n"
+                                "float4 PSMain(uint i : BLENDINDICES) : SV_TARGET { return values[i]; }";
+    EXPECT_TRUE(hlsl::CompileSource(largest, "largest.hlsl", "PSMain", "ps_4_0", {}).succeeded);
+}
+
+TEST(Compile, RegisterSpacesFail)
+{
+    const std::string source = "cbuffer Spaced : register(b0, space1) { float4 value; };\n"
+                               "float4 PSMain() : SV_TARGET { return value; }";
+    const hlsl::CompileResult result = hlsl::CompileSource(source, "space.hlsl", "PSMain", "ps_5_0", {});
+    EXPECT_FALSE(result.succeeded);
+    EXPECT_THAT(result.messages, HasSubstr("space.hlsl: error: 'Spaced' is in a register space other than space0"));
+}
+
 TEST(Compile, ByteCodeCarriesNoSourceText)
 {
     const std::string source = "float4 PSMain() : SV_TARGET { return float4(0.5, 0, 0, 1); } // SECRET_COMMENT";

@@ -97,6 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {0, 1, 10, 11}, true},
         LayoutCase{"PackedStruct", "struct S { float a; float2 b; };", "S s; float c;", "float4(s.a, s.b, c)",
                    {0, 1, 2, 4}, true},
+        LayoutCase{"GlslKeywordsAsNames", "", "float active; float filter; float2 output; float4 mix;",
+                   "float4(active, filter, output.y, mix.w)", {0, 1, 3, 7}, false},
         LayoutCase{"FrameConstants", "", "row_major float4x4 wvp; row_major float4x4 world; float4 light;",
                    "float4(wvp[0].x, world[3].w, light.zw)", {0, 31, 34, 35}, false}),
     [](const ::testing::TestParamInfo<LayoutCase>& param) { return std::string(param.param.name); });

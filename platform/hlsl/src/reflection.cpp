@@ -108,6 +108,10 @@ bool ReflectResources(spvc_compiler compiler, spvc_resources resources, std::vec
             resource.kind = KindOfBinding(binding);
             resource.slot = SlotOfBinding(binding);
             resource.name = list[i].name;
+            if (spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationDescriptorSet) != 0) {
+                error = "'" + resource.name + "' is in a register space other than space0; spaces need shader model 5.1";
+                return false;
+            }
             const SlotLimit limit = LimitOf(resource.kind);
             if (resource.slot >= limit.count) {
                 error = "register " + std::string(1, limit.registerLetter) + std::to_string(resource.slot) + " of '" +
@@ -119,7 +123,13 @@ bool ReflectResources(spvc_compiler compiler, spvc_resources resources, std::vec
                 size_t size = 0;
                 spvc_compiler_get_declared_struct_size(compiler, spvc_compiler_get_type_handle(compiler, list[i].base_type_id),
                                                        &size);
-                // Constant buffers occupy whole registers of 16 bytes.
+                // Constant buffers occupy whole registers of 16 bytes, 4096 of them at most.
+                constexpr size_t kMaxConstantBufferBytes = 4096 * 16;
+                if (size > kMaxConstantBufferBytes) {
+                    error = "constant buffer '" + resource.name + "' takes " + std::to_string(size) +
+                            " bytes, more than the 65536 Direct3D 11 allows";
+                    return false;
+                }
                 resource.byteSize = static_cast<uint32_t>((size + 15) / 16 * 16);
             }
             bindings.push_back(resource);
