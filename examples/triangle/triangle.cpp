@@ -4,6 +4,9 @@
 //
 // Started with a number N ("triangle 3"), it draws N frames, prints the colour of the back
 // buffer's centre pixel ("centre pixel: 255 255 0 255") and quits.
+#ifndef UNICODE
+#define UNICODE
+#endif
 #include <windows.h>
 #include <d3d11.h>
 #include <d3dx11.h>
