@@ -5,6 +5,32 @@
 # the test needs the X server (and window manager) that scripts/run-tests.sh starts.
 find_package(GTest REQUIRED)
 
+# Under the sanitizers every test keeps Mesa's GL driver loaded for its whole run. Each GL
+# context leaves a few driver allocations that only the driver's globals reference; SDL unloads
+# the driver when its last context goes, after which LeakSanitizer reports those allocations as
+# leaks in frames it can no longer name. Preloaded, the driver stays, its globals keep pointing
+# at them, and what the libraries below really leak is suppressed by name in tests/lsan.supp.
+if(VELMORA_SANITIZE)
+    find_file(VELMORA_GL_DRIVER swrast_dri.so
+        PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri /usr/lib64/dri /usr/lib/dri
+        NO_DEFAULT_PATH)
+    if(NOT VELMORA_GL_DRIVER)
+        message(FATAL_ERROR "Mesa's swrast_dri.so (libgl1-mesa-dri) is needed for sanitizer test runs")
+    endif()
+    set(VELMORA_SANITIZER_TEST_ENVIRONMENT
+        "LD_PRELOAD=${VELMORA_GL_DRIVER}"
+        # GCC's AddressSanitizer runtime insists on coming first among the preloaded libraries.
+        "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1"
+        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+endif()
+
+# The sanitizer environment for a test registered without the helper (a plain add_test).
+function(velmora_sanitizer_environment test)
+    if(VELMORA_SANITIZE)
+        set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${VELMORA_SANITIZER_TEST_ENVIRONMENT})
+    endif()
+endfunction()
+
 function(velmora_add_test name)
     cmake_parse_arguments(ARG "DISPLAY" "" "SOURCES;LIBRARIES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -15,4 +41,5 @@ function(velmora_add_test name)
     else()
         set_tests_properties(${name} PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen")
     endif()
+    velmora_sanitizer_environment(${name})
 endfunction()
