@@ -209,7 +209,14 @@ bool AssimpLoader::Load(const char* pFilename, MeshData** ppMeshData)
     GetFolder(filename, folder);
 
     Assimp::Importer importer;
-    const aiScene* pScene = importer.ReadFile(WithForwardSlashes(filename), PostProcessFlags);
+    // A scene with meshes is validated before the post-processing runs: some importers hand over
+    // scenes with null nodes or out-of-range references, on which the post-processing steps
+    // crash. A scene without meshes, which validation refuses, loads as an empty model.
+    const aiScene* pScene = importer.ReadFile(WithForwardSlashes(filename), 0);
+    if (pScene && pScene->mNumMeshes > 0)
+        pScene = importer.ApplyPostProcessing(aiProcess_ValidateDataStructure);
+    if (pScene)
+        pScene = importer.ApplyPostProcessing(PostProcessFlags);
     if (!pScene)
     {
         Report(filename, L"cannot be read: " + Widen(importer.GetErrorString()));
