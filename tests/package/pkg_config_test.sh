@@ -14,4 +14,5 @@ echo "pkg-config: $flags"
 mkdir -p "$work_dir"
 # shellcheck disable=SC2086 # the flags are words on purpose
 "$compiler" -std=c++17 "$@" "$probe" $flags -o "$work_dir/pkg_config_probe"
-SDL_VIDEODRIVER=offscreen "$work_dir/pkg_config_probe"
+# pkg-config gives no run path: shared libraries of the prefix are found through the loader.
+LD_LIBRARY_PATH="$prefix/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" SDL_VIDEODRIVER=offscreen "$work_dir/pkg_config_probe"
