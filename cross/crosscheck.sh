@@ -22,14 +22,14 @@ if [ "${CROSSCHECK_IN_DISPLAY:-}" != 1 ]; then
   echo "== Native build" >&2
   cmake -S "$root" -B "$build/native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_CROSSCHECK=ON \
     -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCHMARKS=OFF >/dev/null
-  cmake --build "$build/native" -j "$jobs" --target velmora_demo velmora_scenes velmora_demo_probe velmora_picture_diff
+  cmake --build "$build/native" -j "$jobs" --target velmora_demo velmora_scenes velmora_d3dx11_checks velmora_demo_probe velmora_picture_diff
 
   echo "== Windows build" >&2
   "$root/cross/build-assimp.sh" "$build"
   cmake -S "$root" -B "$build/windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cross/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DVELMORA_CROSSCHECK=ON -DVELMORA_ASSIMP_PREFIX="$build/assimp/install" \
     -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCHMARKS=OFF >/dev/null
-  cmake --build "$build/windows" -j "$jobs" --target velmora_demo velmora_scenes velmora_demo_probe
+  cmake --build "$build/windows" -j "$jobs" --target velmora_demo velmora_scenes velmora_d3dx11_checks velmora_demo_probe
 
   # Both builds run on one display of their own, of the same size and depth.
   CROSSCHECK_IN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$build"
@@ -49,6 +49,11 @@ mkdir -p "$out/native" "$out/windows"
 native_bin=$build/native/bin
 windows_bin=$build/windows/bin
 diff_tool=$native_bin/velmora_picture_diff
+
+echo "== D3DX11 checks" >&2
+"$native_bin/velmora_d3dx11_checks" > "$out/native/d3dx11-checks.txt" 2>/dev/null || true
+wine "$windows_bin/velmora_d3dx11_checks.exe" > "$out/windows/d3dx11-checks.txt" 2>/dev/null || true
+grep -h '^FAILED' "$out/native/d3dx11-checks.txt" "$out/windows/d3dx11-checks.txt" >&2 || true
 
 echo "== Picture scenes" >&2
 "$native_bin/velmora_scenes" "$out/native" >/dev/null
@@ -123,6 +128,11 @@ table=$out/crosscheck.md
     awk -v p="$percent" 'BEGIN { exit !(p > 0.5) }' && verdict="**not met**"
     echo "| $name | $differing of $total | $percent % | $verdict |"
   done
+  echo
+  passed() { echo "$(grep -c '^ok' "$1") of $(grep -c -E '^(ok|FAILED)' "$1")"; }
+  echo "| D3DX11 checks passed | Native | Windows under Wine |"
+  echo "|---|---:|---:|"
+  echo "| compilation, includes, texture files | $(passed "$out/native/d3dx11-checks.txt") | $(passed "$out/windows/d3dx11-checks.txt") |"
   echo
   read -r native_fps native_first native_memory < <(figures native)
   read -r windows_fps windows_first windows_memory < <(figures windows)

@@ -12,7 +12,7 @@ void Check(HRESULT hr, const char* callText)
 {
     if (SUCCEEDED(hr))
         return;
-    std::fprintf(stderr, "scenes: %s failed with 0x%08lX\n", callText, static_cast<unsigned long>(hr));
+    std::fprintf(stderr, "scenes: %s failed with 0x%08X\n", callText, static_cast<unsigned>(hr));
     std::exit(EXIT_FAILURE);
 }
 

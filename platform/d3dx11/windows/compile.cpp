@@ -1,11 +1,14 @@
 // D3DX11's HLSL compilation over the system's compiler (d3dcompiler_47). As in D3DX11, a null
 // include handler still resolves #include next to the including file, and a missing source
-// file is D3D11_ERROR_FILE_NOT_FOUND.
+// file is D3D11_ERROR_FILE_NOT_FOUND, with a message that names it.
 #include <d3dx11.h>
 
 #include <d3dcompiler.h>
 
+#include <cstring>
 #include <string>
+
+#include "file_includes.h"
 
 namespace {
 
@@ -35,9 +38,14 @@ HRESULT CheckArguments(const char* function, LPCSTR pFunctionName, LPCSTR pProfi
     return S_OK;
 }
 
-ID3DInclude* IncludeHandler(LPD3D10INCLUDE pInclude)
+// A NUL-terminated message blob, or null when memory runs out.
+ID3D10Blob* MessageBlob(const std::string& text)
 {
-    return pInclude ? pInclude : D3D_COMPILE_STANDARD_FILE_INCLUDE;
+    ID3D10Blob* blob = nullptr;
+    if (FAILED(D3DCreateBlob(text.size() + 1, &blob)))
+        return nullptr;
+    std::memcpy(blob->GetBufferPointer(), text.c_str(), text.size() + 1);
+    return blob;
 }
 
 std::wstring Widen(LPCSTR text)
@@ -68,9 +76,13 @@ HRESULT WINAPI D3DX11CompileFromFileA(LPCSTR pSrcFile, CONST D3D10_SHADER_MACRO*
     const HRESULT checked = CheckArguments(kFunction, pFunctionName, pProfile, pPump, ppShader);
     if (FAILED(checked))
         return Finish(checked, pHResult);
-    if (GetFileAttributesA(pSrcFile) == INVALID_FILE_ATTRIBUTES)
+    if (GetFileAttributesA(pSrcFile) == INVALID_FILE_ATTRIBUTES) {
+        if (ppErrorMsgs)
+            *ppErrorMsgs = MessageBlob(std::string(pSrcFile) + ": error: cannot open the file");
         return Finish(D3D11_ERROR_FILE_NOT_FOUND, pHResult);
-    const HRESULT hr = D3DCompileFromFile(Widen(pSrcFile).c_str(), pDefines, IncludeHandler(pInclude), pFunctionName,
+    }
+    d3dx11::FileIncludes files(pSrcFile);
+    const HRESULT hr = D3DCompileFromFile(Widen(pSrcFile).c_str(), pDefines, pInclude ? pInclude : &files, pFunctionName,
                                           pProfile, Flags1, Flags2, ppShader, ppErrorMsgs);
     return Finish(hr, pHResult);
 }
@@ -91,7 +103,8 @@ HRESULT WINAPI D3DX11CompileFromMemory(LPCSTR pSrcData, SIZE_T SrcDataLen, LPCST
     const HRESULT checked = CheckArguments(kFunction, pFunctionName, pProfile, pPump, ppShader);
     if (FAILED(checked))
         return Finish(checked, pHResult);
-    const HRESULT hr = D3DCompile(pSrcData, SrcDataLen, pFileName, pDefines, IncludeHandler(pInclude), pFunctionName,
+    d3dx11::FileIncludes files(pFileName ? pFileName : "");
+    const HRESULT hr = D3DCompile(pSrcData, SrcDataLen, pFileName, pDefines, pInclude ? pInclude : &files, pFunctionName,
                                   pProfile, Flags1, Flags2, ppShader, ppErrorMsgs);
     return Finish(hr, pHResult);
 }

@@ -1,0 +1,1 @@
+#define SHARED_RED 0.75
