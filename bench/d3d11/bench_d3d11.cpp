@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 #include "d3d11_renderer.h"
 #include "gl_renderer.h"
@@ -18,6 +19,23 @@ double SecondsFor(const std::function<void(int)>& drawFrame, const std::function
     drawFrame(frame);
     finish();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The share of pixels whose channels differ by at most 2 between the two pictures.
+double SameShare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    if (a.empty() || a.size() != b.size())
+        return 0;
+    size_t same = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        bool close = true;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int difference = int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF);
+            close = close && difference >= -2 && difference <= 2;
+        }
+        same += close;
+    }
+    return double(same) / double(a.size());
 }
 
 struct Scene {
@@ -46,6 +64,8 @@ int main()
         // One warm-up frame each: shader JIT and first allocations are not what is measured.
         SecondsFor(scene.standIn, [&] { standIn.Finish(); }, 0);
         SecondsFor(scene.plain, [&] { plain.Finish(); }, 0);
+        // Both must have drawn the same picture for the comparison to mean anything.
+        const double same = SameShare(standIn.ReadTarget(), plain.ReadTarget());
         double standInSeconds = 0;
         double plainSeconds = 0;
         for (int frame = 1; frame <= kFrames; ++frame) {
@@ -55,8 +75,9 @@ int main()
         const double standInFps = kFrames / standInSeconds;
         const double plainFps = kFrames / plainSeconds;
         const double ratio = standInFps / plainFps;
-        std::printf("%s\n  stand-in %.1f fps, plain OpenGL %.1f fps, ratio %.3f (goal >= %.2f)\n", scene.name,
-                    standInFps, plainFps, ratio, scene.goal);
+        std::printf("%s\n  stand-in %.1f fps, plain OpenGL %.1f fps, ratio %.3f (goal >= %.2f); "
+                    "%.2f %% of pixels alike\n",
+                    scene.name, standInFps, plainFps, ratio, scene.goal, same * 100);
         met = met && ratio >= scene.goal;
     }
     std::printf(met ? "goals met\n" : "goals NOT met\n");

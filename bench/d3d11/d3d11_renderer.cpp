@@ -215,3 +215,31 @@ void D3D11Renderer::Finish()
 }
 
 } // namespace bench
+
+namespace bench {
+
+std::vector<uint32_t> D3D11Renderer::ReadTarget()
+{
+    D3D11_TEXTURE2D_DESC desc{};
+    mTarget->GetDesc(&desc);
+    desc.Usage = D3D11_USAGE_STAGING;
+    desc.BindFlags = 0;
+    desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+    ID3D11Texture2D* staging = nullptr;
+    std::vector<uint32_t> pixels;
+    if (!Check(mDevice->CreateTexture2D(&desc, nullptr, &staging), "CreateTexture2D"))
+        return pixels;
+    mContext->CopyResource(staging, mTarget);
+    D3D11_MAPPED_SUBRESOURCE mapped{};
+    if (Check(mContext->Map(staging, 0, D3D11_MAP_READ, 0, &mapped), "Map")) {
+        pixels.resize(size_t(kWidth) * kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            std::memcpy(&pixels[size_t(y) * kWidth], static_cast<const uint8_t*>(mapped.pData) + size_t(y) * mapped.RowPitch,
+                        kWidth * 4);
+        mContext->Unmap(staging, 0);
+    }
+    staging->Release();
+    return pixels;
+}
+
+} // namespace bench

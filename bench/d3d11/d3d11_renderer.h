@@ -3,6 +3,8 @@
 
 #include <d3d11.h>
 
+#include <vector>
+
 #include "bench_scene.h"
 
 namespace bench {
@@ -17,6 +19,8 @@ public:
     void DrawSmallQuads();
     // Waits until the GPU has finished the frame, so that frames are timed whole.
     void Finish();
+    // The target's pixels, RGBA8 rows from the top, read back through a staging copy.
+    std::vector<uint32_t> ReadTarget();
 
 private:
     void BeginFrame();

@@ -188,6 +188,15 @@ void GlRenderer::DrawSmallQuads()
     }
 }
 
+std::vector<uint32_t> GlRenderer::ReadTarget()
+{
+    SDL_GL_MakeCurrent(mWindow, mContext);
+    std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTextureImage(mColor, 0, GL_RGBA, GL_UNSIGNED_BYTE, GLsizei(pixels.size() * 4), pixels.data());
+    return pixels;
+}
+
 void GlRenderer::Finish()
 {
     glFinish();

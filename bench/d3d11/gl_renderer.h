@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <vector>
+
 #include "bench_scene.h"
 
 namespace bench {
@@ -18,6 +20,8 @@ public:
     void DrawGrid(int frame);
     void DrawSmallQuads();
     void Finish();
+    // The target's pixels, RGBA8 rows from the top (row 0 of the framebuffer object).
+    std::vector<uint32_t> ReadTarget();
 
 private:
     void BeginFrame();
