@@ -14,6 +14,15 @@ bool StartVideo()
         OutputDebugStringA((std::string("EnsureVideo: SDL could not start its video subsystem: ") + SDL_GetError() + "\n").c_str());
         return false;
     }
+    // Without a display SDL falls back to its offscreen driver on its own, and a program would
+    // run with windows nobody can see or close; only an explicit choice gets that driver.
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        OutputDebugStringA("EnsureVideo: no display found (neither DISPLAY nor WAYLAND_DISPLAY names one); "
+                           "set SDL_VIDEODRIVER=offscreen to run without a display\n");
+        return false;
+    }
     return true;
 }
 
