@@ -48,6 +48,35 @@ TEST_F(Resources, ClearDepthSetsTheDepthBuffer)
         ASSERT_FLOAT_EQ(1.0f, depth);
 }
 
+TEST_F(Resources, DepthStencilReadsBackDepthInTheLowBitsAndStencilInTheHighByte)
+{
+    D3D11_TEXTURE2D_DESC desc{2, 2, 1, 1, DXGI_FORMAT_D24_UNORM_S8_UINT, {1, 0}, D3D11_USAGE_DEFAULT,
+                              D3D11_BIND_DEPTH_STENCIL, 0, 0};
+    Ref<ID3D11Texture2D> depth;
+    ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&desc, nullptr, &depth));
+    Ref<ID3D11DepthStencilView> view;
+    ASSERT_EQ(S_OK, mDevice->CreateDepthStencilView(depth.get(), nullptr, &view));
+    mContext->ClearDepthStencilView(view.get(), D3D11_CLEAR_DEPTH | D3D11_CLEAR_STENCIL, 1.0f, 0x5A);
+    const std::vector<uint8_t> bytes = ReadBytes(depth.get(), 0, 4);
+    ASSERT_EQ(16u, bytes.size());
+    uint32_t texel = 0;
+    std::memcpy(&texel, bytes.data(), 4);
+    EXPECT_EQ(0x5AFFFFFFu, texel);
+
+    // And back: a staging texture in Direct3D's order copied into a depth buffer and out again.
+    desc.Usage = D3D11_USAGE_STAGING;
+    desc.BindFlags = 0;
+    desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ | D3D11_CPU_ACCESS_WRITE;
+    const uint32_t texels[4] = {0x01800000u, 0x01800000u, 0x01800000u, 0x01800000u};
+    const D3D11_SUBRESOURCE_DATA initial{texels, 8, 0};
+    Ref<ID3D11Texture2D> staging;
+    ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&desc, &initial, &staging));
+    mContext->CopyResource(depth.get(), staging.get());
+    const std::vector<uint8_t> again = ReadBytes(depth.get(), 0, 4);
+    std::memcpy(&texel, again.data(), 4);
+    EXPECT_EQ(0x01800000u, texel);
+}
+
 TEST_F(Resources, InitialDataAndUpdateSubresourceArriveRowByRow)
 {
     // Rows padded to 32 bytes, as pitches often are.

@@ -41,6 +41,35 @@ std::vector<uint8_t> Repack(const void* data, UINT sourcePitch, UINT rowBytes, U
     return packed;
 }
 
+// Direct3D keeps D24S8 depth in the low 24 bits and stencil in the high 8; GL's
+// UNSIGNED_INT_24_8 the other way round.
+bool PackedDepthStencil(const gl::FormatInfo& format)
+{
+    return format.family == DXGI_FORMAT_R24G8_TYPELESS;
+}
+
+void GlToDirect3DDepthStencil(uint8_t* data, uint64_t size)
+{
+    for (uint64_t offset = 0; offset + 4 <= size; offset += 4) {
+        uint32_t value;
+        std::memcpy(&value, data + offset, 4);
+        value = (value >> 8) | (value << 24);
+        std::memcpy(data + offset, &value, 4);
+    }
+}
+
+std::vector<uint8_t> Direct3DToGlDepthStencil(const void* data, uint64_t size)
+{
+    std::vector<uint8_t> converted(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    for (uint64_t offset = 0; offset + 4 <= size; offset += 4) {
+        uint32_t value;
+        std::memcpy(&value, converted.data() + offset, 4);
+        value = (value << 8) | (value >> 24);
+        std::memcpy(converted.data() + offset, &value, 4);
+    }
+    return converted;
+}
+
 } // namespace
 
 UINT FullMipCount(UINT width, UINT height)
@@ -281,8 +310,10 @@ void Texture2D::UploadLevel(UINT level, UINT x, UINT y, UINT width, UINT height,
         return;
     }
     std::vector<uint8_t> packed;
-    if (rowPitch != 0 && rowPitch % mFormat->bytes != 0) {
+    if ((rowPitch != 0 && rowPitch % mFormat->bytes != 0) || PackedDepthStencil(*mFormat)) {
         packed = Repack(data, rowPitch, width * mFormat->bytes, height);
+        if (PackedDepthStencil(*mFormat))
+            packed = Direct3DToGlDepthStencil(packed.data(), packed.size());
         data = packed.data();
         rowPitch = 0;
     }
@@ -343,13 +374,17 @@ HRESULT Texture2D::Map(UINT subresource, D3D11_MAP /*type*/, UINT flags, D3D11_M
             GLbitfield access = 0;
             if (mDesc.CPUAccessFlags & D3D11_CPU_ACCESS_READ)
                 access |= GL_MAP_READ_BIT;
-            if (mDesc.CPUAccessFlags & D3D11_CPU_ACCESS_WRITE)
+            if ((mDesc.CPUAccessFlags & D3D11_CPU_ACCESS_WRITE) || mHoldsGlDepthStencil)
                 access |= GL_MAP_WRITE_BIT;
             mStagingMapping = static_cast<uint8_t*>(
                 glMapNamedBufferRange(mStagingBuffer, 0, static_cast<GLsizeiptr>(StagingSize()), access));
             if (!mStagingMapping) {
                 Report("Map: the staging texture could not be mapped");
                 return E_OUTOFMEMORY;
+            }
+            if (mHoldsGlDepthStencil) {
+                GlToDirect3DDepthStencil(mStagingMapping, StagingSize());
+                mHoldsGlDepthStencil = false;
             }
         }
         mapped.pData = mStagingMapping + StagingOffset(subresource);
@@ -416,6 +451,7 @@ void Texture2D::CopyFrom(Texture2D& source)
     if (source.IsStaging() && IsStaging()) {
         glCopyNamedBufferSubData(source.mStagingBuffer, mStagingBuffer, 0, 0, static_cast<GLsizeiptr>(StagingSize()));
         mPendingCopy.Mark();
+        mHoldsGlDepthStencil = source.mHoldsGlDepthStencil;
         return;
     }
     for (UINT level = 0; level < mDesc.MipLevels; ++level) {
@@ -434,6 +470,11 @@ void Texture2D::CopyFrom(Texture2D& source)
                 glGetTextureImage(source.mName, glLevel, source.mFormat->pixelFormat, source.mFormat->pixelType, size,
                                   offset);
             glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        } else if (source.IsStaging() && PackedDepthStencil(*mFormat)) {
+            std::vector<uint8_t> texels(layout.size);
+            glGetNamedBufferSubData(source.mStagingBuffer, static_cast<GLintptr>(source.StagingOffset(level)),
+                                    static_cast<GLsizeiptr>(layout.size), texels.data());
+            UploadLevel(level, 0, 0, layout.width, layout.height, texels.data(), layout.rowPitch);
         } else if (source.IsStaging()) {
             glBindBuffer(GL_PIXEL_UNPACK_BUFFER, source.mStagingBuffer);
             if (mFormat->compressed)
@@ -447,8 +488,10 @@ void Texture2D::CopyFrom(Texture2D& source)
                                width, height, 1);
         }
     }
-    if (IsStaging())
+    if (IsStaging()) {
         mPendingCopy.Mark();
+        mHoldsGlDepthStencil = PackedDepthStencil(*mFormat);
+    }
 }
 
 } // namespace d3d11

@@ -52,6 +52,7 @@ private:
     uint8_t* mStagingMapping = nullptr;
     std::vector<bool> mMapped;
     std::vector<uint8_t> mDynamicScratch;  // what a dynamic texture's Map hands out
+    bool mHoldsGlDepthStencil = false;  // staging D24S8 texels still in GL's bit order
     gl::PendingWork mPendingCopy;
 };
 
