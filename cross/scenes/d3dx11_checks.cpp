@@ -71,6 +71,9 @@ void CheckCompilation()
     const Compiled broken = CompileFile("tests\\hlsl\\data\\syntax_error.hlsl", "PSMain", "ps_4_0");
     const std::string message = Text(broken.errors.get());
     Expect(FAILED(broken.hr) && broken.reported == broken.hr && !broken.code, "syntax_error_fails", Hex(broken.hr));
+    Expect(broken.errors && broken.errors->GetBufferSize() > 0 &&
+               static_cast<const char*>(broken.errors->GetBufferPointer())[broken.errors->GetBufferSize() - 1] == '\0',
+           "messages_end_with_a_nul", message);
     // Compilers write "file:5:col" or "file(5,col)"; either names the file and the line.
     Expect(message.find("syntax_error.hlsl:5") != std::string::npos ||
                message.find("syntax_error.hlsl(5") != std::string::npos,

@@ -48,6 +48,33 @@ ID3D10Blob* MessageBlob(const std::string& text)
     return blob;
 }
 
+// Callers print the message blob as a C string; some compilers (Wine's) end it without a NUL.
+HRESULT TerminateMessages(ID3D10Blob** ppErrorMsgs)
+{
+    if (!ppErrorMsgs || !*ppErrorMsgs)
+        return S_OK;
+    ID3D10Blob* messages = *ppErrorMsgs;
+    const char* text = static_cast<const char*>(messages->GetBufferPointer());
+    const SIZE_T size = messages->GetBufferSize();
+    if (size > 0 && text[size - 1] == '\0')
+        return S_OK;
+    *ppErrorMsgs = MessageBlob(std::string(text, size));
+    messages->Release();
+    return *ppErrorMsgs ? S_OK : E_OUTOFMEMORY;
+}
+
+// The compiler's result, or E_OUTOFMEMORY when its messages could not be terminated.
+HRESULT Deliver(HRESULT compiled, ID3D10Blob** ppShader, ID3D10Blob** ppErrorMsgs)
+{
+    if (SUCCEEDED(TerminateMessages(ppErrorMsgs)))
+        return compiled;
+    if (ppShader && *ppShader) {
+        (*ppShader)->Release();
+        *ppShader = nullptr;
+    }
+    return E_OUTOFMEMORY;
+}
+
 std::wstring Widen(LPCSTR text)
 {
     const int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
@@ -84,7 +111,7 @@ HRESULT WINAPI D3DX11CompileFromFileA(LPCSTR pSrcFile, CONST D3D10_SHADER_MACRO*
     d3dx11::FileIncludes files(pSrcFile);
     const HRESULT hr = D3DCompileFromFile(Widen(pSrcFile).c_str(), pDefines, pInclude ? pInclude : &files, pFunctionName,
                                           pProfile, Flags1, Flags2, ppShader, ppErrorMsgs);
-    return Finish(hr, pHResult);
+    return Finish(Deliver(hr, ppShader, ppErrorMsgs), pHResult);
 }
 
 HRESULT WINAPI D3DX11CompileFromMemory(LPCSTR pSrcData, SIZE_T SrcDataLen, LPCSTR pFileName,
@@ -106,5 +133,5 @@ HRESULT WINAPI D3DX11CompileFromMemory(LPCSTR pSrcData, SIZE_T SrcDataLen, LPCST
     d3dx11::FileIncludes files(pFileName ? pFileName : "");
     const HRESULT hr = D3DCompile(pSrcData, SrcDataLen, pFileName, pDefines, pInclude ? pInclude : &files, pFunctionName,
                                   pProfile, Flags1, Flags2, ppShader, ppErrorMsgs);
-    return Finish(hr, pHResult);
+    return Finish(Deliver(hr, ppShader, ppErrorMsgs), pHResult);
 }
