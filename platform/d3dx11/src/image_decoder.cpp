@@ -39,6 +39,11 @@ bool DecodeImage(const uint8_t* data, size_t size, Image& image, std::string& er
         error = "the file is too large";
         return false;
     }
+    // Before stb reads the header: its header reader already builds the Huffman tables.
+    if (HasOversizedHuffmanTable(data, size)) {
+        error = "the image data is damaged (a JPEG Huffman table holds more than 256 codes)";
+        return false;
+    }
     const int length = static_cast<int>(size);
     int width = 0;
     int height = 0;
@@ -57,10 +62,6 @@ bool DecodeImage(const uint8_t* data, size_t size, Image& image, std::string& er
     if (decodedBytes > kMaxDecodedBytes) {
         error = "size " + std::to_string(width) + " x " + std::to_string(height) + " decodes to " +
                 std::to_string(decodedBytes >> 20) + " MiB, more than the 256 MiB an image may take";
-        return false;
-    }
-    if (HasOversizedHuffmanTable(data, size)) {
-        error = "the image data is damaged (a JPEG Huffman table holds more than 256 codes)";
         return false;
     }
     const std::unique_ptr<stbi_uc, StbDeleter> pixels(stbi_load_from_memory(data, length, &width, &height, &channels, 4));

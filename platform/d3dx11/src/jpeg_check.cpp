@@ -50,9 +50,13 @@ size_t SkipEntropyCodedData(const uint8_t* data, size_t size, size_t offset)
 
 bool HasOversizedHuffmanTable(const uint8_t* data, size_t size)
 {
-    if (size < 2 || data[0] != kMarkerStart || data[1] != kStartOfImage)
+    // Like every marker, the start of the image may follow any number of fill bytes.
+    size_t offset = 0;
+    while (offset < size && data[offset] == kMarkerStart)
+        ++offset;
+    if (offset == 0 || offset >= size || data[offset] != kStartOfImage)
         return false;
-    size_t offset = 2;
+    ++offset;
     while (offset + 1 < size) {
         if (data[offset] != kMarkerStart) {
             ++offset;
