@@ -158,5 +158,32 @@ TEST(LiveObjectReport, NamesEveryObjectStillAliveWhenTheDeviceGoes)
     EXPECT_EQ("", after.Stop());
 }
 
+TEST(LiveObjectReport, AContextStillHeldIsReportedAndEndsTheDeviceWhenReleased)
+{
+    ID3D11Device* device = nullptr;
+    ID3D11DeviceContext* context = nullptr;
+    ASSERT_EQ(S_OK, D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION,
+                                      &device, nullptr, &context));
+    const D3D11_BUFFER_DESC desc{16, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0, 0, 0};
+    ID3D11Buffer* buffer = nullptr;
+    ASSERT_EQ(S_OK, device->CreateBuffer(&desc, nullptr, &buffer));
+    context->PSSetConstantBuffers(0, 1, &buffer);
+    buffer->Release();
+
+    DebugOutput output;
+    EXPECT_EQ(0u, device->Release());
+    const std::string report = output.Stop();
+    EXPECT_NE(std::string::npos, report.find("Live ID3D11DeviceContext")) << report;
+
+    // The context still works on its bindings, and its last release ends everything quietly.
+    ID3D11Buffer* bound = nullptr;
+    context->PSGetConstantBuffers(0, 1, &bound);
+    EXPECT_EQ(buffer, bound);
+    bound->Release();
+    DebugOutput after;
+    EXPECT_EQ(0u, context->Release());
+    EXPECT_EQ("", after.Stop());
+}
+
 } // namespace
 } // namespace d3d11_test

@@ -157,6 +157,24 @@ TEST_F(Pipeline, LessEqualPassesEqualDepthAndStopsFartherOnes)
     EXPECT_EQ((Rgba{0, 255, 0, 255}), PixelAt(ReadTarget(), 3, 3)) << "LESS stops equal depth";
 }
 
+TEST_F(Pipeline, AReadOnlyDepthViewTestsButDoesNotWrite)
+{
+    UseDepthBuffer();
+    mContext->ClearDepthStencilView(mDepthView.get(), D3D11_CLEAR_DEPTH, 1.0f, 0);
+    D3D11_DEPTH_STENCIL_VIEW_DESC desc{};
+    desc.Format = DXGI_FORMAT_D32_FLOAT;
+    desc.ViewDimension = D3D11_DSV_DIMENSION_TEXTURE2D;
+    desc.Flags = D3D11_DSV_READ_ONLY_DEPTH;
+    Ref<ID3D11DepthStencilView> readOnly;
+    ASSERT_EQ(S_OK, mDevice->CreateDepthStencilView(mDepth.get(), &desc, &readOnly));
+    ID3D11RenderTargetView* views[] = {mTargetView.get()};
+    mContext->OMSetRenderTargets(1, views, readOnly.get());
+    UseDepthTest(D3D11_COMPARISON_LESS_EQUAL);
+    DrawTriangles(FullScreen(0.5f, 1, 0, 0));
+    EXPECT_EQ((Rgba{255, 0, 0, 255}), PixelAt(ReadTarget(), 3, 3)) << "the test passes";
+    EXPECT_FLOAT_EQ(1.0f, ReadDepth()[3 * 8 + 3]) << "but nothing is written";
+}
+
 TEST_F(Pipeline, DepthClipOffClampsInsteadOfClipping)
 {
     UseDepthBuffer();

@@ -396,9 +396,12 @@ void Context::OMSetRenderTargets(UINT NumViews, ID3D11RenderTargetView* const* p
         auto* view = static_cast<RenderTargetView*>(i < NumViews && ppRenderTargetViews ? ppRenderTargetViews[i] : nullptr);
         changed |= Rebind(mRenderTargets[i], view);
     }
-    changed |= Rebind(mDepthStencilView, static_cast<DepthStencilView*>(pDepthStencilView));
-    if (changed)
-        mDirty |= kDirtyFramebuffer;
+    // A read-only depth-stencil view changes what the depth state may write.
+    if (Rebind(mDepthStencilView, static_cast<DepthStencilView*>(pDepthStencilView)))
+        mDirty |= kDirtyDepthStencil;
+    else if (!changed)
+        return;
+    mDirty |= kDirtyFramebuffer;
 }
 
 void Context::OMSetBlendState(ID3D11BlendState* pBlendState, const FLOAT BlendFactor[4], UINT SampleMask)

@@ -118,10 +118,12 @@ void Context::ApplyRasterizer()
 void Context::ApplyDepthStencil()
 {
     const D3D11_DEPTH_STENCIL_DESC& desc = mDepthStencilState ? mDepthStencilState->Desc() : DepthStencilState::Defaults();
+    const bool readOnlyDepth = mDepthStencilView && mDepthStencilView->ReadOnlyDepth();
+    const bool readOnlyStencil = mDepthStencilView && mDepthStencilView->ReadOnlyStencil();
     if (desc.DepthEnable) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(gl::ComparisonFunc(desc.DepthFunc));
-        glDepthMask(desc.DepthWriteMask == D3D11_DEPTH_WRITE_MASK_ALL ? GL_TRUE : GL_FALSE);
+        glDepthMask(desc.DepthWriteMask == D3D11_DEPTH_WRITE_MASK_ALL && !readOnlyDepth ? GL_TRUE : GL_FALSE);
     } else {
         glDisable(GL_DEPTH_TEST);
     }
@@ -137,7 +139,7 @@ void Context::ApplyDepthStencil()
         glStencilFuncSeparate(face, gl::ComparisonFunc(op->StencilFunc), reference, desc.StencilReadMask);
         glStencilOpSeparate(face, gl::StencilOp(op->StencilFailOp), gl::StencilOp(op->StencilDepthFailOp),
                             gl::StencilOp(op->StencilPassOp));
-        glStencilMaskSeparate(face, desc.StencilWriteMask);
+        glStencilMaskSeparate(face, readOnlyStencil ? 0 : desc.StencilWriteMask);
     }
 }
 

@@ -87,6 +87,8 @@ public:
     gl::Attachment AsAttachment() const { return {Id(), mStorage.GlTexture(), mStorage.Level()}; }
     GLenum GlAttachmentPoint() const { return mHasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT; }
     bool HasStencil() const { return mHasStencil; }
+    bool ReadOnlyDepth() const { return mDesc.Flags & D3D11_DSV_READ_ONLY_DEPTH; }
+    bool ReadOnlyStencil() const { return mDesc.Flags & D3D11_DSV_READ_ONLY_STENCIL; }
 
 private:
     DepthStencilView(Device& device, Texture2D& texture, const D3D11_DEPTH_STENCIL_VIEW_DESC& desc, GLuint glTexture,
