@@ -131,6 +131,17 @@ public:
                     return true;
                 }
             }
+            else if (p < mpEnd && IsDigit(*p))
+            {
+                // The end of a short text, such as a face's first corner: fewer than nine
+                // digits, byte by byte.
+                long long magnitude = 0;
+                for (; p < mpEnd && IsDigit(*p); ++p)
+                    magnitude = magnitude * 10 + (*p - '0');
+                value = magnitude;
+                mpCursor = p;
+                return true;
+            }
         }
         return ScanIntegerInGeneral(&value);
     }
