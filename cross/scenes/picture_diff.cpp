@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "picture_compare.h"
+
 namespace {
 
 struct Picture {
@@ -44,16 +46,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "velmora_picture_diff: %d x %d against %d x %d\n", a.width, a.height, b.width, b.height);
         return EXIT_FAILURE;
     }
-    const long total = long(a.width) * a.height;
-    long differing = 0;
-    for (long i = 0; i < total; ++i) {
-        for (int c = 0; c < 4; ++c) {
-            if (std::abs(int(a.pixels.get()[i * 4 + c]) - int(b.pixels.get()[i * 4 + c])) > tolerance) {
-                ++differing;
-                break;
-            }
-        }
-    }
-    std::printf("%ld %ld %.3f\n", differing, total, total ? 100.0 * double(differing) / double(total) : 0.0);
+    const size_t total = size_t(a.width) * size_t(a.height);
+    const size_t differing = scenes::CountDifferingPixels(a.pixels.get(), b.pixels.get(), total, tolerance);
+    std::printf("%zu %zu %.3f\n", differing, total, total ? 100.0 * double(differing) / double(total) : 0.0);
     return EXIT_SUCCESS;
 }
