@@ -53,6 +53,39 @@ const wchar_t* WhyNotDrawable(const aiMesh& mesh)
     return NULL;
 }
 
+bool NodesAreSound(const aiScene& scene, const aiNode* pNode)
+{
+    if (!pNode || (pNode->mNumMeshes > 0 && !pNode->mMeshes) || (pNode->mNumChildren > 0 && !pNode->mChildren))
+        return false;
+    for (unsigned int i = 0; i < pNode->mNumMeshes; ++i)
+    {
+        if (pNode->mMeshes[i] >= scene.mNumMeshes)
+            return false;
+    }
+    for (unsigned int c = 0; c < pNode->mNumChildren; ++c)
+    {
+        if (!NodesAreSound(scene, pNode->mChildren[c]))
+            return false;
+    }
+    return true;
+}
+
+// Why the importer's scene cannot be post-processed safely, or null when it can.
+const wchar_t* WhyNotSound(const aiScene& scene)
+{
+    if (!NodesAreSound(scene, scene.mRootNode))
+        return L"the scene has a null node or a node naming a mesh that does not exist";
+    for (unsigned int i = 0; i < scene.mNumMeshes; ++i)
+    {
+        const aiMesh* pMesh = scene.mMeshes[i];
+        if (!pMesh || (pMesh->mNumFaces > 0 && !pMesh->mFaces) || (pMesh->mNumVertices > 0 && !pMesh->mVertices))
+            return L"the scene has a mesh without its faces or vertices";
+        if (pMesh->mMaterialIndex >= scene.mNumMaterials)
+            return L"the scene has a mesh naming a material that does not exist";
+    }
+    return NULL;
+}
+
 XMFLOAT4 ReadColour(const aiMaterial& material, const char* pKey)
 {
     aiColor4D colour(0.0f, 0.0f, 0.0f, 0.0f);
@@ -209,14 +242,19 @@ bool AssimpLoader::Load(const char* pFilename, MeshData** ppMeshData)
     GetFolder(filename, folder);
 
     Assimp::Importer importer;
-    // A scene with meshes is validated before the post-processing runs: some importers hand over
-    // scenes with null nodes or out-of-range references, on which the post-processing steps
-    // crash. A scene without meshes, which validation refuses, loads as an empty model.
+    // The scene's references are checked before the post-processing runs: some importers hand
+    // over scenes with null nodes or references out of range, on which its steps crash.
     const aiScene* pScene = importer.ReadFile(WithForwardSlashes(filename), 0);
-    if (pScene && pScene->mNumMeshes > 0)
-        pScene = importer.ApplyPostProcessing(aiProcess_ValidateDataStructure);
     if (pScene)
+    {
+        const wchar_t* pWhyNot = WhyNotSound(*pScene);
+        if (pWhyNot)
+        {
+            Report(filename, L"cannot be read: " + std::wstring(pWhyNot));
+            return false;
+        }
         pScene = importer.ApplyPostProcessing(PostProcessFlags);
+    }
     if (!pScene)
     {
         Report(filename, L"cannot be read: " + Widen(importer.GetErrorString()));

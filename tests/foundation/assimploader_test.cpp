@@ -403,7 +403,7 @@ TEST_F(AssimpLoaderTest, TruncatedOBJTextWithoutFacesIsRefused)
     const std::string cut = WriteFile("cut_spider.obj", FirstBytesOf(kModels + "OBJ/spider.obj", 2000));
     ExpectRefused(cut);
     ASSERT_EQ(mDebugOutput.size(), 1u);
-    EXPECT_THAT(mDebugOutput[0], HasSubstr("cannot be read: Validation failed: Mesh  contains no faces"));
+    EXPECT_THAT(mDebugOutput[0], HasSubstr("cannot be read: No output meshes"));
 }
 
 TEST_F(AssimpLoaderTest, TwoObjectsOfAWrittenModelShareOneVertexAndOneIndexArray)
