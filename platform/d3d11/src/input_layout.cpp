@@ -104,6 +104,12 @@ HRESULT InputLayout::Validate(const D3D11_INPUT_ELEMENT_DESC* elements, UINT cou
     for (const hlsl::SignatureElement& input : shader.inputs) {
         if (input.systemValue)
             continue;
+        if (input.registerIndex >= D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT) {
+            Report("%s: the vertex shader input %s%u is in register %u, beyond the %d a vertex has", kCall,
+                   input.semanticName.c_str(), input.semanticIndex, input.registerIndex,
+                   D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT);
+            return E_INVALIDARG;
+        }
         UINT found = count;
         for (UINT i = 0; i < count && found == count; ++i) {
             if (SameSemantic(elements[i], input))

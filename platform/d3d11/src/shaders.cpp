@@ -22,6 +22,27 @@ const char* StageName(hlsl::Stage stage)
     return "unknown";
 }
 
+// Byte code comes from the application: its registers index the context's slot arrays.
+bool SlotsInRange(const char* call, const hlsl::GlslShader& glsl)
+{
+    for (const hlsl::GlslUniformBlock& block : glsl.uniformBlocks) {
+        if (block.slot >= D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT) {
+            Report("%s: constant buffer register b%u is beyond b%d", call, block.slot,
+                   D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT - 1);
+            return false;
+        }
+    }
+    for (const hlsl::GlslSampler& sampler : glsl.samplers) {
+        if (sampler.textureSlot >= D3D11_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT ||
+            sampler.samplerSlot >= D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT) {
+            Report("%s: texture register t%u or sampler register s%d is beyond the slots a stage has", call,
+                   sampler.textureSlot, sampler.samplerSlot);
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 HRESULT ShaderCode::Compile(const char* call, hlsl::Stage stage, const void* bytecode, SIZE_T length,
@@ -43,6 +64,8 @@ HRESULT ShaderCode::Compile(const char* call, hlsl::Stage stage, const void* byt
         Report("%s: the shader cannot be translated for this device: %s", call, error.c_str());
         return E_INVALIDARG;
     }
+    if (!SlotsInRange(call, glsl))
+        return E_INVALIDARG;
     std::string log;
     const GLuint shader = gl::CompileShader(stage, glsl.source, log);
     if (!shader) {
