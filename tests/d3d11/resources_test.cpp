@@ -122,6 +122,21 @@ TEST_F(Resources, EveryMipLevelOfAFullChainCanBeFilledAndRead)
         EXPECT_EQ((Rgba{uint8_t(level * 50), 0, 0, 255}), ReadPixels(texture.get(), level).front()) << level;
 }
 
+TEST_F(Resources, GenerateMipsFillsTheLowerLevelsFromTheTopOne)
+{
+    D3D11_TEXTURE2D_DESC desc{4, 4, 0, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT,
+                              D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_RENDER_TARGET, 0,
+                              D3D11_RESOURCE_MISC_GENERATE_MIPS};
+    Ref<ID3D11Texture2D> texture;
+    ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&desc, nullptr, &texture));
+    const std::vector<Rgba> top(16, Rgba{200, 100, 50, 255});
+    mContext->UpdateSubresource(texture.get(), 0, nullptr, top.data(), 16, 0);
+    Ref<ID3D11ShaderResourceView> view;
+    ASSERT_EQ(S_OK, mDevice->CreateShaderResourceView(texture.get(), nullptr, &view));
+    mContext->GenerateMips(view.get());
+    EXPECT_EQ((Rgba{200, 100, 50, 255}), ReadPixels(texture.get(), 2).front());
+}
+
 TEST_F(Resources, BgraTexturesReadBackInBgraOrder)
 {
     const uint8_t bgra[4] = {10, 20, 30, 40};
