@@ -8,7 +8,7 @@ packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
   wine wine64
   dpkg-dev libz-mingw-w64-dev libutfcpp-dev libstb-dev
-  xvfb xauth imagemagick cmake ninja-build
+  xvfb xauth imagemagick xdotool time cmake ninja-build
 )
 
 missing=()
