@@ -59,7 +59,10 @@ namespace
     template <FaceForm Form>
     int ScanCorner(OBJScanner& text, ScannedCorner& corner)
     {
-        corner.assigned = ScanCornerWith<Form>(text, [&](int field) { return text.ScanInteger(corner.index[field]); });
+        if (Form == FaceForm::PositionTexCoordNormal && text.ScanPlainIndexTriple(corner.index))
+            corner.assigned = 3;
+        else
+            corner.assigned = ScanCornerWith<Form>(text, [&](int field) { return text.ScanInteger(corner.index[field]); });
         return corner.assigned;
     }
 
@@ -68,11 +71,15 @@ namespace
     template <FaceForm Form>
     int CountTrianglesAfterFirstCorner(OBJScanner& text)
     {
-        const auto skip = [&](int) { return text.SkipInteger(); };
-        ScanCornerWith<Form>(text, skip);
-        ScanCornerWith<Form>(text, skip);
+        const auto skipCorner = [&]() {
+            if (Form == FaceForm::PositionTexCoordNormal && text.ScanPlainIndexTriple(nullptr))
+                return 3;
+            return ScanCornerWith<Form>(text, [&](int) { return text.SkipInteger(); });
+        };
+        skipCorner();
+        skipCorner();
         int triangles = 1;
-        while (ScanCornerWith<Form>(text, skip) > 0)
+        while (skipCorner() > 0)
             ++triangles;
         return triangles;
     }

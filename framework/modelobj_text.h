@@ -75,10 +75,11 @@ public:
     // consumed, so the text that failed is read again as the next token.
     bool ScanFloat(float& value)
     {
-        // The shape of nearly every number in a model file, " -12.345678", read straight
-        // from two eight-byte loads. Below 2^24 with at most seven fraction digits, the
-        // digits and the power of ten are exact floats, so one IEEE division rounds exactly
-        // as the C conversion does.
+        // The shape of nearly every number in a model file, " -12.345678", read from one
+        // sixteen-byte look: the point and the end are found together, so the next number's
+        // start does not wait on this one's digits. Below 2^24 with at most seven fraction
+        // digits, the digits and the power of ten are exact floats, so one IEEE division
+        // rounds exactly as the C conversion does.
         if constexpr (std::endian::native == std::endian::little)
         {
             const char* p = mpCursor;
@@ -87,21 +88,21 @@ public:
                 p += (*p == ' ');
                 const bool negative = *p == '-';
                 p += negative;
-                const std::uint64_t integer = DigitBytes(p);
-                const int integerDigits = DigitRun(integer);
-                const char* fraction = p + integerDigits + 1;
-                if (integerDigits > 0 && integerDigits < 8 && fraction[-1] == '.')
+                const std::uint32_t notDigit =
+                    NotDigitBits(DigitBytes(p)) | NotDigitBits(DigitBytes(p + 8)) << 8 | (1u << 16);
+                const int point = std::countr_zero(notDigit);
+                const int end = std::countr_zero(notDigit & (notDigit - 1));
+                const int fractionDigits = end - point - 1;
+                if (point >= 1 && point <= 7 && fractionDigits >= 1 && fractionDigits <= 7 && p[point] == '.' &&
+                    (p[end] | 0x20) != 'e')
                 {
-                    const std::uint64_t decimals = DigitBytes(fraction);
-                    const int fractionDigits = DigitRun(decimals);
-                    const std::uint64_t mantissa =
-                        RunValue(integer, integerDigits) * kPowersOfTen[fractionDigits] + RunValue(decimals, fractionDigits);
-                    if (fractionDigits > 0 && fractionDigits < 8 && (fraction[fractionDigits] | 0x20) != 'e' &&
-                        mantissa <= (1u << 24))
+                    const std::uint64_t mantissa = RunValue(DigitBytes(p), point) * kPowersOfTen[fractionDigits] +
+                                                   RunValue(DigitBytes(p + point + 1), fractionDigits);
+                    if (mantissa <= (1u << 24))
                     {
                         const float magnitude = static_cast<float>(mantissa) / static_cast<float>(kPowersOfTen[fractionDigits]);
                         value = negative ? -magnitude : magnitude;
-                        mpCursor = fraction + fractionDigits;
+                        mpCursor = p + end;
                         return true;
                     }
                 }
@@ -166,6 +167,43 @@ public:
         return ScanIntegerInGeneral(nullptr);
     }
 
+    // The plain shape of a "%d/%d/%d" corner, read at once: at most one space, then three
+    // unsigned runs of one to eight digits joined by single slashes. The three runs are found
+    // from one set of loads, so that reading one index does not wait for the one before it.
+    // False, consuming nothing, for any other shape: the caller then scans it in general.
+    // values may be null when only the consumption matters.
+    bool ScanPlainIndexTriple(long long* values)
+    {
+        if constexpr (std::endian::native == std::endian::little)
+        {
+            const char* p = mpCursor;
+            if (mpEnd - p >= 33)
+            {
+                p += (*p == ' ');
+                const std::uint32_t notDigit = NotDigitBits(DigitBytes(p)) | NotDigitBits(DigitBytes(p + 8)) << 8 |
+                                               NotDigitBits(DigitBytes(p + 16)) << 16 | (1u << 24);
+                const int firstSlash = std::countr_zero(notDigit);
+                const std::uint32_t afterFirst = notDigit & (notDigit - 1);
+                const int secondSlash = std::countr_zero(afterFirst);
+                const int end = std::countr_zero(afterFirst & (afterFirst - 1));
+                const int runs[3] = { firstSlash, secondSlash - firstSlash - 1, end - secondSlash - 1 };
+                if (runs[0] >= 1 && runs[0] <= 8 && runs[1] >= 1 && runs[1] <= 8 && runs[2] >= 1 && runs[2] <= 8 &&
+                    end < 24 && p[firstSlash] == '/' && p[secondSlash] == '/')
+                {
+                    if (values)
+                    {
+                        values[0] = static_cast<long long>(RunValue(DigitBytes(p), runs[0]));
+                        values[1] = static_cast<long long>(RunValue(DigitBytes(p + firstSlash + 1), runs[1]));
+                        values[2] = static_cast<long long>(RunValue(DigitBytes(p + secondSlash + 1), runs[2]));
+                    }
+                    mpCursor = p + end;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
     // A literal character of a scan format: no white space is skipped.
     bool SkipChar(char c)
     {
@@ -201,6 +239,15 @@ private:
         const std::uint64_t notDigit =
             (((digits & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL) | digits) & 0x8080808080808080ULL;
         return notDigit ? std::countr_zero(notDigit) / 8 : 8;
+    }
+
+    // One bit per byte of DigitBytes, set where the byte is not a digit.
+    static std::uint32_t NotDigitBits(std::uint64_t digits)
+    {
+        const std::uint64_t notDigit =
+            (((digits & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL) | digits) & 0x8080808080808080ULL;
+        // Gathers the eight flag bits into the top byte, byte k's flag as bit k.
+        return static_cast<std::uint32_t>(((notDigit >> 7) * 0x0102040810204080ULL) >> 56);
     }
 
     // Value of the first run (1 to 8) digits of DigitBytes.

@@ -142,6 +142,54 @@ TEST(OBJScanner, IntegersReadAsTheStreamScanReadsThemWithinRange)
     }
 }
 
+// The plain-corner shortcut must consume and read exactly what "%d/%d/%d" does, one integer
+// and literal at a time, whenever it accepts a corner.
+TEST(OBJScanner, PlainIndexTripleReadsAsThreeIntegerScans)
+{
+    std::mt19937_64 random(3);
+    const char* const pieces[] = { "/", "/", "//", " ", "-", "x", "\n", "0" };
+    int accepted = 0;
+    for (int i = 0; i < 100000; ++i)
+    {
+        std::string corner = (random() & 1) ? " " : "";
+        for (int part = 0; part < 4; ++part)
+        {
+            const int digits = static_cast<int>(random() % 11);
+            for (int d = 0; d < digits; ++d)
+                corner += static_cast<char>('0' + random() % 10);
+            corner += (random() % 4) ? "/" : pieces[random() % 8];
+        }
+        corner += " 7/8/9" + std::string(32, ' ');
+
+        OBJScanner shortcut(corner);
+        long long values[3] = {};
+        if (!shortcut.ScanPlainIndexTriple(values))
+        {
+            std::string_view untouched;
+            ASSERT_TRUE(shortcut.ReadToken(untouched));
+            OBJScanner reference(corner);
+            std::string_view expected;
+            reference.ReadToken(expected);
+            ASSERT_EQ(untouched, expected) << corner;
+            continue;
+        }
+        ++accepted;
+        OBJScanner general(corner);
+        long long expected[3] = {};
+        ASSERT_TRUE(general.ScanInteger(expected[0]) && general.SkipChar('/') && general.ScanInteger(expected[1]) &&
+                    general.SkipChar('/') && general.ScanInteger(expected[2]))
+            << corner;
+        EXPECT_EQ(values[0], expected[0]) << corner;
+        EXPECT_EQ(values[1], expected[1]) << corner;
+        EXPECT_EQ(values[2], expected[2]) << corner;
+        std::string_view rest, expectedRest;
+        general.ReadToken(expectedRest);
+        shortcut.ReadToken(rest);
+        EXPECT_EQ(rest, expectedRest) << corner;
+    }
+    EXPECT_GT(accepted, 1000);
+}
+
 TEST(OBJScanner, NumbersSkipLineBreaksButLiteralsSkipNothing)
 {
     OBJScanner text(" \n 12 /3");
