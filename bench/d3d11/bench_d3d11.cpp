@@ -69,8 +69,14 @@ int main()
         double standInSeconds = 0;
         double plainSeconds = 0;
         for (int frame = 1; frame <= kFrames; ++frame) {
-            standInSeconds += SecondsFor(scene.standIn, [&] { standIn.Finish(); }, frame);
-            plainSeconds += SecondsFor(scene.plain, [&] { plain.Finish(); }, frame);
+            // Which path goes first changes every frame, so that neither always follows the other.
+            if (frame % 2) {
+                standInSeconds += SecondsFor(scene.standIn, [&] { standIn.Finish(); }, frame);
+                plainSeconds += SecondsFor(scene.plain, [&] { plain.Finish(); }, frame);
+            } else {
+                plainSeconds += SecondsFor(scene.plain, [&] { plain.Finish(); }, frame);
+                standInSeconds += SecondsFor(scene.standIn, [&] { standIn.Finish(); }, frame);
+            }
         }
         const double standInFps = kFrames / standInSeconds;
         const double plainFps = kFrames / plainSeconds;

@@ -7,7 +7,8 @@ namespace bench {
 namespace {
 
 const char* kVertexShader = R"(#version 450
-layout(std140, row_major, binding = 0) uniform Frame { mat4 worldViewProj; mat4 world; vec4 lightDirection; };
+// Matrices stored row by row are, read column-major, the transposes: M * v is then v * M.
+layout(std140, binding = 0) uniform Frame { mat4 worldViewProj; mat4 world; vec4 lightDirection; };
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 layout(location = 2) in vec2 texCoord;
@@ -15,14 +16,14 @@ layout(location = 0) out vec3 vNormal;
 layout(location = 1) out vec2 vTexCoord;
 void main()
 {
-    gl_Position = vec4(position, 1) * worldViewProj;
-    vNormal = (vec4(normal, 0) * world).xyz;
+    gl_Position = worldViewProj * vec4(position, 1);
+    vNormal = (world * vec4(normal, 0)).xyz;
     vTexCoord = texCoord;
 }
 )";
 
 const char* kFragmentShader = R"(#version 450
-layout(std140, row_major, binding = 0) uniform Frame { mat4 worldViewProj; mat4 world; vec4 lightDirection; };
+layout(std140, binding = 0) uniform Frame { mat4 worldViewProj; mat4 world; vec4 lightDirection; };
 layout(binding = 0) uniform sampler2D diffuseMap;
 layout(location = 0) in vec3 vNormal;
 layout(location = 1) in vec2 vTexCoord;
