@@ -1,6 +1,6 @@
 // D3DX11's HLSL compilation over the system's compiler (d3dcompiler_47). As in D3DX11, a null
-// include handler still resolves #include next to the including file, and a missing source
-// file is D3D11_ERROR_FILE_NOT_FOUND, with a message that names it.
+// include handler still resolves #include next to the including file, a missing source file
+// is D3D11_ERROR_FILE_NOT_FOUND with a message that names it, and messages end with a NUL.
 #include <d3dx11.h>
 
 #include <d3dcompiler.h>
