@@ -109,8 +109,12 @@ HRESULT Deliver(const hlsl::CompileResult& result, ID3D10Blob** ppShader, ID3D10
                 return E_OUTOFMEMORY;
         }
     }
-    if (!result.succeeded)
+    if (!result.succeeded) {
+        // The messages name the file and the line; callers that drop the error blob would
+        // otherwise leave only the result code to go by.
+        OutputDebugStringA(result.messages.c_str());
         return result.sourceMissing ? D3D11_ERROR_FILE_NOT_FOUND : E_FAIL;
+    }
     const std::vector<uint8_t> bytes = hlsl::Serialize(result.bytecode);
     *ppShader = d3dx11::CreateBlob(bytes.data(), bytes.size());
     if (*ppShader)

@@ -71,8 +71,10 @@ HRESULT WINAPI D3DX11CreateShaderResourceViewFromFileA(ID3D11Device* pDevice, LP
         return Finish(E_NOTIMPL, pHResult);
     }
     const auto bytes = d3dx11::ReadFileBytes(pSrcFile);
-    if (!bytes)
+    if (!bytes) {
+        Report("cannot open '" + std::string(pSrcFile) + "'");
         return Finish(D3D11_ERROR_FILE_NOT_FOUND, pHResult);
+    }
     d3dx11::Image image;
     std::string error;
     if (!d3dx11::DecodeImage(bytes->data(), bytes->size(), image, error)) {
