@@ -194,19 +194,22 @@ namespace
         std::memcpy(destination, &data[static_cast<size_t>(slot) * Count], Count * sizeof(float));
     }
 
-    // Byte-wise equality of two vertex records, word by word: the same answer as memcmp over
-    // the whole record, without a library call per comparison.
+    // Byte-wise equality of two vertex records: the same answer as memcmp over the whole
+    // record, without a library call. The words follow the fields as the add-triangle steps
+    // write them (a position as 8 + 4 bytes, a texture coordinate as 8), so that loads of the
+    // vertex just built are served straight from the stores that built it.
     bool SameBytes(const ModelOBJ::Vertex& a, const ModelOBJ::Vertex& b)
     {
-        // Seven 8-byte words cover the first 56 bytes; one more, overlapping, the last 8.
-        const auto word = [](const ModelOBJ::Vertex& v, size_t offset) {
-            std::uint64_t w;
-            std::memcpy(&w, reinterpret_cast<const char*>(&v) + offset, sizeof w);
-            return w;
+        const auto differs = [&](size_t offset, auto word) {
+            decltype(word) wordA, wordB;
+            std::memcpy(&wordA, reinterpret_cast<const char*>(&a) + offset, sizeof word);
+            std::memcpy(&wordB, reinterpret_cast<const char*>(&b) + offset, sizeof word);
+            return static_cast<std::uint64_t>(wordA ^ wordB);
         };
-        return ((word(a, 0) ^ word(b, 0)) | (word(a, 8) ^ word(b, 8)) | (word(a, 16) ^ word(b, 16)) |
-                (word(a, 24) ^ word(b, 24)) | (word(a, 32) ^ word(b, 32)) | (word(a, 40) ^ word(b, 40)) |
-                (word(a, 48) ^ word(b, 48)) | (word(a, 52) ^ word(b, 52))) == 0;
+        const std::uint64_t eight = 0;
+        const std::uint32_t four = 0;
+        return (differs(0, eight) | differs(8, four) | differs(12, eight) | differs(20, eight) | differs(28, four) |
+                differs(32, eight) | differs(40, eight) | differs(48, eight) | differs(56, four)) == 0;
     }
 
     // Stores one "v", "vt" or "vn" statement's values into the next slot. Statements beyond

@@ -101,7 +101,9 @@ public:
                     if (mantissa <= (1u << 24))
                     {
                         const float magnitude = static_cast<float>(mantissa) / static_cast<float>(kPowersOfTen[fractionDigits]);
-                        value = negative ? -magnitude : magnitude;
+                        // The sign as a bit, not a branch: signs in a file follow no pattern.
+                        value = std::bit_cast<float>(std::bit_cast<std::uint32_t>(magnitude) |
+                                                     (static_cast<std::uint32_t>(negative) << 31));
                         mpCursor = p + end;
                         return true;
                     }
