@@ -1,5 +1,5 @@
 # Front door: every target installs what it needs, configures and builds first.
-.PHONY: deps build run test test-asan fuzz bench screenshot crosscheck clean
+.PHONY: deps build run test test-asan fuzz bench screenshot demo-reference crosscheck clean
 
 JOBS ?= $(shell nproc)
 
@@ -29,6 +29,12 @@ fuzz: deps
 # The README's picture: the demo's first frames on a virtual display.
 screenshot: build
 	./scripts/capture-demo.sh docs/screenshot.png 2 build
+
+# The end-to-end test's reference picture of the demo's first frame, after its look changed on
+# purpose: the test writes what it sees to tests/demo/reference/first_frame.png. Look at it
+# before committing it.
+demo-reference: build
+	VELMORA_UPDATE_DEMO_REFERENCE=1 ./scripts/run-tests.sh build -R '^demo_end_to_end_test$$'
 
 bench: build
 	./scripts/run-benchmarks.sh build

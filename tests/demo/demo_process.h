@@ -1,0 +1,35 @@
+// The real demo binary as a child process: started in a chosen working directory with failure
+// dialogs printed instead of shown, its output kept in a file, and killed by its process id if
+// a test leaves it running.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+class DemoProcess
+{
+public:
+    // Starts the demo; Running() is false when it could not be started.
+    explicit DemoProcess(const std::string& workingDirectory);
+    ~DemoProcess();
+    DemoProcess(const DemoProcess&) = delete;
+    DemoProcess& operator=(const DemoProcess&) = delete;
+
+    pid_t Id() const { return mId; }
+    bool Running();
+    // The exit code once the process has ended within the timeout (128 + the signal's number
+    // when a signal ended it); nothing while it still runs.
+    std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
+    // What the process wrote to stdout and stderr so far.
+    std::string Output() const;
+
+private:
+    void Reap(int options);
+
+    pid_t mId = -1;
+    std::optional<int> mExitCode;
+    std::string mOutputPath;
+};
