@@ -1,8 +1,9 @@
 // Scenes of what a pixel becomes: blending and write masks, texture sampling with each filter
-// and address mode, textures loaded from real image files, and constant buffers as HLSL packs
-// them.
+// and address mode, textures loaded from real image files, constant buffers as HLSL packs
+// them, and contents replaced between draws.
 #include <d3dx11.h>
 
+#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -273,6 +274,58 @@ float4 PSMain(VSOut i) : SV_Target { return i.color * offsetAndTint; }
     context->Draw(3, 0);
 }
 
+// Contents replaced between draws: a dynamic constant buffer rewritten with WRITE_DISCARD before
+// each of three draws (each draw keeps the colour it was given), and a texture whose middle is
+// replaced with UpdateSubresource before it is drawn.
+void DrawUpdatedContents(SceneDevice& device)
+{
+    const char* const shader = R"(
+cbuffer Draw : register(b0) { float4 placeAndShade; };
+float4 VSMain(uint id : SV_VertexID) : SV_Position
+{
+    float2 corner = float2((id << 1) & 2, id & 2);
+    return float4(corner * float2(0.25, -0.25) + placeAndShade.xy, 0.5, 1);
+}
+float4 PSMain(float4 pos : SV_Position) : SV_Target { return float4(placeAndShade.z, placeAndShade.w, 1 - placeAndShade.z, 1); }
+)";
+    D3D11_BUFFER_DESC desc = {};
+    desc.ByteWidth = 16;
+    desc.Usage = D3D11_USAGE_DYNAMIC;
+    desc.BindFlags = D3D11_BIND_CONSTANT_BUFFER;
+    desc.CPUAccessFlags = D3D11_CPU_ACCESS_WRITE;
+    ComRef<ID3D11Buffer> constants;
+    SCENE_CHECK(device.device()->CreateBuffer(&desc, nullptr, constants.Out()));
+
+    // The lower half first: a checker texture whose middle 2 x 2 texels are replaced.
+    ComRef<ID3D11ShaderResourceView> view = device.Texture(4, 4, Checker());
+    ComRef<ID3D11Resource> texture;
+    view->GetResource(texture.Out());
+    const uint32_t middle[4] = {Rgba(255, 128, 0), Rgba(0, 128, 255), Rgba(128, 0, 255), Rgba(0, 0, 0)};
+    const D3D11_BOX box = {1, 1, 0, 3, 3, 1};
+    device.context()->UpdateSubresource(texture.get(), 0, &box, middle, 2 * 4, 0);
+    ComRef<ID3D11SamplerState> sampler = device.Sampler(D3D11_FILTER_MIN_MAG_MIP_POINT, D3D11_TEXTURE_ADDRESS_WRAP);
+    device.SetViewport(0, 32, 64, 32);
+    DrawTextured(device, view.get(), sampler.get(), 2, 2, 0, 0);
+
+    device.SetViewport(0, 0, 64, 32);
+    ComRef<ID3D11VertexShader> vertexShader = device.VertexShader(shader, "VSMain");
+    ComRef<ID3D11PixelShader> pixelShader = device.PixelShader(shader, "PSMain");
+    ID3D11DeviceContext* context = device.context();
+    ID3D11Buffer* buffers[] = {constants.get()};
+    context->VSSetShader(vertexShader.get(), nullptr, 0);
+    context->PSSetShader(pixelShader.get(), nullptr, 0);
+    context->VSSetConstantBuffers(0, 1, buffers);
+    context->PSSetConstantBuffers(0, 1, buffers);
+    const float draws[3][4] = {{-0.9f, 0.9f, 1.0f, 0.0f}, {-0.35f, 0.6f, 0.5f, 1.0f}, {0.2f, 0.3f, 0.0f, 0.5f}};
+    for (const float(&values)[4] : draws) {
+        D3D11_MAPPED_SUBRESOURCE mapped = {};
+        SCENE_CHECK(context->Map(constants.get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped));
+        std::memcpy(mapped.pData, values, sizeof(values));
+        context->Unmap(constants.get(), 0);
+        context->Draw(3, 0);
+    }
+}
+
 } // namespace
 
 const std::vector<Scene>& PixelScenes()
@@ -291,6 +344,7 @@ const std::vector<Scene>& PixelScenes()
         {"texture_bgra_dds_file", DrawBgraDdsFile},
         {"constant_buffer_layouts", DrawConstantBufferLayouts},
         {"per_stage_constant_buffers", DrawPerStageConstantBuffers},
+        {"updated_contents", DrawUpdatedContents},
     };
     return scenes;
 }

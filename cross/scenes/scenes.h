@@ -16,7 +16,7 @@ struct Scene {
 // Clear, triangles and interpolation, winding and culling, depth, viewports, indexed draws and
 // pixel positions.
 const std::vector<Scene>& GeometryScenes();
-// Blending, write masks, sampling, textures from files and constant-buffer layouts.
+// Blending, write masks, sampling, textures from files, constant-buffer layouts and updates.
 const std::vector<Scene>& PixelScenes();
 
 } // namespace scenes
