@@ -106,6 +106,20 @@ void DrawViewports(SceneDevice& device)
     triangles.Draw({{-1, 1, 0.5f, 0, 0, 1, 1}, {1, 1, 0.5f, 1, 1, 1, 1}, {-1, -1, 0.5f, 0, 0, 0, 1}});
 }
 
+// Rectangles whose edges lie exactly on pixel centres: Direct3D's top-left rule covers the
+// pixels on a left or top edge and leaves those on a right or bottom edge.
+void DrawFillRuleOnPixelCentres(SceneDevice& device)
+{
+    ColoredTriangles triangles(device);
+    // Pixel coordinates to clip space on the 64 x 64 target.
+    const auto x = [](float pixels) { return pixels / 32.0f - 1.0f; };
+    const auto y = [](float pixels) { return 1.0f - pixels / 32.0f; };
+    triangles.Draw(Rectangle(x(4.5f), y(4.5f), x(28.5f), y(28.5f), 0.5f, 1, 0, 0));
+    triangles.Draw(Rectangle(x(36.5f), y(8.5f), x(60.5f), y(20.5f), 0.5f, 0, 1, 0));
+    triangles.Draw({{x(8.5f), y(36.5f), 0.5f, 0, 0, 1, 1}, {x(56.5f), y(36.5f), 0.5f, 0, 0, 1, 1},
+                    {x(8.5f), y(60.5f), 0.5f, 0, 0, 1, 1}});
+}
+
 // Twelve bands of 5 1/3 rows each through viewports that start and end between pixel centres:
 // a pixel belongs to the band whose viewport holds its centre, so no row stays empty.
 void DrawFractionalViewports(SceneDevice& device)
@@ -173,6 +187,7 @@ const std::vector<Scene>& GeometryScenes()
         {"depth_clip", DrawDepthClip},
         {"viewports", DrawViewports},
         {"fractional_viewports", DrawFractionalViewports},
+        {"fill_rule_on_pixel_centres", DrawFillRuleOnPixelCentres},
         {"indexed_base_vertex", DrawIndexedWithBaseVertex},
         {"pixel_positions", DrawPixelPositions},
     };
