@@ -81,43 +81,65 @@ void GSMain(triangle P input[3], inout TriangleStream<G> stream)
     EXPECT_EQ(255, PixelAt(pixels, 7, 7).g);
 }
 
-TEST_F(Stages, PassThroughTessellationDrawsThreeControlPointPatches)
-{
-    const char* hullSource = R"(
-struct P { float4 p : POSITION; };
-struct C { float e[3] : SV_TessFactor; float i : SV_InsideTessFactor; };
-C Constants(InputPatch<P, 3> patch) { C c; c.e[0] = c.e[1] = c.e[2] = 1; c.i = 1; return c; }
-[domain("tri")] [partitioning("integer")] [outputtopology("triangle_cw")]
-[outputcontrolpoints(3)] [patchconstantfunc("Constants")]
-P HSMain(InputPatch<P, 3> patch, uint id : SV_OutputControlPointID) { return patch[id]; }
-)";
-    const char* domainSource = R"(
+const char* kDomainSource = R"(
 struct P { float4 p : POSITION; };
 struct C { float e[3] : SV_TessFactor; float i : SV_InsideTessFactor; };
 [domain("tri")]
 float4 DSMain(C c, float3 uvw : SV_DomainLocation, const OutputPatch<P, 3> patch) : SV_Position
 { return uvw.x * patch[0].p + uvw.y * patch[1].p + uvw.z * patch[2].p; }
 )";
-    const std::vector<uint8_t> hullCode = Compile(hullSource, "HSMain", "hs_5_0");
-    const std::vector<uint8_t> domainCode = Compile(domainSource, "DSMain", "ds_5_0");
-    Ref<ID3D11HullShader> hull;
+
+std::string PassThroughHullSource(const char* topology)
+{
+    return std::string(R"(
+struct P { float4 p : POSITION; };
+struct C { float e[3] : SV_TessFactor; float i : SV_InsideTessFactor; };
+C Constants(InputPatch<P, 3> patch) { C c; c.e[0] = c.e[1] = c.e[2] = 1; c.i = 1; return c; }
+[domain("tri")] [partitioning("integer")] [outputtopology(")") +
+           topology + R"(")]
+[outputcontrolpoints(3)] [patchconstantfunc("Constants")]
+P HSMain(InputPatch<P, 3> patch, uint id : SV_OutputControlPointID) { return patch[id]; }
+)";
+}
+
+// With the default rasterizer state (back faces culled, clockwise in front) a pass-through
+// tessellation shows the patch exactly when the hull shader's output winding keeps it clockwise.
+TEST_F(Stages, PassThroughTessellationWindsAsTheHullShaderDeclares)
+{
+    struct Case {
+        const char* topology;
+        bool patchClockwise;
+        bool drawn;
+    };
+    const std::vector<uint8_t> domainCode = Compile(kDomainSource, "DSMain", "ds_5_0");
     Ref<ID3D11DomainShader> domain;
-    ASSERT_EQ(S_OK, mDevice->CreateHullShader(hullCode.data(), hullCode.size(), nullptr, &hull));
     ASSERT_EQ(S_OK, mDevice->CreateDomainShader(domainCode.data(), domainCode.size(), nullptr, &domain));
-    mContext->HSSetShader(hull.get(), nullptr, 0);
-    mContext->DSSetShader(domain.get(), nullptr, 0);
-    mContext->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_3_CONTROL_POINT_PATCHLIST);
-    // Culling off: this pins the patch draw; the winding of the generated triangles belongs to
-    // the domain shader's translation.
-    const D3D11_RASTERIZER_DESC desc{D3D11_FILL_SOLID, D3D11_CULL_NONE, FALSE, 0, 0, 0, TRUE, FALSE, FALSE, FALSE};
-    Ref<ID3D11RasterizerState> noCulling;
-    ASSERT_EQ(S_OK, mDevice->CreateRasterizerState(&desc, &noCulling));
-    mContext->RSSetState(noCulling.get());
-    mContext->Draw(3, 0);
-    const std::vector<Rgba> pixels = ReadTarget();
-    EXPECT_EQ(255, PixelAt(pixels, 0, 0).g) << "the patch covers the upper-left half";
-    EXPECT_EQ(255, PixelAt(pixels, 6, 0).g);
-    EXPECT_EQ(0, PixelAt(pixels, 7, 7).g);
+    const float counterClockwise[] = {-1, 1, 0.5f, -1, -1, 0.5f, 1, 1, 0.5f};
+    Ref<ID3D11Buffer> reversed(MakeBuffer(D3D11_BIND_VERTEX_BUFFER, counterClockwise, sizeof(counterClockwise)));
+    for (const Case& test : {Case{"triangle_cw", true, true}, Case{"triangle_cw", false, false},
+                             Case{"triangle_ccw", true, false}, Case{"triangle_ccw", false, true}}) {
+        SCOPED_TRACE(std::string(test.topology) + (test.patchClockwise ? ", clockwise patch" : ", counter-clockwise patch"));
+        const std::vector<uint8_t> hullCode = Compile(PassThroughHullSource(test.topology), "HSMain", "hs_5_0");
+        Ref<ID3D11HullShader> hull;
+        ASSERT_EQ(S_OK, mDevice->CreateHullShader(hullCode.data(), hullCode.size(), nullptr, &hull));
+        ID3D11Buffer* buffers[] = {test.patchClockwise ? mVertices.get() : reversed.get()};
+        const UINT stride = 12;
+        const UINT offset = 0;
+        mContext->IASetVertexBuffers(0, 1, buffers, &stride, &offset);
+        mContext->HSSetShader(hull.get(), nullptr, 0);
+        mContext->DSSetShader(domain.get(), nullptr, 0);
+        mContext->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_3_CONTROL_POINT_PATCHLIST);
+        const float black[4] = {0, 0, 0, 0};
+        mContext->ClearRenderTargetView(mTargetView.get(), black);
+        mContext->Draw(3, 0);
+        const std::vector<Rgba> pixels = ReadTarget();
+        const uint8_t covered = test.drawn ? 255 : 0;
+        EXPECT_EQ(covered, PixelAt(pixels, 0, 0).g) << "the patch covers the upper-left half";
+        EXPECT_EQ(covered, PixelAt(pixels, 6, 0).g);
+        EXPECT_EQ(0, PixelAt(pixels, 7, 7).g);
+    }
+    mContext->HSSetShader(nullptr, nullptr, 0);
+    mContext->DSSetShader(nullptr, nullptr, 0);
 }
 
 } // namespace

@@ -151,13 +151,8 @@ TEST_F(MeshTest, PatchesDrawThroughHullAndDomainShaders)
     OwnedMeshData data = TwoQuads();
     Mesh* pMesh = Mesh::Create(data.get(), mpDeviceManager, pTessellated);
     ASSERT_NE(pMesh, nullptr);
-    // Culling off: this pins which index ranges the patch draws cover; the winding of the
-    // triangles the tessellator makes is the stand-in's translation, not the mesh's.
-    D3D11_RASTERIZER_DESC noCullingDesc = { D3D11_FILL_SOLID, D3D11_CULL_NONE, FALSE, 0, 0, 0, FALSE,
-                                            FALSE, FALSE, FALSE };
-    ID3D11RasterizerState* pNoCulling = NULL;
-    ASSERT_EQ(mpDeviceManager->mpDevice->CreateRasterizerState(&noCullingDesc, &pNoCulling), S_OK);
-    mpDeviceManager->mpContext->RSSetState(pNoCulling);
+    // The device manager's back-face culling stays on: the tessellator keeps the quads'
+    // clockwise winding, so the patches show as front faces.
 
     mpDeviceManager->Clear(0, 0, 1, 0);
     Use(pTessellated, kRed);
@@ -171,8 +166,6 @@ TEST_F(MeshTest, PatchesDrawThroughHullAndDomainShaders)
     pMesh->DrawPatches();
     EXPECT_EQ(CountPixels(ReadBackBuffer(*mpDeviceManager), kWidth, kGreen, Everywhere), kWidth * kHeight);
 
-    mpDeviceManager->mpContext->RSSetState(mpDeviceManager->mpRasterizerState);
-    pNoCulling->Release();
     Free(pMesh);
     Free(pTessellated);
 }

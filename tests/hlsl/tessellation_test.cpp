@@ -61,9 +61,10 @@ TEST_P(DomainTessellation, TakesSpacingAndWindingFromTheHullShader)
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, DomainTessellation,
-    ::testing::Values(TessellationCase{"IntegerClockwise", "integer", "triangle_cw", "layout(triangles, cw, equal_spacing) in;"},
-                      TessellationCase{"FractionalOddCounterClockwise", "fractional_odd", "triangle_ccw",
-                                       "layout(triangles, ccw, fractional_odd_spacing) in;"},
+    ::testing::Values(TessellationCase{"IntegerClockwiseIsGlCounterClockwise", "integer", "triangle_cw",
+                                       "layout(triangles, ccw, equal_spacing) in;"},
+                      TessellationCase{"FractionalOddCounterClockwiseIsGlClockwise", "fractional_odd",
+                                       "triangle_ccw", "layout(triangles, cw, fractional_odd_spacing) in;"},
                       TessellationCase{"FractionalEvenPoints", "fractional_even", "point",
                                        "layout(triangles, point_mode, fractional_even_spacing) in;"}),
     [](const ::testing::TestParamInfo<TessellationCase>& param) { return std::string(param.param.name); });

@@ -131,7 +131,10 @@ bool SetGlslOptions(spvc_compiler compiler)
            spvc_compiler_install_compiler_options(compiler, options) == SPVC_SUCCESS;
 }
 
-// The spacing, winding and point mode that a hull shader's SPIR-V declares.
+// The spacing, winding and point mode that a hull shader's SPIR-V declares, as GL's evaluation
+// stage reads them. The winding turns over: both weight the control points as u, v, w, but GL
+// names the order in tessellation coordinates with v pointing up, so the triangles that keep
+// the control points' order, Direct3D's clockwise ones, are GL's counter-clockwise ones.
 std::vector<SpvExecutionMode> TessellationModes(const Bytecode& hull)
 {
     std::vector<SpvExecutionMode> modes;
@@ -142,9 +145,9 @@ std::vector<SpvExecutionMode> TessellationModes(const Bytecode& hull)
         case SpvExecutionModeSpacingEqual:
         case SpvExecutionModeSpacingFractionalEven:
         case SpvExecutionModeSpacingFractionalOdd:
-        case SpvExecutionModeVertexOrderCw:
-        case SpvExecutionModeVertexOrderCcw:
         case SpvExecutionModePointMode: modes.push_back(static_cast<SpvExecutionMode>(in.Operand(1))); break;
+        case SpvExecutionModeVertexOrderCw: modes.push_back(SpvExecutionModeVertexOrderCcw); break;
+        case SpvExecutionModeVertexOrderCcw: modes.push_back(SpvExecutionModeVertexOrderCw); break;
         default: break;
         }
     });
