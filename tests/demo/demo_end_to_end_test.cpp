@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "demo_process.h"
 #include "desktop.h"
@@ -66,9 +67,9 @@ protected:
     // Starts the demo from the repository root and waits for its window and its first frame:
     // the first picture whose four corners show the clear colour, taken again until two in a
     // row agree, so that no half-shown frame is judged.
-    void StartDemo()
+    void StartDemo(const std::vector<std::string>& extraEnvironment = {})
     {
-        mDemo = std::make_unique<DemoProcess>(".");
+        mDemo = std::make_unique<DemoProcess>(".", extraEnvironment);
         ASSERT_TRUE(mDemo->Running()) << "the demo did not start: " << mDemo->Output();
         const std::optional<std::string> window = FindWindowOf(mDemo->Id(), kStartTimeout);
         ASSERT_TRUE(window) << "no window appeared; the demo said: " << mDemo->Output();
@@ -135,7 +136,7 @@ TEST_F(DemoEndToEndTest, HoldingWBringsTheCarCloser)
     ASSERT_NO_FATAL_FAILURE(StartDemo());
     const int before = CarPixelCount(mFirstFrame);
     // An inactive window is paused: keys would move nothing.
-    ASSERT_TRUE(Activate(mWindow));
+    ASSERT_TRUE(Activate(mWindow)) << "xdotool could not activate the window (is a window manager running?)";
 
     int latest = before;
     bool closer = false;
@@ -157,7 +158,7 @@ TEST_F(DemoEndToEndTest, DraggingRightTurnsTheViewSoTheCarMovesLeft)
     ASSERT_GT(before, 0);
 
     // 20 pixels turn the view by 0.17 radians: the car's middle moves about 120 pixels.
-    ASSERT_TRUE(DragRight(mWindow, 400, 300, 20));
+    ASSERT_TRUE(DragRight(mWindow, 400, 300, 20)) << "xdotool could not drag over the window";
     double latest = before;
     const bool moved = PollUntil(kReactionTimeout, [&] {
         const std::optional<Picture> picture = Capture(mWindow);
@@ -171,10 +172,21 @@ TEST_F(DemoEndToEndTest, DraggingRightTurnsTheViewSoTheCarMovesLeft)
 TEST_F(DemoEndToEndTest, ClosingTheWindowEndsTheProcessWithExitCodeZero)
 {
     ASSERT_NO_FATAL_FAILURE(StartDemo());
-    ASSERT_TRUE(Close(mWindow));
+    ASSERT_TRUE(Close(mWindow)) << "wmctrl could not close the window (is a window manager running?)";
     const std::optional<int> code = mDemo->WaitForExit(kExitTimeout);
     ASSERT_TRUE(code) << "the demo still runs after its window was closed";
     EXPECT_EQ(*code, 0) << "the demo said: " << mDemo->Output();
+}
+
+TEST_F(DemoEndToEndTest, FramesRaiseNoGlErrorWithTheStandInsGlChecksOn)
+{
+    // The Direct3D stand-in then asks GL for errors after each of its calls and reports them.
+    ASSERT_NO_FATAL_FAILURE(StartDemo({"VELMORA_GL_CHECK=1"}));
+    ASSERT_TRUE(Close(mWindow)) << "wmctrl could not close the window (is a window manager running?)";
+    const std::optional<int> code = mDemo->WaitForExit(kExitTimeout);
+    ASSERT_TRUE(code) << "the demo still runs after its window was closed";
+    EXPECT_EQ(*code, 0);
+    EXPECT_EQ(mDemo->Output().find("GL error"), std::string::npos) << "the demo said: " << mDemo->Output();
 }
 
 // A copy of the demo's data files without one of them, removed with the folder when done.

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <vector>
 
 extern char** environ;
 
@@ -19,7 +18,7 @@ namespace {
 
 // The environment of the tests with failure dialogs answered on stderr: nobody is there to
 // click them.
-std::vector<std::string> DemoEnvironment()
+std::vector<std::string> DemoEnvironment(const std::vector<std::string>& extra)
 {
     std::vector<std::string> variables;
     for (char** variable = environ; *variable; ++variable) {
@@ -27,12 +26,13 @@ std::vector<std::string> DemoEnvironment()
             variables.emplace_back(*variable);
     }
     variables.emplace_back("VELMORA_MESSAGE_BOX=print");
+    variables.insert(variables.end(), extra.begin(), extra.end());
     return variables;
 }
 
 } // namespace
 
-DemoProcess::DemoProcess(const std::string& workingDirectory)
+DemoProcess::DemoProcess(const std::string& workingDirectory, const std::vector<std::string>& extraEnvironment)
 {
     char outputPath[] = "/tmp/velmora-demo-output-XXXXXX";
     const int output = mkstemp(outputPath);
@@ -44,7 +44,7 @@ DemoProcess::DemoProcess(const std::string& workingDirectory)
 
     // Everything the child needs is prepared before fork, so that the child only calls
     // functions that are safe there.
-    const std::vector<std::string> environment = DemoEnvironment();
+    const std::vector<std::string> environment = DemoEnvironment(extraEnvironment);
     std::vector<char*> environmentPointers;
     for (const std::string& variable : environment)
         environmentPointers.push_back(const_cast<char*>(variable.c_str()));

@@ -8,12 +8,14 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 class DemoProcess
 {
 public:
-    // Starts the demo; Running() is false when it could not be started.
-    explicit DemoProcess(const std::string& workingDirectory);
+    // Starts the demo, with extra environment variables ("NAME=value") if given; Running() is
+    // false when it could not be started.
+    explicit DemoProcess(const std::string& workingDirectory, const std::vector<std::string>& extraEnvironment = {});
     ~DemoProcess();
     DemoProcess(const DemoProcess&) = delete;
     DemoProcess& operator=(const DemoProcess&) = delete;
