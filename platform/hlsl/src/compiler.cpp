@@ -5,10 +5,12 @@
 
 #include <shaderc/shaderc.h>
 
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
+#include "contained_run.h"
 #include "hlsl_packing.h"
 #include "include_resolver.h"
 #include "profile.h"
@@ -73,8 +75,9 @@ std::unique_ptr<shaderc_compile_options, OptionsDeleter> MakeOptions(const std::
     return options;
 }
 
-// One shaderc run; false when it failed, with its messages (also warnings on success).
-bool RunShaderc(shaderc_compiler_t compiler, std::string_view source, const std::string& sourceName,
+// One shaderc run in this process; false when it failed, with its messages (also warnings on
+// success).
+bool RunShadercHere(shaderc_compiler_t compiler, std::string_view source, const std::string& sourceName,
                 const std::string& entryPoint, Stage stage, const std::vector<Define>& defines,
                 IncludeHandler* includes, bool lineMarkers, std::string& messages, std::vector<uint32_t>& spirv)
 {
@@ -93,6 +96,72 @@ bool RunShaderc(shaderc_compiler_t compiler, std::string_view source, const std:
     const auto* words = reinterpret_cast<const uint32_t*>(shaderc_result_get_bytes(compiled.get()));
     spirv.assign(words, words + shaderc_result_get_length(compiled.get()) / sizeof(uint32_t));
     return true;
+}
+
+// How long one shaderc run may take; the longest real shaders here take a few tens of ms.
+constexpr int kCompileTimeoutSeconds = 20;
+
+// A run's outcome as bytes: success, the messages' length, the messages, the SPIR-V words.
+std::vector<uint8_t> EncodeRun(bool succeeded, const std::string& messages, const std::vector<uint32_t>& spirv)
+{
+    const uint32_t length = static_cast<uint32_t>(messages.size());
+    const size_t header = 1 + sizeof(length);
+    std::vector<uint8_t> bytes(header + messages.size() + spirv.size() * sizeof(uint32_t));
+    bytes[0] = succeeded ? 1 : 0;
+    std::memcpy(bytes.data() + 1, &length, sizeof(length));
+    if (!messages.empty())
+        std::memcpy(bytes.data() + header, messages.data(), messages.size());
+    if (!spirv.empty())
+        std::memcpy(bytes.data() + header + messages.size(), spirv.data(), spirv.size() * sizeof(uint32_t));
+    return bytes;
+}
+
+// One shaderc run in a child process: glslang crashes on some malformed sources, and a crash
+// or a hang there becomes a failed compile with a message. A caller's include handler has to
+// be called in the caller's process, so with one the run stays here.
+bool RunShaderc(shaderc_compiler_t compiler, std::string_view source, const std::string& sourceName,
+                const std::string& entryPoint, Stage stage, const std::vector<Define>& defines,
+                IncludeHandler* includes, bool lineMarkers, std::string& messages, std::vector<uint32_t>& spirv)
+{
+    if (includes)
+        return RunShadercHere(compiler, source, sourceName, entryPoint, stage, defines, includes, lineMarkers,
+                              messages, spirv);
+    // glslang builds each stage's built-in symbols once per process and keeps them: built here
+    // first, every child finds them made instead of spending some 20 ms on them again.
+    static bool warmed[5] = {};
+    if (!warmed[static_cast<int>(stage)]) {
+        std::string ignoredMessages;
+        std::vector<uint32_t> ignoredSpirv;
+        RunShadercHere(compiler, "", "warm-up", "main", stage, {}, nullptr, false, ignoredMessages, ignoredSpirv);
+        warmed[static_cast<int>(stage)] = true;
+    }
+    const ContainedRun run = RunContained(
+        [&] {
+            std::string childMessages;
+            std::vector<uint32_t> childSpirv;
+            const bool succeeded = RunShadercHere(compiler, source, sourceName, entryPoint, stage, defines, nullptr,
+                                                  lineMarkers, childMessages, childSpirv);
+            return EncodeRun(succeeded, childMessages, childSpirv);
+        },
+        kCompileTimeoutSeconds);
+    if (!run.finished) {
+        messages = sourceName + ": error: the HLSL compiler " + run.failure + " on this source\n";
+        return false;
+    }
+    uint32_t length = 0;
+    const size_t header = 1 + sizeof(length);
+    if (run.output.size() >= header)
+        std::memcpy(&length, run.output.data() + 1, sizeof(length));
+    if (run.output.size() < header || length > run.output.size() - header) {
+        messages = sourceName + ": error: the HLSL compiler ended without a result\n";
+        return false;
+    }
+    messages.assign(reinterpret_cast<const char*>(run.output.data()) + header, length);
+    const size_t spirvBytes = run.output.size() - header - length;
+    spirv.resize(spirvBytes / sizeof(uint32_t));
+    if (!spirv.empty())
+        std::memcpy(spirv.data(), run.output.data() + header + length, spirv.size() * sizeof(uint32_t));
+    return run.output[0] == 1;
 }
 
 CompileResult Failure(const std::string& messages)
