@@ -1,5 +1,6 @@
 #include "modelobj_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -86,9 +87,13 @@ namespace
 #define MODELOBJ_CHUNK_BYTES (1 << 20)
 #endif
 
+// Paths are written the Windows way ("models\\car.mtl"); a forward slash separates folders on
+// every system, so backslashes become slashes before the file is opened.
 FileHandle OpenForReading(const char* path)
 {
-    return FileHandle(std::fopen(path, "r"), &std::fclose);
+    std::string portablePath(path);
+    std::replace(portablePath.begin(), portablePath.end(), '\\', '/');
+    return FileHandle(std::fopen(portablePath.c_str(), "r"), &std::fclose);
 }
 
 OBJScanner::OBJScanner(std::string_view text)

@@ -226,10 +226,19 @@ TEST_F(Reading, FolderPathKeepsItsSeparator)
 
 TEST_F(Reading, BackslashWinsOverALaterSlash)
 {
-    std::filesystem::create_directories(folder.Root() / "a\\b");
-    folder.Write("a\\b/c.obj", "");
+    std::filesystem::create_directories(folder.Root() / "a" / "b");
+    folder.Write("a/b/c.obj", "");
     ASSERT_TRUE(model.LoadFromFile(folder.Path("a\\b/c.obj").c_str(), false));
     EXPECT_EQ(model.mFolderPath, folder.Path("a\\"));
+}
+
+TEST_F(Reading, BackslashPathsOpenTheModelAndItsLibrary)
+{
+    std::filesystem::create_directories(folder.Root() / "models");
+    folder.Write("models/m.mtl", "newmtl Found\n");
+    folder.Write("models/car.obj", "mtllib m.mtl\n");
+    ASSERT_TRUE(model.LoadFromFile((folder.Root().string() + "\\models\\car.obj").c_str(), false));
+    EXPECT_EQ(model.mMaterials[0].materialName, "Found");
 }
 
 TEST_F(Reading, BareFileNameLooksForLibraryInCurrentFolder)
