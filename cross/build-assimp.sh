@@ -16,10 +16,12 @@ fi
 
 apt_dir=$root/apt
 mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$root/source"
+# The sources of the release this machine runs, so that they match its packages.
+release=$(. /etc/os-release && echo "$VERSION_CODENAME")
 cat > "$apt_dir/debian-src.sources" <<SOURCES
 Types: deb-src
 URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
+Suites: $release $release-updates
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SOURCES
