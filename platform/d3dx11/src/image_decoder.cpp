@@ -40,8 +40,9 @@ bool DecodeImage(const uint8_t* data, size_t size, Image& image, std::string& er
         return false;
     }
     // Before stb reads the header: its header reader already builds the Huffman tables.
-    if (HasOversizedHuffmanTable(data, size)) {
-        error = "the image data is damaged (a JPEG Huffman table holds more than 256 codes)";
+    const std::string jpegFault = FindJpegTableFault(data, size);
+    if (!jpegFault.empty()) {
+        error = "the image data is damaged (" + jpegFault + ")";
         return false;
     }
     const int length = static_cast<int>(size);
