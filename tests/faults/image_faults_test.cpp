@@ -1,8 +1,11 @@
 // Image files the texture loader must refuse, each with its reason: sizes no Direct3D 11
-// texture takes, decodes past the memory limit, and the damaged JPEGs the fuzzer found.
+// texture takes, decodes past the memory limit, and damaged JPEGs of the kinds the fuzzer found
+// (tables too large, tables used but never defined).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -42,7 +45,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "size 16384 x 4097 decodes to 256 MiB, more than the 256 MiB an image may take"},
         RefusedImage{"tests/faults/data/oversized_huffman.jpg", "a JPEG Huffman table holds more than 256 codes"},
         RefusedImage{"tests/faults/data/huffman_after_app0.jpg", "a JPEG Huffman table holds more than 256 codes"},
-        RefusedImage{"tests/faults/data/huffman_after_fill_bytes.jpg", "a JPEG Huffman table holds more than 256 codes"}));
+        RefusedImage{"tests/faults/data/huffman_after_fill_bytes.jpg", "a JPEG Huffman table holds more than 256 codes"},
+        RefusedImage{"tests/faults/data/no_huffman_tables.jpg", "a JPEG scan uses a Huffman table the file does not define"},
+        RefusedImage{"tests/faults/data/no_quantization_tables.jpg",
+                     "a JPEG frame uses a quantization table the file does not define"}));
 
 TEST(ImageLimits, AnImageOfExactlyTheMemoryLimitIsDecoded)
 {
@@ -56,12 +62,24 @@ TEST(ImageLimits, AnImageOfExactlyTheMemoryLimitIsDecoded)
     EXPECT_EQ(image.levels.size(), 15u);
 }
 
-TEST(ImageLimits, TheUnchangedJpegSeedStillDecodes)
+TEST(JpegChecks, PassEveryRealJpegFile)
 {
-    const std::vector<uint8_t> bytes = FileBytes("fuzz/textures/corpus/engineflare1.jpg");
-    d3dx11::Image image;
-    std::string error;
-    EXPECT_TRUE(d3dx11::DecodeImage(bytes.data(), bytes.size(), image, error)) << error;
+    // Baseline and progressive files from Debian's test models and the fuzzer's seeds.
+    int checked = 0;
+    for (const char* folder : {"/usr/share/assimp/models", "fuzz/textures/corpus"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            std::string extension = entry.path().extension().string();
+            std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+            if (extension != ".jpg" && extension != ".jpeg")
+                continue;
+            const std::vector<uint8_t> bytes = FileBytes(entry.path().string());
+            d3dx11::Image image;
+            std::string error;
+            EXPECT_TRUE(d3dx11::DecodeImage(bytes.data(), bytes.size(), image, error)) << entry.path() << ": " << error;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 10);
 }
 
 } // namespace
