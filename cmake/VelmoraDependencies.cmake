@@ -6,11 +6,12 @@ pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(SPIRV_CROSS REQUIRED IMPORTED_TARGET spirv-cross-c-shared)
 
 # Debian's libshaderc.so has unresolved glslang symbols; the combined static library
-# linked with glslang's static parts is the combination that works.
+# linked with glslang's static parts is the combination that works. glslang's default limits
+# serve the HLSL compiler's own glslang pass.
 add_library(velmora_shaderc INTERFACE)
 target_link_libraries(velmora_shaderc INTERFACE
-    shaderc_combined glslang MachineIndependent OSDependent GenericCodeGen OGLCompiler
-    SPIRV SPIRV-Tools-opt SPIRV-Tools pthread)
+    shaderc_combined glslang glslang-default-resource-limits MachineIndependent OSDependent GenericCodeGen
+    OGLCompiler SPIRV SPIRV-Tools-opt SPIRV-Tools pthread)
 
 add_library(velmora_stb INTERFACE)
 target_include_directories(velmora_stb INTERFACE /usr/include/stb)

@@ -112,6 +112,113 @@ TEST(Signature, VertexInputRegistersFollowDeclarationOrder)
     EXPECT_EQ(result.bytecode.inputs[2].semanticName, "POSITION");
 }
 
+struct DeclaredInput {
+    const char* semanticName;
+    uint32_t registerIndex;
+};
+
+struct UnreadInputCase {
+    const char* name;
+    const char* source;
+    const char* entryPoint;
+    const char* profile;
+    std::vector<DeclaredInput> inputs;
+};
+
+// Supplies "inputs.hlsli" from memory.
+class InputsInclude : public hlsl::IncludeHandler {
+public:
+    bool Open(bool, const std::string& name, const std::string&, std::string& content) override
+    {
+        if (name != "inputs.hlsli")
+            return false;
+        content = "struct In { float3 p : POSITION; float3 n : NORMAL; float2 t : TEXCOORD; };\n";
+        return true;
+    }
+};
+
+class UnreadInputs : public ::testing::TestWithParam<UnreadInputCase> {};
+
+// Direct3D's compiler lists every declared input, read or not, each in the register its place
+// in the declaration gives it: input layouts are checked against all of them.
+TEST_P(UnreadInputs, StayInTheSignatureInTheirRegisters)
+{
+    const UnreadInputCase& c = GetParam();
+    InputsInclude include;
+    const hlsl::CompileResult result =
+        hlsl::CompileSource(c.source, "unread.hlsl", c.entryPoint, c.profile, {{"SECOND", "NORMAL"}}, &include);
+    ASSERT_TRUE(result.succeeded) << result.messages;
+    const std::vector<hlsl::SignatureElement>& inputs = result.bytecode.inputs;
+    ASSERT_EQ(inputs.size(), c.inputs.size());
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        SCOPED_TRACE(c.inputs[i].semanticName);
+        EXPECT_EQ(inputs[i].semanticName, c.inputs[i].semanticName);
+        EXPECT_EQ(inputs[i].registerIndex, c.inputs[i].registerIndex);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shaders, UnreadInputs,
+    ::testing::Values(
+        UnreadInputCase{"StructMember",
+                        "struct In { float3 p : POSITION; float3 n : NORMAL; float2 t : TEXCOORD; };\n"
+                        "struct Out { float4 p : SV_POSITION; float2 t : TEXCOORD0; };\n"
+                        "Out VSMain(In i) { Out o; o.p = float4(i.p, 1); o.t = i.t; return o; }",
+                        "VSMain",
+                        "vs_4_0",
+                        {{"POSITION", 0}, {"NORMAL", 1}, {"TEXCOORD", 2}}},
+        UnreadInputCase{"FirstParameter",
+                        "float4 VSMain(float3 n : NORMAL, float3 p : POSITION) : SV_Position { return float4(p, 1); }",
+                        "VSMain",
+                        "vs_4_0",
+                        {{"NORMAL", 0}, {"POSITION", 1}}},
+        UnreadInputCase{"NoneRead",
+                        "float4 VSMain(float3 p : POSITION, float2 t : TEXCOORD) : SV_Position { return 0; }",
+                        "VSMain",
+                        "vs_4_0",
+                        {{"POSITION", 0}, {"TEXCOORD", 1}}},
+        UnreadInputCase{"SemanticFromADefine",
+                        "float4 VSMain(float3 p : POSITION, float3 n : SECOND, float2 t : TEXCOORD) : SV_Position\n"
+                        "{ return float4(p, t.x); }",
+                        "VSMain",
+                        "vs_4_0",
+                        {{"POSITION", 0}, {"NORMAL", 1}, {"TEXCOORD", 2}}},
+        UnreadInputCase{"StructFromAnInclude",
+                        "#include \"inputs.hlsli\"\n"
+                        "float4 VSMain(In i) : SV_Position { return float4(i.p, i.t.x); }",
+                        "VSMain",
+                        "vs_4_0",
+                        {{"POSITION", 0}, {"NORMAL", 1}, {"TEXCOORD", 2}}},
+        UnreadInputCase{"PixelShader",
+                        "float4 PSMain(float4 c : COLOR, float2 t : TEXCOORD) : SV_Target { return t.xyxy; }",
+                        "PSMain",
+                        "ps_4_0",
+                        {{"COLOR", 0}, {"TEXCOORD", 1}}},
+        UnreadInputCase{"GeometryShader",
+                        "struct V { float4 p : SV_Position; float2 t : TEXCOORD; };\n"
+                        "[maxvertexcount(3)] void GSMain(triangle V input[3], inout TriangleStream<V> stream)\n"
+                        "{ for (int i = 0; i < 3; ++i) { V o; o.p = input[i].p; o.t = 0; stream.Append(o); } }",
+                        "GSMain",
+                        "gs_4_0",
+                        {{"TEXCOORD", 0}, {"SV_POSITION", 0}}}),
+    [](const ::testing::TestParamInfo<UnreadInputCase>& param) { return std::string(param.param.name); });
+
+// Direct3D signs a domain shader's patch constants apart from its control-point inputs.
+TEST(Signature, DomainShaderInputsLeaveOutThePatchConstants)
+{
+    const hlsl::CompileResult result = hlsl::CompileSource(
+        "struct P { float4 p : POSITION; };\n"
+        "struct C { float e[3] : SV_TessFactor; float i : SV_InsideTessFactor; };\n"
+        "[domain(\"tri\")]\n"
+        "float4 DSMain(C c, float3 uvw : SV_DomainLocation, const OutputPatch<P, 3> patch) : SV_Position\n"
+        "{ return uvw.x * patch[0].p + uvw.y * patch[1].p + uvw.z * patch[2].p; }",
+        "domain.hlsl", "DSMain", "ds_5_0", {});
+    ASSERT_TRUE(result.succeeded) << result.messages;
+    ASSERT_EQ(result.bytecode.inputs.size(), 2u);
+    EXPECT_EQ(result.bytecode.inputs[0].semanticName, "POSITION");
+    EXPECT_EQ(result.bytecode.inputs[1].semanticName, "SV_DOMAINLOCATION");
+}
+
 TEST(Signature, ResourcesCarryKindsSlotsAndSizes)
 {
     const hlsl::CompileResult result = hlsl::CompileSource(

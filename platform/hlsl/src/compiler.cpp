@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "contained_run.h"
+#include "declared_inputs.h"
 #include "hlsl_packing.h"
 #include "include_resolver.h"
 #include "profile.h"
@@ -218,6 +219,11 @@ CompileResult CompileSource(const std::string& source, const std::string& source
         result.bytecode = Bytecode();
         return result;
     }
+    // Unread inputs stay in the signature, as in Direct3D's, but for a domain shader: its declared
+    // patch constants would join its control-point inputs, where Direct3D has them apart.
+    if (profile->stage != Stage::Domain)
+        ReflectDeclaredInputs(compiler, MakeOptions(defines, includes, false).get(), text, sourceName, entryPoint,
+                              KindOf(profile->stage), result.bytecode.inputs);
     result.succeeded = true;
     return result;
 }

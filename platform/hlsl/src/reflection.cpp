@@ -162,4 +162,18 @@ bool Reflect(Bytecode& bytecode, std::string& error)
     return ReflectResources(compiler, resources, bytecode.resources, error);
 }
 
+bool ReflectInputs(const std::vector<uint32_t>& spirv, std::vector<SignatureElement>& inputs)
+{
+    SpirvCrossContext context;
+    spvc_compiler compiler = context.CreateCompiler(spirv, SPVC_BACKEND_NONE);
+    spvc_resources resources = nullptr;
+    if (!compiler || spvc_compiler_create_shader_resources(compiler, &resources) != SPVC_SUCCESS)
+        return false;
+    std::vector<SignatureElement> reflected;
+    ReflectSignature(compiler, resources, SPVC_RESOURCE_TYPE_STAGE_INPUT, SPVC_BUILTIN_RESOURCE_TYPE_STAGE_INPUT,
+                     reflected);
+    inputs = std::move(reflected);
+    return true;
+}
+
 } // namespace hlsl
