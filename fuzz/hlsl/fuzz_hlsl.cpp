@@ -2,7 +2,7 @@
 // compile ends with success and byte code that survives its own serialised form, or with a
 // failure and a message; never a crash or a hang.
 //
-// The first byte picks the stage's profile; the entry point is "main".
+// The first byte picks the profile and the entry point; the rest is the source.
 
 #include "hlsl/bytecode.h"
 
@@ -12,17 +12,23 @@
 
 namespace
 {
-    const char* const kProfiles[] = {"vs_5_0", "ps_5_0", "gs_5_0", "hs_5_0", "ds_5_0", "vs_4_0", "ps_4_0", "gs_4_1"};
+    struct Target
+    {
+        const char* profile;
+        const char* entryPoint;
+    };
+    const Target kTargets[] = {{"vs_5_0", "VSMain"}, {"ps_5_0", "PSMain"}, {"gs_5_0", "GSMain"}, {"hs_5_0", "HSMain"},
+                               {"ds_5_0", "DSMain"}, {"vs_4_0", "VSMain"}, {"ps_4_0", "PSMain"}, {"vs_5_0", "main"}};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    const char* profile = kProfiles[data[0] % (sizeof(kProfiles) / sizeof(kProfiles[0]))];
+    const Target& target = kTargets[data[0] % (sizeof(kTargets) / sizeof(kTargets[0]))];
     const std::string source(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-    const hlsl::CompileResult result = hlsl::CompileSource(source, "fuzz.hlsl", "main", profile, {});
+    const hlsl::CompileResult result = hlsl::CompileSource(source, "fuzz.hlsl", target.entryPoint, target.profile, {});
     if (!result.succeeded) {
         if (result.messages.empty())
             std::abort();
