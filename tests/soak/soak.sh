@@ -126,6 +126,7 @@ done
 growth=$((peak - baseline))
 first=${samples[0]}
 last=${samples[$((count - 1))]}
+echo "soak: VmRSS KiB per round: ${samples[*]}"
 echo "soak: ${seconds}s, $round storm rounds, $storm_frames frames presented ($(frames) at exit)"
 echo "soak: VmRSS first ${first} KiB, after a quarter ${baseline} KiB, peak after it ${peak} KiB, last ${last} KiB; growth ${growth} KiB (bound ${growth_bound} KiB)"
 
