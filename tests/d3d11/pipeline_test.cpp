@@ -189,6 +189,37 @@ TEST_F(Pipeline, DepthClipOffClampsInsteadOfClipping)
     EXPECT_FLOAT_EQ(1.0f, ReadDepth()[3 * 8 + 3]);
 }
 
+// Edges exactly on pixel centres: the top-left rule covers the pixels on a left or top edge and
+// leaves those on a right or bottom edge, in whole viewports and in ones that start mid-pixel.
+TEST_F(Pipeline, EdgesOnPixelCentresFollowTheTopLeftRule)
+{
+    struct Case {
+        float viewportX, viewportY;
+        int firstColumn, firstRow;
+    };
+    for (const Case& c : {Case{0, 0, 1, 2}, Case{0.5f, 0.5f, 2, 3}}) {
+        SCOPED_TRACE(c.viewportY);
+        const D3D11_VIEWPORT viewport{c.viewportX, c.viewportY, 8, 8, 0, 1};
+        mContext->RSSetViewports(1, &viewport);
+        Clear(0, 0, 0, 0);
+        // Pixel coordinates of the viewport to clip space: columns 1.5 to 5.5, rows 2.5 to 6.5.
+        const auto x = [](float pixels) { return pixels / 4 - 1; };
+        const auto y = [](float pixels) { return 1 - pixels / 4; };
+        const float left = x(1.5f), right = x(5.5f), top = y(2.5f), bottom = y(6.5f);
+        DrawTriangles({{left, top, 0.5f, 1, 0, 0, 1}, {right, top, 0.5f, 1, 0, 0, 1}, {left, bottom, 0.5f, 1, 0, 0, 1},
+                       {right, top, 0.5f, 1, 0, 0, 1}, {right, bottom, 0.5f, 1, 0, 0, 1},
+                       {left, bottom, 0.5f, 1, 0, 0, 1}});
+        const std::vector<Rgba> pixels = ReadTarget();
+        for (int row = 0; row < 8; ++row) {
+            for (int column = 0; column < 8; ++column) {
+                const bool inside = column >= c.firstColumn && column < c.firstColumn + 4 && row >= c.firstRow &&
+                                    row < c.firstRow + 4;
+                EXPECT_EQ(inside ? 255 : 0, PixelAt(pixels, column, row).r) << "column " << column << ", row " << row;
+            }
+        }
+    }
+}
+
 TEST_F(Pipeline, ViewportOffsetsPlaceTheImage)
 {
     const D3D11_VIEWPORT viewport{4, 2, 4, 4, 0, 1};

@@ -16,6 +16,9 @@ namespace d3d11 {
 
 namespace {
 
+// llvmpipe and most GL rasterizers snap to 1/256 of a pixel.
+constexpr float kFillRuleOffset = 1.0f / 256.0f;
+
 GLenum IndexType(DXGI_FORMAT format) { return format == DXGI_FORMAT_R32_UINT ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT; }
 UINT IndexSize(DXGI_FORMAT format) { return format == DXGI_FORMAT_R32_UINT ? 4 : 2; }
 
@@ -70,8 +73,11 @@ void Context::ApplyViewports()
 {
     for (UINT i = 0; i < mViewportCount; ++i) {
         const D3D11_VIEWPORT& viewport = mViewports[i];
-        // With the upper-left clip origin, GL's window rows count from Direct3D's top row.
-        glViewportIndexedf(i, viewport.TopLeftX, viewport.TopLeftY, viewport.Width, viewport.Height);
+        // With the upper-left clip origin, GL's window rows count from Direct3D's top row, but the
+        // driver's fill rule still takes the edge at the larger row: an edge exactly on a pixel
+        // centre would cover the bottom pixel instead of the top one. One step of the
+        // rasterizer's subpixel grid upwards moves such edges off the centres, the right way.
+        glViewportIndexedf(i, viewport.TopLeftX, viewport.TopLeftY - kFillRuleOffset, viewport.Width, viewport.Height);
         glDepthRangeIndexed(i, viewport.MinDepth, viewport.MaxDepth);
     }
 }
