@@ -276,6 +276,9 @@ bool AssimpLoader::Load(const char* pFilename, MeshData** ppMeshData)
         drawable[i] = true;
         vertexTotal += pScene->mMeshes[i]->mNumVertices;
     }
+    // The empty data still goes back, and the mesh built from it fails; this names the file.
+    if (vertexTotal == 0)
+        Report(filename, L"holds no triangles to draw");
     if (vertexTotal > static_cast<size_t>(MaxMeshVertices))
     {
         Report(filename, L"not loaded: it has " + std::to_wstring(vertexTotal) + L" vertices in all, more than the " +

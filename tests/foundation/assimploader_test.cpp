@@ -304,7 +304,10 @@ TEST_F(AssimpLoaderTest, AModelPathWithoutFolderGivesBareTextureNames)
 TEST_F(AssimpLoaderTest, ASceneWithoutMeshesGivesAnEmptyMeshData)
 {
     // Text the OBJ reader accepts but finds no geometry in.
-    const std::unique_ptr<MeshData> data = LoadOrFail(kModels + "OBJ/box_UTF16BE.obj");
+    const std::string path = kModels + "OBJ/box_UTF16BE.obj";
+    const std::unique_ptr<MeshData> data = LoadOrFail(path);
+    ASSERT_EQ(mDebugOutput.size(), 1u);
+    EXPECT_EQ(mDebugOutput[0], "AssimpLoader: \"" + path + "\" holds no triangles to draw\n");
     EXPECT_EQ(data->vertexCount, 0);
     EXPECT_EQ(data->indexCount, 0);
     EXPECT_EQ(data->subsetCount, 0);
