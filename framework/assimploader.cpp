@@ -83,6 +83,17 @@ const wchar_t* WhyNotSound(const aiScene& scene)
         if (pMesh->mMaterialIndex >= scene.mNumMaterials)
             return L"the scene has a mesh naming a material that does not exist";
     }
+    // Pre-transforming the vertices looks up the node of every camera and light by its name.
+    for (unsigned int i = 0; i < scene.mNumCameras; ++i)
+    {
+        if (!scene.mCameras[i] || !scene.mRootNode->FindNode(scene.mCameras[i]->mName))
+            return L"the scene has a camera without a node of its name";
+    }
+    for (unsigned int i = 0; i < scene.mNumLights; ++i)
+    {
+        if (!scene.mLights[i] || !scene.mRootNode->FindNode(scene.mLights[i]->mName))
+            return L"the scene has a light without a node of its name";
+    }
     return NULL;
 }
 

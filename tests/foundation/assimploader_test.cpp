@@ -379,6 +379,9 @@ TEST_F(AssimpLoaderTest, UnreadableFilesAreRefusedWithOneLineEach)
         {"truncated.ms3d", FirstBytesOf(kModels + "MS3D/jeep1.ms3d", 20000), ""},
         {"truncated.3ds", FirstBytesOf(kModels + "3DS/test1.3ds", 2000), ""},
         {"truncated.glb", FirstBytesOf(kModels + "glTF2/BoxTextured-glTF-Binary/BoxTextured.glb", 900), ""},
+        // Found by the Assimp fuzzer: pre-transforming the vertices asserted on it.
+        {"camera_without_node.3ds", FirstBytesOf("tests/faults/data/camera_without_node.3ds", 1 << 20),
+         "the scene has a camera without a node of its name"},
     };
     for (const auto& c : cases)
     {
