@@ -70,6 +70,22 @@ bool NodesAreSound(const aiScene& scene, const aiNode* pNode)
     return true;
 }
 
+bool FacesAreSound(const aiMesh& mesh)
+{
+    for (unsigned int f = 0; f < mesh.mNumFaces; ++f)
+    {
+        const aiFace& face = mesh.mFaces[f];
+        if (face.mNumIndices == 0 || !face.mIndices)
+            return false;
+        for (unsigned int i = 0; i < face.mNumIndices; ++i)
+        {
+            if (face.mIndices[i] >= mesh.mNumVertices)
+                return false;
+        }
+    }
+    return true;
+}
+
 // Why the importer's scene cannot be post-processed safely, or null when it can.
 const wchar_t* WhyNotSound(const aiScene& scene)
 {
@@ -82,6 +98,8 @@ const wchar_t* WhyNotSound(const aiScene& scene)
             return L"the scene has a mesh without its faces or vertices";
         if (pMesh->mMaterialIndex >= scene.mNumMaterials)
             return L"the scene has a mesh naming a material that does not exist";
+        if (!FacesAreSound(*pMesh))
+            return L"the scene has a face without indices or with an index past its mesh's vertices";
     }
     // Pre-transforming the vertices looks up the node of every camera and light by its name.
     for (unsigned int i = 0; i < scene.mNumCameras; ++i)

@@ -382,6 +382,9 @@ TEST_F(AssimpLoaderTest, UnreadableFilesAreRefusedWithOneLineEach)
         // Found by the Assimp fuzzer: pre-transforming the vertices asserted on it.
         {"camera_without_node.3ds", FirstBytesOf("tests/faults/data/camera_without_node.3ds", 1 << 20),
          "the scene has a camera without a node of its name"},
+        // Found by the Assimp fuzzer: the post-processing crashed on the empty faces the importer made of it.
+        {"faces_without_indices.off", FirstBytesOf("tests/faults/data/faces_without_indices.off", 1 << 20),
+         "the scene has a face without indices or with an index past its mesh's vertices"},
     };
     for (const auto& c : cases)
     {
