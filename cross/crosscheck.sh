@@ -31,6 +31,19 @@ if [ "${CROSSCHECK_IN_DISPLAY:-}" != 1 ]; then
     -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCHMARKS=OFF >/dev/null
   cmake --build "$build/windows" -j "$jobs" --target velmora_demo velmora_scenes velmora_d3dx11_checks velmora_demo_probe
 
+  # The triangle example as a user builds it for Windows: against an install of the Windows
+  # build, found through Velmora_DIR (and the cross-built Assimp the framework links, through
+  # assimp_DIR and the empty draco package it asks for), with the system's Win32 and Direct3D 11
+  # headers.
+  echo "== Triangle example against the installed Windows package" >&2
+  cmake --build "$build/windows" -j "$jobs"
+  cmake --install "$build/windows" --prefix "$build/windows-install" >/dev/null
+  cmake -S "$root/examples/triangle" -B "$build/triangle-windows" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cross/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DVelmora_DIR="$build/windows-install/lib/cmake/Velmora" \
+    -Dassimp_DIR="$build/assimp/install/lib/cmake/assimp-5.2" -Ddraco_DIR="$build/assimp/no-draco" >/dev/null
+  cmake --build "$build/triangle-windows"
+
   # Both builds run on one display of their own, of the same size and depth.
   CROSSCHECK_IN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$build"
 fi
@@ -54,6 +67,10 @@ echo "== D3DX11 checks" >&2
 "$native_bin/velmora_d3dx11_checks" > "$out/native/d3dx11-checks.txt" 2>/dev/null || true
 wine "$windows_bin/velmora_d3dx11_checks.exe" > "$out/windows/d3dx11-checks.txt" 2>/dev/null || true
 grep -h '^FAILED' "$out/native/d3dx11-checks.txt" "$out/windows/d3dx11-checks.txt" >&2 || true
+
+echo "== Triangle example" >&2
+triangle_pixel=$(cd "$build/triangle-windows" && wine ./triangle.exe 3 2>/dev/null | tr -d '\r' || true)
+echo "${triangle_pixel:-no output}" >&2
 
 echo "== Picture scenes" >&2
 "$native_bin/velmora_scenes" "$out/native" >/dev/null
@@ -133,6 +150,8 @@ table=$out/crosscheck.md
   echo "| D3DX11 checks passed | Native | Windows under Wine |"
   echo "|---|---:|---:|"
   echo "| compilation, includes, texture files | $(passed "$out/native/d3dx11-checks.txt") | $(passed "$out/windows/d3dx11-checks.txt") |"
+  echo
+  echo "Triangle example built against the installed Windows package, under Wine: ${triangle_pixel:-no output} (expected: centre pixel: 255 255 0 255)"
   echo
   read -r native_fps native_first native_memory < <(figures native)
   read -r windows_fps windows_first windows_memory < <(figures windows)
