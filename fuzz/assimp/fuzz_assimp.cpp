@@ -19,7 +19,9 @@
 
 namespace
 {
-    const char* const kExtensions[] = {".obj", ".ply", ".stl", ".off", ".3ds", ".dae", ".ms3d", ".ac",
+    // Not .off: Debian's Assimp 5.2.5 reads past its buffers inside its OFF importer on a face
+    // whose corner count runs past the line, before the loader sees any scene (docs/FAILURES.md).
+    const char* const kExtensions[] = {".obj", ".ply", ".stl", ".ase", ".3ds", ".dae", ".ms3d", ".ac",
                                        ".x",   ".md2", ".glb", ".lwo", ".smd", ".nff", ".raw", ".q3o"};
 
     // One scratch folder per fuzzing process, removed when the process ends.
@@ -66,10 +68,12 @@ namespace
     }
 }
 
-// Assimp 5.2 leaks parts of a scene that fails validation; that is the library's, not ours.
+// Assimp 5.2 leaks parts of a scene that fails validation, and the inflate state of a
+// compressed .x file it gives up on; those are the library's, not ours (nothing of ours
+// calls zlib).
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libassimp.so\n";
+    return "leak:libassimp.so\nleak:inflateInit2_\n";
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
