@@ -19,9 +19,10 @@
 
 namespace
 {
-    // Not .off: Debian's Assimp 5.2.5 reads past its buffers inside its OFF importer on a face
-    // whose corner count runs past the line, before the loader sees any scene (docs/FAILURES.md).
-    const char* const kExtensions[] = {".obj", ".ply", ".stl", ".ase", ".3ds", ".dae", ".ms3d", ".ac",
+    // Neither .off nor .ase: Debian's Assimp 5.2.5 reads past its buffers inside those importers
+    // on damaged files, before the loader sees any scene (docs/FAILURES.md). Their place goes to
+    // the demo's own format, which the seeds then reach twice as often.
+    const char* const kExtensions[] = {".obj", ".ply", ".stl", ".obj", ".3ds", ".dae", ".ms3d", ".ac",
                                        ".x",   ".md2", ".glb", ".lwo", ".smd", ".nff", ".raw", ".q3o"};
 
     // One scratch folder per fuzzing process, removed when the process ends.
