@@ -3,9 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
+#include "contained_run.h"
 #include "hlsl/bytecode.h"
 
 namespace {
@@ -42,6 +45,37 @@ TEST(FrontEndCrash, LeavesTheCompilerWorking)
         "float4 main(float4 p : POSITION) : SV_Position { return p; }", "fine.hlsl", "main", "vs_5_0", {});
     EXPECT_TRUE(result.succeeded) << result.messages;
     EXPECT_FALSE(result.bytecode.spirv.empty());
+}
+
+// The containment every compile runs in: a front end that hangs is stopped at the time limit,
+// one that crashes is reported with its signal, and what a finished run returns arrives whole.
+TEST(ContainedRun, StopsHangsReportsCrashesAndReturnsOutput)
+{
+    const hlsl::ContainedRun hang = hlsl::RunContained(
+        [] {
+            for (;;)
+                pause();
+            return std::vector<uint8_t>();
+        },
+        1);
+    EXPECT_FALSE(hang.finished);
+    EXPECT_THAT(hang.failure, ::testing::HasSubstr("did not finish"));
+
+    const hlsl::ContainedRun crash = hlsl::RunContained(
+        [] {
+            std::raise(SIGSEGV);
+            return std::vector<uint8_t>();
+        },
+        5);
+    EXPECT_FALSE(crash.finished);
+    EXPECT_THAT(crash.failure, ::testing::HasSubstr("signal 11"));
+
+    std::vector<uint8_t> large(3 << 20);
+    for (size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<uint8_t>(i * 7);
+    const hlsl::ContainedRun finished = hlsl::RunContained([&] { return large; }, 5);
+    EXPECT_TRUE(finished.finished) << finished.failure;
+    EXPECT_EQ(finished.output, large);
 }
 
 } // namespace
