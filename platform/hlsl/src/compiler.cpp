@@ -1,6 +1,7 @@
 // HLSL -> SPIR-V through shaderc, with the checks and the reflection that make the result
 // Direct3D-like byte code. One shaderc compiler stays alive for the process: creating one costs
-// about 20 ms, a compile with a warm one about 3 ms for the demo's shaders.
+// about 20 ms. With a warm one the demo's two shaders take about 4 ms in shaderc and about
+// 12 ms in all, with the contained run, the declared-input pass, reflection and translation.
 #include "hlsl/bytecode.h"
 
 #include <shaderc/shaderc.h>
