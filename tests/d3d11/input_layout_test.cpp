@@ -104,6 +104,66 @@ TEST_F(InputLayouts, TheMissingInputIsNamed)
     EXPECT_EQ("CreateInputLayout: the vertex shader input TEXCOORD0 is not supplied by the layout\n", output.Stop());
 }
 
+// A layout fits the vertex shaders whose inputs sit in the registers of the signature it was
+// made for. Drawing with another one is reported once per layout and shader, as Direct3D's
+// debug layer reports a linkage error; the draw still runs.
+TEST_F(InputLayouts, ADrawWithAShaderTheLayoutDoesNotFitIsReportedOnce)
+{
+    UseRenderTarget(4, 4);
+    const std::vector<uint8_t> code = Compile(kShader, "VSMain", "vs_4_0");
+    const Elements elements = {Element("POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT),
+                               Element("NORMAL", 0, DXGI_FORMAT_R32G32B32_FLOAT),
+                               Element("TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT)};
+    Ref<ID3D11InputLayout> layout;
+    ASSERT_EQ(S_OK, mDevice->CreateInputLayout(elements.data(), 3, code.data(), code.size(), &layout));
+    const float vertices[3 * 8] = {};
+    Ref<ID3D11Buffer> buffer(MakeBuffer(D3D11_BIND_VERTEX_BUFFER, vertices, sizeof(vertices)));
+    ID3D11Buffer* buffers[] = {buffer.get()};
+    const UINT stride = 8 * sizeof(float), offset = 0;
+    mContext->IASetVertexBuffers(0, 1, buffers, &stride, &offset);
+    mContext->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    Ref<ID3D11PixelShader> pixelShader(MakePixelShader("float4 PSMain() : SV_Target { return 1; }"));
+    mContext->PSSetShader(pixelShader.get(), nullptr, 0);
+
+    struct Case {
+        const char* name;
+        const char* shader;
+        bool bindLayout;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"the layout's own signature", kShader, true, ""},
+        {"the same inputs in another order",
+         "float4 VSMain(float2 uv : TEXCOORD0, float3 pos : POSITION, float3 n : NORMAL) : SV_Position\n"
+         "{ return float4(pos + n * uv.x, 1); }",
+         true,
+         "Draw: the vertex shader reads TEXCOORD0 from register 0, but the bound input layout, made for another "
+         "shader's signature, supplies it to register 2\n"
+         "Draw: the vertex shader reads POSITION0 from register 1, but the bound input layout, made for another "
+         "shader's signature, supplies it to register 0\n"
+         "Draw: the vertex shader reads NORMAL0 from register 2, but the bound input layout, made for another "
+         "shader's signature, supplies it to register 1\n"},
+        {"an input the layout lacks",
+         "float4 VSMain(float3 pos : POSITION, float3 n : NORMAL, float2 uv : TEXCOORD0, float4 c : COLOR)\n"
+         "  : SV_Position { return float4(pos + n * uv.x, c.x); }",
+         true, "Draw: the vertex shader reads COLOR0, which the bound input layout does not supply\n"},
+        {"no layout bound", kShader, false,
+         "Draw: the vertex shader reads POSITION0, which no bound input layout supplies\n"
+         "Draw: the vertex shader reads NORMAL0, which no bound input layout supplies\n"
+         "Draw: the vertex shader reads TEXCOORD0, which no bound input layout supplies\n"},
+    };
+    for (const Case& c : cases) {
+        Ref<ID3D11VertexShader> vertexShader(MakeVertexShader(c.shader));
+        mContext->VSSetShader(vertexShader.get(), nullptr, 0);
+        mContext->IASetInputLayout(c.bindLayout ? layout.get() : nullptr);
+        DebugOutput output;
+        mContext->Draw(3, 0);
+        mContext->Draw(3, 0);
+        EXPECT_EQ(c.expected, output.Stop()) << c.name;
+    }
+    mContext->ClearState();
+}
+
 TEST_F(InputLayouts, ByteCodeThatIsNotShaderByteCodeIsRefused)
 {
     const Elements elements = {Element("POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT)};

@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
+#include <utility>
 
 #include "com_object.h"
 #include "gl/program_cache.h"
@@ -185,6 +187,7 @@ private:
     bool PrepareDraw(bool indexed);
     void ApplyProgram();
     void ApplyVertexInput();
+    void CheckVertexInputLinkage();
     void ApplyFramebuffer();
     void ApplyViewports();
     void ApplyScissors();
@@ -228,6 +231,9 @@ private:
     GLint mPatchVertices = 0;
     bool mPrimitiveRestart = false;
     bool mReportedNoVertexShader = false;
+    // (input layout, vertex shader) pairs already checked against each other, so that each
+    // mismatch is reported once.
+    std::set<std::pair<uint64_t, uint64_t>> mCheckedLinkages;
 };
 
 } // namespace d3d11

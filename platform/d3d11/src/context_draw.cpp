@@ -54,6 +54,34 @@ void Context::ApplyVertexInput()
     glBindVertexArray(mDevice.VertexArrays().Get(input));
 }
 
+// As Direct3D's debug layer does, a vertex shader that reads an input the bound layout does not
+// supply in the register the shader expects is reported; the draw goes on, those inputs undefined.
+void Context::CheckVertexInputLinkage()
+{
+    const gl::StageCode& vertex = StageOf(hlsl::Stage::Vertex).code;
+    const uint64_t layoutId = mInputLayout ? mInputLayout->Id() : 0;
+    if (!vertex.bytecode || !mCheckedLinkages.insert({layoutId, vertex.id}).second)
+        return;
+    for (const hlsl::SignatureElement& input : vertex.bytecode->inputs) {
+        if (input.systemValue)
+            continue;
+        const hlsl::SignatureElement* supplied = nullptr;
+        if (mInputLayout) {
+            for (const hlsl::SignatureElement& candidate : mInputLayout->Inputs()) {
+                if (candidate.semanticName == input.semanticName && candidate.semanticIndex == input.semanticIndex)
+                    supplied = &candidate;
+            }
+        }
+        if (!supplied)
+            Report("Draw: the vertex shader reads %s%u, which %s", input.semanticName.c_str(), input.semanticIndex,
+                   mInputLayout ? "the bound input layout does not supply" : "no bound input layout supplies");
+        else if (supplied->registerIndex != input.registerIndex)
+            Report("Draw: the vertex shader reads %s%u from register %u, but the bound input layout, made for "
+                   "another shader's signature, supplies it to register %u",
+                   input.semanticName.c_str(), input.semanticIndex, input.registerIndex, supplied->registerIndex);
+    }
+}
+
 void Context::ApplyFramebuffer()
 {
     gl::FramebufferTargets targets;
@@ -267,6 +295,8 @@ bool Context::PrepareDraw(bool indexed)
         return false;
     if (mDirty & kDirtyVertexInput)
         ApplyVertexInput();
+    if (mDirty & (kDirtyProgram | kDirtyVertexInput))
+        CheckVertexInputLinkage();
     if (mDirty & kDirtyFramebuffer)
         ApplyFramebuffer();
     if (mDirty & kDirtyViewports)

@@ -86,7 +86,8 @@ bool ResolveOffsets(const D3D11_INPUT_ELEMENT_DESC* elements, UINT count, std::v
 } // namespace
 
 HRESULT InputLayout::Validate(const D3D11_INPUT_ELEMENT_DESC* elements, UINT count, const void* bytecode, SIZE_T length,
-                              std::vector<gl::VertexAttribute>& attributes)
+                              std::vector<gl::VertexAttribute>& attributes,
+                              std::vector<hlsl::SignatureElement>& inputs)
 {
     if (count > D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT || (count > 0 && !elements)) {
         Report("%s: %u elements are not a valid element array", kCall, count);
@@ -101,9 +102,11 @@ HRESULT InputLayout::Validate(const D3D11_INPUT_ELEMENT_DESC* elements, UINT cou
     if (!ResolveOffsets(elements, count, offsets))
         return E_INVALIDARG;
     attributes.clear();
+    inputs.clear();
     for (const hlsl::SignatureElement& input : shader.inputs) {
         if (input.systemValue)
             continue;
+        inputs.push_back(input);
         if (input.registerIndex >= D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT) {
             Report("%s: the vertex shader input %s%u is in register %u, beyond the %d a vertex has", kCall,
                    input.semanticName.c_str(), input.semanticIndex, input.registerIndex,
@@ -137,8 +140,9 @@ HRESULT InputLayout::Validate(const D3D11_INPUT_ELEMENT_DESC* elements, UINT cou
     return S_OK;
 }
 
-InputLayout::InputLayout(Device& device, std::vector<gl::VertexAttribute> attributes)
-    : DeviceChild(device, "ID3D11InputLayout"), mAttributes(std::move(attributes))
+InputLayout::InputLayout(Device& device, std::vector<gl::VertexAttribute> attributes,
+                         std::vector<hlsl::SignatureElement> inputs)
+    : DeviceChild(device, "ID3D11InputLayout"), mAttributes(std::move(attributes)), mInputs(std::move(inputs))
 {
 }
 
@@ -146,9 +150,10 @@ HRESULT InputLayout::Create(Device& device, const D3D11_INPUT_ELEMENT_DESC* elem
                             SIZE_T length, InputLayout** layout)
 {
     std::vector<gl::VertexAttribute> attributes;
-    const HRESULT valid = Validate(elements, count, bytecode, length, attributes);
+    std::vector<hlsl::SignatureElement> inputs;
+    const HRESULT valid = Validate(elements, count, bytecode, length, attributes, inputs);
     if (SUCCEEDED(valid))
-        *layout = new InputLayout(device, std::move(attributes));
+        *layout = new InputLayout(device, std::move(attributes), std::move(inputs));
     return valid;
 }
 
