@@ -59,6 +59,7 @@ TEST(ContainedRun, StopsHangsReportsCrashesAndReturnsOutput)
         },
         1);
     EXPECT_FALSE(hang.finished);
+    EXPECT_TRUE(hang.timedOut);
     EXPECT_THAT(hang.failure, ::testing::HasSubstr("did not finish"));
 
     const hlsl::ContainedRun crash = hlsl::RunContained(
@@ -68,6 +69,7 @@ TEST(ContainedRun, StopsHangsReportsCrashesAndReturnsOutput)
         },
         5);
     EXPECT_FALSE(crash.finished);
+    EXPECT_FALSE(crash.timedOut);
     EXPECT_THAT(crash.failure, ::testing::HasSubstr("signal 11"));
 
     std::vector<uint8_t> large(3 << 20);

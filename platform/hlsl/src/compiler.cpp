@@ -137,15 +137,20 @@ bool RunShaderc(shaderc_compiler_t compiler, std::string_view source, const std:
         RunShadercHere(compiler, "", "warm-up", "main", stage, {}, nullptr, false, ignoredMessages, ignoredSpirv);
         warmed[static_cast<int>(stage)] = true;
     }
-    const ContainedRun run = RunContained(
-        [&] {
-            std::string childMessages;
-            std::vector<uint32_t> childSpirv;
-            const bool succeeded = RunShadercHere(compiler, source, sourceName, entryPoint, stage, defines, nullptr,
-                                                  lineMarkers, childMessages, childSpirv);
-            return EncodeRun(succeeded, childMessages, childSpirv);
-        },
-        kCompileTimeoutSeconds);
+    const auto work = [&] {
+        std::string childMessages;
+        std::vector<uint32_t> childSpirv;
+        const bool succeeded = RunShadercHere(compiler, source, sourceName, entryPoint, stage, defines, nullptr,
+                                              lineMarkers, childMessages, childSpirv);
+        return EncodeRun(succeeded, childMessages, childSpirv);
+    };
+    ContainedRun run = RunContained(work, kCompileTimeoutSeconds);
+    // A fork copies only the calling thread. A lock that another thread (the GL driver's) held at
+    // that moment stays taken in the child; AddressSanitizer's allocation records have such a lock,
+    // and a child can wait on it for ever. That wait does not come again; a source that hangs the
+    // compiler does.
+    if (run.timedOut)
+        run = RunContained(work, kCompileTimeoutSeconds);
     if (!run.finished) {
         messages = sourceName + ": error: the HLSL compiler " + run.failure + " on this source\n";
         return false;

@@ -94,6 +94,7 @@ ContainedRun RunContained(const std::function<std::vector<uint8_t>()>& work, int
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     if (!closed) {
+        run.timedOut = true;
         run.failure = "did not finish within " + std::to_string(timeoutSeconds) + " s";
         return run;
     }

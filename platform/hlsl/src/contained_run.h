@@ -13,6 +13,7 @@ namespace hlsl {
 
 struct ContainedRun {
     bool finished = false;  // false: the child crashed or ran out of time
+    bool timedOut = false;  // the child ran out of time and was killed
     std::string failure;  // why not, for a message: "crashed (signal 11)", "did not finish ..."
     std::vector<uint8_t> output;  // what the work returned, when it finished
 };
