@@ -7,6 +7,7 @@ seconds=${2:-3}
 build_dir=${3:-build}
 cd "$(dirname "$0")/.."
 case "$output" in /*) ;; *) output="$PWD/$output" ;; esac
+mkdir -p "$(dirname "$output")"
 
 xvfb_pid=""
 demo_pid=""
