@@ -21,7 +21,9 @@ for fuzzer in "$build_dir"/bin/fuzz_*; do
     scratch=$(mktemp -d)
     corpora=("$scratch")
     [ -d "$seeds" ] && corpora+=("$seeds")
-    options=(-max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$build_dir/$name-")
+    # A unit that takes a minute is a hang: the slowest real input takes well under a second, and
+    # a compile's contained run gives up after 20 s, twice.
+    options=(-max_total_time="$seconds" -timeout=60 -print_final_stats=1 -artifact_prefix="$build_dir/$name-")
     [ "$workers" -gt 1 ] && options+=(-fork="$workers")
     echo "== $name: ${seconds}s, $workers worker(s), seeds ${seeds}"
     "$fuzzer" "${options[@]}" "${corpora[@]}" || status=1
