@@ -21,10 +21,18 @@ for fuzzer in "$build_dir"/bin/fuzz_*; do
     scratch=$(mktemp -d)
     corpora=("$scratch")
     [ -d "$seeds" ] && corpora+=("$seeds")
-    # A unit that takes a minute is a hang: the slowest real input takes well under a second, and
-    # a compile's contained run gives up after 20 s, twice.
-    options=(-max_total_time="$seconds" -timeout=60 -print_final_stats=1 -artifact_prefix="$build_dir/$name-")
-    [ "$workers" -gt 1 ] && options+=(-fork="$workers")
+    options=(-max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$build_dir/$name-")
+    if [ "$name" = fuzz_assimp ]; then
+        # Debian's Assimp loops for ever inside some of its readers on damaged files
+        # (docs/FAILURES.md): each unit runs in a fork, and one that hangs is counted and
+        # skipped; a crash still fails the run.
+        options+=(-timeout=10 -fork="$workers" -ignore_timeouts=1)
+    else
+        # A unit that takes a minute is a hang: the slowest real input takes well under a
+        # second, and a compile's contained run gives up after 20 s, twice.
+        options+=(-timeout=60)
+        [ "$workers" -gt 1 ] && options+=(-fork="$workers")
+    fi
     echo "== $name: ${seconds}s, $workers worker(s), seeds ${seeds}"
     "$fuzzer" "${options[@]}" "${corpora[@]}" || status=1
     rm -rf "$scratch"

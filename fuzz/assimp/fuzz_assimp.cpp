@@ -19,11 +19,11 @@
 
 namespace
 {
-    // Not .off, .ase or .smd: on damaged files Debian's Assimp 5.2.5 reads past its buffers
-    // inside the first two importers and loops for ever inside the third, before the loader sees
-    // any scene (docs/FAILURES.md). Their places go to the demo's own format.
+    // Neither .off nor .ase: on damaged files Debian's Assimp 5.2.5 reads past its buffers inside
+    // those importers, before the loader sees any scene (docs/FAILURES.md). Their places go to
+    // the demo's own format.
     const char* const kExtensions[] = {".obj", ".ply", ".stl", ".obj", ".3ds", ".dae", ".ms3d", ".ac",
-                                       ".x",   ".md2", ".glb", ".lwo", ".obj", ".nff", ".raw", ".q3o"};
+                                       ".x",   ".md2", ".glb", ".lwo", ".smd", ".nff", ".raw", ".q3o"};
 
     // One scratch folder per fuzzing process, removed when the process ends.
     struct ScratchFolder
