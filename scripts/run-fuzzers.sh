@@ -22,11 +22,14 @@ for fuzzer in "$build_dir"/bin/fuzz_*; do
     corpora=("$scratch")
     [ -d "$seeds" ] && corpora+=("$seeds")
     options=(-max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$build_dir/$name-")
+    hang_code=""
     if [ "$name" = fuzz_assimp ]; then
         # Debian's Assimp loops for ever inside some of its readers on damaged files
         # (docs/FAILURES.md): each unit runs in a fork, and one that hangs is counted and
-        # skipped; a crash still fails the run.
-        options+=(-timeout=10 -fork="$workers" -ignore_timeouts=1)
+        # skipped, though the run may still end with libFuzzer's time-out code; a crash still
+        # fails the run.
+        options+=(-timeout=10 -fork="$workers" -ignore_timeouts=1 -timeout_exitcode=70)
+        hang_code=70
     else
         # A unit that takes a minute is a hang: the slowest real input takes well under a
         # second, and a compile's contained run gives up after 20 s, twice.
@@ -34,7 +37,9 @@ for fuzzer in "$build_dir"/bin/fuzz_*; do
         [ "$workers" -gt 1 ] && options+=(-fork="$workers")
     fi
     echo "== $name: ${seconds}s, $workers worker(s), seeds ${seeds}"
-    "$fuzzer" "${options[@]}" "${corpora[@]}" || status=1
+    code=0
+    "$fuzzer" "${options[@]}" "${corpora[@]}" || code=$?
+    [ "$code" -eq 0 ] || [ "$code" = "$hang_code" ] || status=1
     rm -rf "$scratch"
 done
 [ "$found" -eq 1 ] || echo "run-fuzzers: no fuzz_* programs in $build_dir/bin" >&2
