@@ -29,14 +29,14 @@ if [ "${CROSSCHECK_IN_DISPLAY:-}" != 1 ]; then
   cmake -S "$root" -B "$build/windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cross/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DVELMORA_CROSSCHECK=ON -DVELMORA_ASSIMP_PREFIX="$build/assimp/install" \
     -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCHMARKS=OFF >/dev/null
-  cmake --build "$build/windows" -j "$jobs" --target velmora_demo velmora_scenes velmora_d3dx11_checks velmora_demo_probe
+  # Everything, since the install below takes every library.
+  cmake --build "$build/windows" -j "$jobs"
 
   # The triangle example as a user builds it for Windows: against an install of the Windows
   # build, found through Velmora_DIR (and the cross-built Assimp the framework links, through
   # assimp_DIR and the empty draco package it asks for), with the system's Win32 and Direct3D 11
   # headers.
   echo "== Triangle example against the installed Windows package" >&2
-  cmake --build "$build/windows" -j "$jobs"
   cmake --install "$build/windows" --prefix "$build/windows-install" >/dev/null
   cmake -S "$root/examples/triangle" -B "$build/triangle-windows" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$root/cross/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
