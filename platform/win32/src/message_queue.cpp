@@ -19,9 +19,16 @@
 
 namespace {
 
-std::deque<MSG>& Queue()
+// Input from the devices, and messages that PostMessage or TranslateMessage posted, which
+// do not move the key state on.
+struct Queued {
+    MSG message;
+    bool input;
+};
+
+std::deque<Queued>& Queue()
 {
-    static std::deque<MSG> queue;
+    static std::deque<Queued> queue;
     return queue;
 }
 
@@ -51,11 +58,13 @@ bool SameMessage(const MSG& a, const MSG& b)
 
 // What retrieving a message does on Windows besides returning it: the key state moves on, and
 // the mouse's window is asked for the cursor first.
-void Retrieve(const MSG& message)
+void Retrieve(const Queued& queued)
 {
-    gLastMessageTime = message.time;
-    win32::RecordKeyState(message);
-    win32::PrepareMouseMessage(message);
+    gLastMessageTime = queued.message.time;
+    if (queued.input) {
+        win32::RecordKeyState(queued.message);
+        win32::PrepareMouseMessage(queued.message);
+    }
 }
 
 BOOL Peek(LPMSG lpMsg, HWND hWnd, UINT filterMin, UINT filterMax, UINT removeFlags)
@@ -63,16 +72,17 @@ BOOL Peek(LPMSG lpMsg, HWND hWnd, UINT filterMin, UINT filterMax, UINT removeFla
     if (!lpMsg)
         return FALSE;
     const bool remove = (removeFlags & PM_REMOVE) != 0;
-    const auto matches = [&](const MSG& queued) {
-        return (!hWnd || queued.hwnd == hWnd) && PassesFilter(queued.message, filterMin, filterMax);
+    const auto matches = [&](const Queued& queued) {
+        return (!hWnd || queued.message.hwnd == hWnd) && PassesFilter(queued.message.message, filterMin, filterMax);
     };
     for (;;) {
         const auto found = std::find_if(Queue().begin(), Queue().end(), matches);
         if (found != Queue().end()) {
-            *lpMsg = *found;
+            *lpMsg = found->message;
             if (remove) {
+                const Queued taken = *found;
                 Queue().erase(found);
-                Retrieve(*lpMsg);
+                Retrieve(taken);
             }
             return TRUE;
         }
@@ -130,14 +140,14 @@ BOOL Post(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
     if (hWnd == HWND_BROADCAST) {
         for (const HWND window : win32::AllWindows())
-            win32::PostToQueue(window, Msg, wParam, lParam);
+            Queue().push_back(Queued{win32::MakeMessage(window, Msg, wParam, lParam), false});
         return TRUE;
     }
     if (hWnd && !win32::FindWindowRecord(hWnd)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    win32::PostToQueue(hWnd, Msg, wParam, lParam);
+    Queue().push_back(Queued{win32::MakeMessage(hWnd, Msg, wParam, lParam), false});
     return TRUE;
 }
 
@@ -178,8 +188,8 @@ MSG win32::MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 MSG win32::PostToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    Queue().push_back(MakeMessage(window, message, wParam, lParam));
-    return Queue().back();
+    Queue().push_back(Queued{MakeMessage(window, message, wParam, lParam), true});
+    return Queue().back().message;
 }
 
 void win32::AttachCharacters(const MSG& keyDown, std::u16string characters)
@@ -189,7 +199,7 @@ void win32::AttachCharacters(const MSG& keyDown, std::u16string characters)
 
 void win32::DiscardQueuedMessages(HWND window)
 {
-    std::erase_if(Queue(), [window](const MSG& queued) { return queued.hwnd == window; });
+    std::erase_if(Queue(), [window](const Queued& queued) { return queued.message.hwnd == window; });
     std::erase_if(Typed(), [window](const TypedCharacters& typed) { return typed.keyDown.hwnd == window; });
 }
 
@@ -242,7 +252,7 @@ BOOL WINAPI TranslateMessage(const MSG* lpMsg)
     const std::u16string characters = found->characters;
     typed.erase(found);
     for (auto unit = characters.rbegin(); unit != characters.rend(); ++unit)
-        Queue().push_front(win32::MakeMessage(lpMsg->hwnd, character, static_cast<WPARAM>(*unit), lpMsg->lParam & ~(LPARAM{1} << 31)));
+        Queue().push_front(Queued{win32::MakeMessage(lpMsg->hwnd, character, static_cast<WPARAM>(*unit), lpMsg->lParam & ~(LPARAM{1} << 31)), false});
     return TRUE;
 }
 

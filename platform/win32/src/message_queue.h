@@ -10,7 +10,7 @@ namespace win32 {
 // A message stamped with the time and the cursor position, as the queue stamps it.
 MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Answers the message as it was queued.
+// Queues input from a device; answers the message as it was queued.
 MSG PostToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The characters a key press typed (UTF-16, as WM_CHAR carries them), which TranslateMessage
