@@ -47,10 +47,12 @@ if(WIN32)
 else()
     file(GLOB win32_headers ${platform_dir}/win32/include/*.h)
     file(GLOB d3d11_headers ${platform_dir}/d3d11/include/*.h)
+    file(GLOB d3dcompiler_headers ${platform_dir}/d3dcompiler/include/*.h)
     velmora_package(velmora_win32 win32 HEADERS ${win32_headers})
     # The headers use C++17 (inline variables), which not every compiler chooses by default.
     target_compile_features(velmora_win32 PUBLIC cxx_std_17)
     velmora_package(velmora_d3d11 d3d11 HEADERS ${d3d11_headers})
+    velmora_package(velmora_d3dcompiler d3dcompiler HEADERS ${d3dcompiler_headers})
     # Parts of the stand-ins that static libraries bring along to their users' link.
     velmora_package(velmora_win32_bridge win32_bridge)
     velmora_package(velmora_hlsl hlsl)
