@@ -55,6 +55,7 @@ else()
     velmora_package(velmora_d3dcompiler d3dcompiler HEADERS ${d3dcompiler_headers})
     # Parts of the stand-ins that static libraries bring along to their users' link.
     velmora_package(velmora_win32_bridge win32_bridge)
+    velmora_package(velmora_com com)
     velmora_package(velmora_hlsl hlsl)
     velmora_package(velmora_shaderc shaderc)
 endif()

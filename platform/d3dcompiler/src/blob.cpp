@@ -1,8 +1,8 @@
 #include "blob.h"
 
 #include <d3dcompiler.h>
+#include <com_object.h>
 
-#include <atomic>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -11,36 +11,14 @@
 namespace d3dcompiler {
 namespace {
 
-class Blob final : public ID3D10Blob {
+class Blob final : public com::ComObject<ID3D10Blob> {
 public:
     explicit Blob(std::vector<BYTE> bytes) : mBytes(std::move(bytes)) {}
-    virtual ~Blob() = default;
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override
-    {
-        if (!ppvObject)
-            return E_POINTER;
-        if (riid == __uuidof(ID3D10Blob) || riid == __uuidof(IUnknown)) {
-            *ppvObject = static_cast<ID3D10Blob*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppvObject = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++mRefCount; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG left = --mRefCount;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     LPVOID STDMETHODCALLTYPE GetBufferPointer() override { return mBytes.data(); }
     SIZE_T STDMETHODCALLTYPE GetBufferSize() override { return mBytes.size(); }
 
 private:
-    std::atomic<ULONG> mRefCount{1};
     std::vector<BYTE> mBytes;
 };
 
