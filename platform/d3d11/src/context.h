@@ -28,7 +28,7 @@ class DepthStencilState;
 class BlendState;
 class SamplerState;
 
-class Context final : public ComObject<ID3D11DeviceContext, ID3D11DeviceChild> {
+class Context final : public com::ComObject<ID3D11DeviceContext, ID3D11DeviceChild> {
 public:
     explicit Context(Device& device);
     ~Context() override;

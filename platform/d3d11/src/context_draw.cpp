@@ -7,6 +7,7 @@
 #include "device.h"
 #include "gl/enums.h"
 #include "gl/gl_check.h"
+#include "gl_scope.h"
 #include "input_layout.h"
 #include "shaders.h"
 #include "states.h"
@@ -288,7 +289,7 @@ bool Context::PrepareDraw(bool indexed)
         Report("DrawIndexed: no index buffer is bound; nothing is drawn");
         return false;
     }
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     if (mDirty & kDirtyProgram)
         ApplyProgram();
     if (!mProgram || mProgram->name == 0)

@@ -54,7 +54,8 @@ shaderc_shader_kind KindOf(Stage stage)
 }
 
 std::unique_ptr<shaderc_compile_options, OptionsDeleter> MakeOptions(const std::vector<Define>& defines,
-                                                                    IncludeHandler* includes, bool lineMarkers)
+                                                                    IncludeHandler* includes, bool lineMarkers,
+                                                                    const CompileOptions& compile)
 {
     std::unique_ptr<shaderc_compile_options, OptionsDeleter> options(shaderc_compile_options_initialize());
     shaderc_compile_options_t o = options.get();
@@ -70,20 +71,23 @@ std::unique_ptr<shaderc_compile_options, OptionsDeleter> MakeOptions(const std::
     shaderc_compile_options_set_binding_base(o, shaderc_uniform_kind_unordered_access_view, kUnorderedAccessBindingBase);
     if (lineMarkers)
         shaderc_compile_options_set_generate_debug_info(o);
+    if (compile.warningsAreErrors)
+        shaderc_compile_options_set_warnings_as_errors(o);
     for (const Define& define : defines)
         shaderc_compile_options_add_macro_definition(o, define.name.data(), define.name.size(), define.value.data(),
                                                      define.value.size());
-    InstallIncludeResolver(o, includes);
+    InstallIncludeResolver(o, includes ? includes : compile.searchIncludesNextToFile ? nullptr : RefusingIncludes());
     return options;
 }
 
 // One shaderc run in this process; false when it failed, with its messages (also warnings on
 // success).
 bool RunShadercHere(shaderc_compiler_t compiler, std::string_view source, const std::string& sourceName,
-                const std::string& entryPoint, Stage stage, const std::vector<Define>& defines,
-                IncludeHandler* includes, bool lineMarkers, std::string& messages, std::vector<uint32_t>& spirv)
+                    const std::string& entryPoint, Stage stage, const std::vector<Define>& defines,
+                    IncludeHandler* includes, const CompileOptions& compile, bool lineMarkers, std::string& messages,
+                    std::vector<uint32_t>& spirv)
 {
-    const auto options = MakeOptions(defines, includes, lineMarkers);
+    const auto options = MakeOptions(defines, includes, lineMarkers, compile);
     const std::unique_ptr<shaderc_compilation_result, ResultDeleter> compiled(shaderc_compile_into_spv(
         compiler, source.data(), source.size(), KindOf(stage), sourceName.c_str(), entryPoint.c_str(), options.get()));
     messages = shaderc_result_get_error_message(compiled.get());
@@ -123,10 +127,11 @@ std::vector<uint8_t> EncodeRun(bool succeeded, const std::string& messages, cons
 // be called in the caller's process, so with one the run stays here.
 bool RunShaderc(shaderc_compiler_t compiler, std::string_view source, const std::string& sourceName,
                 const std::string& entryPoint, Stage stage, const std::vector<Define>& defines,
-                IncludeHandler* includes, bool lineMarkers, std::string& messages, std::vector<uint32_t>& spirv)
+                IncludeHandler* includes, const CompileOptions& compile, bool lineMarkers, std::string& messages,
+                std::vector<uint32_t>& spirv)
 {
     if (includes)
-        return RunShadercHere(compiler, source, sourceName, entryPoint, stage, defines, includes, lineMarkers,
+        return RunShadercHere(compiler, source, sourceName, entryPoint, stage, defines, includes, compile, lineMarkers,
                               messages, spirv);
     // glslang builds each stage's built-in symbols once per process and keeps them: built here
     // first, every child finds them made instead of spending some 20 ms on them again.
@@ -134,14 +139,15 @@ bool RunShaderc(shaderc_compiler_t compiler, std::string_view source, const std:
     if (!warmed[static_cast<int>(stage)]) {
         std::string ignoredMessages;
         std::vector<uint32_t> ignoredSpirv;
-        RunShadercHere(compiler, "", "warm-up", "main", stage, {}, nullptr, false, ignoredMessages, ignoredSpirv);
+        RunShadercHere(compiler, "", "warm-up", "main", stage, {}, nullptr, {}, false, ignoredMessages,
+                       ignoredSpirv);
         warmed[static_cast<int>(stage)] = true;
     }
     const auto work = [&] {
         std::string childMessages;
         std::vector<uint32_t> childSpirv;
         const bool succeeded = RunShadercHere(compiler, source, sourceName, entryPoint, stage, defines, nullptr,
-                                              lineMarkers, childMessages, childSpirv);
+                                              compile, lineMarkers, childMessages, childSpirv);
         return EncodeRun(succeeded, childMessages, childSpirv);
     };
     ContainedRun run = RunContained(work, kCompileTimeoutSeconds);
@@ -178,11 +184,51 @@ CompileResult Failure(const std::string& messages)
     return result;
 }
 
+// The source as glslang reads it: without a byte order mark, and with the matrix packing the
+// flags ask for stated first (a #line keeps the lines of the messages).
+std::string SourceText(const std::string& source, const CompileOptions& options)
+{
+    const std::string_view text = WithoutByteOrderMark(source);
+    switch (options.matrixPacking) {
+    case MatrixPacking::Default: break;
+    case MatrixPacking::RowMajor: return "#pragma pack_matrix(row_major)\n#line 1\n" + std::string(text);
+    case MatrixPacking::ColumnMajor: return "#pragma pack_matrix(column_major)\n#line 1\n" + std::string(text);
+    }
+    return std::string(text);
+}
+
+// Direct3D 9 semantics that strict compiles refuse, with their replacements.
+std::string FindLegacySemantics(const Bytecode& bytecode, const std::string& sourceName)
+{
+    struct Legacy {
+        Stage stage;
+        bool output;
+        const char* name;
+        const char* replacement;
+    };
+    static constexpr Legacy kLegacy[] = {
+        {Stage::Pixel, true, "COLOR", "SV_Target"},
+        {Stage::Pixel, true, "DEPTH", "SV_Depth"},
+        {Stage::Pixel, false, "VPOS", "SV_Position"},
+        {Stage::Pixel, false, "VFACE", "SV_IsFrontFace"},
+    };
+    std::string messages;
+    for (const Legacy& legacy : kLegacy) {
+        if (legacy.stage != bytecode.stage)
+            continue;
+        for (const SignatureElement& element : legacy.output ? bytecode.outputs : bytecode.inputs)
+            if (!element.systemValue && element.semanticName == legacy.name)
+                messages += sourceName + ": error: '" + bytecode.entryPoint + "' uses the Direct3D 9 semantic " +
+                            legacy.name + ", which strict compiles refuse; use " + legacy.replacement + "\n";
+    }
+    return messages;
+}
+
 } // namespace
 
 CompileResult CompileSource(const std::string& source, const std::string& sourceName, const std::string& entryPoint,
                             const std::string& profileName, const std::vector<Define>& defines,
-                            IncludeHandler* includes)
+                            IncludeHandler* includes, const CompileOptions& options)
 {
     std::string error;
     const std::optional<Profile> profile = ParseProfile(profileName, error);
@@ -192,11 +238,11 @@ CompileResult CompileSource(const std::string& source, const std::string& source
     if (!compiler)
         return Failure(sourceName + ": error: the HLSL compiler cannot start\n");
 
-    const std::string_view text = WithoutByteOrderMark(source);
+    const std::string text = SourceText(source, options);
     CompileResult result;
     std::vector<uint32_t> spirv;
-    if (!RunShaderc(compiler, text, sourceName, entryPoint, profile->stage, defines, includes, false, result.messages,
-                    spirv))
+    if (!RunShaderc(compiler, text, sourceName, entryPoint, profile->stage, defines, includes, options, false,
+                    result.messages, spirv))
         return result;
     // Line markers cost time on every compile, so the module is compiled again with them only
     // when the shader-model check has something to report and needs the lines.
@@ -204,8 +250,8 @@ CompileResult CompileSource(const std::string& source, const std::string& source
     if (!beyondProfile.empty()) {
         std::string ignored;
         std::vector<uint32_t> withLines;
-        if (RunShaderc(compiler, text, sourceName, entryPoint, profile->stage, defines, includes, true, ignored,
-                       withLines))
+        if (RunShaderc(compiler, text, sourceName, entryPoint, profile->stage, defines, includes, options, true,
+                       ignored, withLines))
             beyondProfile = FindConstructsBeyondProfile(withLines, *profile, profileName, sourceName);
         for (const std::string& line : beyondProfile)
             result.messages += line + "\n";
@@ -228,14 +274,22 @@ CompileResult CompileSource(const std::string& source, const std::string& source
     // Unread inputs stay in the signature, as in Direct3D's, but for a domain shader: its declared
     // patch constants would join its control-point inputs, where Direct3D has them apart.
     if (profile->stage != Stage::Domain)
-        ReflectDeclaredInputs(compiler, MakeOptions(defines, includes, false).get(), text, sourceName, entryPoint,
-                              KindOf(profile->stage), result.bytecode.inputs);
+        ReflectDeclaredInputs(compiler, MakeOptions(defines, includes, false, options).get(), text, sourceName,
+                              entryPoint, KindOf(profile->stage), result.bytecode.inputs);
+    if (options.strict) {
+        const std::string legacy = FindLegacySemantics(result.bytecode, sourceName);
+        if (!legacy.empty()) {
+            result.messages += legacy;
+            result.bytecode = Bytecode();
+            return result;
+        }
+    }
     result.succeeded = true;
     return result;
 }
 
 CompileResult CompileFile(const std::string& path, const std::string& entryPoint, const std::string& profile,
-                          const std::vector<Define>& defines, IncludeHandler* includes)
+                          const std::vector<Define>& defines, IncludeHandler* includes, const CompileOptions& options)
 {
     std::ifstream file(ToPortablePath(path), std::ios::binary);
     if (!file) {
@@ -245,7 +299,33 @@ CompileResult CompileFile(const std::string& path, const std::string& entryPoint
     }
     std::ostringstream text;
     text << file.rdbuf();
-    return CompileSource(text.str(), path, entryPoint, profile, defines, includes);
+    return CompileSource(text.str(), path, entryPoint, profile, defines, includes, options);
+}
+
+PreprocessResult PreprocessSource(const std::string& source, const std::string& sourceName,
+                                  const std::vector<Define>& defines, IncludeHandler* includes,
+                                  const CompileOptions& options)
+{
+    PreprocessResult result;
+    shaderc_compiler_t compiler = SharedCompiler();
+    if (!compiler) {
+        result.messages = sourceName + ": error: the HLSL compiler cannot start\n";
+        return result;
+    }
+    const std::string text(WithoutByteOrderMark(source));
+    const auto compileOptions = MakeOptions(defines, includes, false, options);
+    const std::unique_ptr<shaderc_compilation_result, ResultDeleter> preprocessed(
+        shaderc_compile_into_preprocessed_text(compiler, text.data(), text.size(), shaderc_vertex_shader,
+                                               sourceName.c_str(), "main", compileOptions.get()));
+    result.messages = shaderc_result_get_error_message(preprocessed.get());
+    if (shaderc_result_get_compilation_status(preprocessed.get()) != shaderc_compilation_status_success) {
+        if (result.messages.find("error") == std::string::npos)
+            result.messages += sourceName + ": error: preprocessing failed\n";
+        return result;
+    }
+    result.text.assign(shaderc_result_get_bytes(preprocessed.get()), shaderc_result_get_length(preprocessed.get()));
+    result.succeeded = true;
+    return result;
 }
 
 } // namespace hlsl

@@ -28,6 +28,11 @@ shaderc_include_result* Finish(IncludeResult* include)
     return &include->result;
 }
 
+class Refusing final : public IncludeHandler {
+public:
+    bool Open(bool, const std::string&, const std::string&, std::string&) override { return false; }
+};
+
 shaderc_include_result* ResolveInclude(void* userData, const char* requested, int type, const char* requesting, size_t)
 {
     auto* include = new IncludeResult;
@@ -36,6 +41,8 @@ shaderc_include_result* ResolveInclude(void* userData, const char* requested, in
         if (handler->Open(type == shaderc_include_type_standard, requested, requesting, content)) {
             include->sourceName = requested;
             include->content = std::string(WithoutByteOrderMark(content));
+        } else if (handler == RefusingIncludes()) {
+            include->content = "#include \"" + std::string(requested) + "\" needs an include handler; none was given";
         } else {
             include->content = "the include handler cannot open '" + std::string(requested) + "'";
         }
@@ -69,6 +76,12 @@ std::string ToPortablePath(const std::string& path)
         if (c == '\\')
             c = '/';
     return portable;
+}
+
+IncludeHandler* RefusingIncludes()
+{
+    static Refusing refusing;
+    return &refusing;
 }
 
 void InstallIncludeResolver(shaderc_compile_options_t options, IncludeHandler* handler)
