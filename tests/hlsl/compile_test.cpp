@@ -72,7 +72,7 @@ TEST(Compile, MissingFileIsToldApartFromACompileError)
     const hlsl::CompileResult missing = hlsl::CompileFile(HlslTestData("no_such_file.hlsl"), "PSMain", "ps_4_0", {});
     EXPECT_FALSE(missing.succeeded);
     EXPECT_TRUE(missing.sourceMissing);
-    EXPECT_THAT(missing.messages, HasSubstr("no_such_file.hlsl: error: cannot open the file"));
+    EXPECT_THAT(missing.messages, HasSubstr("no_such_file.hlsl: error: cannot open 'tests/hlsl/data/no_such_file.hlsl'"));
 
     const hlsl::CompileResult broken = hlsl::CompileFile(HlslTestData("syntax_error.hlsl"), "PSMain", "ps_4_0", {});
     EXPECT_FALSE(broken.sourceMissing);
