@@ -44,6 +44,7 @@ shaderc_shader_kind KindOf(Stage stage)
     case Stage::Pixel: return shaderc_fragment_shader;
     case Stage::Geometry: return shaderc_geometry_shader;
     case Stage::Hull: return shaderc_tess_control_shader;
+    case Stage::Compute: return shaderc_compute_shader;
     case Stage::Domain: break;
     }
     return shaderc_tess_evaluation_shader;
