@@ -56,11 +56,11 @@ velmora_pkg_config(dxerr DESCRIPTION "DirectX error names and the failure trace"
     REQUIRES velmora-win32)
 velmora_pkg_config(files DESCRIPTION "Bounded reading of untrusted files" LIBRARY)
 velmora_pkg_config(hlsl DESCRIPTION "HLSL compiler for the Direct3D 11 stand-in" LIBRARY
-    LINK_REQUIRES spirv-cross-c-shared LINK_FLAGS "${shaderc_flags}")
+    LINK_REQUIRES velmora-files spirv-cross-c-shared LINK_FLAGS "${shaderc_flags}")
 velmora_pkg_config(d3d11 DESCRIPTION "Direct3D 11 and DXGI on OpenGL 4.5" LIBRARY HEADERS
     REQUIRES velmora-win32 LINK_REQUIRES velmora-hlsl epoxy sdl2)
 velmora_pkg_config(d3dcompiler DESCRIPTION "Direct3D's HLSL compiler interface" LIBRARY HEADERS
-    REQUIRES velmora-d3d11 LINK_REQUIRES velmora-hlsl)
+    REQUIRES velmora-d3d11 LINK_REQUIRES velmora-hlsl velmora-files)
 velmora_pkg_config(d3dx11 DESCRIPTION "D3DX11 shader compilation and textures from files" LIBRARY HEADERS
     REQUIRES velmora-d3d11 LINK_REQUIRES velmora-d3dcompiler velmora-files libpng libturbojpeg)
 velmora_pkg_config(objreader DESCRIPTION "Wavefront OBJ and MTL reader" LIBRARY HEADERS LINK_REQUIRES velmora-files)

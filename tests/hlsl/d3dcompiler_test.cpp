@@ -257,7 +257,7 @@ TEST(D3DCompileFromFile, CompilesAFileAndNamesWhatItCannotRead)
     // A device is refused before a byte of it is read.
     EXPECT_EQ(D3DCompileFromFile(L"/dev/zero", NULL, NULL, "main", "ps_5_0", 0, 0, &code, &errors), E_FAIL);
     EXPECT_EQ(code, nullptr);
-    EXPECT_THAT(BlobText(errors), HasSubstr("/dev/zero: error: the shader source is not a regular file"));
+    EXPECT_THAT(BlobText(errors), HasSubstr("/dev/zero: error: '/dev/zero' is a character device, not a regular file"));
     errors->Release();
 }
 

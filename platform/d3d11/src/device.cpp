@@ -12,6 +12,7 @@
 #include "shaders.h"
 #include "states.h"
 #include "texture.h"
+#include "unordered_access_view.h"
 #include "views.h"
 
 namespace d3d11 {
@@ -99,6 +100,9 @@ void Device::SetUpGlConventions()
     const uint8_t transparentBlack[4] = {0, 0, 0, 0};
     glTextureSubImage2D(mNullTexture, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, transparentBlack);
     mDefaultSampler = SamplerState::CreateGlSampler(SamplerState::Defaults());
+    D3D11_SAMPLER_DESC point = SamplerState::Defaults();
+    point.Filter = D3D11_FILTER_MIN_MAG_MIP_POINT;
+    mLoadSampler = SamplerState::CreateGlSampler(point);
 }
 
 Device::~Device()
@@ -110,6 +114,7 @@ Device::~Device()
     mFramebuffers.Clear();
     glDeleteTextures(1, &mNullTexture);
     glDeleteSamplers(1, &mDefaultSampler);
+    glDeleteSamplers(1, &mLoadSampler);
     mWorkerGl.reset();
 }
 
@@ -392,6 +397,25 @@ HRESULT Device::CreateSamplerState(const D3D11_SAMPLER_DESC* pSamplerDesc, ID3D1
     SamplerState* state = nullptr;
     const HRESULT result = SamplerState::Create(*this, *pSamplerDesc, &state);
     return HandOver(result, state, ppSamplerState);
+}
+
+// --- The compute stage and unordered access ---
+
+HRESULT Device::CreateUnorderedAccessView(ID3D11Resource* pResource, const D3D11_UNORDERED_ACCESS_VIEW_DESC* pDesc,
+                                          ID3D11UnorderedAccessView** ppUAView)
+{
+    UnorderedAccessView* view = nullptr;
+    const HRESULT result = UnorderedAccessView::Create(*this, pResource, pDesc, &view);
+    return HandOver(result, view, ppUAView);
+}
+
+HRESULT Device::CreateComputeShader(const void* pShaderBytecode, SIZE_T BytecodeLength, ID3D11ClassLinkage*,
+                                    ID3D11ComputeShader** ppComputeShader)
+{
+    ComputeShader* shader = nullptr;
+    const HRESULT result = ComputeShader::Create(*this, "CreateComputeShader", "ID3D11ComputeShader", pShaderBytecode,
+                                                 BytecodeLength, &shader);
+    return HandOver(result, shader, ppComputeShader);
 }
 
 } // namespace d3d11

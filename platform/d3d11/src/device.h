@@ -75,6 +75,14 @@ public:
     UINT STDMETHODCALLTYPE GetCreationFlags() override { return mFlags; }
     void STDMETHODCALLTYPE GetImmediateContext(ID3D11DeviceContext** ppImmediateContext) override;
 
+    // The compute stage and unordered access.
+    HRESULT STDMETHODCALLTYPE CreateUnorderedAccessView(ID3D11Resource* pResource,
+                                                        const D3D11_UNORDERED_ACCESS_VIEW_DESC* pDesc,
+                                                        ID3D11UnorderedAccessView** ppUAView) override;
+    HRESULT STDMETHODCALLTYPE CreateComputeShader(const void* pShaderBytecode, SIZE_T BytecodeLength,
+                                                  ID3D11ClassLinkage* pClassLinkage,
+                                                  ID3D11ComputeShader** ppComputeShader) override;
+
     ULONG STDMETHODCALLTYPE AddRef() override;
 
     // GlScope's two halves: EnterGl answers whether the worker context was taken.
@@ -101,6 +109,9 @@ public:
     GLuint NullTexture() const { return mNullTexture; }
     // The sampler state Direct3D uses when no sampler is bound.
     GLuint DefaultSampler() const { return mDefaultSampler; }
+    // For reads without a sampler (Load): point filtering, without which GL takes an integer
+    // texture for incomplete.
+    GLuint LoadSampler() const { return mLoadSampler; }
 
 private:
     Device(std::unique_ptr<gl::GlContext> gl, std::unique_ptr<gl::GlContext> workerGl, D3D_FEATURE_LEVEL featureLevel,
@@ -130,6 +141,7 @@ private:
     gl::FramebufferCache mFramebuffers;
     GLuint mNullTexture = 0;
     GLuint mDefaultSampler = 0;
+    GLuint mLoadSampler = 0;
 };
 
 } // namespace d3d11

@@ -19,6 +19,7 @@ const char* StageName(hlsl::Stage stage)
     case hlsl::Stage::Geometry: return "geometry";
     case hlsl::Stage::Hull: return "hull";
     case hlsl::Stage::Domain: return "domain";
+    case hlsl::Stage::Compute: return "compute";
     }
     return "unknown";
 }
@@ -102,5 +103,6 @@ template class Shader<ID3D11PixelShader, hlsl::Stage::Pixel>;
 template class Shader<ID3D11GeometryShader, hlsl::Stage::Geometry>;
 template class Shader<ID3D11HullShader, hlsl::Stage::Hull>;
 template class Shader<ID3D11DomainShader, hlsl::Stage::Domain>;
+template class Shader<ID3D11ComputeShader, hlsl::Stage::Compute>;
 
 } // namespace d3d11

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "blob.h"
-#include "bounded_file.h"
+#include "regular_file.h"
 #include "wide_path.h"
 
 namespace {
@@ -62,10 +62,12 @@ HRESULT WINAPI D3DReadFileToBlob(LPCWSTR pFileName, ID3DBlob** ppContents)
     *ppContents = nullptr;
     try {
         const std::string path = PortablePath(pFileName);
-        d3dcompiler::FileRead file = d3dcompiler::ReadBoundedFile(path, kMaxBlobFileBytes);
-        if (file.status != d3dcompiler::FileReadStatus::Read) {
-            Report(kFunction, path + " " + file.problem);
-            return file.status == d3dcompiler::FileReadStatus::Missing ? kFileNotFound : E_FAIL;
+        files::FileContents file = files::ReadWholeFile(path, kMaxBlobFileBytes);
+        if (file.failure != files::Failure::None) {
+            Report(kFunction, file.message);
+            if (file.failure == files::Failure::OutOfMemory)
+                return E_OUTOFMEMORY;
+            return file.failure == files::Failure::CannotOpen ? kFileNotFound : E_FAIL;
         }
         *ppContents = d3dcompiler::CreateBlob(std::move(file.bytes));
     } catch (const std::bad_alloc&) {

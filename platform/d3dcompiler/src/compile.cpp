@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "blob.h"
-#include "bounded_file.h"
+#include "regular_file.h"
 #include "caller_includes.h"
 #include "compile_flags.h"
 #include "hlsl/bytecode.h"
@@ -173,17 +173,15 @@ HRESULT WINAPI D3DCompileFromFile(LPCWSTR pFileName, CONST D3D_SHADER_MACRO* pDe
         return required;
     try {
         const std::string name = d3dcompiler::Utf8FromWide(pFileName);
-        std::string path = name;
-        for (char& c : path)
-            if (c == '\\')
-                c = '/';
-        d3dcompiler::FileRead file = d3dcompiler::ReadBoundedFile(path, kMaxSourceBytes);
-        if (file.status != d3dcompiler::FileReadStatus::Read) {
-            const std::string message = name + ": error: the shader source " + file.problem + "\n";
+        const files::FileContents file = files::ReadWholeFile(name, kMaxSourceBytes);
+        if (file.failure != files::Failure::None) {
+            const std::string message = name + ": error: " + file.message + "\n";
             OutputDebugStringA(message.c_str());
             if (!DeliverMessages(message, ppErrorMsgs))
                 return E_OUTOFMEMORY;
-            return file.status == d3dcompiler::FileReadStatus::Missing ? kFileNotFound : E_FAIL;
+            if (file.failure == files::Failure::OutOfMemory)
+                return E_OUTOFMEMORY;
+            return file.failure == files::Failure::CannotOpen ? kFileNotFound : E_FAIL;
         }
         const std::string source(file.bytes.begin(), file.bytes.end());
         return Compile(kFunction, source, name.c_str(), pDefines, pInclude, pEntrypoint, pTarget, Flags1, ppCode,

@@ -10,7 +10,7 @@
 #include <new>
 #include <string>
 
-#include "bounded_file.h"
+#include "regular_file.h"
 #include "wide_path.h"
 
 namespace {
@@ -72,16 +72,14 @@ HRESULT CompileFile(const char* function, const std::string& name, CONST D3D10_S
     if (FAILED(checked))
         return checked;
     try {
-        std::string path = name;
-        for (char& c : path)
-            if (c == '\\')
-                c = '/';
-        const d3dcompiler::FileRead file = d3dcompiler::ReadBoundedFile(path, kMaxSourceBytes);
-        if (file.status != d3dcompiler::FileReadStatus::Read) {
-            const HRESULT delivered = MessageOnly(name + ": error: the shader source " + file.problem + "\n", ppErrorMsgs);
+        const files::FileContents file = files::ReadWholeFile(name, kMaxSourceBytes);
+        if (file.failure != files::Failure::None) {
+            const HRESULT delivered = MessageOnly(name + ": error: " + file.message + "\n", ppErrorMsgs);
             if (FAILED(delivered))
                 return delivered;
-            return file.status == d3dcompiler::FileReadStatus::Missing ? D3D11_ERROR_FILE_NOT_FOUND : E_FAIL;
+            if (file.failure == files::Failure::OutOfMemory)
+                return E_OUTOFMEMORY;
+            return file.failure == files::Failure::CannotOpen ? D3D11_ERROR_FILE_NOT_FOUND : E_FAIL;
         }
         return D3DCompile(file.bytes.data(), file.bytes.size(), name.c_str(), pDefines,
                           pInclude ? pInclude : D3D_COMPILE_STANDARD_FILE_INCLUDE, pFunctionName, pProfile, Flags1,

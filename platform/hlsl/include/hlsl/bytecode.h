@@ -11,7 +11,7 @@
 
 namespace hlsl {
 
-enum class Stage : uint8_t { Vertex, Pixel, Geometry, Hull, Domain };
+enum class Stage : uint8_t { Vertex, Pixel, Geometry, Hull, Domain, Compute };
 
 // Values as D3D_REGISTER_COMPONENT_TYPE numbers them.
 enum class ComponentType : uint8_t { Unknown = 0, UInt32 = 1, SInt32 = 2, Float32 = 3 };
@@ -85,7 +85,7 @@ public:
                       std::string& content) = 0;
 };
 
-// The stage comes from the profile (vs/ps/gs/hs/ds with 4_0, 4_1, 5_0; hull and domain only 5_0).
+// The stage comes from the profile (vs/ps/gs/cs with 4_0, 4_1, 5_0; hs/ds only with 5_0).
 // #include resolves relative to the including file; a backslash in a path separates folders, as
 // on Windows. Under a 4_x profile, constructs that need shader model 5 fail with a message naming
 // their line. One compiler instance is kept alive.
