@@ -112,8 +112,9 @@ void Context::ApplyViewports()
 
 void Context::ApplyScissors()
 {
-    for (UINT i = 0; i < mScissorCount; ++i) {
-        const D3D11_RECT& rect = mScissors[i];
+    // A viewport without a scissor rectangle has an empty one: with scissoring on, it draws nothing.
+    for (UINT i = 0; i < mScissors.size(); ++i) {
+        const D3D11_RECT rect = i < mScissorCount ? mScissors[i] : D3D11_RECT{};
         glScissorIndexed(i, rect.left, rect.top, std::max(0, rect.right - rect.left), std::max(0, rect.bottom - rect.top));
     }
 }

@@ -54,15 +54,16 @@ HRESULT HandOver(HRESULT result, Impl* created, Interface** out)
 
 } // namespace
 
-Device::Device(std::unique_ptr<gl::GlContext> gl, D3D_FEATURE_LEVEL featureLevel, UINT flags)
-    : mGl(std::move(gl)), mFeatureLevel(featureLevel), mFlags(flags)
+Device::Device(std::unique_ptr<gl::GlContext> gl, Adapter& adapter, D3D_FEATURE_LEVEL featureLevel, UINT flags)
+    : mGl(std::move(gl)), mFeatureLevel(featureLevel), mFlags(flags), mDxgi(*this, adapter)
 {
     mContext = std::make_unique<Context>(*this);
     AddInternalRef();  // for the context's first reference
     SetUpGlConventions();
 }
 
-HRESULT Device::Create(SDL_Window* window, D3D_FEATURE_LEVEL featureLevel, UINT flags, Device** device)
+HRESULT Device::Create(SDL_Window* window, Adapter& adapter, D3D_FEATURE_LEVEL featureLevel, UINT flags,
+                       Device** device)
 {
     std::string error;
     std::unique_ptr<gl::GlContext> gl = gl::GlContext::Create(window, error);
@@ -70,8 +71,18 @@ HRESULT Device::Create(SDL_Window* window, D3D_FEATURE_LEVEL featureLevel, UINT 
         Report("D3D11CreateDevice: no OpenGL 4.5 device could be created: %s", error.c_str());
         return DXGI_ERROR_UNSUPPORTED;
     }
-    *device = new Device(std::move(gl), featureLevel, flags);
+    *device = new Device(std::move(gl), adapter, featureLevel, flags);
     return S_OK;
+}
+
+HRESULT Device::QueryInterface(REFIID riid, void** ppvObject)
+{
+    if (ppvObject && (riid == __uuidof(IDXGIDevice1) || riid == __uuidof(IDXGIDevice) || riid == __uuidof(IDXGIObject))) {
+        *ppvObject = static_cast<IDXGIDevice1*>(&mDxgi);
+        AddRef();
+        return S_OK;
+    }
+    return ComObject::QueryInterface(riid, ppvObject);
 }
 
 void Device::SetUpGlConventions()
@@ -148,7 +159,7 @@ void Device::ReportLiveObjects() const
         const std::wstring wide(text.begin(), text.end());
         OutputDebugStringW(wide.c_str());
     };
-    char entry[160];
+    char entry[512];
     std::snprintf(entry, sizeof(entry), "D3D11 WARNING: Live ID3D11Device at %p: %zu objects outlive it\n",
                   static_cast<const void*>(this), mLiveObjects.size() + (contextAlive ? 1 : 0));
     line(entry);
@@ -158,8 +169,10 @@ void Device::ReportLiveObjects() const
         line(entry);
     }
     for (const auto& [id, object] : mLiveObjects) {
-        std::snprintf(entry, sizeof(entry), "D3D11 WARNING: Live %s at %p, Refcount: %u\n", object->InterfaceName(),
-                      static_cast<const void*>(object), object->PublicRefCount());
+        const std::string name = object->DebugName();
+        std::snprintf(entry, sizeof(entry), "D3D11 WARNING: Live %s at %p%s%s%s, Refcount: %u\n",
+                      object->InterfaceName(), static_cast<const void*>(object), name.empty() ? "" : ", Name: '",
+                      name.c_str(), name.empty() ? "" : "'", object->PublicRefCount());
         line(entry);
     }
 }

@@ -22,9 +22,13 @@ public:
         if (SDL_GL_GetCurrentContext() != mContext)
             SDL_GL_MakeCurrent(mWindow, mContext);
     }
-    SDL_Window* Window() const { return mWindow; }
+    // Current on window, to draw into that window's default framebuffer.
+    void MakeCurrentOn(SDL_Window* window)
+    {
+        if (SDL_GL_GetCurrentContext() != mContext || SDL_GL_GetCurrentWindow() != window)
+            SDL_GL_MakeCurrent(window, mContext);
+    }
     void SetSwapInterval(int interval);
-    void Swap() { SDL_GL_SwapWindow(mWindow); }
 
 private:
     GlContext(SDL_Window* window, bool ownsWindow, SDL_GLContext context);
