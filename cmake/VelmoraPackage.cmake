@@ -61,6 +61,7 @@ velmora_package(velmora_xnamath xnamath HEADERS ${xnamath_headers})
 velmora_package(velmora_dxerr dxerr HEADERS ${dxerr_headers})
 velmora_package(velmora_d3dx11 d3dx11 HEADERS ${d3dx11_headers})
 velmora_package(velmora_stb stb)
+velmora_package(velmora_files files)
 velmora_package(velmora_objreader objreader HEADERS ${objreader_headers})
 velmora_package(velmora_framework framework HEADERS ${framework_headers})
 

@@ -12,10 +12,6 @@
 namespace d3dx11 {
 namespace {
 
-// The most memory the top level of a decoded image may take; its mip chain adds a third. Larger
-// images are refused rather than left to exhaust memory: 16384 x 4096 texels at most.
-constexpr size_t kMaxDecodedBytes = size_t{256} << 20;
-
 struct StbDeleter {
     void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
 };

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "file_bytes.h"
+#include <regular_file.h>
+
 #include "image_decoder.h"
 
 namespace {
@@ -70,14 +71,19 @@ HRESULT WINAPI D3DX11CreateShaderResourceViewFromFileA(ID3D11Device* pDevice, LP
         Report("load information and thread pumps are not supported; pass NULL");
         return Finish(E_NOTIMPL, pHResult);
     }
-    const auto bytes = d3dx11::ReadFileBytes(pSrcFile);
-    if (!bytes) {
-        Report("cannot open '" + std::string(pSrcFile) + "'");
-        return Finish(D3D11_ERROR_FILE_NOT_FOUND, pHResult);
+    const files::FileContents file = files::ReadWholeFile(pSrcFile, d3dx11::kMaxImageFileBytes);
+    if (file.failure != files::Failure::None) {
+        Report(file.message);
+        // What cannot be opened as a file, Windows' own loader reports as not found.
+        const bool opened = file.failure == files::Failure::TooLarge || file.failure == files::Failure::ReadError;
+        return Finish(file.failure == files::Failure::OutOfMemory ? E_OUTOFMEMORY
+                      : opened                                     ? E_FAIL
+                                                                   : D3D11_ERROR_FILE_NOT_FOUND,
+                      pHResult);
     }
     d3dx11::Image image;
     std::string error;
-    if (!d3dx11::DecodeImage(bytes->data(), bytes->size(), image, error)) {
+    if (!d3dx11::DecodeImage(file.bytes.data(), file.bytes.size(), image, error)) {
         Report("cannot load '" + std::string(pSrcFile) + "': " + error);
         return Finish(E_FAIL, pHResult);
     }
