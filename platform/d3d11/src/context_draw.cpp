@@ -16,9 +16,6 @@ namespace d3d11 {
 
 namespace {
 
-// llvmpipe and most GL rasterizers snap to 1/256 of a pixel.
-constexpr float kFillRuleOffset = 1.0f / 256.0f;
-
 GLenum IndexType(DXGI_FORMAT format) { return format == DXGI_FORMAT_R32_UINT ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT; }
 UINT IndexSize(DXGI_FORMAT format) { return format == DXGI_FORMAT_R32_UINT ? 4 : 2; }
 
@@ -101,11 +98,8 @@ void Context::ApplyViewports()
 {
     for (UINT i = 0; i < mViewportCount; ++i) {
         const D3D11_VIEWPORT& viewport = mViewports[i];
-        // With the upper-left clip origin, GL's window rows count from Direct3D's top row, but the
-        // driver's fill rule still takes the edge at the larger row: an edge exactly on a pixel
-        // centre would cover the bottom pixel instead of the top one. One step of the
-        // rasterizer's subpixel grid upwards moves such edges off the centres, the right way.
-        glViewportIndexedf(i, viewport.TopLeftX, viewport.TopLeftY - kFillRuleOffset, viewport.Width, viewport.Height);
+        // GL's window rows count from Direct3D's top row: clip space arrives upside down.
+        glViewportIndexedf(i, viewport.TopLeftX, viewport.TopLeftY, viewport.Width, viewport.Height);
         glDepthRangeIndexed(i, viewport.MinDepth, viewport.MaxDepth);
     }
 }
@@ -128,8 +122,8 @@ void Context::ApplyRasterizer()
         glEnable(GL_CULL_FACE);
         glCullFace(desc.CullMode == D3D11_CULL_FRONT ? GL_FRONT : GL_BACK);
     }
-    // Under the upper-left origin GL's winding is Direct3D's as seen on the screen.
-    glFrontFace(desc.FrontCounterClockwise ? GL_CCW : GL_CW);
+    // Clip space arrives upside down, which reverses every triangle's winding.
+    glFrontFace(desc.FrontCounterClockwise ? GL_CW : GL_CCW);
     glPolygonMode(GL_FRONT_AND_BACK, gl::FillMode(desc.FillMode));
     const bool bias = desc.DepthBias != 0 || desc.SlopeScaledDepthBias != 0.0f;
     if (bias) {

@@ -88,8 +88,10 @@ HRESULT Device::QueryInterface(REFIID riid, void** ppvObject)
 void Device::SetUpGlConventions()
 {
     MakeCurrent();
-    // Direct3D's clip space: depth 0..1, and row 0 of every render target is the top row.
-    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    // Direct3D's depth range 0..1. Under the lower-left origin, with the last pre-rasterisation
+    // stage turning clip space upside down (gl/shader_object.cpp), row 0 of every render target is
+    // Direct3D's top row and GL's fill rule is Direct3D's top-left rule.
+    glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     glEnable(GL_FRAMEBUFFER_SRGB);
     glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
     glDisable(GL_MULTISAMPLE);
