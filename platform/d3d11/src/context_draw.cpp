@@ -16,6 +16,8 @@ namespace d3d11 {
 
 namespace {
 
+constexpr GLsizeiptr kMaxBoundConstantBytes = D3D11_REQ_CONSTANT_BUFFER_ELEMENT_COUNT * 16;
+
 GLenum IndexType(DXGI_FORMAT format) { return format == DXGI_FORMAT_R32_UINT ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT; }
 UINT IndexSize(DXGI_FORMAT format) { return format == DXGI_FORMAT_R32_UINT ? 4 : 2; }
 
@@ -207,8 +209,13 @@ void Context::ApplyConstantBuffers()
             if (slot >= bindings.constantBuffers.size())
                 break;
             const Buffer* buffer = bindings.constantBuffers[slot];
-            glBindBufferBase(GL_UNIFORM_BUFFER, hlsl::UniformBufferBinding(static_cast<hlsl::Stage>(stage), slot),
-                             buffer ? buffer->Name() : 0);
+            const GLuint binding = hlsl::UniformBufferBinding(static_cast<hlsl::Stage>(stage), slot);
+            // A shader sees the first 4,096 constants of a larger buffer, as Direct3D 11.1 binds them.
+            if (buffer)
+                glBindBufferRange(GL_UNIFORM_BUFFER, binding, buffer->Name(), 0,
+                                  std::min<GLsizeiptr>(buffer->Desc().ByteWidth, kMaxBoundConstantBytes));
+            else
+                glBindBufferBase(GL_UNIFORM_BUFFER, binding, 0);
         }
         bindings.dirtyConstantBuffers = 0;
     }
