@@ -19,7 +19,7 @@ struct AdapterFacts {
 };
 const AdapterFacts& ReadAdapterFacts();
 
-class Adapter final : public ComObject<IDXGIAdapter1, IDXGIAdapter, IDXGIObject> {
+class Adapter final : public com::ComObject<IDXGIAdapter1, IDXGIAdapter, IDXGIObject> {
 public:
     // Holds a reference to the factory, its parent.
     explicit Adapter(Factory& factory);

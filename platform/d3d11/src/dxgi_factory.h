@@ -11,7 +11,7 @@ namespace d3d11 {
 
 class Adapter;
 
-class Factory final : public ComObject<IDXGIFactory1, IDXGIFactory, IDXGIObject> {
+class Factory final : public com::ComObject<IDXGIFactory1, IDXGIFactory, IDXGIObject> {
 public:
     static Factory* Create();  // null without memory
 

@@ -13,7 +13,7 @@ namespace d3d11 {
 
 class Adapter;
 
-class Output final : public ComObject<IDXGIOutput, IDXGIObject> {
+class Output final : public com::ComObject<IDXGIOutput, IDXGIObject> {
 public:
     // Holds a reference to the adapter, its parent.
     Output(Adapter& adapter, int display);

@@ -8,6 +8,7 @@
 #include "debug_message.h"
 #include "device.h"
 #include "dxgi_factory.h"
+#include "gl_scope.h"
 #include "texture.h"
 
 namespace d3d11 {
@@ -91,7 +92,7 @@ HRESULT SwapChain::Create(Device& device, Factory& factory, const DXGI_SWAP_CHAI
 
 SwapChain::~SwapChain()
 {
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     glDeleteFramebuffers(1, &mReadFramebuffer);
     if (mBackBuffer)
         mBackBuffer->Release();
@@ -131,7 +132,7 @@ HRESULT SwapChain::CreateBackBuffer()
         mBackBuffer->Release();
     mBackBuffer = static_cast<Texture2D*>(texture);
 
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     if (!mReadFramebuffer)
         glCreateFramebuffers(1, &mReadFramebuffer);
     glNamedFramebufferTexture(mReadFramebuffer, GL_COLOR_ATTACHMENT0, mBackBuffer->Name(), 0);
@@ -174,6 +175,7 @@ HRESULT SwapChain::Present(UINT SyncInterval, UINT Flags)
         return DXGI_STATUS_OCCLUDED;
     if (Flags & DXGI_PRESENT_TEST)
         return S_OK;
+    const GlScope glScope(mDevice);
     // A device made without a swap chain renders on a window of its own; its context moves to
     // this window to present.
     mDevice.Gl().MakeCurrentOn(mWindow);

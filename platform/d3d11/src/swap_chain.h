@@ -18,7 +18,7 @@ class Device;
 class Factory;
 class Texture2D;
 
-class SwapChain final : public ComObject<IDXGISwapChain, IDXGIDeviceSubObject, IDXGIObject>, public LiveObject {
+class SwapChain final : public com::ComObject<IDXGISwapChain, IDXGIDeviceSubObject, IDXGIObject>, public LiveObject {
 public:
     static HRESULT Validate(const DXGI_SWAP_CHAIN_DESC& desc);
     // The swap chain holds a reference to factory, its parent.
