@@ -59,9 +59,11 @@ struct RunOptions {
 RunOptions MakeOptions(const std::vector<Define>& defines, IncludeHandler* includes, bool lineMarkers,
                        const CompileOptions& compile)
 {
+    static FileSearchIncludes search;
     RunOptions run;
     run.includes = std::make_unique<IncludeSession>(
-        includes ? includes : compile.searchIncludesNextToFile ? nullptr : RefusingIncludes());
+        includes ? *includes : compile.searchIncludesNextToFile ? static_cast<IncludeHandler&>(search)
+                                                                : *RefusingIncludes());
     run.options.reset(shaderc_compile_options_initialize());
     shaderc_compile_options_t o = run.options.get();
     shaderc_compile_options_set_source_language(o, shaderc_source_language_hlsl);
