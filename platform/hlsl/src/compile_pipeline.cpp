@@ -5,7 +5,9 @@
 
 #include <shaderc/shaderc.h>
 
+#include <future>
 #include <memory>
+#include <optional>
 
 #include "compile_limits.h"
 #include "declared_inputs.h"
@@ -161,7 +163,7 @@ std::string FindLegacySemantics(const Bytecode& bytecode, const std::string& sou
 
 CompileResult CompileHere(const std::string& source, const std::string& sourceName, const std::string& entryPoint,
                           const std::string& profileName, const std::vector<Define>& defines, IncludeHandler* includes,
-                          const CompileOptions& options)
+                          const CompileOptions& options, IncludeHandler* concurrentIncludes)
 {
     std::string error;
     const std::optional<Profile> profile = ParseProfile(profileName, error);
@@ -172,6 +174,20 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
         return Failure(sourceName + ": error: the HLSL compiler cannot start\n");
 
     const std::string text = SourceText(source, options);
+    // Unread inputs stay in the signature, as in Direct3D's, but for a domain shader: its declared
+    // patch constants would join its control-point inputs, where Direct3D has them apart. The
+    // pass needs nothing of the main compile, so it runs beside it when its includes can be
+    // opened from another thread.
+    const bool declaredPass = profile->stage != Stage::Domain;
+    const auto declaredInputs = [&, stage = profile->stage](IncludeHandler* handler) {
+        std::vector<SignatureElement> inputs;
+        const bool found = ReflectDeclaredInputs(compiler, MakeOptions(defines, handler, false, options).get(), text,
+                                                 sourceName, entryPoint, KindOf(stage), inputs);
+        return found ? std::optional<std::vector<SignatureElement>>(std::move(inputs)) : std::nullopt;
+    };
+    std::future<std::optional<std::vector<SignatureElement>>> declaredBeside;
+    if (declaredPass && concurrentIncludes)
+        declaredBeside = std::async(std::launch::async, declaredInputs, concurrentIncludes);
     CompileResult result;
     std::vector<uint32_t> spirv;
     if (!RunShadercHere(compiler, text, sourceName, entryPoint, profile->stage, defines, includes, options, false,
@@ -221,11 +237,12 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
         result.bytecode = Bytecode();
         return result;
     }
-    // Unread inputs stay in the signature, as in Direct3D's, but for a domain shader: its declared
-    // patch constants would join its control-point inputs, where Direct3D has them apart.
-    if (profile->stage != Stage::Domain)
-        ReflectDeclaredInputs(compiler, MakeOptions(defines, includes, false, options).get(), text, sourceName,
-                              entryPoint, KindOf(profile->stage), result.bytecode.inputs);
+    if (declaredPass) {
+        std::optional<std::vector<SignatureElement>> declared =
+            declaredBeside.valid() ? declaredBeside.get() : declaredInputs(includes);
+        if (declared)
+            result.bytecode.inputs = std::move(*declared);
+    }
     if (options.strict) {
         const std::string legacy = FindLegacySemantics(result.bytecode, sourceName);
         if (!legacy.empty()) {
