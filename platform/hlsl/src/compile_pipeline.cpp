@@ -5,7 +5,7 @@
 
 #include <shaderc/shaderc.h>
 
-#include <future>
+#include <thread>
 #include <memory>
 #include <optional>
 
@@ -112,6 +112,16 @@ bool RunShadercHere(shaderc_compiler_t compiler, std::string_view source, const 
     return true;
 }
 
+// Every way out of a compile waits for the pass running beside it.
+struct JoinOnExit {
+    std::thread& thread;
+    ~JoinOnExit()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
 CompileResult Failure(const std::string& messages)
 {
     CompileResult result;
@@ -185,9 +195,14 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
                                                  sourceName, entryPoint, KindOf(stage), inputs);
         return found ? std::optional<std::vector<SignatureElement>>(std::move(inputs)) : std::nullopt;
     };
-    std::future<std::optional<std::vector<SignatureElement>>> declaredBeside;
+    // A plain thread, not std::async: this library is built without run-time type information,
+    // and the shared state of a future is a polymorphic object the sanitizer's type checks
+    // would take for a broken one.
+    std::optional<std::vector<SignatureElement>> declaredBesideResult;
+    std::thread declaredBeside;
     if (declaredPass && concurrentIncludes)
-        declaredBeside = std::async(std::launch::async, declaredInputs, concurrentIncludes);
+        declaredBeside = std::thread([&] { declaredBesideResult = declaredInputs(concurrentIncludes); });
+    const JoinOnExit joinDeclared{declaredBeside};
     CompileResult result;
     std::vector<uint32_t> spirv;
     if (!RunShadercHere(compiler, text, sourceName, entryPoint, profile->stage, defines, includes, options, false,
@@ -238,8 +253,13 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
         return result;
     }
     if (declaredPass) {
-        std::optional<std::vector<SignatureElement>> declared =
-            declaredBeside.valid() ? declaredBeside.get() : declaredInputs(includes);
+        std::optional<std::vector<SignatureElement>> declared;
+        if (declaredBeside.joinable()) {
+            declaredBeside.join();
+            declared = std::move(declaredBesideResult);
+        } else {
+            declared = declaredInputs(includes);
+        }
         if (declared)
             result.bytecode.inputs = std::move(*declared);
     }
