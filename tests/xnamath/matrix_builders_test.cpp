@@ -218,4 +218,23 @@ TEST(XnaMathMatrixOperations, ProjectAndUnprojectAreInverses)
     EXPECT_TRUE(XMVector3NearEqual(back, point, XMVectorReplicate(1e-3f)));
 }
 
+using XnaMathMatrixBuildersDeathTest = testing::Test;
+
+TEST_F(XnaMathMatrixBuildersDeathTest, LookAtAssertsAUsableUpAndViewDirectionInDebugBuilds)
+{
+    const XMVECTOR eye = XMVectorSet(0, 1, -5, 1);
+    const float infinity = std::numeric_limits<float>::infinity();
+    EXPECT_DEBUG_DEATH(XMMatrixLookAtLH(eye, XMVectorZero(), XMVectorZero()), "UpDirection, XMVectorZero");
+    EXPECT_DEBUG_DEATH(XMMatrixLookAtRH(eye, eye, XMVectorSet(0, 1, 0, 0)), "EyeDirection, XMVectorZero");
+    EXPECT_DEBUG_DEATH(XMMatrixLookToLH(eye, XMVectorSet(0, 0, 1, 0), XMVectorSet(0, infinity, 0, 0)),
+                       "IsInfinite\\(UpDirection");
+}
+
+TEST_F(XnaMathMatrixBuildersDeathTest, ProjectionsAssertAViewOfSomeSizeAndDepthInDebugBuilds)
+{
+    EXPECT_DEBUG_DEATH(XMMatrixOrthographicLH(0.0f, 2.0f, 1.0f, 3.0f), "width");
+    EXPECT_DEBUG_DEATH(XMMatrixPerspectiveRH(4.0f, 2.0f, 2.0f, 2.0f), "farZ, nearZ");
+    EXPECT_DEBUG_DEATH(XMMatrixPerspectiveFovRH(1.0f, 1.0f, 0.0f, 10.0f), "NearZ > 0");
+}
+
 } // namespace
