@@ -5,6 +5,7 @@
 
 #include "debug_message.h"
 #include "device.h"
+#include "gl_scope.h"
 
 namespace d3d11 {
 
@@ -125,7 +126,7 @@ HRESULT Buffer::Create(Device& device, const D3D11_BUFFER_DESC& desc, const D3D1
     const HRESULT valid = Validate(desc, initialData);
     if (FAILED(valid))
         return valid;
-    device.MakeCurrent();
+    const GlScope glScope(device);
     std::vector<uint8_t> shadow;
     if (desc.BindFlags & D3D11_BIND_CONSTANT_BUFFER) {
         shadow.assign(desc.ByteWidth, 0);
@@ -151,11 +152,12 @@ HRESULT Buffer::Create(Device& device, const D3D11_BUFFER_DESC& desc, const D3D1
 
 Buffer::~Buffer()
 {
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     if (mMapped && !mMappedToShadow)
         glUnmapNamedBuffer(mName);
     mDevice.ForgetObject(Id());
     glDeleteBuffers(1, &mName);
+    mPendingCopy.Clear();
 }
 
 void Buffer::GetType(D3D11_RESOURCE_DIMENSION* pResourceDimension)
@@ -210,7 +212,7 @@ HRESULT Buffer::ValidateMap(D3D11_MAP type, UINT flags) const
 
 HRESULT Buffer::Map(D3D11_MAP type, UINT flags, D3D11_MAPPED_SUBRESOURCE& mapped)
 {
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     void* data = nullptr;
     if (mDesc.Usage == D3D11_USAGE_STAGING) {
         if ((flags & D3D11_MAP_FLAG_DO_NOT_WAIT) && mPendingCopy.Busy())
@@ -249,7 +251,7 @@ void Buffer::Unmap()
         Report("Unmap: the buffer is not mapped");
         return;
     }
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     if (mMappedToShadow)
         UploadShadow();
     else
@@ -276,7 +278,7 @@ void Buffer::Update(const D3D11_BOX* box, const void* data)
         begin = box->left;
         end = box->right;
     }
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     if (HasShadow()) {
         std::memcpy(mShadow.data(), data, mDesc.ByteWidth);
         UploadShadow();
@@ -288,7 +290,7 @@ void Buffer::Update(const D3D11_BOX* box, const void* data)
 
 void Buffer::CopyFrom(Buffer& source)
 {
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     const UINT size = std::min(mDesc.ByteWidth, source.mDesc.ByteWidth);
     glCopyNamedBufferSubData(source.mName, mName, 0, 0, size);
     if (HasShadow()) {

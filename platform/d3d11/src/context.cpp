@@ -118,6 +118,10 @@ void Context::GetShader(hlsl::Stage stage, Interface** shader, UINT* classInstan
     HandOut(static_cast<Interface*>(StageOf(stage).shader), shader);
 }
 
+// The compute stage's own file sets and gets its shader through these too.
+template void Context::SetShader<ComputeShader, ID3D11ComputeShader>(hlsl::Stage, ID3D11ComputeShader*);
+template void Context::GetShader<ID3D11ComputeShader>(hlsl::Stage, ID3D11ComputeShader**, UINT*);
+
 void Context::VSSetShader(ID3D11VertexShader* pVertexShader, ID3D11ClassInstance* const*, UINT)
 {
     SetShader<VertexShader>(hlsl::Stage::Vertex, pVertexShader);
@@ -486,6 +490,7 @@ void Context::ClearState()
     mSampleMask = D3D11_DEFAULT_SAMPLE_MASK;
     Rebind(mDepthStencilState, static_cast<DepthStencilState*>(nullptr));
     mStencilRef = 0;
+    ReleaseUnorderedAccessViews();
     InvalidateApplied();
 }
 

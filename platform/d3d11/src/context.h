@@ -27,8 +27,9 @@ class RasterizerState;
 class DepthStencilState;
 class BlendState;
 class SamplerState;
+class UnorderedAccessView;
 
-class Context final : public ComObject<ID3D11DeviceContext, ID3D11DeviceChild> {
+class Context final : public com::ComObject<ID3D11DeviceContext, ID3D11DeviceChild> {
 public:
     explicit Context(Device& device);
     ~Context() override;
@@ -144,6 +145,34 @@ public:
     void STDMETHODCALLTYPE ClearState() override;
     void STDMETHODCALLTYPE Flush() override;
 
+    // --- The compute stage and unordered access (context_compute.cpp) ---
+    void STDMETHODCALLTYPE CSSetShader(ID3D11ComputeShader* pComputeShader, ID3D11ClassInstance* const* ppClassInstances,
+                                       UINT NumClassInstances) override;
+    void STDMETHODCALLTYPE CSSetConstantBuffers(UINT StartSlot, UINT NumBuffers,
+                                                ID3D11Buffer* const* ppConstantBuffers) override;
+    void STDMETHODCALLTYPE CSSetShaderResources(UINT StartSlot, UINT NumViews,
+                                                ID3D11ShaderResourceView* const* ppShaderResourceViews) override;
+    void STDMETHODCALLTYPE CSSetSamplers(UINT StartSlot, UINT NumSamplers, ID3D11SamplerState* const* ppSamplers) override;
+    void STDMETHODCALLTYPE CSSetUnorderedAccessViews(UINT StartSlot, UINT NumUAVs,
+                                                     ID3D11UnorderedAccessView* const* ppUnorderedAccessViews,
+                                                     const UINT* pUAVInitialCounts) override;
+    void STDMETHODCALLTYPE CSGetShader(ID3D11ComputeShader** ppComputeShader, ID3D11ClassInstance** ppClassInstances,
+                                       UINT* pNumClassInstances) override;
+    void STDMETHODCALLTYPE CSGetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer** ppConstantBuffers) override;
+    void STDMETHODCALLTYPE CSGetShaderResources(UINT StartSlot, UINT NumViews,
+                                                ID3D11ShaderResourceView** ppShaderResourceViews) override;
+    void STDMETHODCALLTYPE CSGetSamplers(UINT StartSlot, UINT NumSamplers, ID3D11SamplerState** ppSamplers) override;
+    void STDMETHODCALLTYPE CSGetUnorderedAccessViews(UINT StartSlot, UINT NumUAVs,
+                                                     ID3D11UnorderedAccessView** ppUnorderedAccessViews) override;
+    void STDMETHODCALLTYPE Dispatch(UINT ThreadGroupCountX, UINT ThreadGroupCountY, UINT ThreadGroupCountZ) override;
+    void STDMETHODCALLTYPE DispatchIndirect(ID3D11Buffer* pBufferForArgs, UINT AlignedByteOffsetForArgs) override;
+    void STDMETHODCALLTYPE ClearUnorderedAccessViewUint(ID3D11UnorderedAccessView* pUnorderedAccessView,
+                                                        const UINT Values[4]) override;
+    void STDMETHODCALLTYPE ClearUnorderedAccessViewFloat(ID3D11UnorderedAccessView* pUnorderedAccessView,
+                                                         const FLOAT Values[4]) override;
+    void STDMETHODCALLTYPE CopyStructureCount(ID3D11Buffer* pDstBuffer, UINT DstAlignedByteOffset,
+                                              ID3D11UnorderedAccessView* pSrcView) override;
+
     // GL state was changed behind the context's back (or GL objects it used are gone):
     // everything is applied again at the next draw.
     void InvalidateApplied();
@@ -199,9 +228,14 @@ private:
     void ApplyTextures();
     void ApplyTopology(bool indexed);
 
+    // context_compute.cpp: brings GL up to date for a dispatch; false when nothing can run.
+    bool PrepareDispatch(const char* call);
+    void ReleaseUnorderedAccessViews();
+
     Device& mDevice;
 
     std::array<StageBindings, gl::kStageCount> mStages;
+    std::array<UnorderedAccessView*, D3D11_PS_CS_UAV_REGISTER_COUNT> mComputeViews{};
     InputLayout* mInputLayout = nullptr;
     std::array<Buffer*, D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT> mVertexBuffers{};
     std::array<gl::VertexBufferBinding, D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT> mVertexBindings{};

@@ -7,6 +7,7 @@
 #include "device.h"
 #include "gl/enums.h"
 #include "gl/gl_check.h"
+#include "gl_scope.h"
 #include "input_layout.h"
 #include "shaders.h"
 #include "states.h"
@@ -34,6 +35,7 @@ void Context::ApplyProgram()
     std::array<gl::StageCode, gl::kStageCount> stages;
     for (size_t i = 0; i < gl::kStageCount; ++i)
         stages[i] = mStages[i].code;
+    stages[static_cast<size_t>(hlsl::Stage::Compute)] = {};  // dispatches link it alone
     mProgram = mDevice.Programs().Get(stages);
     if (mProgram->name != 0)
         glUseProgram(mProgram->name);
@@ -242,7 +244,9 @@ void Context::ApplyTextures()
         const GLuint texture = view ? view->GlTexture() : mDevice.NullTexture();
         const SamplerState* state = unit.samplerSlot >= 0 ? bindings.samplers[static_cast<size_t>(unit.samplerSlot)]
                                                           : nullptr;
-        const GLuint sampler = state ? state->Name() : mDevice.DefaultSampler();
+        const GLuint sampler = state ? state->Name()
+                               : unit.samplerSlot >= 0 ? mDevice.DefaultSampler()
+                                                       : mDevice.LoadSampler();
         if (mUnitTextures[unit.unit] != texture) {
             glBindTextureUnit(unit.unit, texture);
             mUnitTextures[unit.unit] = texture;
@@ -288,7 +292,7 @@ bool Context::PrepareDraw(bool indexed)
         Report("DrawIndexed: no index buffer is bound; nothing is drawn");
         return false;
     }
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     if (mDirty & kDirtyProgram)
         ApplyProgram();
     if (!mProgram || mProgram->name == 0)

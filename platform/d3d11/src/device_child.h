@@ -17,7 +17,7 @@ void DetachFromDevice(Device& device, uint64_t id);
 ID3D11Device* DeviceInterface(Device& device);
 
 template <typename Primary, typename... Bases>
-class DeviceChild : public ComObject<Primary, Bases..., ID3D11DeviceChild>, public LiveObject {
+class DeviceChild : public com::ComObject<Primary, Bases..., ID3D11DeviceChild>, public LiveObject {
 public:
     void STDMETHODCALLTYPE GetDevice(ID3D11Device** ppDevice) override
     {

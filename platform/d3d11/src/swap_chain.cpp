@@ -7,6 +7,7 @@
 #include "context.h"
 #include "debug_message.h"
 #include "device.h"
+#include "gl_scope.h"
 #include "texture.h"
 
 namespace d3d11 {
@@ -89,7 +90,7 @@ HRESULT SwapChain::Create(Device& device, const DXGI_SWAP_CHAIN_DESC& desc, Swap
 
 SwapChain::~SwapChain()
 {
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     glDeleteFramebuffers(1, &mReadFramebuffer);
     if (mBackBuffer)
         mBackBuffer->Release();
@@ -126,7 +127,7 @@ HRESULT SwapChain::CreateBackBuffer()
         mBackBuffer->Release();
     mBackBuffer = static_cast<Texture2D*>(texture);
 
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     if (!mReadFramebuffer)
         glCreateFramebuffers(1, &mReadFramebuffer);
     glNamedFramebufferTexture(mReadFramebuffer, GL_COLOR_ATTACHMENT0, mBackBuffer->Name(), 0);
@@ -157,7 +158,7 @@ HRESULT SwapChain::Present(UINT SyncInterval, UINT Flags)
         return DXGI_STATUS_OCCLUDED;
     if (Flags & DXGI_PRESENT_TEST)
         return S_OK;
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     mDevice.Gl().SetSwapInterval(SyncInterval > 0 ? 1 : 0);
     int width = 0;
     int height = 0;

@@ -14,7 +14,7 @@ namespace d3d11 {
 class Device;
 class Texture2D;
 
-class SwapChain final : public ComObject<IDXGISwapChain, IDXGIDeviceSubObject, IDXGIObject>, public LiveObject {
+class SwapChain final : public com::ComObject<IDXGISwapChain, IDXGIDeviceSubObject, IDXGIObject>, public LiveObject {
 public:
     static HRESULT Validate(const DXGI_SWAP_CHAIN_DESC& desc);
     static HRESULT Create(Device& device, const DXGI_SWAP_CHAIN_DESC& desc, SwapChain** swapChain);

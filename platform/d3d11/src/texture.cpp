@@ -5,6 +5,7 @@
 
 #include "debug_message.h"
 #include "device.h"
+#include "gl_scope.h"
 
 namespace d3d11 {
 
@@ -223,7 +224,7 @@ HRESULT Texture2D::Create(Device& device, const D3D11_TEXTURE2D_DESC& desc, cons
 
 HRESULT Texture2D::AllocateStorage(const D3D11_SUBRESOURCE_DATA* initialData)
 {
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     while (glGetError() != GL_NO_ERROR) {
     }
     if (IsStaging()) {
@@ -260,12 +261,13 @@ HRESULT Texture2D::AllocateStorage(const D3D11_SUBRESOURCE_DATA* initialData)
 
 Texture2D::~Texture2D()
 {
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     mDevice.ForgetObject(Id());
     if (mStagingMapping)
         glUnmapNamedBuffer(mStagingBuffer);
     glDeleteBuffers(1, &mStagingBuffer);
     glDeleteTextures(1, &mName);
+    mPendingCopy.Clear();
 }
 
 void Texture2D::GetType(D3D11_RESOURCE_DIMENSION* pResourceDimension)
@@ -362,7 +364,7 @@ HRESULT Texture2D::ValidateMap(UINT subresource, D3D11_MAP type, UINT flags) con
 
 HRESULT Texture2D::Map(UINT subresource, D3D11_MAP /*type*/, UINT flags, D3D11_MAPPED_SUBRESOURCE& mapped)
 {
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     const gl::SubresourceLayout layout = LayoutOf(subresource);
     if (mDesc.Usage == D3D11_USAGE_DYNAMIC) {
         mDynamicScratch.resize(layout.size);
@@ -401,7 +403,7 @@ void Texture2D::Unmap(UINT subresource)
         Report("Unmap: subresource %u is not mapped", subresource);
         return;
     }
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     mMapped[subresource] = false;
     if (mDesc.Usage == D3D11_USAGE_DYNAMIC) {
         const gl::SubresourceLayout layout = LayoutOf(subresource);
@@ -429,7 +431,7 @@ void Texture2D::Update(UINT subresource, const D3D11_BOX* box, const void* data,
         Report("UpdateSubresource: the box is empty or outside subresource %u", subresource);
         return;
     }
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     const UINT width = region.right - region.left;
     const UINT height = region.bottom - region.top;
     if (IsStaging()) {
@@ -447,7 +449,7 @@ void Texture2D::Update(UINT subresource, const D3D11_BOX* box, const void* data,
 
 void Texture2D::CopyFrom(Texture2D& source)
 {
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     if (source.IsStaging() && IsStaging()) {
         glCopyNamedBufferSubData(source.mStagingBuffer, mStagingBuffer, 0, 0, static_cast<GLsizeiptr>(StagingSize()));
         mPendingCopy.Mark();

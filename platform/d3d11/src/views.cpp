@@ -2,6 +2,7 @@
 
 #include "debug_message.h"
 #include "device.h"
+#include "gl_scope.h"
 #include "texture.h"
 
 namespace d3d11 {
@@ -87,6 +88,7 @@ ViewStorage::ViewStorage(Texture2D& texture, GLuint glTexture, bool ownsGlTextur
 
 ViewStorage::~ViewStorage()
 {
+    const GlScope glScope(mTexture.Owner());
     if (mOwnsGlTexture)
         glDeleteTextures(1, &mGlTexture);
     mTexture.Release();
@@ -143,7 +145,7 @@ HRESULT ShaderResourceView::Create(Device& device, ID3D11Resource* resource, con
     const HRESULT valid = Validate(resource, desc, resolved);
     if (FAILED(valid))
         return valid;
-    device.MakeCurrent();
+    const GlScope glScope(device);
     Texture2D& texture = *AsTexture2D(resource);
     bool owned = false;
     const GLuint glTexture =
@@ -154,7 +156,7 @@ HRESULT ShaderResourceView::Create(Device& device, ID3D11Resource* resource, con
 
 ShaderResourceView::~ShaderResourceView()
 {
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     mDevice.ForgetObject(Id());
 }
 
@@ -214,7 +216,7 @@ HRESULT RenderTargetView::Create(Device& device, ID3D11Resource* resource, const
     const HRESULT valid = Validate(resource, desc, resolved);
     if (FAILED(valid))
         return valid;
-    device.MakeCurrent();
+    const GlScope glScope(device);
     Texture2D& texture = *AsTexture2D(resource);
     const UINT slice = resolved.Texture2D.MipSlice;
     bool owned = gl::FindFormat(resolved.Format)->internalFormat != texture.StorageFormat();
@@ -230,7 +232,7 @@ HRESULT RenderTargetView::Create(Device& device, ID3D11Resource* resource, const
 
 RenderTargetView::~RenderTargetView()
 {
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     mDevice.ForgetObject(Id());
 }
 
@@ -304,7 +306,7 @@ HRESULT DepthStencilView::Create(Device& device, ID3D11Resource* resource, const
 
 DepthStencilView::~DepthStencilView()
 {
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     mDevice.ForgetObject(Id());
 }
 

@@ -3,6 +3,7 @@
 
 #include <dxgiformat.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,5 +23,12 @@ struct Image {
 
 // Direct3D 11's largest 2D texture side.
 constexpr uint32_t kMaxTextureSide = 16384;
+
+// The most memory the top level of a decoded image may take; its mip chain adds a third. Larger
+// images are refused rather than left to exhaust memory: 16384 x 4096 texels at most.
+constexpr size_t kMaxDecodedBytes = size_t{256} << 20;
+
+// The largest image file read: a DDS file of the largest image with its whole mip chain fits.
+constexpr uint64_t kMaxImageFileBytes = kMaxDecodedBytes / 3 * 4 + 4096;
 
 } // namespace d3dx11

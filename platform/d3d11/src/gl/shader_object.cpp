@@ -12,6 +12,7 @@ GLenum ShaderType(hlsl::Stage stage)
     case hlsl::Stage::Geometry: return GL_GEOMETRY_SHADER;
     case hlsl::Stage::Hull: return GL_TESS_CONTROL_SHADER;
     case hlsl::Stage::Domain: return GL_TESS_EVALUATION_SHADER;
+    case hlsl::Stage::Compute: return GL_COMPUTE_SHADER;
     }
     return GL_VERTEX_SHADER;
 }

@@ -1,11 +1,14 @@
-// Reference counting and QueryInterface, written once for every object kind. Primary is the
-// interface the object implements; Bases are the interfaces it derives from, which
-// QueryInterface also answers (IUnknown always).
+// Reference counting and QueryInterface, written once for every object of the stand-ins (the
+// Direct3D objects and the D3DX blobs). Primary is the interface the object implements; Bases
+// are the interfaces it derives from, which QueryInterface also answers (IUnknown always).
+// The count is atomic: objects are referenced and released from any thread, as COM allows.
 #pragma once
 
 #include <windows.h>
 
-namespace d3d11 {
+#include <atomic>
+
+namespace com {
 
 template <typename Primary, typename... Bases>
 class ComObject : public Primary {
@@ -26,17 +29,18 @@ public:
         return E_NOINTERFACE;
     }
 
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++mRefCount; }
+    ULONG STDMETHODCALLTYPE AddRef() override { return mRefCount.fetch_add(1, std::memory_order_relaxed) + 1; }
 
     ULONG STDMETHODCALLTYPE Release() override
     {
-        const ULONG left = --mRefCount;
+        // Acquire-release: whatever another thread did before its Release is seen by the deleter.
+        const ULONG left = mRefCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
         if (left == 0)
             OnLastRelease();
         return left;
     }
 
-    ULONG RefCount() const { return mRefCount; }
+    ULONG RefCount() const { return mRefCount.load(std::memory_order_acquire); }
 
 protected:
     ComObject() = default;
@@ -45,7 +49,7 @@ protected:
     virtual void OnLastRelease() { delete this; }
 
 private:
-    ULONG mRefCount = 1;  // the reference handed to the creator
+    std::atomic<ULONG> mRefCount{1};  // the reference handed to the creator
 };
 
-} // namespace d3d11
+} // namespace com
