@@ -2,12 +2,14 @@
 .PHONY: deps build run test test-asan fuzz bench screenshot demo-reference crosscheck clean
 
 JOBS ?= $(shell nproc)
+# CI sets WERROR=ON: warnings fail the build.
+WERROR ?= OFF
 
 deps:
 	./scripts/install-deps.sh
 
 build: deps
-	cmake --preset default
+	cmake --preset default -DVELMORA_WERROR=$(WERROR)
 	cmake --build --preset default -j $(JOBS)
 
 run: build
@@ -17,12 +19,12 @@ test: build
 	./scripts/run-tests.sh build
 
 test-asan: deps
-	cmake --preset asan
+	cmake --preset asan -DVELMORA_WERROR=$(WERROR)
 	cmake --build --preset asan -j $(JOBS)
 	./scripts/run-tests.sh build-asan
 
 fuzz: deps
-	cmake --preset fuzz
+	cmake --preset fuzz -DVELMORA_WERROR=$(WERROR)
 	cmake --build --preset fuzz -j $(JOBS)
 	./scripts/run-fuzzers.sh build-fuzz
 

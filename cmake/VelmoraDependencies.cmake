@@ -4,6 +4,9 @@ find_package(SDL2 REQUIRED)
 find_package(assimp REQUIRED)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(SPIRV_CROSS REQUIRED IMPORTED_TARGET spirv-cross-c-shared)
+# Image decoders written for files from anywhere: CRCs checked, damage reported.
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
 
 # Debian's libshaderc.so has unresolved glslang symbols; the combined static library
 # linked with glslang's static parts is the combination that works. glslang's default limits

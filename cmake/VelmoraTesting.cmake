@@ -10,13 +10,15 @@ find_package(GTest REQUIRED)
 # the driver when its last context goes, after which LeakSanitizer reports those allocations as
 # leaks in frames it can no longer name. Preloaded, the driver stays, its globals keep pointing
 # at them, and what the libraries below really leak is suppressed by name in tests/lsan.supp.
-if(VELMORA_SANITIZE)
+if(VELMORA_SANITIZE OR VELMORA_SANITIZE_THREAD)
     find_file(VELMORA_GL_DRIVER swrast_dri.so
         PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri /usr/lib64/dri /usr/lib/dri
         NO_DEFAULT_PATH)
     if(NOT VELMORA_GL_DRIVER)
         message(FATAL_ERROR "Mesa's swrast_dri.so (libgl1-mesa-dri) is needed for sanitizer test runs")
     endif()
+endif()
+if(VELMORA_SANITIZE)
     set(VELMORA_SANITIZER_TEST_ENVIRONMENT
         "LD_PRELOAD=${VELMORA_GL_DRIVER}"
         # GCC's AddressSanitizer runtime insists on coming first among the preloaded libraries.
@@ -24,9 +26,17 @@ if(VELMORA_SANITIZE)
         "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endif()
 
+# Under ThreadSanitizer, what the uninstrumented GL driver does among its own threads is not
+# ours to judge: tests/tsan.supp names those libraries, which must then stay loaded.
+if(VELMORA_SANITIZE_THREAD)
+    set(VELMORA_SANITIZER_TEST_ENVIRONMENT
+        "LD_PRELOAD=${VELMORA_GL_DRIVER}"
+        "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp:halt_on_error=1:detect_deadlocks=0")
+endif()
+
 # The sanitizer environment for a test registered without the helper (a plain add_test).
 function(velmora_sanitizer_environment test)
-    if(VELMORA_SANITIZE)
+    if(VELMORA_SANITIZE OR VELMORA_SANITIZE_THREAD)
         set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${VELMORA_SANITIZER_TEST_ENVIRONMENT})
     endif()
 endfunction()

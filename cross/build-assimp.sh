@@ -2,7 +2,6 @@
 # Fetches Debian's own Assimp source package and cross-builds it once for Windows.
 #   cross/build-assimp.sh <cross-build-dir>
 # The result is installed under <cross-build-dir>/assimp/install and reused on later runs.
-# apt works on a private sources file and private lists, so the machine's apt setup is untouched.
 set -euo pipefail
 
 build_dir=$(realpath -m "${1:?usage: $0 <cross-build-dir>}")
@@ -14,38 +13,8 @@ if [ -f "$install_dir/.complete" ]; then
   exit 0
 fi
 
-apt_dir=$root/apt
-mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$root/source"
-# The sources of the release this machine runs, so that they match its packages.
-release=$(. /etc/os-release && echo "$VERSION_CODENAME")
-cat > "$apt_dir/debian-src.sources" <<SOURCES
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: $release $release-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SOURCES
-apt_options=(
-  -o "Dir::Etc::SourceList=$apt_dir/debian-src.sources"
-  -o "Dir::Etc::SourceParts=-"
-  -o "Dir::State::Lists=$apt_dir/lists"
-  -o "Dir::Cache=$apt_dir/cache"
-  -o "APT::Sandbox::User=root"
-)
-
-# Unpacks Debian's source package $1 under $root/source once; prints its tree.
-fetch_source() {
-  local tree
-  tree=$(find "$root/source" -maxdepth 1 -mindepth 1 -type d -name "$1-*" | head -n 1)
-  if [ -z "$tree" ]; then
-    echo "Fetching Debian's $1 source package" >&2
-    [ -f "$apt_dir/lists/.updated" ] || { apt-get "${apt_options[@]}" -q update >&2 && touch "$apt_dir/lists/.updated"; }
-    (cd "$root/source" && apt-get "${apt_options[@]}" -q source "$1" >&2)
-    tree=$(find "$root/source" -maxdepth 1 -mindepth 1 -type d -name "$1-*" | head -n 1)
-  fi
-  [ -n "$tree" ] || { echo "build-assimp: no $1 source tree under $root/source" >&2; exit 1; }
-  echo "$tree"
-}
+source "$here/debian-source.sh"
+debian_source_use "$root"
 
 source_tree=$(fetch_source assimp)
 

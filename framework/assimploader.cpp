@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <regular_file.h>
+
 static_assert(AssimpLoader::PostProcessFlags ==
                   (aiProcessPreset_TargetRealtime_Quality | aiProcess_ConvertToLeftHanded | aiProcess_PreTransformVertices),
               "the loader's post-processing is the quality preset, left-handed, pre-transformed");
@@ -269,6 +271,15 @@ bool AssimpLoader::Load(const char* pFilename, MeshData** ppMeshData)
     const std::string filename = pFilename;
     std::string folder;
     GetFolder(filename, folder);
+
+    // The importer opens the path as it is, waiting on a FIFO and reading a device without end;
+    // the file is looked at first.
+    const files::OpenedFile file = files::OpenRegularFile(filename, MaxModelFileBytes);
+    if (!file.file)
+    {
+        Report(filename, L"cannot be read: " + Widen(file.message.c_str()));
+        return false;
+    }
 
     Assimp::Importer importer;
     // The scene's references are checked before the post-processing runs: some importers hand

@@ -17,6 +17,9 @@ public:
     // vertices.
     static constexpr unsigned int PostProcessFlags = 0x1879BCF;
 
+    // The largest model file handed to the importer, which holds it whole in memory.
+    static constexpr unsigned long long MaxModelFileBytes = 1ULL << 30;
+
     // Writes one debugger-output line for a file that cannot be read, for a model with more
     // vertices than 16-bit indices address, and for each mesh it leaves out (points, lines,
     // or no normals).

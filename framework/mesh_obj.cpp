@@ -54,7 +54,14 @@ Mesh* Mesh::CreateFromOBJ(DeviceManager* pDeviceManager, const char* pFilename, 
 
     ModelOBJ* pModel = new ModelOBJ;
     MeshSubset material;
-    pModel->LoadFromFile(pFilename, true);
+    const bool loaded = pModel->LoadFromFile(pFilename, true);
+    for (size_t i = 0; i < pModel->mProblems.size(); ++i)
+    {
+        const std::string line = "Mesh::CreateFromOBJ: " + pModel->mProblems[i] + "\n";
+        OutputDebugStringA(line.c_str());
+    }
+    if (!loaded)
+        return Abandon(pMesh, material, pModel);
 
     pMesh->mVertexCount = pModel->GetVertexCount();
     if (pMesh->mVertexCount > MaxMeshVertices)

@@ -118,9 +118,15 @@ public:
     std::map<std::string, int, std::less<>> mMaterialIndexByName;
     VertexLookup mVertexLookup;
 
+    // What the last LoadFromFile left out or refused, one line each naming the file: a file
+    // that cannot be read, a line too long, faces skipped (once per reason, with its count
+    // and first line), running out of memory.
+    std::vector<std::string> mProblems;
+
 private:
+    bool ReadModel(OBJScanner& text, const char* path, bool rebuildNormals);
     void ReadMaterialStatements(OBJScanner& text);
-    void ReadFace(OBJScanner& text, int& trianglesStored, int material, const int stored[3]);
+    int ReadFace(OBJScanner& text, int& trianglesStored, int material, const int stored[3]);
 };
 
 #endif

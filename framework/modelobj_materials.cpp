@@ -1,6 +1,8 @@
 #include "modelobj.h"
 #include "modelobj_text.h"
 
+#include <string>
+
 namespace
 {
     void ScanColor(OBJScanner& text, float color[4])
@@ -16,12 +18,19 @@ namespace
 
 bool ModelOBJ::ReadMaterialLibrary(const char* path)
 {
-    const FileHandle file = OpenForReading(path);
+    std::string problem;
+    const FileHandle file = OpenForReading(path, MODELOBJ_MAX_MTL_BYTES, problem);
     if (!file)
+    {
+        mProblems.push_back(problem + "; its materials are missing");
         return false;
+    }
     OBJScanner text(file.get());
     if (text.ReadFailed())
+    {
+        mProblems.push_back("cannot read '" + std::string(path) + "'; its materials are missing");
         return false;
+    }
 
     // Counting pass: only the first token of each line is looked at.
     int declarations = 0;
@@ -41,6 +50,10 @@ bool ModelOBJ::ReadMaterialLibrary(const char* path)
     mMaterialIndexByName.clear();
 
     ReadMaterialStatements(text);
+    if (text.StoppedAtLongLine())
+    {
+        mProblems.push_back("'" + std::string(path) + "': " + DescribeLongLine(text) + "; the library is read up to it");
+    }
     return true;
 }
 

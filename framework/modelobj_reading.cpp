@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <string>
 #include <type_traits>
 
 static_assert(sizeof(ModelOBJ::Vertex) == 15 * sizeof(float) && std::is_trivially_copyable_v<ModelOBJ::Vertex>,
@@ -129,9 +131,10 @@ namespace
     // Reads the rest of a face whose first corner is scanned, converting every index once as it
     // is read, and hands each triangle of the fan whose corners all name stored elements to
     // add(v, vt, vn). A triangle with a corner that names nothing is skipped: reading it would
-    // reach outside the data.
+    // reach outside the data. The result is the kind of element the first skipped triangle
+    // lacks, or -1 when none was skipped.
     template <FaceForm Form, typename AddTriangle>
-    void ReadFaceCorners(OBJScanner& text, const ScannedCorner& first, const int stored[ElementKinds], AddTriangle add)
+    int ReadFaceCorners(OBJScanner& text, const ScannedCorner& first, const int stored[ElementKinds], AddTriangle add)
     {
         constexpr int normalField = Form == FaceForm::PositionTexCoordNormal ? 2 : 1;
         int v[3] = { -1, -1, -1 }, vt[3] = { -1, -1, -1 }, vn[3] = { -1, -1, -1 };
@@ -142,12 +145,27 @@ namespace
             if constexpr (UsesNormals(Form))
                 vn[k] = corner.assigned > normalField ? ToSlot(corner.index[normalField], stored[Normals]) : -1;
         };
-        const auto complete = [&](int k) {
-            return v[k] >= 0 && (!UsesTexCoords(Form) || vt[k] >= 0) && (!UsesNormals(Form) || vn[k] >= 0);
+        // The kind of element corner k names nothing of, or -1.
+        const auto missing = [&](int k) {
+            if (v[k] < 0)
+                return static_cast<int>(Positions);
+            if (UsesTexCoords(Form) && vt[k] < 0)
+                return static_cast<int>(TexCoords);
+            if (UsesNormals(Form) && vn[k] < 0)
+                return static_cast<int>(Normals);
+            return -1;
         };
+        int skipped = -1;
         const auto emit = [&]() {
-            if (complete(0) && complete(1) && complete(2))
+            int lacking = missing(0);
+            if (lacking < 0)
+                lacking = missing(1);
+            if (lacking < 0)
+                lacking = missing(2);
+            if (lacking < 0)
                 add(v, vt, vn);
+            else if (skipped < 0)
+                skipped = lacking;
         };
 
         resolve(first, 0);
@@ -165,6 +183,7 @@ namespace
             resolve(corner, 2);
             emit();
         }
+        return skipped;
     }
 
     // Pass 1: one triangle for the first three corners, one more for every further corner.
@@ -234,13 +253,35 @@ namespace
 
 bool ModelOBJ::LoadFromFile(const char* path, bool rebuildNormals)
 {
-    const FileHandle file = OpenForReading(path);
-    if (!file)
+    mProblems.clear();
+    try
+    {
+        std::string problem;
+        const FileHandle file = OpenForReading(path, MODELOBJ_MAX_OBJ_BYTES, problem);
+        if (!file)
+        {
+            mProblems.push_back(problem);
+            return false;
+        }
+        OBJScanner text(file.get());
+        if (text.ReadFailed())
+        {
+            mProblems.push_back("cannot read '" + std::string(path) + "'");
+            return false;
+        }
+        return ReadModel(text, path, rebuildNormals);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The model is dropped whole; what it held is free again for the message.
+        Unload();
+        mProblems.push_back("'" + std::string(path) + "' needs more memory than there is; nothing of it is kept");
         return false;
-    OBJScanner text(file.get());
-    if (text.ReadFailed())
-        return false;
+    }
+}
 
+bool ModelOBJ::ReadModel(OBJScanner& text, const char* path, bool rebuildNormals)
+{
     const std::string_view pathText(path);
     size_t separator = pathText.find_last_of('\\');
     if (separator == std::string_view::npos)
@@ -251,7 +292,12 @@ bool ModelOBJ::LoadFromFile(const char* path, bool rebuildNormals)
 
     CountElements(text);
     text.Rewind();
+    const size_t ownProblems = mProblems.size();
     ReadElements(text);
+    if (text.StoppedAtLongLine())
+        mProblems.push_back(DescribeLongLine(text) + "; the file is read up to it");
+    for (size_t i = ownProblems; i < mProblems.size(); ++i)
+        mProblems[i] = "'" + std::string(path) + "': " + mProblems[i];
 
     GroupMeshes();
     ComputeBounds(mCenter, mWidth, mHeight, mLength, mRadius);
@@ -337,6 +383,8 @@ void ModelOBJ::ReadElements(OBJScanner& text)
     int trianglesStored = 0;
     int material = 0;
     float scratch[3];
+    int skippedFaces[ElementKinds] = { 0, 0, 0 };
+    unsigned long long firstSkipped[ElementKinds] = { 0, 0, 0 };
 
     std::string_view token;
     while (text.ReadToken(token))
@@ -370,11 +418,29 @@ void ModelOBJ::ReadElements(OBJScanner& text)
             break;
         }
         case 'f':
-            ReadFace(text, trianglesStored, material, stored);
+        {
+            const unsigned long long offset = text.Offset();
+            const int lacking = ReadFace(text, trianglesStored, material, stored);
+            if (lacking >= 0 && skippedFaces[lacking]++ == 0)
+                firstSkipped[lacking] = offset;
             break;
+        }
         default:
             text.DiscardLine();
             break;
+        }
+    }
+
+    // Said once per reason, after the scan: finding the line reads the file again.
+    static const char* const elementNames[ElementKinds] = { "position", "texture coordinate", "normal" };
+    for (int kind = 0; kind < ElementKinds; ++kind)
+    {
+        if (skippedFaces[kind] > 0)
+        {
+            mProblems.push_back(std::to_string(skippedFaces[kind]) + (skippedFaces[kind] == 1 ? " face" : " faces") +
+                                " skipped in whole or in part, the first on line " +
+                                std::to_string(text.LineAt(firstSkipped[kind])) + ": a corner names a " +
+                                elementNames[kind] + " that the file does not define before the face");
         }
     }
 
@@ -384,7 +450,7 @@ void ModelOBJ::ReadElements(OBJScanner& text)
     mTriangleMaterials.resize(static_cast<size_t>(trianglesStored));
 }
 
-void ModelOBJ::ReadFace(OBJScanner& text, int& trianglesStored, int material, const int stored[3])
+int ModelOBJ::ReadFace(OBJScanner& text, int& trianglesStored, int material, const int stored[3])
 {
     std::string_view token;
     if (!text.ReadToken(token))
@@ -398,31 +464,28 @@ void ModelOBJ::ReadFace(OBJScanner& text, int& trianglesStored, int material, co
     switch (form)
     {
     case FaceForm::Position:
-        ReadFaceCorners<FaceForm::Position>(text, first, stored, [&](const int* v, const int*, const int*) {
+        return ReadFaceCorners<FaceForm::Position>(text, first, stored, [&](const int* v, const int*, const int*) {
             if (room())
                 AddTriangleP(trianglesStored++, material, v);
         });
-        break;
     case FaceForm::PositionTexCoord:
-        ReadFaceCorners<FaceForm::PositionTexCoord>(text, first, stored, [&](const int* v, const int* vt, const int*) {
+        return ReadFaceCorners<FaceForm::PositionTexCoord>(text, first, stored, [&](const int* v, const int* vt, const int*) {
             if (room())
                 AddTrianglePT(trianglesStored++, material, v, vt);
         });
-        break;
     case FaceForm::PositionNormal:
-        ReadFaceCorners<FaceForm::PositionNormal>(text, first, stored, [&](const int* v, const int*, const int* vn) {
+        return ReadFaceCorners<FaceForm::PositionNormal>(text, first, stored, [&](const int* v, const int*, const int* vn) {
             if (room())
                 AddTrianglePN(trianglesStored++, material, v, vn);
         });
-        break;
     case FaceForm::PositionTexCoordNormal:
-        ReadFaceCorners<FaceForm::PositionTexCoordNormal>(text, first, stored,
-                                                          [&](const int* v, const int* vt, const int* vn) {
-                                                              if (room())
-                                                                  AddTrianglePTN(trianglesStored++, material, v, vt, vn);
-                                                          });
-        break;
+        return ReadFaceCorners<FaceForm::PositionTexCoordNormal>(text, first, stored,
+                                                                 [&](const int* v, const int* vt, const int* vn) {
+                                                                     if (room())
+                                                                         AddTrianglePTN(trianglesStored++, material, v, vt, vn);
+                                                                 });
     }
+    return -1;
 }
 
 void ModelOBJ::AddTriangleP(int triangle, int material, const int v[3])

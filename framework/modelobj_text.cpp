@@ -9,6 +9,8 @@
 #include <limits>
 #include <string>
 
+#include <regular_file.h>
+
 namespace
 {
     bool IsSpaceChar(char c)
@@ -87,13 +89,27 @@ namespace
 #define MODELOBJ_CHUNK_BYTES (1 << 20)
 #endif
 
-// Paths are written the Windows way ("models\\car.mtl"); a forward slash separates folders on
-// every system, so backslashes become slashes before the file is opened.
-FileHandle OpenForReading(const char* path)
+// Paths are written the Windows way ("models\\car.mtl"); the file helper takes either separator.
+FileHandle OpenForReading(const char* path, unsigned long long maxBytes, std::string& problem)
 {
-    std::string portablePath(path);
-    std::replace(portablePath.begin(), portablePath.end(), '\\', '/');
-    return FileHandle(std::fopen(portablePath.c_str(), "r"), &std::fclose);
+    files::OpenedFile opened = files::OpenRegularFile(path, maxBytes);
+    if (!opened.file)
+        problem = opened.message;
+    return FileHandle(opened.file.release(), &std::fclose);
+}
+
+std::string DescribeLongLine(OBJScanner& text)
+{
+    return "line " + std::to_string(text.LineAt(text.LongLineOffset())) + " is longer than the " +
+           files::DescribeSize(MODELOBJ_MAX_LINE_BYTES) + " a line may take";
+}
+
+namespace
+{
+    bool StartsWithByteOrderMark(const char* begin, const char* end)
+    {
+        return end - begin >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0;
+    }
 }
 
 OBJScanner::OBJScanner(std::string_view text)
@@ -105,7 +121,6 @@ OBJScanner::OBJScanner(std::FILE* file)
     : mpBegin(nullptr), mpCursor(nullptr), mpEnd(nullptr), mpFile(file), mBuffer(MODELOBJ_CHUNK_BYTES)
 {
     Rewind();
-    Refill();
 }
 
 void OBJScanner::Rewind()
@@ -114,7 +129,11 @@ void OBJScanner::Rewind()
     {
         std::rewind(mpFile);
         mDataEnd = 0;
+        mWindowOffset = 0;
+        mStoppedAtLongLine = false;
         mpBegin = mpCursor = mpEnd = mBuffer.data();
+        if (Refill() && StartsWithByteOrderMark(mpCursor, mpEnd))
+            mpCursor += 3;
     }
     else
     {
@@ -122,13 +141,32 @@ void OBJScanner::Rewind()
     }
 }
 
+unsigned long long OBJScanner::LineAt(unsigned long long offset)
+{
+    unsigned long long line = 1;
+    if (!mpFile)
+        return line + static_cast<unsigned long long>(std::count(mpBegin, mpBegin + offset, '\n'));
+    std::rewind(mpFile);
+    char chunk[65536];
+    while (offset > 0)
+    {
+        const size_t got = std::fread(chunk, 1, static_cast<size_t>(std::min<unsigned long long>(offset, sizeof chunk)), mpFile);
+        if (got == 0)
+            break;
+        line += static_cast<unsigned long long>(std::count(chunk, chunk + got, '\n'));
+        offset -= got;
+    }
+    return line;
+}
+
 bool OBJScanner::Refill()
 {
-    if (!mpFile)
+    if (!mpFile || mStoppedAtLongLine)
         return false;
 
     // Keep the unfinished line that follows the window, then read until a line ends.
     char* data = mBuffer.data();
+    mWindowOffset += static_cast<unsigned long long>(mpEnd - data);
     const size_t tail = mDataEnd - static_cast<size_t>(mpEnd - data);
     std::memmove(data, mpEnd, tail);
     mDataEnd = tail;
@@ -137,7 +175,15 @@ bool OBJScanner::Refill()
     {
         if (mDataEnd == mBuffer.size())
         {
-            mBuffer.resize(mBuffer.size() * 2);  // a line longer than the buffer
+            // The buffer holds one unfinished line: grow it, up to the longest line read.
+            const size_t limit = MODELOBJ_MAX_LINE_BYTES;
+            if (mBuffer.size() >= limit)
+            {
+                mStoppedAtLongLine = true;
+                mpBegin = mpCursor = mpEnd = data;
+                return false;
+            }
+            mBuffer.resize(std::min(mBuffer.size() * 2, limit));
             data = mBuffer.data();
         }
         const size_t got = std::fread(data + mDataEnd, 1, mBuffer.size() - mDataEnd, mpFile);

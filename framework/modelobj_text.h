@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,9 +21,28 @@ inline char CharAt(std::string_view token, size_t i)
     return i < token.size() ? token[i] : '\0';
 }
 
+// The largest files and lines read. Real models stay far below them (a 10-million-triangle
+// OBJ file is 0.7 GB, a line a few hundred bytes); beyond them a file is refused, or read up to
+// the line, rather than left to exhaust memory. The fuzzer builds with small limits.
+#ifndef MODELOBJ_MAX_OBJ_BYTES
+#define MODELOBJ_MAX_OBJ_BYTES (2ULL << 30)
+#endif
+#ifndef MODELOBJ_MAX_MTL_BYTES
+#define MODELOBJ_MAX_MTL_BYTES (64ULL << 20)
+#endif
+#ifndef MODELOBJ_MAX_LINE_BYTES
+#define MODELOBJ_MAX_LINE_BYTES (16 << 20)
+#endif
+
 // Closes the file when the reader is done with it, on every path out.
 using FileHandle = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-FileHandle OpenForReading(const char* path);
+// Opens a regular file of at most maxBytes without waiting on it (a FIFO, say); null with the
+// reason, naming the path, in problem.
+FileHandle OpenForReading(const char* path, unsigned long long maxBytes, std::string& problem);
+
+class OBJScanner;
+// "line N is longer than the ... a line may take", for a scan that stopped at a long line.
+std::string DescribeLongLine(OBJScanner& text);
 
 // Tokens and words come back as views into the scanner's buffer: valid until its next call.
 class OBJScanner
@@ -39,8 +59,21 @@ public:
     // The file could not be read (a folder, say), though it could be opened.
     bool ReadFailed() const { return mpFile && std::ferror(mpFile); }
 
-    // Back to the start of the text or file, for the second pass.
+    // Back to the start of the text or file, for the second pass. A UTF-8 byte-order mark at
+    // the start of a file is skipped.
     void Rewind();
+
+    // A line longer than MODELOBJ_MAX_LINE_BYTES ended the scan: the text reads as ending
+    // just before it.
+    bool StoppedAtLongLine() const { return mStoppedAtLongLine; }
+    unsigned long long LongLineOffset() const { return mWindowOffset; }
+
+    // Bytes from the start of the text to the cursor.
+    unsigned long long Offset() const { return mWindowOffset + static_cast<unsigned long long>(mpCursor - mpBegin); }
+
+    // The number (from 1) of the line that holds the byte at offset. For reports once a scan
+    // is over: a file is read again from its start, and the scanner must be rewound after it.
+    unsigned long long LineAt(unsigned long long offset);
 
     // "%s": skips white space, then takes the non-blank characters that follow, whatever
     // their number. False at the end of the text. The token ends at its first NUL byte, as
@@ -317,6 +350,8 @@ private:
     std::FILE* mpFile = nullptr;
     std::vector<char> mBuffer;  // file data; the window, then the start of an unfinished line
     size_t mDataEnd = 0;
+    unsigned long long mWindowOffset = 0;  // where mpBegin sits in the file
+    bool mStoppedAtLongLine = false;
 };
 
 #endif

@@ -17,17 +17,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-display_fd_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_fd_file" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$display_fd_file" ] && break
-    sleep 0.1
-done
-display_number=$(head -n1 "$display_fd_file")
-rm -f "$display_fd_file"
-[ -n "$display_number" ] || { echo "capture-demo: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$display_number"
+source scripts/start-xvfb.sh
 
 # A failure dialog would wait for an answer nobody gives: print it instead.
 VELMORA_MESSAGE_BOX=print "$build_dir/bin/velmora_demo" &

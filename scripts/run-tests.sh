@@ -8,23 +8,17 @@ shift || true
 
 xvfb_pid=""
 wm_pid=""
+# The shader cache of the run is a temporary one, never the user's.
+export XDG_CACHE_HOME
+XDG_CACHE_HOME=$(mktemp -d)
 cleanup() {
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$XDG_CACHE_HOME"
 }
 trap cleanup EXIT
 
-display_fd_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_fd_file" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$display_fd_file" ] && break
-    sleep 0.1
-done
-display_number=$(head -n1 "$display_fd_file")
-rm -f "$display_fd_file"
-[ -n "$display_number" ] || { echo "run-tests: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$display_number"
+source "$(dirname "$0")/start-xvfb.sh"
 openbox >/dev/null 2>&1 &
 wm_pid=$!
 sleep 0.5

@@ -46,7 +46,6 @@ function(velmora_pkg_config name)
 endfunction()
 
 velmora_link_flags(velmora_shaderc shaderc_flags)
-velmora_link_flags(velmora_stb stb_flags)
 
 velmora_pkg_config(win32 DESCRIPTION "Win32 windows, messages and kernel services over SDL2" LIBRARY HEADERS
     LINK_REQUIRES sdl2)
@@ -55,12 +54,15 @@ velmora_pkg_config(win32_main DESCRIPTION "The entry of a windowed program: main
 velmora_pkg_config(xnamath DESCRIPTION "The XNA Math vector and matrix kit" HEADERS)
 velmora_pkg_config(dxerr DESCRIPTION "DirectX error names and the failure trace" LIBRARY HEADERS
     REQUIRES velmora-win32)
+velmora_pkg_config(files DESCRIPTION "Bounded reading of untrusted files" LIBRARY)
 velmora_pkg_config(hlsl DESCRIPTION "HLSL compiler for the Direct3D 11 stand-in" LIBRARY
-    LINK_REQUIRES spirv-cross-c-shared LINK_FLAGS "${shaderc_flags}")
+    LINK_REQUIRES velmora-files spirv-cross-c-shared LINK_FLAGS "${shaderc_flags}")
 velmora_pkg_config(d3d11 DESCRIPTION "Direct3D 11 and DXGI on OpenGL 4.5" LIBRARY HEADERS
     REQUIRES velmora-win32 LINK_REQUIRES velmora-hlsl epoxy sdl2)
+velmora_pkg_config(d3dcompiler DESCRIPTION "Direct3D's HLSL compiler interface" LIBRARY HEADERS
+    REQUIRES velmora-d3d11 LINK_REQUIRES velmora-hlsl velmora-files)
 velmora_pkg_config(d3dx11 DESCRIPTION "D3DX11 shader compilation and textures from files" LIBRARY HEADERS
-    REQUIRES velmora-d3d11 LINK_REQUIRES velmora-hlsl LINK_FLAGS "${stb_flags}")
-velmora_pkg_config(objreader DESCRIPTION "Wavefront OBJ and MTL reader" LIBRARY HEADERS)
+    REQUIRES velmora-d3d11 LINK_REQUIRES velmora-d3dcompiler velmora-files libpng libturbojpeg)
+velmora_pkg_config(objreader DESCRIPTION "Wavefront OBJ and MTL reader" LIBRARY HEADERS LINK_REQUIRES velmora-files)
 velmora_pkg_config(framework DESCRIPTION "Velmora's Direct3D 11 rendering framework" LIBRARY HEADERS
     REQUIRES velmora-d3dx11 velmora-d3d11 velmora-dxerr velmora-xnamath velmora-win32 velmora-objreader assimp)

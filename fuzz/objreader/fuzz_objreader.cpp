@@ -2,7 +2,9 @@
 // then runs every post-processing step on what was read.
 //
 // The input splits at the first "\n--mtl--\n": the bytes before it are the OBJ file, those after
-// it the library, written as m.mtl beside the model (the seeds name it "mtllib m.mtl").
+// it the library, written as m.mtl beside the model (the seeds name it "mtllib m.mtl"). A
+// library that starts with byte 0xF1 is a FIFO instead, one that starts with 0xF2 a link to
+// /dev/zero. The reader's size and line limits are small here, so that both are met.
 
 #include "modelobj.h"
 
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <system_error>
 #include <filesystem>
+#include <sys/stat.h>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -61,10 +64,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const std::string objPath = Folder() + "model.obj";
     WriteFile(objPath, obj);
-    WriteFile(Folder() + "m.mtl", mtl);
+    const std::string mtlPath = Folder() + "m.mtl";
+    std::filesystem::remove(mtlPath);
+    if (!mtl.empty() && static_cast<unsigned char>(mtl[0]) == 0xF1)
+    {
+        if (mkfifo(mtlPath.c_str(), 0600) != 0)
+            std::abort();
+    }
+    else if (!mtl.empty() && static_cast<unsigned char>(mtl[0]) == 0xF2)
+        std::filesystem::create_symlink("/dev/zero", mtlPath);
+    else
+        WriteFile(mtlPath, mtl);
 
+    // Only a file over the size limit is refused, and always with a reason.
     ModelOBJ model;
-    if (!model.LoadFromFile(objPath.c_str(), (size & 1) != 0))
+    const bool loaded = model.LoadFromFile(objPath.c_str(), (size & 1) != 0);
+    if (loaded != (obj.size() <= MODELOBJ_MAX_OBJ_BYTES) || (!loaded && model.mProblems.empty()))
         std::abort();
     model.ComputeTangents();
     model.FitToSize(2.0f, (size & 2) != 0);

@@ -197,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusedCall{"NullEntryPoint", nullptr, "vs_4_0", 0, true, E_INVALIDARG},
                       RefusedCall{"NullProfile", "VSMain", nullptr, 0, true, E_INVALIDARG},
                       RefusedCall{"NullCodeOut", "VSMain", "vs_4_0", 0, false, E_INVALIDARG},
-                      RefusedCall{"UnsupportedFlags", "VSMain", "vs_4_0", 1u << 11, true, E_INVALIDARG},
+                      RefusedCall{"FlagsThatExcludeEachOther", "VSMain", "vs_4_0", (1u << 11) | (1u << 12), true,
+                                  E_INVALIDARG},
                       RefusedCall{"HullProfileOfModel4", "HSMain", "hs_4_0", 0, true, E_FAIL}),
     [](const ::testing::TestParamInfo<RefusedCall>& param) { return std::string(param.param.name); });
 

@@ -2,6 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -108,17 +111,40 @@ TEST(DecodeImage, TruncatedPngIsRefused)
 
 TEST(DecodeImage, SidesOver16384AreRefusedBeforeDecoding)
 {
-    // A PNG's signature and header chunk claiming 20000 x 4 pixels, with no image data.
+    // A real PNG whose header chunk claims 20000 pixels per row, with its checksum made right.
     std::vector<uint8_t> bytes = FileBytes("/usr/share/assimp/models/LWO/LWO2/boxuv.png");
-    bytes.resize(33);
     bytes[16] = 0x00;
     bytes[17] = 0x00;
     bytes[18] = 0x4E;
     bytes[19] = 0x20;
+    // The header chunk's checksum, over its type and data, is checked before its sizes.
+    const uLong crc = crc32(0, bytes.data() + 12, 17);
+    for (int i = 0; i < 4; ++i)
+        bytes[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
     Image image;
     std::string error;
     EXPECT_FALSE(d3dx11::DecodeImage(bytes.data(), bytes.size(), image, error));
     EXPECT_THAT(error, ::testing::HasSubstr("20000 x 512 is outside 1 to 16384"));
+}
+
+TEST(DecodeImage, TopDownBmpLoadsTopRowFirst)
+{
+    // 2 x 2, 24 bits, rows of 8 bytes stored top row first: red, green / blue, white.
+    std::vector<uint8_t> bytes(54, 0);
+    bytes[0] = 'B', bytes[1] = 'M';
+    bytes[10] = 54, bytes[14] = 40, bytes[18] = 2;
+    const int32_t height = -2;
+    std::memcpy(&bytes[22], &height, 4);
+    bytes[26] = 1, bytes[28] = 24;
+    const uint8_t rows[16] = {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0};
+    bytes.insert(bytes.end(), rows, rows + 16);
+    Image image;
+    std::string error;
+    ASSERT_TRUE(d3dx11::DecodeImage(bytes.data(), bytes.size(), image, error)) << error;
+    EXPECT_EQ(Texel(image.levels[0], 0, 0), (std::array<uint8_t, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(Texel(image.levels[0], 1, 0), (std::array<uint8_t, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(Texel(image.levels[0], 0, 1), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(Texel(image.levels[0], 1, 1), (std::array<uint8_t, 4>{255, 255, 255, 255}));
 }
 
 TEST(DecodeImage, UncompressedDdsGetsAFullChainCompressedKeepsItsLevels)

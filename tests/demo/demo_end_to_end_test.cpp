@@ -69,7 +69,7 @@ protected:
     // row agree, so that no half-shown frame is judged.
     void StartDemo(const std::vector<std::string>& extraEnvironment = {})
     {
-        mDemo = std::make_unique<DemoProcess>(".", extraEnvironment);
+        mDemo = std::make_unique<DemoProcess>(std::vector<std::string>{VELMORA_DEMO_PATH}, ".", extraEnvironment);
         ASSERT_TRUE(mDemo->Running()) << "the demo did not start: " << mDemo->Output();
         const std::optional<std::string> window = FindWindowOf(mDemo->Id(), kStartTimeout);
         ASSERT_TRUE(window) << "no window appeared; the demo said: " << mDemo->Output();
@@ -232,7 +232,7 @@ TEST_P(MissingDataFileTest, EndsTheDemoWithAMessageNamingTheFileAndExitCodeOne)
     ASSERT_FALSE(data.Folder().empty());
     ASSERT_TRUE(fs::exists(data.Folder() / (missing == kModelPath ? kShaderPath : kModelPath)));
 
-    DemoProcess demo(data.Folder().string());
+    DemoProcess demo({VELMORA_DEMO_PATH}, data.Folder().string());
     const std::optional<int> code = demo.WaitForExit(kStartTimeout);
     ASSERT_TRUE(code) << "the demo still runs without " << missing;
     // 1 is the demo's code for a start that could not create what it draws; a crash or a

@@ -32,7 +32,8 @@ std::vector<std::string> DemoEnvironment(const std::vector<std::string>& extra)
 
 } // namespace
 
-DemoProcess::DemoProcess(const std::string& workingDirectory, const std::vector<std::string>& extraEnvironment)
+DemoProcess::DemoProcess(const std::vector<std::string>& command, const std::string& workingDirectory,
+                         const std::vector<std::string>& extraEnvironment)
 {
     char outputPath[] = "/tmp/velmora-demo-output-XXXXXX";
     const int output = mkstemp(outputPath);
@@ -49,15 +50,17 @@ DemoProcess::DemoProcess(const std::string& workingDirectory, const std::vector<
     for (const std::string& variable : environment)
         environmentPointers.push_back(const_cast<char*>(variable.c_str()));
     environmentPointers.push_back(nullptr);
-    char program[] = VELMORA_DEMO_PATH;
-    char* arguments[] = {program, nullptr};
+    std::vector<char*> arguments;
+    for (const std::string& argument : command)
+        arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
 
     mId = fork();
     if (mId == 0) {
         if (chdir(workingDirectory.c_str()) != 0 || dup2(output, STDOUT_FILENO) < 0 || dup2(output, STDERR_FILENO) < 0)
             _exit(126);
         close(output);
-        execve(program, arguments, environmentPointers.data());
+        execvpe(arguments[0], arguments.data(), environmentPointers.data());
         _exit(127);
     }
     close(output);

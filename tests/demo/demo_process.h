@@ -1,6 +1,6 @@
-// The real demo binary as a child process: started in a chosen working directory with failure
-// dialogs printed instead of shown, its output kept in a file, and killed by its process id if
-// a test leaves it running.
+// A real program as a child process (the demo, or another program the tests drive on the
+// desktop): started in a chosen working directory with failure dialogs printed instead of
+// shown, its output kept in a file, and killed by its process id if a test leaves it running.
 #pragma once
 
 #include <sys/types.h>
@@ -13,9 +13,10 @@
 class DemoProcess
 {
 public:
-    // Starts the demo, with extra environment variables ("NAME=value") if given; Running() is
-    // false when it could not be started.
-    explicit DemoProcess(const std::string& workingDirectory, const std::vector<std::string>& extraEnvironment = {});
+    // Starts the command (the program's path, then its arguments), with extra environment
+    // variables ("NAME=value") if given; Running() is false when it could not be started.
+    DemoProcess(const std::vector<std::string>& command, const std::string& workingDirectory,
+                const std::vector<std::string>& extraEnvironment = {});
     ~DemoProcess();
     DemoProcess(const DemoProcess&) = delete;
     DemoProcess& operator=(const DemoProcess&) = delete;

@@ -1,6 +1,8 @@
 #include "desktop.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <utility>
 
@@ -111,6 +113,59 @@ HeldKey::HeldKey(std::string key)
 HeldKey::~HeldKey()
 {
     Run("xdotool keyup " + mKey);
+}
+
+bool Drag(const std::string& window, int x, int y, int toX, int toY)
+{
+    const int kStep = 4;
+    const int steps = std::max(1, std::max(std::abs(toX - x), std::abs(toY - y)) / kStep);
+    std::string command = "xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
+                          " sleep 0.1 mousedown 1 sleep 0.1";
+    for (int step = 1; step <= steps; ++step) {
+        command += " mousemove --window " + window + " " + std::to_string(x + (toX - x) * step / steps) + " " +
+                   std::to_string(y + (toY - y) * step / steps) + " sleep 0.01";
+    }
+    command += " sleep 0.1 mouseup 1";
+    return Run(command).succeeded;
+}
+
+bool Hover(const std::string& window, int x, int y)
+{
+    return Run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y)).succeeded;
+}
+
+bool Click(const std::string& window, int x, int y)
+{
+    return Run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
+               " sleep 0.1 mousedown 1 sleep 0.1 mouseup 1").succeeded;
+}
+
+bool Scroll(const std::string& window, int x, int y, int notches)
+{
+    const char* button = notches > 0 ? "5" : "4";
+    return Run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
+               " sleep 0.1 click --repeat " + std::to_string(std::abs(notches)) + " --delay 50 " + button).succeeded;
+}
+
+bool TypeText(const std::string& text)
+{
+    return Run("xdotool type --delay 50 '" + text + "'").succeeded;
+}
+
+bool PressKey(const std::string& key)
+{
+    return Run("xdotool keydown " + key + " sleep 0.1 keyup " + key).succeeded;
+}
+
+bool Resize(const std::string& window, int width, int height)
+{
+    return Run("xdotool windowsize --sync " + window + " " + std::to_string(width) + " " + std::to_string(height))
+        .succeeded;
+}
+
+bool Move(const std::string& window, int x, int y)
+{
+    return Run("xdotool windowmove --sync " + window + " " + std::to_string(x) + " " + std::to_string(y)).succeeded;
 }
 
 bool DragRight(const std::string& window, int x, int y, int dx)

@@ -45,3 +45,24 @@ private:
 // Presses the left button at (x, y) of the window's client area, moves to (x + dx, y) a pixel
 // at a time and lets go there.
 bool DragRight(const std::string& window, int x, int y, int dx);
+// Presses the left button at (x, y) of the client area, moves to (toX, toY) in steps of at
+// most a few pixels and lets go there, holding still for a tenth of a second after the press
+// and before the release.
+bool Drag(const std::string& window, int x, int y, int toX, int toY);
+
+// Moves the pointer to (x, y) of the client area; with Click, also presses and releases the
+// left button there. Buttons and keys are held for a tenth of a second, as a person's are:
+// a program that reads input states once a frame misses a shorter press.
+bool Hover(const std::string& window, int x, int y);
+bool Click(const std::string& window, int x, int y);
+// Turns the wheel by the given notches with the pointer at (x, y): positive towards the user
+// (the contents scroll down).
+bool Scroll(const std::string& window, int x, int y, int notches);
+// Types the text to the window that has the focus; PressKey presses and releases one X key
+// ("F1", "Return").
+bool TypeText(const std::string& text);
+bool PressKey(const std::string& key);
+// Asks the window manager for a new client size, as a user dragging the frame does, or for a
+// new place on the screen.
+bool Resize(const std::string& window, int width, int height);
+bool Move(const std::string& window, int x, int y);

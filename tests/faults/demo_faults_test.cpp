@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -61,6 +62,12 @@ public:
         } else if (fault == "unreadable") {
             fs::remove(path);
             fs::create_directory(path);
+        } else if (fault == "fifo") {
+            fs::remove(path);
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
+        } else if (fault == "device") {
+            fs::remove(path);
+            fs::create_symlink("/dev/zero", path);
         } else {
             FAIL() << "unknown fault '" << fault << "' in " << kTablePath;
         }
@@ -116,7 +123,7 @@ std::string Describe(const TableRow& row)
 
 TEST(DemoFaults, TheTablesHaveTheirRows)
 {
-    EXPECT_EQ(ReadTable(kTablePath, "Files the demo reads").size(), 16u);
+    EXPECT_EQ(ReadTable(kTablePath, "Files the demo reads").size(), 19u);
     EXPECT_EQ(ReadTable(kTablePath, "Start-up faults").size(), 5u);
 }
 

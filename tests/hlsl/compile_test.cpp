@@ -37,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StageCase{"VSMain", "vs_5_0", hlsl::Stage::Vertex}, StageCase{"PSMain", "ps_4_0", hlsl::Stage::Pixel},
                       StageCase{"PSMain", "ps_5_0", hlsl::Stage::Pixel}, StageCase{"GSMain", "gs_4_0", hlsl::Stage::Geometry},
                       StageCase{"GSMain", "gs_5_0", hlsl::Stage::Geometry}, StageCase{"HSMain", "hs_5_0", hlsl::Stage::Hull},
-                      StageCase{"DSMain", "ds_5_0", hlsl::Stage::Domain}));
+                      StageCase{"DSMain", "ds_5_0", hlsl::Stage::Domain}, StageCase{"CSMain", "cs_4_0", hlsl::Stage::Compute},
+                      StageCase{"CSMain", "cs_4_1", hlsl::Stage::Compute}, StageCase{"CSMain", "cs_5_0", hlsl::Stage::Compute}));
 
 class RefusedProfile : public ::testing::TestWithParam<const char*> {};
 
@@ -50,7 +51,7 @@ TEST_P(RefusedProfile, FailsWithAMessageNamingTheProfile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, RefusedProfile,
-                         ::testing::Values("hs_4_0", "hs_4_1", "ds_4_0", "ds_4_1", "vs_3_0", "ps_5_1", "cs_5_0", "xs_4_0",
+                         ::testing::Values("hs_4_0", "hs_4_1", "ds_4_0", "ds_4_1", "vs_3_0", "ps_5_1", "cs_5_1", "xs_4_0",
                                            "vs_4_0_level_9_1", "VS_4_0", ""));
 
 TEST(Compile, SyntaxErrorIsReportedAsFileAndLine)
@@ -72,7 +73,7 @@ TEST(Compile, MissingFileIsToldApartFromACompileError)
     const hlsl::CompileResult missing = hlsl::CompileFile(HlslTestData("no_such_file.hlsl"), "PSMain", "ps_4_0", {});
     EXPECT_FALSE(missing.succeeded);
     EXPECT_TRUE(missing.sourceMissing);
-    EXPECT_THAT(missing.messages, HasSubstr("no_such_file.hlsl: error: cannot open the file"));
+    EXPECT_THAT(missing.messages, HasSubstr("no_such_file.hlsl: error: cannot open 'tests/hlsl/data/no_such_file.hlsl'"));
 
     const hlsl::CompileResult broken = hlsl::CompileFile(HlslTestData("syntax_error.hlsl"), "PSMain", "ps_4_0", {});
     EXPECT_FALSE(broken.sourceMissing);

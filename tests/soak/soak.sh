@@ -44,7 +44,7 @@ demo_pid=$!
 
 window=""
 for _ in $(seq 300); do
-    window=$(xdotool search --pid "$demo_pid" --name '^Velmora$' 2>/dev/null | head -n1 || true)
+    window=$(xdotool search --all --pid "$demo_pid" --name '^Velmora$' 2>/dev/null | head -n1 || true)
     [ -n "$window" ] && break
     kill -0 "$demo_pid" 2>/dev/null || fail "the demo ended before its window appeared"
     sleep 0.1

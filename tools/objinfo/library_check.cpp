@@ -6,7 +6,8 @@ namespace
 {
     bool Readable(const char* path)
     {
-        const FileHandle file = OpenForReading(path);
+        std::string problem;
+        const FileHandle file = OpenForReading(path, MODELOBJ_MAX_MTL_BYTES, problem);
         return file && !OBJScanner(file.get()).ReadFailed();
     }
 }
@@ -14,7 +15,8 @@ namespace
 std::vector<LibraryProblem> FindUnreadableLibraries(const char* objPath, const std::string& folderPath)
 {
     std::vector<LibraryProblem> problems;
-    const FileHandle file = OpenForReading(objPath);
+    std::string problem;
+    const FileHandle file = OpenForReading(objPath, MODELOBJ_MAX_OBJ_BYTES, problem);
     if (!file)
         return problems;
 

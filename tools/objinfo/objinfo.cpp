@@ -1,6 +1,7 @@
 // objinfo: loads an OBJ model with ModelOBJ and prints what the reader made of it.
 //   objinfo [--json] [--rebuild-normals] model.obj
-// Exit codes: 0 loaded, 1 the model or a library it names cannot be read, 2 bad arguments.
+// Exit codes: 0 loaded, 1 the model or a library it names cannot be read or the model holds
+// no face that could be read, 2 bad arguments. What the reader left out goes to stderr.
 
 #include "library_check.h"
 #include "modelobj.h"
@@ -41,6 +42,8 @@ int main(int argc, char** argv)
     if (!model.LoadFromFile(path, rebuildNormals))
     {
         std::fprintf(stderr, "objinfo: cannot open model file '%s'\n", path);
+        for (const std::string& problem : model.mProblems)
+            std::fprintf(stderr, "objinfo: %s\n", problem.c_str());
         return 1;
     }
 
@@ -50,6 +53,13 @@ int main(int argc, char** argv)
         PrintTextReport(stdout, path, model);
 
     int status = 0;
+    for (const std::string& problem : model.mProblems)
+        std::fprintf(stderr, "objinfo: %s\n", problem.c_str());
+    if (model.mTriangleCount == 0)
+    {
+        std::fprintf(stderr, "objinfo: '%s' holds no face that could be read\n", path);
+        status = 1;
+    }
     for (const LibraryProblem& problem : FindUnreadableLibraries(path, model.mFolderPath))
     {
         std::fprintf(stderr, "objinfo: cannot read material library '%s' (looked for '%s'); its materials are missing\n",

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "buffer.h"
+#include "context_slots.h"
 #include "debug_message.h"
 #include "device.h"
 #include "input_layout.h"
@@ -11,44 +12,6 @@
 #include "views.h"
 
 namespace d3d11 {
-
-namespace {
-
-// Binds value in slot, moving the context's reference; false when nothing changes.
-template <typename T>
-bool Rebind(T*& slot, T* value)
-{
-    if (slot == value)
-        return false;
-    if (value)
-        value->AddRef();
-    T* old = slot;
-    slot = value;
-    if (old)
-        old->Release();
-    return true;
-}
-
-template <typename Interface, typename T>
-void HandOut(T* object, Interface** out)
-{
-    if (!out)
-        return;
-    *out = object;
-    if (object)
-        object->AddRef();
-}
-
-bool SlotsInRange(const char* call, UINT start, UINT count, UINT slotCount)
-{
-    if (start > slotCount || count > slotCount - start) {
-        Report("%s: slots %u + %u are beyond the %u slots", call, start, count, slotCount);
-        return false;
-    }
-    return true;
-}
-
-} // namespace
 
 Context::Context(Device& device) : mDevice(device)
 {
@@ -117,6 +80,10 @@ void Context::GetShader(hlsl::Stage stage, Interface** shader, UINT* classInstan
         *classInstanceCount = 0;
     HandOut(static_cast<Interface*>(StageOf(stage).shader), shader);
 }
+
+// The compute stage's own file sets and gets its shader through these too.
+template void Context::SetShader<ComputeShader, ID3D11ComputeShader>(hlsl::Stage, ID3D11ComputeShader*);
+template void Context::GetShader<ID3D11ComputeShader>(hlsl::Stage, ID3D11ComputeShader**, UINT*);
 
 void Context::VSSetShader(ID3D11VertexShader* pVertexShader, ID3D11ClassInstance* const*, UINT)
 {
@@ -486,6 +453,8 @@ void Context::ClearState()
     mSampleMask = D3D11_DEFAULT_SAMPLE_MASK;
     Rebind(mDepthStencilState, static_cast<DepthStencilState*>(nullptr));
     mStencilRef = 0;
+    ReleaseUnorderedAccessViews();
+    SetPredication(nullptr, FALSE);
     InvalidateApplied();
 }
 

@@ -8,6 +8,7 @@
 #include "debug_message.h"
 #include "device.h"
 #include "gl/gl_check.h"
+#include "gl_scope.h"
 #include "texture.h"
 #include "views.h"
 
@@ -52,7 +53,7 @@ HRESULT Context::Map(ID3D11Resource* pResource, UINT Subresource, D3D11_MAP MapT
     if (DimensionOf(pResource) == D3D11_RESOURCE_DIMENSION_BUFFER) {
         Buffer& buffer = *AsBuffer(pResource);
         if (Subresource != 0) {
-            Report("Map: a buffer has only subresource 0, not %u", Subresource);
+            Report("Map: Subresource %u is not 0, the only subresource of a buffer", Subresource);
             return E_INVALIDARG;
         }
         const HRESULT valid = buffer.ValidateMap(MapType, MapFlags);
@@ -133,7 +134,7 @@ void Context::ClearRenderTargetView(ID3D11RenderTargetView* pRenderTargetView, c
 {
     if (!pRenderTargetView || !ColorRGBA)
         return;
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     auto* view = static_cast<RenderTargetView*>(pRenderTargetView);
     // A bound target is cleared through the framebuffer the draws use, so that the driver
     // need not switch framebuffers for the clear.
@@ -167,7 +168,7 @@ void Context::ClearDepthStencilView(ID3D11DepthStencilView* pDepthStencilView, U
     if (!pDepthStencilView)
         return;
     auto* view = static_cast<DepthStencilView*>(pDepthStencilView);
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     GLuint framebuffer = 0;
     if (view == mDepthStencilView) {
         if (mDirty & kDirtyFramebuffer) {
@@ -207,13 +208,13 @@ void Context::GenerateMips(ID3D11ShaderResourceView* pShaderResourceView)
         Report("GenerateMips: the texture was not created with D3D11_RESOURCE_MISC_GENERATE_MIPS");
         return;
     }
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     glGenerateTextureMipmap(view->GlTexture());
 }
 
 void Context::Flush()
 {
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     glFlush();
 }
 

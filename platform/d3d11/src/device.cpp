@@ -7,10 +7,13 @@
 #include "buffer.h"
 #include "context.h"
 #include "debug_message.h"
+#include "gl_scope.h"
 #include "input_layout.h"
+#include "query.h"
 #include "shaders.h"
 #include "states.h"
 #include "texture.h"
+#include "unordered_access_view.h"
 #include "views.h"
 
 namespace d3d11 {
@@ -54,93 +57,151 @@ HRESULT HandOver(HRESULT result, Impl* created, Interface** out)
 
 } // namespace
 
-Device::Device(std::unique_ptr<gl::GlContext> gl, D3D_FEATURE_LEVEL featureLevel, UINT flags)
-    : mGl(std::move(gl)), mFeatureLevel(featureLevel), mFlags(flags)
+Device::Device(std::unique_ptr<gl::GlContext> gl, std::unique_ptr<gl::GlContext> workerGl, Adapter& adapter,
+               D3D_FEATURE_LEVEL featureLevel, UINT flags)
+    : mGl(std::move(gl)), mWorkerGl(std::move(workerGl)), mImmediateThread(std::this_thread::get_id()),
+      mFeatureLevel(featureLevel), mFlags(flags), mDxgi(*this, adapter)
 {
     mContext = std::make_unique<Context>(*this);
     AddInternalRef();  // for the context's first reference
     SetUpGlConventions();
 }
 
-HRESULT Device::Create(SDL_Window* window, D3D_FEATURE_LEVEL featureLevel, UINT flags, Device** device)
+HRESULT Device::Create(SDL_Window* window, Adapter& adapter, D3D_FEATURE_LEVEL featureLevel, UINT flags,
+                       Device** device)
 {
     std::string error;
     std::unique_ptr<gl::GlContext> gl = gl::GlContext::Create(window, error);
-    if (!gl) {
+    std::unique_ptr<gl::GlContext> workerGl = gl ? gl->CreateShared(error) : nullptr;
+    if (!workerGl) {
         Report("D3D11CreateDevice: no OpenGL 4.5 device could be created: %s", error.c_str());
         return DXGI_ERROR_UNSUPPORTED;
     }
-    *device = new Device(std::move(gl), featureLevel, flags);
+    // Both contexts get the same pixel-transfer conventions; the worker one is then let go.
+    for (gl::GlContext* context : {workerGl.get(), gl.get()}) {
+        context->MakeCurrent();
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    }
+    *device = new Device(std::move(gl), std::move(workerGl), adapter, featureLevel, flags);
     return S_OK;
+}
+
+HRESULT Device::QueryInterface(REFIID riid, void** ppvObject)
+{
+    if (ppvObject && (riid == __uuidof(IDXGIDevice1) || riid == __uuidof(IDXGIDevice) || riid == __uuidof(IDXGIObject))) {
+        *ppvObject = static_cast<IDXGIDevice1*>(&mDxgi);
+        AddRef();
+        return S_OK;
+    }
+    return ComObject::QueryInterface(riid, ppvObject);
 }
 
 void Device::SetUpGlConventions()
 {
-    MakeCurrent();
-    // Direct3D's clip space: depth 0..1, and row 0 of every render target is the top row.
-    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    const GlScope glScope(*this);
+    // Direct3D's depth range 0..1. Under the lower-left origin, with the last pre-rasterisation
+    // stage turning clip space upside down (gl/shader_object.cpp), row 0 of every render target is
+    // Direct3D's top row and GL's fill rule is Direct3D's top-left rule.
+    glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     glEnable(GL_FRAMEBUFFER_SRGB);
     glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
     glDisable(GL_MULTISAMPLE);
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
 
     glCreateTextures(GL_TEXTURE_2D, 1, &mNullTexture);
     glTextureStorage2D(mNullTexture, 1, GL_RGBA8, 1, 1);
     const uint8_t transparentBlack[4] = {0, 0, 0, 0};
     glTextureSubImage2D(mNullTexture, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, transparentBlack);
     mDefaultSampler = SamplerState::CreateGlSampler(SamplerState::Defaults());
+    D3D11_SAMPLER_DESC point = SamplerState::Defaults();
+    point.Filter = D3D11_FILTER_MIN_MAG_MIP_POINT;
+    mLoadSampler = SamplerState::CreateGlSampler(point);
 }
 
 Device::~Device()
 {
-    MakeCurrent();
+    mGl->MakeCurrent();
     mContext.reset();
     mPrograms.Clear();
     mVertexArrays.Clear();
     mFramebuffers.Clear();
+    mQueries.Clear();
     glDeleteTextures(1, &mNullTexture);
     glDeleteSamplers(1, &mDefaultSampler);
+    glDeleteSamplers(1, &mLoadSampler);
+    mWorkerGl.reset();
+}
+
+bool Device::EnterGl()
+{
+    if (OnImmediateThread()) {
+        mGl->MakeCurrent();
+        ForgetReleasedElsewhere();
+        return false;
+    }
+    mWorkerMutex.lock();
+    if (mWorkerDepth++ == 0)
+        mWorkerGl->MakeCurrent();
+    return true;
+}
+
+void Device::LeaveGl(bool worker)
+{
+    if (!worker)
+        return;
+    if (--mWorkerDepth == 0) {
+        // The immediate context may use what this call made as soon as the call returns.
+        glFinish();
+        mWorkerGl->ReleaseCurrent();
+    }
+    mWorkerMutex.unlock();
+}
+
+ULONG Device::AddRef()
+{
+    const ULONG count = ComObject::AddRef();
+    if (count == 1)  // a child's GetDevice after the last public release brings the device back
+        mLifeRefs.fetch_add(1, std::memory_order_relaxed);
+    return count;
 }
 
 void Device::Attach(uint64_t id, LiveObject& object)
 {
-    mLiveObjects.emplace(id, &object);
+    {
+        const std::lock_guard lock(mObjectsMutex);
+        mLiveObjects.emplace(id, &object);
+    }
     AddInternalRef();
 }
 
 void Device::Detach(uint64_t id)
 {
-    mLiveObjects.erase(id);
+    {
+        const std::lock_guard lock(mObjectsMutex);
+        mLiveObjects.erase(id);
+    }
     ReleaseInternalRef();
 }
 
 void Device::ReleaseInternalRef()
 {
-    --mInternalRefs;
-    DeleteIfUnused();
-}
-
-void Device::DeleteIfUnused()
-{
-    if (!mReleasing && RefCount() == 0 && mInternalRefs == 0)
+    if (mLifeRefs.fetch_sub(1, std::memory_order_acq_rel) == 1)
         delete this;
 }
 
 void Device::OnLastRelease()
 {
-    mReleasing = true;
     // Nobody can reach the bindings of a context that is no longer referenced.
     if (mContext->RefCount() == 0)
         mContext->ClearState();
     ReportLiveObjects();
-    mReleasing = false;
-    DeleteIfUnused();
+    ReleaseInternalRef();  // the reference that stood for the public ones
 }
 
-void Device::ReportLiveObjects() const
+void Device::ReportLiveObjects()
 {
+    const std::lock_guard lock(mObjectsMutex);
     const bool contextAlive = mContext->RefCount() > 0;
     if (mLiveObjects.empty() && !contextAlive)
         return;
@@ -148,7 +209,7 @@ void Device::ReportLiveObjects() const
         const std::wstring wide(text.begin(), text.end());
         OutputDebugStringW(wide.c_str());
     };
-    char entry[160];
+    char entry[512];
     std::snprintf(entry, sizeof(entry), "D3D11 WARNING: Live ID3D11Device at %p: %zu objects outlive it\n",
                   static_cast<const void*>(this), mLiveObjects.size() + (contextAlive ? 1 : 0));
     line(entry);
@@ -158,19 +219,43 @@ void Device::ReportLiveObjects() const
         line(entry);
     }
     for (const auto& [id, object] : mLiveObjects) {
-        std::snprintf(entry, sizeof(entry), "D3D11 WARNING: Live %s at %p, Refcount: %u\n", object->InterfaceName(),
-                      static_cast<const void*>(object), object->PublicRefCount());
+        const std::string name = object->DebugName();
+        std::snprintf(entry, sizeof(entry), "D3D11 WARNING: Live %s at %p%s%s%s, Refcount: %u\n",
+                      object->InterfaceName(), static_cast<const void*>(object), name.empty() ? "" : ", Name: '",
+                      name.c_str(), name.empty() ? "" : "'", object->PublicRefCount());
         line(entry);
     }
 }
 
 void Device::ForgetObject(uint64_t id)
 {
-    MakeCurrent();
+    if (!OnImmediateThread()) {
+        const std::lock_guard lock(mObjectsMutex);
+        mReleasedElsewhere.push_back(id);
+        return;
+    }
+    const GlScope glScope(*this);
+    ForgetNow(id);
+}
+
+void Device::ForgetNow(uint64_t id)
+{
     mPrograms.Forget(id);
     mVertexArrays.Forget(id);
     mFramebuffers.Forget(id);
+    mQueries.Forget(id);
     mContext->InvalidateApplied();
+}
+
+void Device::ForgetReleasedElsewhere()
+{
+    std::vector<uint64_t> ids;
+    {
+        const std::lock_guard lock(mObjectsMutex);
+        ids.swap(mReleasedElsewhere);
+    }
+    for (uint64_t id : ids)
+        ForgetNow(id);
 }
 
 void Device::GetImmediateContext(ID3D11DeviceContext** ppImmediateContext)
@@ -330,6 +415,49 @@ HRESULT Device::CreateSamplerState(const D3D11_SAMPLER_DESC* pSamplerDesc, ID3D1
     SamplerState* state = nullptr;
     const HRESULT result = SamplerState::Create(*this, *pSamplerDesc, &state);
     return HandOver(result, state, ppSamplerState);
+}
+
+// --- The compute stage and unordered access ---
+
+HRESULT Device::CreateUnorderedAccessView(ID3D11Resource* pResource, const D3D11_UNORDERED_ACCESS_VIEW_DESC* pDesc,
+                                          ID3D11UnorderedAccessView** ppUAView)
+{
+    UnorderedAccessView* view = nullptr;
+    const HRESULT result = UnorderedAccessView::Create(*this, pResource, pDesc, &view);
+    return HandOver(result, view, ppUAView);
+}
+
+HRESULT Device::CreateComputeShader(const void* pShaderBytecode, SIZE_T BytecodeLength, ID3D11ClassLinkage*,
+                                    ID3D11ComputeShader** ppComputeShader)
+{
+    ComputeShader* shader = nullptr;
+    const HRESULT result = ComputeShader::Create(*this, "CreateComputeShader", "ID3D11ComputeShader", pShaderBytecode,
+                                                 BytecodeLength, &shader);
+    return HandOver(result, shader, ppComputeShader);
+}
+
+// --- Queries and predicates ---
+
+HRESULT Device::CreateQuery(const D3D11_QUERY_DESC* pQueryDesc, ID3D11Query** ppQuery)
+{
+    if (!pQueryDesc) {
+        Report("CreateQuery: pQueryDesc is null");
+        return E_INVALIDARG;
+    }
+    Query* query = nullptr;
+    const HRESULT result = Query::Create(*this, "CreateQuery", *pQueryDesc, false, &query);
+    return HandOver<ID3D11Query>(result, query, ppQuery);
+}
+
+HRESULT Device::CreatePredicate(const D3D11_QUERY_DESC* pPredicateDesc, ID3D11Predicate** ppPredicate)
+{
+    if (!pPredicateDesc) {
+        Report("CreatePredicate: pPredicateDesc is null");
+        return E_INVALIDARG;
+    }
+    Query* query = nullptr;
+    const HRESULT result = Query::Create(*this, "CreatePredicate", *pPredicateDesc, true, &query);
+    return HandOver<ID3D11Predicate>(result, query, ppPredicate);
 }
 
 } // namespace d3d11

@@ -1,29 +1,44 @@
 // ID3D11Device: creates every object on one GL context, owns the immediate context and the GL
-// caches, and reports the objects still alive when its last reference goes.
+// caches, and reports the objects still alive when its last reference goes. It is free-threaded:
+// calls from threads other than the one that created it run on a second context that shares
+// its objects, one such call's GL work at a time.
 #pragma once
 
 #include <d3d11.h>
 #include <epoxy/gl.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "com_object.h"
+#include "dxgi_device.h"
 #include "gl/framebuffer_cache.h"
 #include "gl/gl_context.h"
 #include "gl/program_cache.h"
+#include "gl/query_cache.h"
 #include "gl/vertex_array_cache.h"
 #include "live_object.h"
+#include "private_data.h"
 
 namespace d3d11 {
 
+class Adapter;
 class Context;
 
-class Device final : public ComObject<ID3D11Device> {
+class Device final : public com::ComObject<ID3D11Device> {
 public:
-    // window null: a device without a swap chain, on a hidden window of its own.
-    static HRESULT Create(SDL_Window* window, D3D_FEATURE_LEVEL featureLevel, UINT flags, Device** device);
+    // window null: a device without a swap chain, on a hidden window of its own. The device
+    // takes a reference to adapter, its DXGI parent.
+    static HRESULT Create(SDL_Window* window, Adapter& adapter, D3D_FEATURE_LEVEL featureLevel, UINT flags,
+                          Device** device);
+
+    // Also answers IDXGIDevice and IDXGIDevice1 (its DXGI face); not ID3D11Device1.
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override;
 
     HRESULT STDMETHODCALLTYPE CreateBuffer(const D3D11_BUFFER_DESC* pDesc, const D3D11_SUBRESOURCE_DATA* pInitialData,
                                            ID3D11Buffer** ppBuffer) override;
@@ -69,17 +84,50 @@ public:
     UINT STDMETHODCALLTYPE GetCreationFlags() override { return mFlags; }
     void STDMETHODCALLTYPE GetImmediateContext(ID3D11DeviceContext** ppImmediateContext) override;
 
-    void MakeCurrent() { mGl->MakeCurrent(); }
+    // device_info.cpp: what the device supports and what the application attached to it.
+    HRESULT STDMETHODCALLTYPE CreateClassLinkage(ID3D11ClassLinkage** ppLinkage) override;
+    HRESULT STDMETHODCALLTYPE CheckFeatureSupport(D3D11_FEATURE Feature, void* pFeatureSupportData,
+                                                  UINT FeatureSupportDataSize) override;
+    HRESULT STDMETHODCALLTYPE GetPrivateData(REFGUID guid, UINT* pDataSize, void* pData) override;
+    HRESULT STDMETHODCALLTYPE SetPrivateData(REFGUID guid, UINT DataSize, const void* pData) override;
+    HRESULT STDMETHODCALLTYPE SetPrivateDataInterface(REFGUID guid, const IUnknown* pData) override;
+    HRESULT STDMETHODCALLTYPE GetDeviceRemovedReason() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE SetExceptionMode(UINT RaiseFlags) override;
+    UINT STDMETHODCALLTYPE GetExceptionMode() override { return mExceptionMode; }
+
+    Adapter& GetAdapter() const { return mDxgi.GetAdapterObject(); }
+
+    // The compute stage and unordered access.
+    HRESULT STDMETHODCALLTYPE CreateUnorderedAccessView(ID3D11Resource* pResource,
+                                                        const D3D11_UNORDERED_ACCESS_VIEW_DESC* pDesc,
+                                                        ID3D11UnorderedAccessView** ppUAView) override;
+    HRESULT STDMETHODCALLTYPE CreateComputeShader(const void* pShaderBytecode, SIZE_T BytecodeLength,
+                                                  ID3D11ClassLinkage* pClassLinkage,
+                                                  ID3D11ComputeShader** ppComputeShader) override;
+
+    // Queries and predicates.
+    HRESULT STDMETHODCALLTYPE CreateQuery(const D3D11_QUERY_DESC* pQueryDesc, ID3D11Query** ppQuery) override;
+    HRESULT STDMETHODCALLTYPE CreatePredicate(const D3D11_QUERY_DESC* pPredicateDesc,
+                                              ID3D11Predicate** ppPredicate) override;
+    gl::QueryCache& Queries() { return mQueries; }
+
+    ULONG STDMETHODCALLTYPE AddRef() override;
+
+    // GlScope's two halves: EnterGl answers whether the worker context was taken.
+    bool EnterGl();
+    void LeaveGl(bool worker);
+    bool OnImmediateThread() const { return std::this_thread::get_id() == mImmediateThread; }
     gl::GlContext& Gl() { return *mGl; }
     Context& ImmediateContext() { return *mContext; }
 
     // Objects the device created keep it alive internally and are listed until they go.
     void Attach(uint64_t id, LiveObject& object);
     void Detach(uint64_t id);
-    void AddInternalRef() { ++mInternalRefs; }
+    void AddInternalRef() { mLifeRefs.fetch_add(1, std::memory_order_relaxed); }
     void ReleaseInternalRef();
 
-    // GL objects built from an object (programs, vertex arrays, framebuffers) go with it.
+    // GL objects built from an object (programs, vertex arrays, framebuffers) go with it. They
+    // belong to the immediate context, so a release on another thread leaves them to its next call.
     void ForgetObject(uint64_t id);
 
     gl::ProgramCache& Programs() { return mPrograms; }
@@ -89,27 +137,43 @@ public:
     GLuint NullTexture() const { return mNullTexture; }
     // The sampler state Direct3D uses when no sampler is bound.
     GLuint DefaultSampler() const { return mDefaultSampler; }
+    // For reads without a sampler (Load): point filtering, without which GL takes an integer
+    // texture for incomplete.
+    GLuint LoadSampler() const { return mLoadSampler; }
 
 private:
-    Device(std::unique_ptr<gl::GlContext> gl, D3D_FEATURE_LEVEL featureLevel, UINT flags);
+    Device(std::unique_ptr<gl::GlContext> gl, std::unique_ptr<gl::GlContext> workerGl, Adapter& adapter,
+           D3D_FEATURE_LEVEL featureLevel, UINT flags);
     ~Device() override;
     void OnLastRelease() override;
-    void DeleteIfUnused();
-    void ReportLiveObjects() const;
+    void ReportLiveObjects();
     void SetUpGlConventions();
+    void ForgetNow(uint64_t id);
+    void ForgetReleasedElsewhere();
 
     std::unique_ptr<gl::GlContext> mGl;
+    std::unique_ptr<gl::GlContext> mWorkerGl;
+    std::thread::id mImmediateThread;
+    std::recursive_mutex mWorkerMutex;  // held by the one worker-thread call using mWorkerGl
+    int mWorkerDepth = 0;               // nested scopes of that call
     D3D_FEATURE_LEVEL mFeatureLevel;
     UINT mFlags;
+    UINT mExceptionMode = 0;
+    DxgiDevice mDxgi;
+    PrivateData mPrivateData;
     std::unique_ptr<Context> mContext;
+    std::mutex mObjectsMutex;  // guards mLiveObjects and mReleasedElsewhere
     std::map<uint64_t, LiveObject*> mLiveObjects;
-    ULONG mInternalRefs = 0;
-    bool mReleasing = false;
+    std::vector<uint64_t> mReleasedElsewhere;
+    // Internal references, plus one while any public reference exists; the device goes at zero.
+    std::atomic<ULONG> mLifeRefs{1};
     gl::ProgramCache mPrograms;
     gl::VertexArrayCache mVertexArrays;
     gl::FramebufferCache mFramebuffers;
+    gl::QueryCache mQueries;
     GLuint mNullTexture = 0;
     GLuint mDefaultSampler = 0;
+    GLuint mLoadSampler = 0;
 };
 
 } // namespace d3d11

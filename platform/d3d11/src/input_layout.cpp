@@ -7,6 +7,7 @@
 
 #include "debug_message.h"
 #include "device.h"
+#include "gl_scope.h"
 #include "gl/formats.h"
 
 namespace d3d11 {
@@ -159,7 +160,7 @@ HRESULT InputLayout::Create(Device& device, const D3D11_INPUT_ELEMENT_DESC* elem
 
 InputLayout::~InputLayout()
 {
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     mDevice.ForgetObject(Id());
 }
 

@@ -4,6 +4,7 @@
 
 #include "debug_message.h"
 #include "device.h"
+#include "gl_scope.h"
 #include "gl/shader_object.h"
 
 namespace d3d11 {
@@ -18,6 +19,7 @@ const char* StageName(hlsl::Stage stage)
     case hlsl::Stage::Geometry: return "geometry";
     case hlsl::Stage::Hull: return "hull";
     case hlsl::Stage::Domain: return "domain";
+    case hlsl::Stage::Compute: return "compute";
     }
     return "unknown";
 }
@@ -80,7 +82,7 @@ template <typename Interface, hlsl::Stage kStage>
 HRESULT Shader<Interface, kStage>::Create(Device& device, const char* call, const char* interfaceName,
                                           const void* bytecode, SIZE_T length, Shader** shader)
 {
-    device.MakeCurrent();
+    const GlScope glScope(device);
     std::unique_ptr<ShaderCode> code;
     const HRESULT compiled = ShaderCode::Compile(call, kStage, bytecode, length, code);
     if (SUCCEEDED(compiled))
@@ -91,8 +93,9 @@ HRESULT Shader<Interface, kStage>::Create(Device& device, const char* call, cons
 template <typename Interface, hlsl::Stage kStage>
 Shader<Interface, kStage>::~Shader()
 {
-    this->mDevice.MakeCurrent();
+    const GlScope glScope(this->mDevice);
     this->mDevice.ForgetObject(this->Id());
+    mCode.reset();  // its GL shader goes while the scope's context is current
 }
 
 template class Shader<ID3D11VertexShader, hlsl::Stage::Vertex>;
@@ -100,5 +103,6 @@ template class Shader<ID3D11PixelShader, hlsl::Stage::Pixel>;
 template class Shader<ID3D11GeometryShader, hlsl::Stage::Geometry>;
 template class Shader<ID3D11HullShader, hlsl::Stage::Hull>;
 template class Shader<ID3D11DomainShader, hlsl::Stage::Domain>;
+template class Shader<ID3D11ComputeShader, hlsl::Stage::Compute>;
 
 } // namespace d3d11

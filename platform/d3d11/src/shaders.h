@@ -1,4 +1,4 @@
-// The five shader kinds: each is our byte code, checked for its stage, translated to GLSL and
+// The six shader kinds: each is our byte code, checked for its stage, translated to GLSL and
 // compiled as a GL shader object that the program cache links with the others bound.
 #pragma once
 
@@ -61,5 +61,6 @@ using PixelShader = Shader<ID3D11PixelShader, hlsl::Stage::Pixel>;
 using GeometryShader = Shader<ID3D11GeometryShader, hlsl::Stage::Geometry>;
 using HullShader = Shader<ID3D11HullShader, hlsl::Stage::Hull>;
 using DomainShader = Shader<ID3D11DomainShader, hlsl::Stage::Domain>;
+using ComputeShader = Shader<ID3D11ComputeShader, hlsl::Stage::Compute>;
 
 } // namespace d3d11

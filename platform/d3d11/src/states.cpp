@@ -5,6 +5,7 @@
 
 #include "debug_message.h"
 #include "device.h"
+#include "gl_scope.h"
 #include "gl/enums.h"
 
 namespace d3d11 {
@@ -287,7 +288,7 @@ HRESULT SamplerState::Create(Device& device, const D3D11_SAMPLER_DESC& desc, Sam
     const HRESULT valid = Validate(desc);
     if (FAILED(valid))
         return valid;
-    device.MakeCurrent();
+    const GlScope glScope(device);
     SamplerState* created = new SamplerState(device, desc);
     created->mName = CreateGlSampler(desc);
     *state = created;
@@ -296,7 +297,7 @@ HRESULT SamplerState::Create(Device& device, const D3D11_SAMPLER_DESC& desc, Sam
 
 SamplerState::~SamplerState()
 {
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     mDevice.ForgetObject(Id());
     glDeleteSamplers(1, &mName);
 }

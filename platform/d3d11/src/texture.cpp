@@ -5,6 +5,7 @@
 
 #include "debug_message.h"
 #include "device.h"
+#include "gl_scope.h"
 
 namespace d3d11 {
 
@@ -84,7 +85,7 @@ HRESULT Texture2D::Validate(const D3D11_TEXTURE2D_DESC& desc, const D3D11_SUBRES
 {
     if (desc.Width == 0 || desc.Height == 0 || desc.Width > D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION ||
         desc.Height > D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION) {
-        Report("CreateTexture2D: %u x %u is not a valid size (1 to %u)", desc.Width, desc.Height,
+        Report("CreateTexture2D: Width %u and Height %u must each be 1 to %u", desc.Width, desc.Height,
                D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION);
         return E_INVALIDARG;
     }
@@ -131,17 +132,20 @@ HRESULT Texture2D::Validate(const D3D11_TEXTURE2D_DESC& desc, const D3D11_SUBRES
     }
     const bool depthBinding = desc.BindFlags & D3D11_BIND_DEPTH_STENCIL;
     if (depthBinding && (!DepthFamily(*format) || (desc.BindFlags & D3D11_BIND_RENDER_TARGET))) {
-        Report("CreateTexture2D: Format %d cannot be bound as a depth-stencil", static_cast<int>(desc.Format));
+        Report("CreateTexture2D: BindFlags 0x%X: Format %d cannot be bound as a depth-stencil", desc.BindFlags,
+               static_cast<int>(desc.Format));
         return E_INVALIDARG;
     }
     if (format->depth && (desc.BindFlags & D3D11_BIND_SHADER_RESOURCE)) {
-        Report("CreateTexture2D: a depth format (%d) cannot be bound as a shader resource; use its typeless format",
-               static_cast<int>(desc.Format));
+        Report("CreateTexture2D: BindFlags 0x%X: a depth Format (%d) cannot be bound as a shader resource; use its "
+               "typeless format",
+               desc.BindFlags, static_cast<int>(desc.Format));
         return E_INVALIDARG;
     }
     if ((desc.BindFlags & D3D11_BIND_RENDER_TARGET) && !format->renderable && !(format->typeless && !format->compressed &&
                                                                                  !DepthFamily(*format))) {
-        Report("CreateTexture2D: Format %d cannot be bound as a render target", static_cast<int>(desc.Format));
+        Report("CreateTexture2D: BindFlags 0x%X: Format %d cannot be bound as a render target", desc.BindFlags,
+               static_cast<int>(desc.Format));
         return E_INVALIDARG;
     }
     if ((desc.MiscFlags & D3D11_RESOURCE_MISC_GENERATE_MIPS) &&
@@ -159,23 +163,30 @@ HRESULT Texture2D::Validate(const D3D11_TEXTURE2D_DESC& desc, const D3D11_SUBRES
         }
         break;
     case D3D11_USAGE_IMMUTABLE:
-        if (desc.CPUAccessFlags != 0 || !initialData) {
-            Report("CreateTexture2D: a D3D11_USAGE_IMMUTABLE texture needs initial data and no CPU access");
+        if (!initialData) {
+            Report("CreateTexture2D: pInitialData is null, but a D3D11_USAGE_IMMUTABLE texture needs initial data");
+            return E_INVALIDARG;
+        }
+        if (desc.CPUAccessFlags != 0) {
+            Report("CreateTexture2D: CPUAccessFlags 0x%X is not allowed for a D3D11_USAGE_IMMUTABLE texture",
+                   desc.CPUAccessFlags);
             return E_INVALIDARG;
         }
         break;
     case D3D11_USAGE_DYNAMIC:
         if (desc.CPUAccessFlags != D3D11_CPU_ACCESS_WRITE || desc.MipLevels != 1 ||
             (desc.BindFlags & ~static_cast<UINT>(D3D11_BIND_SHADER_RESOURCE))) {
-            Report("CreateTexture2D: a D3D11_USAGE_DYNAMIC texture needs CPU write access, one mip level and only "
-                   "shader-resource binding");
+            Report("CreateTexture2D: CPUAccessFlags 0x%X, MipLevels %u, BindFlags 0x%X: a D3D11_USAGE_DYNAMIC "
+                   "texture needs CPU write access, one mip level and only shader-resource binding",
+                   desc.CPUAccessFlags, desc.MipLevels, desc.BindFlags);
             return E_INVALIDARG;
         }
         break;
     case D3D11_USAGE_STAGING:
         if (desc.BindFlags != 0 || desc.CPUAccessFlags == 0) {
-            Report("CreateTexture2D: a D3D11_USAGE_STAGING texture needs CPU access and no bind flags (0x%X)",
-                   desc.BindFlags);
+            Report("CreateTexture2D: BindFlags 0x%X and CPUAccessFlags 0x%X: a D3D11_USAGE_STAGING texture needs "
+                   "CPU access and no bind flags",
+                   desc.BindFlags, desc.CPUAccessFlags);
             return E_INVALIDARG;
         }
         break;
@@ -223,7 +234,7 @@ HRESULT Texture2D::Create(Device& device, const D3D11_TEXTURE2D_DESC& desc, cons
 
 HRESULT Texture2D::AllocateStorage(const D3D11_SUBRESOURCE_DATA* initialData)
 {
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     while (glGetError() != GL_NO_ERROR) {
     }
     if (IsStaging()) {
@@ -260,12 +271,13 @@ HRESULT Texture2D::AllocateStorage(const D3D11_SUBRESOURCE_DATA* initialData)
 
 Texture2D::~Texture2D()
 {
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     mDevice.ForgetObject(Id());
     if (mStagingMapping)
         glUnmapNamedBuffer(mStagingBuffer);
     glDeleteBuffers(1, &mStagingBuffer);
     glDeleteTextures(1, &mName);
+    mPendingCopy.Clear();
 }
 
 void Texture2D::GetType(D3D11_RESOURCE_DIMENSION* pResourceDimension)
@@ -362,7 +374,7 @@ HRESULT Texture2D::ValidateMap(UINT subresource, D3D11_MAP type, UINT flags) con
 
 HRESULT Texture2D::Map(UINT subresource, D3D11_MAP /*type*/, UINT flags, D3D11_MAPPED_SUBRESOURCE& mapped)
 {
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     const gl::SubresourceLayout layout = LayoutOf(subresource);
     if (mDesc.Usage == D3D11_USAGE_DYNAMIC) {
         mDynamicScratch.resize(layout.size);
@@ -401,7 +413,7 @@ void Texture2D::Unmap(UINT subresource)
         Report("Unmap: subresource %u is not mapped", subresource);
         return;
     }
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     mMapped[subresource] = false;
     if (mDesc.Usage == D3D11_USAGE_DYNAMIC) {
         const gl::SubresourceLayout layout = LayoutOf(subresource);
@@ -429,7 +441,7 @@ void Texture2D::Update(UINT subresource, const D3D11_BOX* box, const void* data,
         Report("UpdateSubresource: the box is empty or outside subresource %u", subresource);
         return;
     }
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     const UINT width = region.right - region.left;
     const UINT height = region.bottom - region.top;
     if (IsStaging()) {
@@ -447,7 +459,7 @@ void Texture2D::Update(UINT subresource, const D3D11_BOX* box, const void* data,
 
 void Texture2D::CopyFrom(Texture2D& source)
 {
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     if (source.IsStaging() && IsStaging()) {
         glCopyNamedBufferSubData(source.mStagingBuffer, mStagingBuffer, 0, 0, static_cast<GLsizeiptr>(StagingSize()));
         mPendingCopy.Mark();

@@ -2,6 +2,7 @@
 
 #include "debug_message.h"
 #include "device.h"
+#include "gl_scope.h"
 #include "texture.h"
 
 namespace d3d11 {
@@ -48,7 +49,7 @@ bool CheckViewFormat(const char* call, const Texture2D& texture, DXGI_FORMAT& fo
         return false;
     }
     if (gl::FindFormat(format)->typeless) {
-        Report("%s: a view needs a fully typed format, not %d", call, static_cast<int>(format));
+        Report("%s: Format %d is typeless; a view needs a fully typed format", call, static_cast<int>(format));
         return false;
     }
     return true;
@@ -87,6 +88,7 @@ ViewStorage::ViewStorage(Texture2D& texture, GLuint glTexture, bool ownsGlTextur
 
 ViewStorage::~ViewStorage()
 {
+    const GlScope glScope(mTexture.Owner());
     if (mOwnsGlTexture)
         glDeleteTextures(1, &mGlTexture);
     mTexture.Release();
@@ -116,14 +118,15 @@ HRESULT ShaderResourceView::Validate(ID3D11Resource* resource, const D3D11_SHADE
         if (mipLevels == UINT(-1) && first < levels)
             mipLevels = levels - first;
         if (first >= levels || mipLevels == 0 || mipLevels > levels - first) {
-            Report("%s: mips %u + %u are outside the texture's %u levels", kCall, first, mipLevels, levels);
+            Report("%s: MostDetailedMip %u + MipLevels %u are outside the texture's %u levels", kCall, first, mipLevels,
+                   levels);
             return E_INVALIDARG;
         }
     }
     if (!CheckViewFormat(kCall, *texture, resolved.Format))
         return E_INVALIDARG;
     if (gl::FindFormat(resolved.Format)->depth) {
-        Report("%s: depth format %d cannot be sampled; view the typeless texture with a colour format", kCall,
+        Report("%s: depth Format %d cannot be sampled; view the typeless texture with a colour format", kCall,
                static_cast<int>(resolved.Format));
         return E_INVALIDARG;
     }
@@ -143,7 +146,7 @@ HRESULT ShaderResourceView::Create(Device& device, ID3D11Resource* resource, con
     const HRESULT valid = Validate(resource, desc, resolved);
     if (FAILED(valid))
         return valid;
-    device.MakeCurrent();
+    const GlScope glScope(device);
     Texture2D& texture = *AsTexture2D(resource);
     bool owned = false;
     const GLuint glTexture =
@@ -154,7 +157,7 @@ HRESULT ShaderResourceView::Create(Device& device, ID3D11Resource* resource, con
 
 ShaderResourceView::~ShaderResourceView()
 {
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     mDevice.ForgetObject(Id());
 }
 
@@ -214,7 +217,7 @@ HRESULT RenderTargetView::Create(Device& device, ID3D11Resource* resource, const
     const HRESULT valid = Validate(resource, desc, resolved);
     if (FAILED(valid))
         return valid;
-    device.MakeCurrent();
+    const GlScope glScope(device);
     Texture2D& texture = *AsTexture2D(resource);
     const UINT slice = resolved.Texture2D.MipSlice;
     bool owned = gl::FindFormat(resolved.Format)->internalFormat != texture.StorageFormat();
@@ -230,7 +233,7 @@ HRESULT RenderTargetView::Create(Device& device, ID3D11Resource* resource, const
 
 RenderTargetView::~RenderTargetView()
 {
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     mDevice.ForgetObject(Id());
 }
 
@@ -304,7 +307,7 @@ HRESULT DepthStencilView::Create(Device& device, ID3D11Resource* resource, const
 
 DepthStencilView::~DepthStencilView()
 {
-    mDevice.MakeCurrent();
+    const GlScope glScope(mDevice);
     mDevice.ForgetObject(Id());
 }
 

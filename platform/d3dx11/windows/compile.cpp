@@ -114,6 +114,26 @@ HRESULT WINAPI D3DX11CompileFromFileA(LPCSTR pSrcFile, CONST D3D10_SHADER_MACRO*
     return Finish(Deliver(hr, ppShader, ppErrorMsgs), pHResult);
 }
 
+HRESULT WINAPI D3DX11CompileFromFileW(LPCWSTR pSrcFile, CONST D3D10_SHADER_MACRO* pDefines, LPD3D10INCLUDE pInclude,
+                                      LPCSTR pFunctionName, LPCSTR pProfile, UINT Flags1, UINT Flags2,
+                                      ID3DX11ThreadPump* pPump, ID3D10Blob** ppShader, ID3D10Blob** ppErrorMsgs,
+                                      HRESULT* pHResult)
+{
+    if (!pSrcFile) {
+        if (ppShader)
+            *ppShader = nullptr;
+        if (ppErrorMsgs)
+            *ppErrorMsgs = nullptr;
+        return Finish(E_INVALIDARG, pHResult);
+    }
+    const int length = WideCharToMultiByte(CP_ACP, 0, pSrcFile, -1, nullptr, 0, nullptr, nullptr);
+    std::string narrow(length > 0 ? static_cast<size_t>(length) : 1u, '\0');
+    if (length > 0)
+        WideCharToMultiByte(CP_ACP, 0, pSrcFile, -1, narrow.data(), length, nullptr, nullptr);
+    return D3DX11CompileFromFileA(narrow.c_str(), pDefines, pInclude, pFunctionName, pProfile, Flags1, Flags2, pPump,
+                                  ppShader, ppErrorMsgs, pHResult);
+}
+
 HRESULT WINAPI D3DX11CompileFromMemory(LPCSTR pSrcData, SIZE_T SrcDataLen, LPCSTR pFileName,
                                        CONST D3D10_SHADER_MACRO* pDefines, LPD3D10INCLUDE pInclude,
                                        LPCSTR pFunctionName, LPCSTR pProfile, UINT Flags1, UINT Flags2,

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "file_bytes.h"
+#include <regular_file.h>
 
 namespace d3dx11 {
 namespace {
@@ -19,6 +19,9 @@ bool IsAbsolute(const std::string& path)
     return (!path.empty() && (path[0] == '\\' || path[0] == '/')) || (path.size() > 1 && path[1] == ':');
 }
 
+// Shader sources are text of a few hundred kilobytes at most.
+constexpr uint64_t kMaxIncludeBytes = uint64_t{16} << 20;
+
 } // namespace
 
 FileIncludes::FileIncludes(const std::string& sourcePath) : mSourceFolder(FolderOf(sourcePath)) {}
@@ -31,10 +34,12 @@ HRESULT STDMETHODCALLTYPE FileIncludes::Open(D3D_INCLUDE_TYPE /*IncludeType*/, L
     const auto parent = mOpenFiles.find(pParentData);
     const std::string& folder = parent != mOpenFiles.end() ? parent->second->folder : mSourceFolder;
     const std::string path = IsAbsolute(pFileName) ? std::string(pFileName) : folder + pFileName;
-    auto bytes = ReadFileBytes(path);
-    if (!bytes)
+    files::FileContents contents = files::ReadWholeFile(path, kMaxIncludeBytes);
+    if (contents.failure == files::Failure::OutOfMemory)
+        return E_OUTOFMEMORY;
+    if (contents.failure != files::Failure::None)
         return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-    auto file = std::make_unique<OpenFile>(OpenFile{FolderOf(path), std::move(*bytes)});
+    auto file = std::make_unique<OpenFile>(OpenFile{FolderOf(path), std::move(contents.bytes)});
     // A pointer that stays unique while the file is open, even for an empty file.
     file->bytes.push_back(0);
     *ppData = file->bytes.data();

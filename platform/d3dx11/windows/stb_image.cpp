@@ -1,4 +1,5 @@
-// The image decoder's reading of PNG, JPEG, BMP and TGA files, compiled in: the cross compiler
-// has no build of the library that Linux links.
+// stb's PNG and JPEG decoders, compiled in for the Windows build (see png_jpeg_stb.cpp).
 #define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
 #include <stb_image.h>

@@ -176,7 +176,7 @@ bool Deserialize(const void* data, size_t size, Bytecode& bytecode)
     if (!reader.U32(magic) || magic != kMagic || !reader.U32(version) || version != kVersion ||
         !reader.U32(checksum) || checksum != Checksum(bytes + kBodyOffset, size - kBodyOffset))
         return false;
-    if (!reader.U8(stage) || stage > static_cast<uint8_t>(Stage::Domain))
+    if (!reader.U8(stage) || stage > static_cast<uint8_t>(Stage::Compute))
         return false;
     result.stage = static_cast<Stage>(stage);
     if (!reader.String(result.profile) || !reader.String(result.entryPoint))

@@ -11,7 +11,7 @@ std::optional<Profile> ParseProfile(const std::string& name, std::string& error)
     };
     static constexpr StagePrefix kStages[] = {
         {"vs_", Stage::Vertex, false},  {"ps_", Stage::Pixel, false}, {"gs_", Stage::Geometry, false},
-        {"hs_", Stage::Hull, true},     {"ds_", Stage::Domain, true},
+        {"hs_", Stage::Hull, true},     {"ds_", Stage::Domain, true}, {"cs_", Stage::Compute, false},
     };
     struct Model {
         const char* suffix;
@@ -34,7 +34,7 @@ std::optional<Profile> ParseProfile(const std::string& name, std::string& error)
             return Profile{stage.stage, known.major, known.minor};
         }
     }
-    error = "unknown profile '" + name + "' (expected vs, ps, gs with 4_0, 4_1 or 5_0, or hs, ds with 5_0)";
+    error = "unknown profile '" + name + "' (expected vs, ps, gs, cs with 4_0, 4_1 or 5_0, or hs, ds with 5_0)";
     return std::nullopt;
 }
 

@@ -46,7 +46,9 @@ struct Location {
 
 class Scanner {
 public:
-    Scanner(int profileModel, std::string sourceName) : mProfileModel(profileModel), mSourceName(std::move(sourceName))
+    // Compute shaders of model 4 have structured and raw buffers, but no typed views.
+    Scanner(int profileModel, bool compute, std::string sourceName)
+        : mProfileModel(profileModel), mComputeBuffers(compute), mSourceName(std::move(sourceName))
     {
     }
 
@@ -164,7 +166,7 @@ private:
         const bool storageBuffer =
             storage == SpvStorageClassStorageBuffer || (storage == SpvStorageClassUniform && mBufferBlocks.count(pointee));
         const bool storageImage = storage == SpvStorageClassUniformConstant && mStorageImages.count(pointee);
-        if (storageBuffer || storageImage) {
+        if ((storageBuffer && !mComputeBuffers) || storageImage) {
             mUnorderedGlobals.insert(id);
             ReportLater(kUnorderedAccess);
         }
@@ -241,6 +243,7 @@ private:
     }
 
     int mProfileModel;
+    bool mComputeBuffers;
     std::string mSourceName;
     Location mLocation;
     uint32_t mGlslStd = 0;
@@ -264,7 +267,7 @@ std::vector<std::string> FindConstructsBeyondProfile(const std::vector<uint32_t>
     const int model = profile.major * 10 + profile.minor;
     if (model >= kModel50)
         return {};
-    Scanner scanner(model, sourceName);
+    Scanner scanner(model, profile.stage == Stage::Compute, sourceName);
     ForEachInstruction(spirv, [&](const SpirvInstruction& instruction) { scanner.Visit(instruction); });
     return scanner.Messages(profileName);
 }

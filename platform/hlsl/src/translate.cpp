@@ -10,6 +10,7 @@
 #include "spirv_module.h"
 #include "spirv_cross_context.h"
 #include "std140_layout.h"
+#include "storage_images.h"
 
 namespace hlsl {
 namespace {
@@ -21,6 +22,7 @@ std::string StagePrefix(Stage stage)
     case Stage::Pixel: return "PS_";
     case Stage::Geometry: return "GS_";
     case Stage::Hull: return "HS_";
+    case Stage::Compute: return "CS_";
     case Stage::Domain: break;
     }
     return "DS_";
@@ -158,7 +160,8 @@ bool Translate(const Bytecode& bytecode, const std::vector<SpvExecutionMode>& ex
                std::string& error)
 {
     SpirvCrossContext context;
-    spvc_compiler compiler = context.CreateCompiler(bytecode.spirv, SPVC_BACKEND_GLSL);
+    const StoreOnlyImages storeOnly = MakeStoreOnlyImagesFormatless(bytecode.spirv);
+    spvc_compiler compiler = context.CreateCompiler(storeOnly.spirv, SPVC_BACKEND_GLSL);
     spvc_resources resources = nullptr;
     if (!compiler || spvc_compiler_create_shader_resources(compiler, &resources) != SPVC_SUCCESS) {
         error = "cannot read the shader's SPIR-V: " + context.Error();
@@ -168,6 +171,8 @@ bool Translate(const Bytecode& bytecode, const std::vector<SpvExecutionMode>& ex
     if (!MapUniformBlocks(compiler, resources, bytecode.stage, result, error))
         return false;
     MapUnorderedAccess(compiler, resources);
+    for (uint32_t variable : storeOnly.variables)
+        spvc_compiler_set_decoration(compiler, variable, SpvDecorationNonReadable, 0);
     for (SpvExecutionMode mode : extraModes)
         spvc_compiler_set_execution_mode(compiler, mode);
     const char* source = nullptr;

@@ -76,3 +76,11 @@ ControlPoint DSMain(PatchConstants constants, float3 barycentric : SV_DomainLoca
                       barycentric.z * patch[2].texCoord;
     return output;
 }
+
+RWStructuredBuffer<float> results : register(u0);
+
+[numthreads(64, 1, 1)]
+void CSMain(uint3 id : SV_DispatchThreadID)
+{
+    results[id.x] = results[id.x] * 2.0;
+}

@@ -27,8 +27,7 @@ public:
         Clear();
         return false;
     }
-
-private:
+    // Deletes the fence; owners call it where their GL context is current.
     void Clear()
     {
         if (mFence)
@@ -36,6 +35,7 @@ private:
         mFence = nullptr;
     }
 
+private:
     GLsync mFence = nullptr;
 };
 

@@ -12,7 +12,7 @@
 
 namespace d3d11::gl {
 
-constexpr size_t kStageCount = 5;  // indexed by hlsl::Stage
+constexpr size_t kStageCount = 6;  // indexed by hlsl::Stage; a compute program has only that stage
 
 struct StageCode {
     uint64_t id = 0;

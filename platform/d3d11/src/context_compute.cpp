@@ -1,0 +1,168 @@
+// The compute stage: its bindings, dispatches and unordered-access views. A dispatch links the
+// bound compute shader as a program of its own, binds the stage's textures, constants and views,
+// and ends with a GL memory barrier, since Direct3D orders every draw and dispatch after the
+// writes of those before it.
+#include "context.h"
+
+#include "buffer.h"
+#include "debug_message.h"
+#include "device.h"
+#include "gl/gl_check.h"
+#include "gl_scope.h"
+#include "shaders.h"
+#include "unordered_access_view.h"
+#include "views.h"
+
+namespace d3d11 {
+
+void Context::CSSetShader(ID3D11ComputeShader* pComputeShader, ID3D11ClassInstance* const*, UINT)
+{
+    SetShader<ComputeShader>(hlsl::Stage::Compute, pComputeShader);
+}
+
+void Context::CSGetShader(ID3D11ComputeShader** pp, ID3D11ClassInstance**, UINT* pNum)
+{
+    GetShader(hlsl::Stage::Compute, pp, pNum);
+}
+
+void Context::CSSetConstantBuffers(UINT s, UINT n, ID3D11Buffer* const* pp) { SetConstantBuffers(hlsl::Stage::Compute, s, n, pp); }
+void Context::CSGetConstantBuffers(UINT s, UINT n, ID3D11Buffer** pp) { GetConstantBuffers(hlsl::Stage::Compute, s, n, pp); }
+void Context::CSSetShaderResources(UINT s, UINT n, ID3D11ShaderResourceView* const* pp) { SetShaderResources(hlsl::Stage::Compute, s, n, pp); }
+void Context::CSSetSamplers(UINT s, UINT n, ID3D11SamplerState* const* pp) { SetSamplers(hlsl::Stage::Compute, s, n, pp); }
+void Context::CSGetSamplers(UINT s, UINT n, ID3D11SamplerState** pp) { GetSamplers(hlsl::Stage::Compute, s, n, pp); }
+
+void Context::CSGetShaderResources(UINT StartSlot, UINT NumViews, ID3D11ShaderResourceView** ppShaderResourceViews)
+{
+    if (!ppShaderResourceViews || StartSlot > D3D11_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT ||
+        NumViews > D3D11_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT - StartSlot)
+        return;
+    for (UINT i = 0; i < NumViews; ++i) {
+        ShaderResourceView* view = StageOf(hlsl::Stage::Compute).resources[StartSlot + i];
+        ppShaderResourceViews[i] = view;
+        if (view)
+            view->AddRef();
+    }
+}
+
+void Context::CSSetUnorderedAccessViews(UINT StartSlot, UINT NumUAVs, ID3D11UnorderedAccessView* const* ppUnorderedAccessViews,
+                                        const UINT*)
+{
+    if (StartSlot > D3D11_PS_CS_UAV_REGISTER_COUNT || NumUAVs > D3D11_PS_CS_UAV_REGISTER_COUNT - StartSlot) {
+        Report("CSSetUnorderedAccessViews: slots %u + %u are beyond the %d slots", StartSlot, NumUAVs,
+               D3D11_PS_CS_UAV_REGISTER_COUNT);
+        return;
+    }
+    for (UINT i = 0; i < NumUAVs; ++i) {
+        auto* view = static_cast<UnorderedAccessView*>(ppUnorderedAccessViews ? ppUnorderedAccessViews[i] : nullptr);
+        UnorderedAccessView*& slot = mComputeViews[StartSlot + i];
+        if (view)
+            view->AddRef();
+        if (slot)
+            slot->Release();
+        slot = view;
+    }
+}
+
+void Context::CSGetUnorderedAccessViews(UINT StartSlot, UINT NumUAVs, ID3D11UnorderedAccessView** ppUnorderedAccessViews)
+{
+    if (!ppUnorderedAccessViews || StartSlot > D3D11_PS_CS_UAV_REGISTER_COUNT ||
+        NumUAVs > D3D11_PS_CS_UAV_REGISTER_COUNT - StartSlot)
+        return;
+    for (UINT i = 0; i < NumUAVs; ++i) {
+        UnorderedAccessView* view = mComputeViews[StartSlot + i];
+        ppUnorderedAccessViews[i] = view;
+        if (view)
+            view->AddRef();
+    }
+}
+
+void Context::ReleaseUnorderedAccessViews()
+{
+    for (UnorderedAccessView*& view : mComputeViews) {
+        if (view)
+            view->Release();
+        view = nullptr;
+    }
+}
+
+bool Context::PrepareDispatch(const char* call)
+{
+    const StageBindings& compute = StageOf(hlsl::Stage::Compute);
+    if (!compute.shader) {
+        Report("%s: no compute shader is bound; nothing runs", call);
+        return false;
+    }
+    std::array<gl::StageCode, gl::kStageCount> stages{};
+    stages[static_cast<size_t>(hlsl::Stage::Compute)] = compute.code;
+    mProgram = mDevice.Programs().Get(stages);
+    // The next draw uses its own program again, with its own texture units.
+    mDirty |= kDirtyProgram | kDirtyTextures;
+    if (mProgram->name == 0)
+        return false;
+    glUseProgram(mProgram->name);
+    ApplyTextures();
+    ApplyConstantBuffers();
+    ApplyFlattenedConstants();
+    for (size_t slot = 0; slot < mComputeViews.size(); ++slot) {
+        if (mComputeViews[slot])
+            mComputeViews[slot]->Bind(static_cast<GLuint>(slot));
+    }
+    return true;
+}
+
+void Context::Dispatch(UINT ThreadGroupCountX, UINT ThreadGroupCountY, UINT ThreadGroupCountZ)
+{
+    constexpr UINT kMax = D3D11_CS_DISPATCH_MAX_THREAD_GROUPS_PER_DIMENSION;
+    if (ThreadGroupCountX > kMax || ThreadGroupCountY > kMax || ThreadGroupCountZ > kMax) {
+        Report("Dispatch: %u x %u x %u thread groups exceed %u in a dimension; nothing runs", ThreadGroupCountX,
+               ThreadGroupCountY, ThreadGroupCountZ, kMax);
+        return;
+    }
+    const GlScope glScope(mDevice);
+    if (!PrepareDispatch("Dispatch"))
+        return;
+    glDispatchCompute(ThreadGroupCountX, ThreadGroupCountY, ThreadGroupCountZ);
+    glMemoryBarrier(GL_ALL_BARRIER_BITS);
+    gl::CheckErrors("Dispatch");
+}
+
+void Context::DispatchIndirect(ID3D11Buffer* pBufferForArgs, UINT AlignedByteOffsetForArgs)
+{
+    auto* buffer = static_cast<Buffer*>(pBufferForArgs);
+    if (!buffer || !(buffer->Desc().MiscFlags & D3D11_RESOURCE_MISC_DRAWINDIRECT_ARGS) ||
+        AlignedByteOffsetForArgs % 4 != 0 || uint64_t{AlignedByteOffsetForArgs} + 12 > buffer->Desc().ByteWidth) {
+        Report("DispatchIndirect: the arguments need a buffer made with D3D11_RESOURCE_MISC_DRAWINDIRECT_ARGS and "
+               "12 bytes at a multiple of 4 within it; nothing runs");
+        return;
+    }
+    const GlScope glScope(mDevice);
+    if (!PrepareDispatch("DispatchIndirect"))
+        return;
+    glBindBuffer(GL_DISPATCH_INDIRECT_BUFFER, buffer->Name());
+    glDispatchComputeIndirect(static_cast<GLintptr>(AlignedByteOffsetForArgs));
+    glBindBuffer(GL_DISPATCH_INDIRECT_BUFFER, 0);
+    glMemoryBarrier(GL_ALL_BARRIER_BITS);
+    gl::CheckErrors("DispatchIndirect");
+}
+
+void Context::ClearUnorderedAccessViewUint(ID3D11UnorderedAccessView* pUnorderedAccessView, const UINT Values[4])
+{
+    if (!pUnorderedAccessView || !Values)
+        return;
+    static_cast<UnorderedAccessView*>(pUnorderedAccessView)->ClearUint(Values);
+}
+
+void Context::ClearUnorderedAccessViewFloat(ID3D11UnorderedAccessView* pUnorderedAccessView, const FLOAT Values[4])
+{
+    if (!pUnorderedAccessView || !Values)
+        return;
+    static_cast<UnorderedAccessView*>(pUnorderedAccessView)->ClearFloat(Values);
+}
+
+void Context::CopyStructureCount(ID3D11Buffer*, UINT, ID3D11UnorderedAccessView*)
+{
+    // No view here has a hidden counter: CreateUnorderedAccessView refuses append and counter views.
+    Report("CopyStructureCount: no view of this device has a hidden counter; nothing is copied");
+}
+
+} // namespace d3d11

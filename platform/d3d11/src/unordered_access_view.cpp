@@ -1,0 +1,296 @@
+#include "unordered_access_view.h"
+
+#include "buffer.h"
+#include "debug_message.h"
+#include "device.h"
+#include "gl/formats.h"
+#include "gl_scope.h"
+#include "texture.h"
+
+namespace d3d11 {
+
+namespace {
+
+constexpr const char* kCall = "CreateUnorderedAccessView";
+
+D3D11_RESOURCE_DIMENSION DimensionOf(ID3D11Resource* resource)
+{
+    D3D11_RESOURCE_DIMENSION dimension = D3D11_RESOURCE_DIMENSION_UNKNOWN;
+    resource->GetType(&dimension);
+    return dimension;
+}
+
+Buffer* AsBuffer(ID3D11Resource* resource)
+{
+    return static_cast<Buffer*>(static_cast<ID3D11Buffer*>(resource));
+}
+
+Texture2D* AsTexture(ID3D11Resource* resource)
+{
+    return static_cast<Texture2D*>(static_cast<ID3D11Texture2D*>(resource));
+}
+
+// Raw views are R32_TYPELESS over a buffer that allows them; structured views have no format
+// and take the buffer's stride; typed views take a typed format.
+HRESULT ValidateBufferView(const Buffer& buffer, const D3D11_UNORDERED_ACCESS_VIEW_DESC& desc)
+{
+    const D3D11_BUFFER_DESC& bufferDesc = buffer.Desc();
+    const UINT flags = desc.Buffer.Flags;
+    const bool raw = flags & D3D11_BUFFER_UAV_FLAG_RAW;
+    const bool structured = bufferDesc.MiscFlags & D3D11_RESOURCE_MISC_BUFFER_STRUCTURED;
+    UINT elementSize = 0;
+    if (raw) {
+        if (desc.Format != DXGI_FORMAT_R32_TYPELESS || !(bufferDesc.MiscFlags & D3D11_RESOURCE_MISC_BUFFER_ALLOW_RAW_VIEWS)) {
+            Report("%s: a raw view needs Format R32_TYPELESS over a buffer with BUFFER_ALLOW_RAW_VIEWS", kCall);
+            return E_INVALIDARG;
+        }
+        elementSize = 4;
+    } else if (structured) {
+        if (desc.Format != DXGI_FORMAT_UNKNOWN) {
+            Report("%s: a view of a structured buffer has Format UNKNOWN, not %d", kCall, static_cast<int>(desc.Format));
+            return E_INVALIDARG;
+        }
+        elementSize = bufferDesc.StructureByteStride;
+    } else {
+        const gl::FormatInfo* format = gl::FindFormat(desc.Format);
+        if (!format || format->typeless || format->compressed || format->depth || !format->internalFormat) {
+            Report("%s: Format %d cannot be the element of a typed buffer view", kCall, static_cast<int>(desc.Format));
+            return E_INVALIDARG;
+        }
+        elementSize = format->bytes;
+    }
+    if (flags & ~static_cast<UINT>(D3D11_BUFFER_UAV_FLAG_RAW | D3D11_BUFFER_UAV_FLAG_APPEND | D3D11_BUFFER_UAV_FLAG_COUNTER)) {
+        Report("%s: Buffer.Flags 0x%X has unknown flags", kCall, flags);
+        return E_INVALIDARG;
+    }
+    if (flags & (D3D11_BUFFER_UAV_FLAG_APPEND | D3D11_BUFFER_UAV_FLAG_COUNTER)) {
+        Report("%s: append, consume and counter views (their hidden counter) are not supported", kCall);
+        return E_NOTIMPL;
+    }
+    const uint64_t end = (uint64_t{desc.Buffer.FirstElement} + desc.Buffer.NumElements) * elementSize;
+    if (desc.Buffer.NumElements == 0 || end > bufferDesc.ByteWidth) {
+        Report("%s: elements %u to %u of %u bytes each do not lie within the buffer's %u bytes", kCall,
+               desc.Buffer.FirstElement, desc.Buffer.FirstElement + desc.Buffer.NumElements, elementSize,
+               bufferDesc.ByteWidth);
+        return E_INVALIDARG;
+    }
+    return S_OK;
+}
+
+HRESULT ValidateTextureView(const Texture2D& texture, const D3D11_UNORDERED_ACCESS_VIEW_DESC& desc)
+{
+    if (desc.ViewDimension != D3D11_UAV_DIMENSION_TEXTURE2D) {
+        Report("%s: ViewDimension %d does not fit a single 2D texture", kCall, static_cast<int>(desc.ViewDimension));
+        return E_INVALIDARG;
+    }
+    if (!gl::ViewFormatCompatible(texture.Desc().Format, desc.Format) || gl::FindFormat(desc.Format)->typeless) {
+        Report("%s: Format %d is not a typed format of the texture's format %d", kCall, static_cast<int>(desc.Format),
+               static_cast<int>(texture.Desc().Format));
+        return E_INVALIDARG;
+    }
+    const gl::FormatInfo& format = *gl::FindFormat(desc.Format);
+    if (format.compressed || format.depth || desc.Format == DXGI_FORMAT_R8G8B8A8_UNORM_SRGB ||
+        desc.Format == DXGI_FORMAT_B8G8R8A8_UNORM_SRGB) {
+        Report("%s: Format %d cannot be written through an unordered-access view", kCall, static_cast<int>(desc.Format));
+        return E_INVALIDARG;
+    }
+    if (desc.Texture2D.MipSlice >= texture.Desc().MipLevels) {
+        Report("%s: MipSlice %u is beyond the texture's %u levels", kCall, desc.Texture2D.MipSlice,
+               texture.Desc().MipLevels);
+        return E_INVALIDARG;
+    }
+    return S_OK;
+}
+
+} // namespace
+
+HRESULT UnorderedAccessView::Validate(ID3D11Resource* resource, const D3D11_UNORDERED_ACCESS_VIEW_DESC* desc,
+                                      D3D11_UNORDERED_ACCESS_VIEW_DESC& resolved)
+{
+    if (!resource) {
+        Report("%s: pResource is null", kCall);
+        return E_INVALIDARG;
+    }
+    const D3D11_RESOURCE_DIMENSION dimension = DimensionOf(resource);
+    if (dimension == D3D11_RESOURCE_DIMENSION_BUFFER) {
+        const Buffer& buffer = *AsBuffer(resource);
+        if (!(buffer.Desc().BindFlags & D3D11_BIND_UNORDERED_ACCESS)) {
+            Report("%s: the buffer was not created with D3D11_BIND_UNORDERED_ACCESS", kCall);
+            return E_INVALIDARG;
+        }
+        if (!desc) {
+            const bool structured = buffer.Desc().MiscFlags & D3D11_RESOURCE_MISC_BUFFER_STRUCTURED;
+            if (!structured) {
+                Report("%s: a view of a buffer that is not structured needs a description", kCall);
+                return E_INVALIDARG;
+            }
+            resolved = {};
+            resolved.ViewDimension = D3D11_UAV_DIMENSION_BUFFER;
+            resolved.Buffer.NumElements = buffer.Desc().ByteWidth / buffer.Desc().StructureByteStride;
+        } else {
+            resolved = *desc;
+        }
+        if (resolved.ViewDimension != D3D11_UAV_DIMENSION_BUFFER) {
+            Report("%s: ViewDimension %d does not fit a buffer", kCall, static_cast<int>(resolved.ViewDimension));
+            return E_INVALIDARG;
+        }
+        return ValidateBufferView(buffer, resolved);
+    }
+    if (dimension != D3D11_RESOURCE_DIMENSION_TEXTURE2D) {
+        Report("%s: only buffers and 2D textures can be viewed", kCall);
+        return E_INVALIDARG;
+    }
+    const Texture2D& texture = *AsTexture(resource);
+    if (!(texture.Desc().BindFlags & D3D11_BIND_UNORDERED_ACCESS)) {
+        Report("%s: the texture was not created with D3D11_BIND_UNORDERED_ACCESS", kCall);
+        return E_INVALIDARG;
+    }
+    if (desc) {
+        resolved = *desc;
+        if (resolved.Format == DXGI_FORMAT_UNKNOWN)
+            resolved.Format = texture.Desc().Format;
+    } else {
+        resolved = {};
+        resolved.Format = texture.Desc().Format;
+        resolved.ViewDimension = D3D11_UAV_DIMENSION_TEXTURE2D;
+    }
+    return ValidateTextureView(texture, resolved);
+}
+
+HRESULT UnorderedAccessView::Create(Device& device, ID3D11Resource* resource,
+                                    const D3D11_UNORDERED_ACCESS_VIEW_DESC* desc, UnorderedAccessView** view)
+{
+    D3D11_UNORDERED_ACCESS_VIEW_DESC resolved;
+    const HRESULT valid = Validate(resource, desc, resolved);
+    if (FAILED(valid))
+        return valid;
+    const GlScope glScope(device);
+    *view = new UnorderedAccessView(device, *resource, resolved);
+    return S_OK;
+}
+
+UnorderedAccessView::UnorderedAccessView(Device& device, ID3D11Resource& resource,
+                                         const D3D11_UNORDERED_ACCESS_VIEW_DESC& desc)
+    : DeviceChild(device, "ID3D11UnorderedAccessView"), mResource(resource), mDesc(desc)
+{
+    mResource.AddRef();
+    if (desc.ViewDimension == D3D11_UAV_DIMENSION_TEXTURE2D) {
+        mTexture = AsTexture(&resource);
+        mImageTexture = mTexture->Name();
+        mImageFormat = gl::FindFormat(desc.Format)->internalFormat;
+        mLevel = static_cast<GLint>(desc.Texture2D.MipSlice);
+        return;
+    }
+    mBuffer = AsBuffer(&resource);
+    const bool structured = mBuffer->Desc().MiscFlags & D3D11_RESOURCE_MISC_BUFFER_STRUCTURED;
+    const bool raw = desc.Buffer.Flags & D3D11_BUFFER_UAV_FLAG_RAW;
+    const UINT elementSize = raw ? 4 : structured ? mBuffer->Desc().StructureByteStride
+                                                  : gl::FindFormat(desc.Format)->bytes;
+    mOffset = static_cast<GLintptr>(desc.Buffer.FirstElement) * elementSize;
+    mSize = static_cast<GLsizeiptr>(desc.Buffer.NumElements) * elementSize;
+    if (raw || structured)
+        return;
+    // A typed buffer view is an image of a buffer texture over the range.
+    mImageFormat = gl::FindFormat(desc.Format)->internalFormat;
+    glCreateTextures(GL_TEXTURE_BUFFER, 1, &mImageTexture);
+    glTextureBufferRange(mImageTexture, mImageFormat, mBuffer->Name(), mOffset, mSize);
+    mOwnsImageTexture = true;
+}
+
+UnorderedAccessView::~UnorderedAccessView()
+{
+    const GlScope glScope(mDevice);
+    mDevice.ForgetObject(Id());
+    if (mOwnsImageTexture)
+        glDeleteTextures(1, &mImageTexture);
+    mResource.Release();
+}
+
+void UnorderedAccessView::GetResource(ID3D11Resource** ppResource)
+{
+    if (!ppResource)
+        return;
+    mResource.AddRef();
+    *ppResource = &mResource;
+}
+
+void UnorderedAccessView::GetDesc(D3D11_UNORDERED_ACCESS_VIEW_DESC* pDesc)
+{
+    if (pDesc)
+        *pDesc = mDesc;
+}
+
+void UnorderedAccessView::Bind(GLuint slot) const
+{
+    if (IsImage())
+        glBindImageTexture(slot, mImageTexture, mLevel, GL_FALSE, 0, GL_READ_WRITE, mImageFormat);
+    else
+        glBindBufferRange(GL_SHADER_STORAGE_BUFFER, slot, mBuffer->Name(), mOffset, mSize);
+}
+
+void UnorderedAccessView::ClearUint(const UINT values[4]) const
+{
+    Clear(values, false);
+}
+
+void UnorderedAccessView::ClearFloat(const FLOAT values[4]) const
+{
+    Clear(values, true);
+}
+
+// Direct3D clears a raw or structured view with the first value in every 32-bit word. The Float
+// form converts to a float or normalised format (other formats are invalid for it); the Uint form
+// stores the low bits of each value in its channel, without conversion.
+void UnorderedAccessView::Clear(const void* values, bool asFloat) const
+{
+    const GlScope glScope(mDevice);
+    if (!mTexture && !mOwnsImageTexture) {
+        glClearNamedBufferSubData(mBuffer->Name(), asFloat ? GL_R32F : GL_R32UI, mOffset, mSize,
+                                  asFloat ? GL_RED : GL_RED_INTEGER, asFloat ? GL_FLOAT : GL_UNSIGNED_INT, values);
+        return;
+    }
+    const gl::FormatInfo& format = *gl::FindFormat(mDesc.Format);
+    const UINT* uints = static_cast<const UINT*>(values);
+    GLenum pixelFormat = GL_RGBA;
+    GLenum pixelType = GL_FLOAT;
+    uint8_t bytes[4];
+    uint16_t shorts[4];
+    const void* data = values;
+    if (asFloat) {
+        if (format.kind != gl::ComponentKind::Float) {
+            Report("ClearUnorderedAccessViewFloat: the view's format %d is an integer format; use the Uint form",
+                   static_cast<int>(mDesc.Format));
+            return;
+        }
+    } else if (format.kind != gl::ComponentKind::Float) {
+        pixelFormat = GL_RGBA_INTEGER;
+        pixelType = format.kind == gl::ComponentKind::SInt ? GL_INT : GL_UNSIGNED_INT;
+    } else {
+        pixelFormat = format.pixelFormat;
+        pixelType = format.pixelType;
+        switch (pixelType) {
+        case GL_UNSIGNED_BYTE:
+            for (int i = 0; i < 4; ++i)
+                bytes[i] = static_cast<uint8_t>(uints[i]);
+            data = bytes;
+            break;
+        case GL_UNSIGNED_SHORT:
+        case GL_HALF_FLOAT:
+            for (int i = 0; i < 4; ++i)
+                shorts[i] = static_cast<uint16_t>(uints[i]);
+            data = shorts;
+            break;
+        case GL_FLOAT: break;  // the values' bits are the floats
+        default:
+            Report("ClearUnorderedAccessViewUint: the bits of packed format %d are not written by this device",
+                   static_cast<int>(mDesc.Format));
+            return;
+        }
+    }
+    if (mTexture)
+        glClearTexImage(mImageTexture, mLevel, pixelFormat, pixelType, data);
+    else
+        glClearNamedBufferSubData(mBuffer->Name(), mImageFormat, mOffset, mSize, pixelFormat, pixelType, data);
+}
+
+} // namespace d3d11

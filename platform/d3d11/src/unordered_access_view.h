@@ -1,0 +1,49 @@
+// ID3D11UnorderedAccessView: read-write access for compute and pixel shaders. A texture view is
+// one mip level of a 2D texture bound as a GL image; a buffer view is a range of a structured
+// or raw buffer bound as a GL shader-storage range, or of a typed buffer bound as an image of a
+// GL buffer texture.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include "device_child.h"
+
+namespace d3d11 {
+
+class Buffer;
+class Texture2D;
+
+class UnorderedAccessView final : public DeviceChild<ID3D11UnorderedAccessView, ID3D11View> {
+public:
+    static HRESULT Validate(ID3D11Resource* resource, const D3D11_UNORDERED_ACCESS_VIEW_DESC* desc,
+                            D3D11_UNORDERED_ACCESS_VIEW_DESC& resolved);
+    static HRESULT Create(Device& device, ID3D11Resource* resource, const D3D11_UNORDERED_ACCESS_VIEW_DESC* desc,
+                          UnorderedAccessView** view);
+
+    void STDMETHODCALLTYPE GetResource(ID3D11Resource** ppResource) override;
+    void STDMETHODCALLTYPE GetDesc(D3D11_UNORDERED_ACCESS_VIEW_DESC* pDesc) override;
+
+    // Binds the view at GL image unit or shader-storage binding slot.
+    void Bind(GLuint slot) const;
+    void ClearUint(const UINT values[4]) const;
+    void ClearFloat(const FLOAT values[4]) const;
+
+private:
+    UnorderedAccessView(Device& device, ID3D11Resource& resource, const D3D11_UNORDERED_ACCESS_VIEW_DESC& desc);
+    ~UnorderedAccessView() override;
+    bool IsImage() const { return mImageTexture != 0; }
+    void Clear(const void* values, bool asFloat) const;
+
+    ID3D11Resource& mResource;
+    Buffer* mBuffer = nullptr;
+    Texture2D* mTexture = nullptr;
+    D3D11_UNORDERED_ACCESS_VIEW_DESC mDesc;
+    GLuint mImageTexture = 0;   // the texture (or buffer texture) bound as an image; 0 for storage ranges
+    bool mOwnsImageTexture = false;
+    GLenum mImageFormat = 0;
+    GLint mLevel = 0;
+    GLintptr mOffset = 0;       // storage ranges: where in the buffer, in bytes
+    GLsizeiptr mSize = 0;
+};
+
+} // namespace d3d11

@@ -1,0 +1,305 @@
+// HLSL -> SPIR-V through shaderc, with the checks and the reflection that make the result
+// Direct3D-like byte code. This runs in the compile server; one shaderc compiler stays alive
+// there, since creating one costs about 20 ms.
+#include "compile_pipeline.h"
+
+#include <shaderc/shaderc.h>
+
+#include <thread>
+#include <memory>
+#include <optional>
+
+#include "compile_limits.h"
+#include "declared_inputs.h"
+#include "hlsl_packing.h"
+#include "include_resolver.h"
+#include "profile.h"
+#include "reflection.h"
+#include "resource_slots.h"
+#include "shader_model_check.h"
+#include "source_text.h"
+#include "spirv_module.h"
+
+namespace hlsl {
+namespace {
+
+struct CompilerDeleter {
+    void operator()(shaderc_compiler* compiler) const { shaderc_compiler_release(compiler); }
+};
+struct OptionsDeleter {
+    void operator()(shaderc_compile_options* options) const { shaderc_compile_options_release(options); }
+};
+struct ResultDeleter {
+    void operator()(shaderc_compilation_result* result) const { shaderc_result_release(result); }
+};
+
+shaderc_compiler_t SharedCompiler()
+{
+    static const std::unique_ptr<shaderc_compiler, CompilerDeleter> compiler(shaderc_compiler_initialize());
+    return compiler.get();
+}
+
+shaderc_shader_kind KindOf(Stage stage)
+{
+    switch (stage) {
+    case Stage::Vertex: return shaderc_vertex_shader;
+    case Stage::Pixel: return shaderc_fragment_shader;
+    case Stage::Geometry: return shaderc_geometry_shader;
+    case Stage::Hull: return shaderc_tess_control_shader;
+    case Stage::Compute: return shaderc_compute_shader;
+    case Stage::Domain: break;
+    }
+    return shaderc_tess_evaluation_shader;
+}
+
+// shaderc's options for one run, with the include session they point to.
+struct RunOptions {
+    std::unique_ptr<IncludeSession> includes;
+    std::unique_ptr<shaderc_compile_options, OptionsDeleter> options;
+    shaderc_compile_options_t get() const { return options.get(); }
+};
+
+RunOptions MakeOptions(const std::vector<Define>& defines, IncludeHandler* includes, bool lineMarkers,
+                       const CompileOptions& compile)
+{
+    static FileSearchIncludes search;
+    RunOptions run;
+    run.includes = std::make_unique<IncludeSession>(
+        includes ? *includes : compile.searchIncludesNextToFile ? static_cast<IncludeHandler&>(search)
+                                                                : *RefusingIncludes());
+    run.options.reset(shaderc_compile_options_initialize());
+    shaderc_compile_options_t o = run.options.get();
+    shaderc_compile_options_set_source_language(o, shaderc_source_language_hlsl);
+    shaderc_compile_options_set_target_env(o, shaderc_target_env_vulkan, shaderc_env_version_vulkan_1_0);
+    shaderc_compile_options_set_hlsl_io_mapping(o, true);
+    shaderc_compile_options_set_hlsl_offsets(o, true);
+    shaderc_compile_options_set_hlsl_functionality1(o, true);
+    shaderc_compile_options_set_auto_map_locations(o, true);
+    shaderc_compile_options_set_auto_bind_uniforms(o, true);
+    shaderc_compile_options_set_binding_base(o, shaderc_uniform_kind_texture, kTextureBindingBase);
+    shaderc_compile_options_set_binding_base(o, shaderc_uniform_kind_sampler, kSamplerBindingBase);
+    shaderc_compile_options_set_binding_base(o, shaderc_uniform_kind_unordered_access_view, kUnorderedAccessBindingBase);
+    if (lineMarkers)
+        shaderc_compile_options_set_generate_debug_info(o);
+    if (compile.warningsAreErrors)
+        shaderc_compile_options_set_warnings_as_errors(o);
+    for (const Define& define : defines)
+        shaderc_compile_options_add_macro_definition(o, define.name.data(), define.name.size(), define.value.data(),
+                                                     define.value.size());
+    run.includes->Install(o);
+    return run;
+}
+
+// One shaderc run; false when it failed, with its messages (also warnings on success).
+bool RunShadercHere(shaderc_compiler_t compiler, std::string_view source, const std::string& sourceName,
+                    const std::string& entryPoint, Stage stage, const std::vector<Define>& defines,
+                    IncludeHandler* includes, const CompileOptions& compile, bool lineMarkers, std::string& messages,
+                    std::vector<uint32_t>& spirv)
+{
+    const auto options = MakeOptions(defines, includes, lineMarkers, compile);
+    const std::unique_ptr<shaderc_compilation_result, ResultDeleter> compiled(shaderc_compile_into_spv(
+        compiler, source.data(), source.size(), KindOf(stage), sourceName.c_str(), entryPoint.c_str(), options.get()));
+    messages = shaderc_result_get_error_message(compiled.get());
+    if (shaderc_result_get_compilation_status(compiled.get()) != shaderc_compilation_status_success) {
+        // glslang reports a missing entry point only as a link warning.
+        if (messages.find("Entry point not found") != std::string::npos)
+            messages += sourceName + ": error: entry point '" + entryPoint + "' not found\n";
+        else if (messages.find("error") == std::string::npos)
+            messages += sourceName + ": error: compilation failed\n";
+        return false;
+    }
+    const auto* words = reinterpret_cast<const uint32_t*>(shaderc_result_get_bytes(compiled.get()));
+    spirv.assign(words, words + shaderc_result_get_length(compiled.get()) / sizeof(uint32_t));
+    return true;
+}
+
+// Every way out of a compile waits for the pass running beside it.
+struct JoinOnExit {
+    std::thread& thread;
+    ~JoinOnExit()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+CompileResult Failure(const std::string& messages)
+{
+    CompileResult result;
+    result.messages = messages;
+    return result;
+}
+
+// The source as glslang reads it: without a byte order mark, and with the matrix packing the
+// flags ask for stated first (a #line keeps the lines of the messages).
+std::string SourceText(const std::string& source, const CompileOptions& options)
+{
+    const std::string_view text = WithoutByteOrderMark(source);
+    switch (options.matrixPacking) {
+    case MatrixPacking::Default: break;
+    case MatrixPacking::RowMajor: return "#pragma pack_matrix(row_major)\n#line 1\n" + std::string(text);
+    case MatrixPacking::ColumnMajor: return "#pragma pack_matrix(column_major)\n#line 1\n" + std::string(text);
+    }
+    return std::string(text);
+}
+
+// Direct3D 9 semantics that strict compiles refuse, with their replacements.
+std::string FindLegacySemantics(const Bytecode& bytecode, const std::string& sourceName)
+{
+    struct Legacy {
+        Stage stage;
+        bool output;
+        const char* name;
+        const char* replacement;
+    };
+    static constexpr Legacy kLegacy[] = {
+        {Stage::Pixel, true, "COLOR", "SV_Target"},
+        {Stage::Pixel, true, "DEPTH", "SV_Depth"},
+        {Stage::Pixel, false, "VPOS", "SV_Position"},
+        {Stage::Pixel, false, "VFACE", "SV_IsFrontFace"},
+    };
+    std::string messages;
+    for (const Legacy& legacy : kLegacy) {
+        if (legacy.stage != bytecode.stage)
+            continue;
+        for (const SignatureElement& element : legacy.output ? bytecode.outputs : bytecode.inputs)
+            if (!element.systemValue && element.semanticName == legacy.name)
+                messages += sourceName + ": error: '" + bytecode.entryPoint + "' uses the Direct3D 9 semantic " +
+                            legacy.name + ", which strict compiles refuse; use " + legacy.replacement + "\n";
+    }
+    return messages;
+}
+
+} // namespace
+
+CompileResult CompileHere(const std::string& source, const std::string& sourceName, const std::string& entryPoint,
+                          const std::string& profileName, const std::vector<Define>& defines, IncludeHandler* includes,
+                          const CompileOptions& options, IncludeHandler* concurrentIncludes)
+{
+    std::string error;
+    const std::optional<Profile> profile = ParseProfile(profileName, error);
+    if (!profile)
+        return Failure(sourceName + ": error: " + error + "\n");
+    shaderc_compiler_t compiler = SharedCompiler();
+    if (!compiler)
+        return Failure(sourceName + ": error: the HLSL compiler cannot start\n");
+
+    const std::string text = SourceText(source, options);
+    // Unread inputs stay in the signature, as in Direct3D's, but for a domain shader: its declared
+    // patch constants would join its control-point inputs, where Direct3D has them apart. The
+    // pass needs nothing of the main compile, so it runs beside it when its includes can be
+    // opened from another thread.
+    const bool declaredPass = profile->stage != Stage::Domain;
+    const auto declaredInputs = [&, stage = profile->stage](IncludeHandler* handler) {
+        std::vector<SignatureElement> inputs;
+        const bool found = ReflectDeclaredInputs(compiler, MakeOptions(defines, handler, false, options).get(), text,
+                                                 sourceName, entryPoint, KindOf(stage), inputs);
+        return found ? std::optional<std::vector<SignatureElement>>(std::move(inputs)) : std::nullopt;
+    };
+    // A plain thread, not std::async: this library is built without run-time type information,
+    // and the shared state of a future is a polymorphic object the sanitizer's type checks
+    // would take for a broken one.
+    std::optional<std::vector<SignatureElement>> declaredBesideResult;
+    std::thread declaredBeside;
+    if (declaredPass && concurrentIncludes)
+        declaredBeside = std::thread([&] { declaredBesideResult = declaredInputs(concurrentIncludes); });
+    const JoinOnExit joinDeclared{declaredBeside};
+    CompileResult result;
+    std::vector<uint32_t> spirv;
+    if (!RunShadercHere(compiler, text, sourceName, entryPoint, profile->stage, defines, includes, options, false,
+                    result.messages, spirv))
+        return result;
+    // Line markers cost time on every compile, so the module is compiled again with them only
+    // when the shader-model check has something to report and needs the lines.
+    std::vector<std::string> beyondProfile = FindConstructsBeyondProfile(spirv, *profile, profileName, sourceName);
+    if (!beyondProfile.empty()) {
+        std::string ignored;
+        std::vector<uint32_t> withLines;
+        if (RunShadercHere(compiler, text, sourceName, entryPoint, profile->stage, defines, includes, options, true,
+                       ignored, withLines))
+            beyondProfile = FindConstructsBeyondProfile(withLines, *profile, profileName, sourceName);
+        for (const std::string& line : beyondProfile)
+            result.messages += line + "\n";
+        return result;
+    }
+
+    result.bytecode.stage = profile->stage;
+    result.bytecode.profile = profileName;
+    result.bytecode.entryPoint = entryPoint;
+    result.bytecode.spirv = StripDebugInfo(spirv);
+    ApplyHlslPacking(result.bytecode.spirv);
+    if (!Reflect(result.bytecode, error)) {
+        result.messages += sourceName + ": error: " + error + "\n";
+        result.bytecode = Bytecode();
+        return result;
+    }
+    std::vector<std::string> overLimits = FindLimitsExceeded(spirv, result.bytecode.resources, sourceName);
+    if (!overLimits.empty()) {
+        std::string ignored;
+        std::vector<uint32_t> withLines;
+        if (RunShadercHere(compiler, text, sourceName, entryPoint, profile->stage, defines, includes, options, true,
+                           ignored, withLines))
+            overLimits = FindLimitsExceeded(withLines, result.bytecode.resources, sourceName);
+        for (const std::string& line : overLimits)
+            result.messages += line + "\n";
+        result.bytecode = Bytecode();
+        return result;
+    }
+    // Translating now puts what GL cannot express among the compiler's messages, where the
+    // author looks, instead of failing later at shader creation.
+    GlslShader glsl;
+    if (!TranslateToGlsl(result.bytecode, glsl, error)) {
+        result.messages += sourceName + ": error: " + error + "\n";
+        result.bytecode = Bytecode();
+        return result;
+    }
+    if (declaredPass) {
+        std::optional<std::vector<SignatureElement>> declared;
+        if (declaredBeside.joinable()) {
+            declaredBeside.join();
+            declared = std::move(declaredBesideResult);
+        } else {
+            declared = declaredInputs(includes);
+        }
+        if (declared)
+            result.bytecode.inputs = std::move(*declared);
+    }
+    if (options.strict) {
+        const std::string legacy = FindLegacySemantics(result.bytecode, sourceName);
+        if (!legacy.empty()) {
+            result.messages += legacy;
+            result.bytecode = Bytecode();
+            return result;
+        }
+    }
+    result.succeeded = true;
+    return result;
+}
+
+PreprocessResult PreprocessHere(const std::string& source, const std::string& sourceName,
+                                const std::vector<Define>& defines, IncludeHandler* includes,
+                                const CompileOptions& options)
+{
+    PreprocessResult result;
+    shaderc_compiler_t compiler = SharedCompiler();
+    if (!compiler) {
+        result.messages = sourceName + ": error: the HLSL compiler cannot start\n";
+        return result;
+    }
+    const std::string text(WithoutByteOrderMark(source));
+    const auto compileOptions = MakeOptions(defines, includes, false, options);
+    const std::unique_ptr<shaderc_compilation_result, ResultDeleter> preprocessed(
+        shaderc_compile_into_preprocessed_text(compiler, text.data(), text.size(), shaderc_vertex_shader,
+                                               sourceName.c_str(), "main", compileOptions.get()));
+    result.messages = shaderc_result_get_error_message(preprocessed.get());
+    if (shaderc_result_get_compilation_status(preprocessed.get()) != shaderc_compilation_status_success) {
+        if (result.messages.find("error") == std::string::npos)
+            result.messages += sourceName + ": error: preprocessing failed\n";
+        return result;
+    }
+    result.text.assign(shaderc_result_get_bytes(preprocessed.get()), shaderc_result_get_length(preprocessed.get()));
+    result.succeeded = true;
+    return result;
+}
+
+} // namespace hlsl
