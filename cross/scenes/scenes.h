@@ -18,5 +18,7 @@ struct Scene {
 const std::vector<Scene>& GeometryScenes();
 // Blending, write masks, sampling, textures from files, constant-buffer layouts and updates.
 const std::vector<Scene>& PixelScenes();
+// The fill-rule table, scissor rectangles, state saved and restored, the DXGI chain.
+const std::vector<Scene>& StateScenes();
 
 } // namespace scenes
