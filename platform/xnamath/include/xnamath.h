@@ -11,3 +11,8 @@
 
 using namespace DirectX;
 using namespace DirectX::PackedVector;
+
+// The inlining markers XNA Math 2 declares its functions with, for code written in its style.
+#define XMINLINE inline
+#define XMFINLINE inline
+#define XMDEBUGINLINE inline
