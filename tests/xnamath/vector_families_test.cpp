@@ -182,6 +182,10 @@ TEST(XnaMathVectorFamilies, NormalizeOfZeroIsZeroAndOfInfinityQNaN)
     EXPECT_VECTOR_EQ(XMVector3Normalize(XMVectorZero()), 0, 0, 0, 0);
     EXPECT_VECTOR_EQ(XMVector4Normalize(XMVectorZero()), 0, 0, 0, 0);
     EXPECT_TRUE(XMVector4IsNaN(XMVector3Normalize(XMVectorSet(kInf, 1, 0, 0))));
+    // The estimate gives QNaN in every component for both.
+    const XMVECTOR qnan = XMVectorSplatQNaN();
+    EXPECT_TRUE(XMVector4EqualInt(XMVector3NormalizeEst(XMVectorZero()), qnan));
+    EXPECT_TRUE(XMVector4EqualInt(XMVector2NormalizeEst(XMVectorSet(1, kInf, 0, 0)), qnan));
     EXPECT_VECTOR_EQ(XMVector4Normalize(XMVectorSet(0, 0, 3, 4)), 0, 0, 0.6f, 0.8f);
     EXPECT_VECTOR_EQ(XMVector2Length(XMVectorSet(3, 4, 100, 100)), 5, 5, 5, 5);
     EXPECT_VECTOR_EQ(XMVector4LengthSq(XMVectorSet(1, 2, 3, 4)), 30, 30, 30, 30);
