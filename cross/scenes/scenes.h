@@ -18,5 +18,7 @@ struct Scene {
 const std::vector<Scene>& GeometryScenes();
 // Blending, write masks, sampling, textures from files, constant-buffer layouts and updates.
 const std::vector<Scene>& PixelScenes();
+// Geometry placed by the math kit's view, projection and rotation matrices.
+const std::vector<Scene>& MathScenes();
 
 } // namespace scenes

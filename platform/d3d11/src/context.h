@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "com_object.h"
+#include "private_data.h"
 #include "gl/program_cache.h"
 #include "gl/vertex_array_cache.h"
 
@@ -146,6 +147,28 @@ public:
     void STDMETHODCALLTYPE ClearState() override;
     void STDMETHODCALLTYPE Flush() override;
 
+    // --- The other stages' getters, scissor rectangles, what the context is (context_getters.cpp) ---
+    void STDMETHODCALLTYPE VSGetShaderResources(UINT StartSlot, UINT NumViews,
+                                                ID3D11ShaderResourceView** ppShaderResourceViews) override;
+    void STDMETHODCALLTYPE VSGetSamplers(UINT StartSlot, UINT NumSamplers, ID3D11SamplerState** ppSamplers) override;
+    void STDMETHODCALLTYPE GSGetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer** ppConstantBuffers) override;
+    void STDMETHODCALLTYPE GSGetShaderResources(UINT StartSlot, UINT NumViews,
+                                                ID3D11ShaderResourceView** ppShaderResourceViews) override;
+    void STDMETHODCALLTYPE GSGetSamplers(UINT StartSlot, UINT NumSamplers, ID3D11SamplerState** ppSamplers) override;
+    void STDMETHODCALLTYPE HSGetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer** ppConstantBuffers) override;
+    void STDMETHODCALLTYPE HSGetShaderResources(UINT StartSlot, UINT NumViews,
+                                                ID3D11ShaderResourceView** ppShaderResourceViews) override;
+    void STDMETHODCALLTYPE HSGetSamplers(UINT StartSlot, UINT NumSamplers, ID3D11SamplerState** ppSamplers) override;
+    void STDMETHODCALLTYPE DSGetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer** ppConstantBuffers) override;
+    void STDMETHODCALLTYPE DSGetShaderResources(UINT StartSlot, UINT NumViews,
+                                                ID3D11ShaderResourceView** ppShaderResourceViews) override;
+    void STDMETHODCALLTYPE RSGetScissorRects(UINT* pNumRects, D3D11_RECT* pRects) override;
+    D3D11_DEVICE_CONTEXT_TYPE STDMETHODCALLTYPE GetType() override { return D3D11_DEVICE_CONTEXT_IMMEDIATE; }
+    UINT STDMETHODCALLTYPE GetContextFlags() override { return 0; }
+    HRESULT STDMETHODCALLTYPE GetPrivateData(REFGUID guid, UINT* pDataSize, void* pData) override;
+    HRESULT STDMETHODCALLTYPE SetPrivateData(REFGUID guid, UINT DataSize, const void* pData) override;
+    HRESULT STDMETHODCALLTYPE SetPrivateDataInterface(REFGUID guid, const IUnknown* pData) override;
+
     // --- The compute stage and unordered access (context_compute.cpp) ---
     void STDMETHODCALLTYPE CSSetShader(ID3D11ComputeShader* pComputeShader, ID3D11ClassInstance* const* ppClassInstances,
                                        UINT NumClassInstances) override;
@@ -218,6 +241,7 @@ private:
     void SetSamplers(hlsl::Stage stage, UINT start, UINT count, ID3D11SamplerState* const* samplers);
     void GetConstantBuffers(hlsl::Stage stage, UINT start, UINT count, ID3D11Buffer** buffers);
     void GetSamplers(hlsl::Stage stage, UINT start, UINT count, ID3D11SamplerState** samplers);
+    void GetShaderResources(hlsl::Stage stage, UINT start, UINT count, ID3D11ShaderResourceView** views);
     StageBindings& StageOf(hlsl::Stage stage) { return mStages[static_cast<size_t>(stage)]; }
     void OnLastRelease() override {}  // the device deletes its context
 
@@ -242,6 +266,7 @@ private:
     void ReleaseUnorderedAccessViews();
 
     Device& mDevice;
+    PrivateData mPrivateData;
 
     std::array<StageBindings, gl::kStageCount> mStages;
     std::array<UnorderedAccessView*, D3D11_PS_CS_UAV_REGISTER_COUNT> mComputeViews{};

@@ -71,7 +71,8 @@ std::string CheckImageSize(const char* format, int64_t width, int64_t height)
     const uint64_t decodedBytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4;
     if (decodedBytes > kMaxDecodedBytes)
         return "a " + size + ": size " + std::to_string(width) + " x " + std::to_string(height) + " decodes to " +
-               std::to_string(decodedBytes >> 20) + " MiB, more than the 256 MiB an image may take";
+               std::to_string(decodedBytes >> 20) + " MiB, more than the " + std::to_string(kMaxDecodedBytes >> 20) +
+               " MiB an image may take";
     return std::string();
 }
 
