@@ -1,8 +1,11 @@
 // Feeds arbitrary bytes to the texture-file decoder as an image file (PNG and JPEG through
 // libpng and libjpeg-turbo, BMP, TGA and DDS through our own readers), each followed by the mip
-// chain the load builds, after reading them through the file helper with a small size limit.
-// A refused file must say why; a decoded one must be an image Direct3D 11 could hold. Inputs
-// whose first byte is 0xF1 or 0xF2 stand for a FIFO or a device in the file's place instead.
+// chain the load builds. A refused file must say why; a decoded one must be an image Direct3D
+// 11 could hold. Inputs over a small size limit, and those whose first byte is 0xF1 or 0xF2
+// (standing for a FIFO or a device in the file's place; of the formats only TGA may start so,
+// with the length of its identification field), go through the file helper, which
+// must refuse them with a reason; the rest are decoded from memory, as the loader decodes what
+// the helper read.
 
 #include "image_decoder.h"
 
@@ -19,8 +22,9 @@
 
 namespace {
 
+
 // Small enough that the oversize refusal is reached often, large enough for the seeds.
-constexpr uint64_t kFuzzFileLimit = 64 * 1024;
+constexpr uint64_t kFuzzFileLimit = 16 * 1024;
 
 const std::string& ScratchPath()
 {
@@ -29,7 +33,8 @@ const std::string& ScratchPath()
     return path;
 }
 
-// The bytes as they come back from the file helper; false when it refused them, with a reason.
+// Puts the bytes (or a FIFO, or a link to a device) where a file is read through the helper;
+// false when it refused them, with a reason.
 bool ReadBack(const uint8_t* data, size_t size, files::FileContents& contents)
 {
     const std::string& path = ScratchPath();
@@ -59,14 +64,15 @@ bool ReadBack(const uint8_t* data, size_t size, files::FileContents& contents)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    files::FileContents contents;
-    if (!ReadBack(data, size, contents))
+    if (size > kFuzzFileLimit || (size > 0 && (data[0] == 0xF1 || data[0] == 0xF2))) {
+        files::FileContents contents;
+        if (ReadBack(data, size, contents))
+            std::abort();
         return 0;
-    if (contents.bytes.size() != size)
-        std::abort();
+    }
     d3dx11::Image image;
     std::string error;
-    if (!d3dx11::DecodeImage(contents.bytes.data(), contents.bytes.size(), image, error)) {
+    if (!d3dx11::DecodeImage(data, size, image, error)) {
         if (error.empty())
             std::abort();
         return 0;

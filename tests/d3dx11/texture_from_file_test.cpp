@@ -5,6 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 #include "d3d11_test_support.h"
 
 namespace {
@@ -136,6 +140,49 @@ TEST_F(TextureFromFile, MissingFileIsFileNotFound)
               D3D11_ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(result, D3D11_ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(view, nullptr);
+}
+
+TEST_F(TextureFromFile, EveryFormLoadsTheSameImage)
+{
+    const char* path = "/usr/share/assimp/models/LWO/LWO2/boxuv.png";
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<Ref<ID3D11ShaderResourceView>> views(2);
+    ASSERT_EQ(D3DX11CreateShaderResourceViewFromFileW(mDevice, L"/usr/share/assimp/models/LWO/LWO2/boxuv.png", NULL,
+                                                      NULL, &views[0], NULL),
+              S_OK);
+    ASSERT_EQ(D3DX11CreateShaderResourceViewFromMemory(mDevice, bytes.data(), bytes.size(), NULL, NULL, &views[1], NULL),
+              S_OK);
+    std::vector<Ref<ID3D11Resource>> textures(3);
+    ASSERT_EQ(D3DX11CreateTextureFromFileA(mDevice, path, NULL, NULL, &textures[0], NULL), S_OK);
+    ASSERT_EQ(D3DX11CreateTextureFromFileW(mDevice, L"/usr/share/assimp/models/LWO/LWO2/boxuv.png", NULL, NULL,
+                                           &textures[1], NULL),
+              S_OK);
+    ASSERT_EQ(D3DX11CreateTextureFromMemory(mDevice, bytes.data(), bytes.size(), NULL, NULL, &textures[2], NULL), S_OK);
+    for (auto& view : views) {
+        Ref<ID3D11Texture2D> texture;
+        const D3D11_TEXTURE2D_DESC desc = Describe(view.get(), texture);
+        EXPECT_EQ(desc.Width, 512u);
+        EXPECT_EQ(desc.MipLevels, 10u);
+    }
+    for (auto& resource : textures) {
+        Ref<ID3D11Texture2D> texture;
+        ASSERT_EQ(resource->QueryInterface(IID_ID3D11Texture2D, reinterpret_cast<void**>(&texture)), S_OK);
+        D3D11_TEXTURE2D_DESC desc = {};
+        texture->GetDesc(&desc);
+        EXPECT_EQ(desc.Width, 512u);
+        EXPECT_EQ(desc.BindFlags, static_cast<UINT>(D3D11_BIND_SHADER_RESOURCE));
+    }
+}
+
+TEST_F(TextureFromFile, ADeviceIsNotFoundAndNamed)
+{
+    for (const char* path : {"/dev/zero", "/dev/null"}) {
+        ID3D11ShaderResourceView* view = nullptr;
+        d3d11_test::DebugOutput output;
+        EXPECT_EQ(D3DX11CreateShaderResourceViewFromFileA(mDevice, path, NULL, NULL, &view, NULL), D3D11_ERROR_FILE_NOT_FOUND);
+        EXPECT_THAT(output.Stop(), HasSubstr(std::string("'") + path + "' is a character device, not a regular file"));
+    }
 }
 
 struct UnloadableFile {

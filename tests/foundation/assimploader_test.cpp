@@ -338,16 +338,13 @@ TEST_F(AssimpLoaderTest, MoreThan65536VerticesAcrossMeshesAreRefused)
               1);
 }
 
-TEST_F(AssimpLoaderTest, AMissingFileIsRefusedWithTheImportersReason)
+TEST_F(AssimpLoaderTest, AMissingFileIsRefusedWithTheSystemsReason)
 {
     const std::string path = ScratchDir() + "no such model.obj";
     ExpectRefused(path);
-    Assimp::Importer importer;
-    ASSERT_EQ(importer.ReadFile(path, AssimpLoader::PostProcessFlags), nullptr);
     ASSERT_EQ(mDebugOutput.size(), 1u);
-    EXPECT_EQ(mDebugOutput[0],
-              "AssimpLoader: \"" + path + "\" cannot be read: " + importer.GetErrorString() + "\n");
-    EXPECT_THAT(mDebugOutput[0], HasSubstr("Unable to open file"));
+    EXPECT_EQ(mDebugOutput[0], "AssimpLoader: \"" + path + "\" cannot be read: cannot open '" + path +
+                                   "': No such file or directory\n");
 }
 
 std::string Garbage(size_t size)

@@ -213,13 +213,12 @@ TEST_F(MeshObjTest, MissingTextureTracesOnceAndGivesNull)
         << output;
 }
 
-TEST_F(MeshObjTest, MissingFileTracesTheEmptyVertexBufferAndGivesNull)
+TEST_F(MeshObjTest, MissingFileGivesOneLineNamingItAndNull)
 {
     std::string output;
     EXPECT_EQ(Create("tests/framework/absent.obj", &output), nullptr);
-    EXPECT_EQ(CountTraces(output), 1) << output;
-    EXPECT_NE(output.find("hr = pMesh->mpDeviceManager->mpDevice->CreateBuffer( &bd, &initData, "
-                          "&pMesh->mpVertexBuffer )"),
+    EXPECT_EQ(CountTraces(output), 0) << output;
+    EXPECT_NE(output.find("Mesh::CreateFromOBJ: cannot open 'tests/framework/absent.obj': No such file or directory\n"),
               std::string::npos)
         << output;
 }

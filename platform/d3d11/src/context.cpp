@@ -454,6 +454,7 @@ void Context::ClearState()
     Rebind(mDepthStencilState, static_cast<DepthStencilState*>(nullptr));
     mStencilRef = 0;
     ReleaseUnorderedAccessViews();
+    SetPredication(nullptr, FALSE);
     InvalidateApplied();
 }
 

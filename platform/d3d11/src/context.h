@@ -29,6 +29,7 @@ class DepthStencilState;
 class BlendState;
 class SamplerState;
 class UnorderedAccessView;
+class Query;
 
 class Context final : public com::ComObject<ID3D11DeviceContext, ID3D11DeviceChild> {
 public:
@@ -196,6 +197,14 @@ public:
     void STDMETHODCALLTYPE CopyStructureCount(ID3D11Buffer* pDstBuffer, UINT DstAlignedByteOffset,
                                               ID3D11UnorderedAccessView* pSrcView) override;
 
+    // --- Queries and predication (context_query.cpp) ---
+    void STDMETHODCALLTYPE Begin(ID3D11Asynchronous* pAsync) override;
+    void STDMETHODCALLTYPE End(ID3D11Asynchronous* pAsync) override;
+    HRESULT STDMETHODCALLTYPE GetData(ID3D11Asynchronous* pAsync, void* pData, UINT DataSize,
+                                      UINT GetDataFlags) override;
+    void STDMETHODCALLTYPE SetPredication(ID3D11Predicate* pPredicate, BOOL PredicateValue) override;
+    void STDMETHODCALLTYPE GetPredication(ID3D11Predicate** ppPredicate, BOOL* pPredicateValue) override;
+
     // GL state was changed behind the context's back (or GL objects it used are gone):
     // everything is applied again at the next draw.
     void InvalidateApplied();
@@ -261,6 +270,8 @@ private:
 
     std::array<StageBindings, gl::kStageCount> mStages;
     std::array<UnorderedAccessView*, D3D11_PS_CS_UAV_REGISTER_COUNT> mComputeViews{};
+    Query* mPredicate = nullptr;  // with GL's conditional rendering on while set
+    BOOL mPredicateValue = FALSE;
     InputLayout* mInputLayout = nullptr;
     std::array<Buffer*, D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT> mVertexBuffers{};
     std::array<gl::VertexBufferBinding, D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT> mVertexBindings{};

@@ -9,6 +9,7 @@
 #include "debug_message.h"
 #include "gl_scope.h"
 #include "input_layout.h"
+#include "query.h"
 #include "shaders.h"
 #include "states.h"
 #include "texture.h"
@@ -39,6 +40,16 @@ ID3D11Device* DeviceInterface(Device& device)
 }
 
 namespace {
+
+// SDL keeps a record for each thread that makes a GL context current, and frees it only for
+// threads it made itself: a worker thread of the program frees its own when it ends.
+void FreeSdlRecordAtThreadExit()
+{
+    struct SdlThreadRecord {
+        ~SdlThreadRecord() { SDL_TLSCleanup(); }
+    };
+    static thread_local SdlThreadRecord record;
+}
 
 // A creation call without an out-parameter only validates, answering S_FALSE when valid.
 template <typename Interface, typename Impl>
@@ -125,6 +136,7 @@ Device::~Device()
     mPrograms.Clear();
     mVertexArrays.Clear();
     mFramebuffers.Clear();
+    mQueries.Clear();
     glDeleteTextures(1, &mNullTexture);
     glDeleteSamplers(1, &mDefaultSampler);
     glDeleteSamplers(1, &mLoadSampler);
@@ -138,6 +150,7 @@ bool Device::EnterGl()
         ForgetReleasedElsewhere();
         return false;
     }
+    FreeSdlRecordAtThreadExit();
     mWorkerMutex.lock();
     if (mWorkerDepth++ == 0)
         mWorkerGl->MakeCurrent();
@@ -241,6 +254,7 @@ void Device::ForgetNow(uint64_t id)
     mPrograms.Forget(id);
     mVertexArrays.Forget(id);
     mFramebuffers.Forget(id);
+    mQueries.Forget(id);
     mContext->InvalidateApplied();
 }
 
@@ -431,6 +445,30 @@ HRESULT Device::CreateComputeShader(const void* pShaderBytecode, SIZE_T Bytecode
     const HRESULT result = ComputeShader::Create(*this, "CreateComputeShader", "ID3D11ComputeShader", pShaderBytecode,
                                                  BytecodeLength, &shader);
     return HandOver(result, shader, ppComputeShader);
+}
+
+// --- Queries and predicates ---
+
+HRESULT Device::CreateQuery(const D3D11_QUERY_DESC* pQueryDesc, ID3D11Query** ppQuery)
+{
+    if (!pQueryDesc) {
+        Report("CreateQuery: pQueryDesc is null");
+        return E_INVALIDARG;
+    }
+    Query* query = nullptr;
+    const HRESULT result = Query::Create(*this, "CreateQuery", *pQueryDesc, false, &query);
+    return HandOver<ID3D11Query>(result, query, ppQuery);
+}
+
+HRESULT Device::CreatePredicate(const D3D11_QUERY_DESC* pPredicateDesc, ID3D11Predicate** ppPredicate)
+{
+    if (!pPredicateDesc) {
+        Report("CreatePredicate: pPredicateDesc is null");
+        return E_INVALIDARG;
+    }
+    Query* query = nullptr;
+    const HRESULT result = Query::Create(*this, "CreatePredicate", *pPredicateDesc, true, &query);
+    return HandOver<ID3D11Predicate>(result, query, ppPredicate);
 }
 
 } // namespace d3d11

@@ -20,6 +20,7 @@
 #include "gl/framebuffer_cache.h"
 #include "gl/gl_context.h"
 #include "gl/program_cache.h"
+#include "gl/query_cache.h"
 #include "gl/vertex_array_cache.h"
 #include "live_object.h"
 #include "private_data.h"
@@ -104,6 +105,17 @@ public:
                                                   ID3D11ClassLinkage* pClassLinkage,
                                                   ID3D11ComputeShader** ppComputeShader) override;
 
+    // What a format supports (format_support.cpp).
+    HRESULT STDMETHODCALLTYPE CheckFormatSupport(DXGI_FORMAT Format, UINT* pFormatSupport) override;
+    HRESULT STDMETHODCALLTYPE CheckMultisampleQualityLevels(DXGI_FORMAT Format, UINT SampleCount,
+                                                            UINT* pNumQualityLevels) override;
+
+    // Queries and predicates.
+    HRESULT STDMETHODCALLTYPE CreateQuery(const D3D11_QUERY_DESC* pQueryDesc, ID3D11Query** ppQuery) override;
+    HRESULT STDMETHODCALLTYPE CreatePredicate(const D3D11_QUERY_DESC* pPredicateDesc,
+                                              ID3D11Predicate** ppPredicate) override;
+    gl::QueryCache& Queries() { return mQueries; }
+
     ULONG STDMETHODCALLTYPE AddRef() override;
 
     // GlScope's two halves: EnterGl answers whether the worker context was taken.
@@ -163,6 +175,7 @@ private:
     gl::ProgramCache mPrograms;
     gl::VertexArrayCache mVertexArrays;
     gl::FramebufferCache mFramebuffers;
+    gl::QueryCache mQueries;
     GLuint mNullTexture = 0;
     GLuint mDefaultSampler = 0;
     GLuint mLoadSampler = 0;

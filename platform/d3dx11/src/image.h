@@ -25,8 +25,12 @@ struct Image {
 constexpr uint32_t kMaxTextureSide = 16384;
 
 // The most memory the top level of a decoded image may take; its mip chain adds a third. Larger
-// images are refused rather than left to exhaust memory: 16384 x 4096 texels at most.
-constexpr size_t kMaxDecodedBytes = size_t{256} << 20;
+// images are refused rather than left to exhaust memory: 16384 x 4096 texels at most. The
+// fuzzer builds with a small limit, so that its runs stay fast.
+#ifndef D3DX11_MAX_DECODED_BYTES
+#define D3DX11_MAX_DECODED_BYTES (size_t{256} << 20)
+#endif
+constexpr size_t kMaxDecodedBytes = D3DX11_MAX_DECODED_BYTES;
 
 // The largest image file read: a DDS file of the largest image with its whole mip chain fits.
 constexpr uint64_t kMaxImageFileBytes = kMaxDecodedBytes / 3 * 4 + 4096;

@@ -96,13 +96,28 @@ bool DecodeTga(const uint8_t* data, size_t size, RgbaImage& image, std::string& 
     if (pixelStart > size)
         return Refuse("the file ends inside its colour map", error);
 
-    image.width = width;
-    image.height = height;
-    image.texels.resize(static_cast<size_t>(width) * height * 4);
     const uint8_t* const end = data + size;
     const uint8_t* p = data + pixelStart;
     const uint64_t pixels = static_cast<uint64_t>(width) * height;
     const bool encoded = type >= 9;
+    const auto ended = [&](uint64_t n) {
+        error = "the image data is damaged (TGA: the file ends after " + std::to_string(n) + " of its " +
+                std::to_string(pixels) + " pixels)";
+        return false;
+    };
+    // The fewest bytes that can hold every pixel (runs of 128, when encoded), checked before
+    // the texels are allocated.
+    const uint64_t fewest = encoded ? (pixels + 127) / 128 * (1 + pixelBytes) : pixels * pixelBytes;
+    if (static_cast<uint64_t>(end - p) < fewest && !encoded)
+        return ended(static_cast<uint64_t>(end - p) / pixelBytes);
+    if (static_cast<uint64_t>(end - p) < fewest) {
+        error = "the image data is damaged (TGA: " + std::to_string(end - p) + " bytes cannot hold its " +
+                std::to_string(pixels) + " pixels)";
+        return false;
+    }
+    image.width = width;
+    image.height = height;
+    image.texels.resize(static_cast<size_t>(width) * height * 4);
     const bool topDown = (descriptor & 0x20) != 0;
     const bool rightToLeft = (descriptor & 0x10) != 0;
 
@@ -123,11 +138,6 @@ bool DecodeTga(const uint8_t* data, size_t size, RgbaImage& image, std::string& 
         } else {
             ReadColour(stored, bits, grey, out);
         }
-    };
-    const auto ended = [&](uint64_t n) {
-        error = "the image data is damaged (TGA: the file ends after " + std::to_string(n) + " of its " +
-                std::to_string(pixels) + " pixels)";
-        return false;
     };
 
     uint64_t n = 0;
