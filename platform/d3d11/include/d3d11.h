@@ -981,6 +981,11 @@ struct ID3D11DeviceContext : ID3D11DeviceChild {
     virtual void STDMETHODCALLTYPE CopyStructureCount(ID3D11Buffer* pDstBuffer, UINT DstAlignedByteOffset,
                                                       ID3D11UnorderedAccessView* pSrcView) = 0;
 
+    // A region of one subresource copied into another; pSrcBox null copies the whole subresource.
+    virtual void STDMETHODCALLTYPE CopySubresourceRegion(ID3D11Resource* pDstResource, UINT DstSubresource, UINT DstX,
+                                                         UINT DstY, UINT DstZ, ID3D11Resource* pSrcResource,
+                                                         UINT SrcSubresource, const D3D11_BOX* pSrcBox) = 0;
+
     // Queries and predication.
     virtual void STDMETHODCALLTYPE Begin(ID3D11Asynchronous* pAsync) = 0;
     virtual void STDMETHODCALLTYPE End(ID3D11Asynchronous* pAsync) = 0;

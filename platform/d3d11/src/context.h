@@ -197,6 +197,11 @@ public:
     void STDMETHODCALLTYPE CopyStructureCount(ID3D11Buffer* pDstBuffer, UINT DstAlignedByteOffset,
                                               ID3D11UnorderedAccessView* pSrcView) override;
 
+    // --- Copies of regions (context_copy_region.cpp) ---
+    void STDMETHODCALLTYPE CopySubresourceRegion(ID3D11Resource* pDstResource, UINT DstSubresource, UINT DstX, UINT DstY,
+                                                 UINT DstZ, ID3D11Resource* pSrcResource, UINT SrcSubresource,
+                                                 const D3D11_BOX* pSrcBox) override;
+
     // --- Queries and predication (context_query.cpp) ---
     void STDMETHODCALLTYPE Begin(ID3D11Asynchronous* pAsync) override;
     void STDMETHODCALLTYPE End(ID3D11Asynchronous* pAsync) override;
