@@ -20,5 +20,7 @@ const std::vector<Scene>& GeometryScenes();
 const std::vector<Scene>& PixelScenes();
 // Geometry placed by the math kit's view, projection and rotation matrices.
 const std::vector<Scene>& MathScenes();
+// The fill-rule table, scissor rectangles, state saved and restored, the DXGI chain.
+const std::vector<Scene>& StateScenes();
 
 } // namespace scenes

@@ -2,6 +2,7 @@
 // wmctrl: activation, keys, mouse drags, minimise, maximise, restore, resize and close.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -171,14 +172,23 @@ TEST_F(RealWindow, MinimiseAndRestoreReportZeroThenTheRealSize)
     EXPECT_EQ(client.right, 0);
     EXPECT_EQ(client.bottom, 0);
 
+    gLog.ClearMessages();
     RunCommand("wmctrl -i -a " + xWindow);
-    ASSERT_TRUE(PumpUntil([&] { return Sizes().size() == 2 && Activated(window); }));
-    // Restoring activates the window, then reports its size.
-    EXPECT_EQ(gLog.Only({WM_SIZE, WM_ACTIVATE}, window),
-              (std::vector<ReceivedMessage>{{WM_SIZE, SIZE_MINIMIZED, 0},
-                                            {WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 1), 0},
-                                            {WM_ACTIVATE, WA_ACTIVE, 0},
-                                            {WM_SIZE, SIZE_RESTORED, (600 << 16) | 800}}));
+    ASSERT_TRUE(PumpUntil([&] { return Sizes().size() == 1 && Activated(window); }));
+    EXPECT_EQ(Sizes(), (std::vector<ReceivedMessage>{{WM_SIZE, SIZE_RESTORED, (600 << 16) | 800}}));
+    // The window hears that it is active and no longer minimised only after its restored size;
+    // an activation that comes earlier says that it is still minimised.
+    const auto& messages = gLog.messages;
+    const auto restored = std::find_if(messages.begin(), messages.end(), [](const ReceivedMessage& m) { return m.message == WM_SIZE; });
+    for (auto m = messages.begin(); m != restored; ++m) {
+        if (m->message == WM_ACTIVATE && LOWORD(m->wParam) != WA_INACTIVE) {
+            EXPECT_EQ(HIWORD(m->wParam), 1u);
+        }
+    }
+    EXPECT_TRUE(std::any_of(restored, messages.end(), [](const ReceivedMessage& m) { return m.message == WM_ACTIVATE && m.wParam == WA_ACTIVE; }));
+    // The window manager's restore comes as the frame's system command, then WM_QUERYOPEN.
+    EXPECT_EQ(gLog.Only({WM_SYSCOMMAND, WM_QUERYOPEN}),
+              (std::vector<ReceivedMessage>{{WM_SYSCOMMAND, SC_RESTORE, 0}, {WM_QUERYOPEN, 0, 0}}));
 }
 
 TEST_F(RealWindow, MaximiseAndRestoreReportOneSizeEach)
@@ -192,7 +202,9 @@ TEST_F(RealWindow, MaximiseAndRestoreReportOneSizeEach)
     EXPECT_GT(client.right, 800);
     EXPECT_GT(client.bottom, 600);
     EXPECT_EQ(Sizes().front().lParam, MAKELPARAM(client.right, client.bottom));
-    EXPECT_EQ(gLog.messages.front().message, static_cast<UINT>(WM_GETMINMAXINFO));
+    EXPECT_EQ(gLog.messages.front(), (ReceivedMessage{WM_SYSCOMMAND, SC_MAXIMIZE, 0}));
+    EXPECT_EQ(gLog.messages[1].message, static_cast<UINT>(WM_GETMINMAXINFO));
+    EXPECT_TRUE(IsZoomed(window));
 
     RunCommand("wmctrl -i -r " + xWindow + " -b remove,maximized_vert,maximized_horz");
     ASSERT_TRUE(PumpUntil([&] { return Sizes().size() == 2; }));
@@ -206,7 +218,11 @@ TEST_F(RealWindow, ResizeFromOutsideReportsTheNewSizeAndHonoursTheMinimum)
     RunCommand("xdotool windowsize " + xWindow + " 640 480");
     ASSERT_TRUE(PumpUntil([&] { return !Sizes().empty(); }));
     EXPECT_EQ(Sizes(), (std::vector<ReceivedMessage>{{WM_SIZE, SIZE_RESTORED, (480 << 16) | 640}}));
-    EXPECT_EQ(gLog.messages.front().message, static_cast<UINT>(WM_GETMINMAXINFO));
+    // The size change as Windows tells it: the limits are asked while the position changes.
+    std::vector<UINT> kinds;
+    for (const ReceivedMessage& received : gLog.Only({WM_WINDOWPOSCHANGING, WM_GETMINMAXINFO, WM_WINDOWPOSCHANGED, WM_SIZE}))
+        kinds.push_back(received.message);
+    EXPECT_EQ(kinds, (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_GETMINMAXINFO, WM_WINDOWPOSCHANGED, WM_SIZE}));
 
     RunCommand("xdotool windowsize " + xWindow + " 50 50");
     ASSERT_TRUE(PumpUntil([&] { return Sizes().size() == 2; }));
@@ -218,7 +234,8 @@ TEST_F(RealWindow, CloseButtonClosesDestroysAndQuitsWithZero)
     RunCommand("wmctrl -i -c " + xWindow);
     ASSERT_TRUE(PumpUntil([&] { return gQuitMessages == 1; }));
     EXPECT_EQ(gLastQuitCode, 0u);
-    EXPECT_EQ(gLog.Only({WM_CLOSE, WM_DESTROY}), (std::vector<ReceivedMessage>{{WM_CLOSE, 0, 0}, {WM_DESTROY, 0, 0}}));
+    EXPECT_EQ(gLog.Only({WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY, WM_NCDESTROY}),
+              (std::vector<ReceivedMessage>{{WM_SYSCOMMAND, SC_CLOSE, 0}, {WM_CLOSE, 0, 0}, {WM_DESTROY, 0, 0}, {WM_NCDESTROY, 0, 0}}));
     EXPECT_EQ(win32::SdlWindowOf(window), nullptr);
 }
 
