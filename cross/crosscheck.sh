@@ -22,12 +22,13 @@ if [ "${CROSSCHECK_IN_DISPLAY:-}" != 1 ]; then
   echo "== Native build" >&2
   cmake -S "$root" -B "$build/native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_CROSSCHECK=ON \
     -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCHMARKS=OFF >/dev/null
-  cmake --build "$build/native" -j "$jobs" --target velmora_demo velmora_scenes velmora_d3dx11_checks velmora_demo_probe velmora_picture_diff velmora_msglog
+  cmake --build "$build/native" -j "$jobs" --target velmora_demo velmora_scenes velmora_d3dx11_checks velmora_demo_probe velmora_picture_diff velmora_msglog imgui_example
 
   echo "== Windows build" >&2
   "$root/cross/build-assimp.sh" "$build"
+  "$root/cross/build-imgui.sh" "$build"
   cmake -S "$root" -B "$build/windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cross/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DVELMORA_CROSSCHECK=ON -DVELMORA_ASSIMP_PREFIX="$build/assimp/install" \
+    -DCMAKE_BUILD_TYPE=Release -DVELMORA_CROSSCHECK=ON -DVELMORA_ASSIMP_PREFIX="$build/assimp/install" -DVELMORA_IMGUI_PREFIX="$build/imgui/install" \
     -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCHMARKS=OFF >/dev/null
   # Everything, since the install below takes every library.
   cmake --build "$build/windows" -j "$jobs"
@@ -75,6 +76,54 @@ echo "${triangle_pixel:-no output}" >&2
 echo "== Picture scenes" >&2
 "$native_bin/velmora_scenes" "$out/native" >/dev/null
 wine "$windows_bin/velmora_scenes.exe" "$(winepath -w "$out/windows")" >/dev/null
+
+# One window picture of a program: "<build> <picture> <title> <width>x<height> or - <key or ->
+# <command...>". The window is put at the screen's corner, at the client size when one is given
+# (the same for both builds, so that Dear ImGui's layout is the same); the pointer stays off it,
+# so that nothing is hovered; the key, when given, is pressed once the program draws. Started
+# from a folder of its own, since Dear ImGui's example reads and writes imgui.ini where it runs.
+picture_of() {
+  local build_name=$1 picture=$2 title=$3 size=$4 key=$5
+  shift 5
+  local folder=$out/$build_name/$picture-run
+  mkdir -p "$folder"
+  xdotool mousemove 1279 1023
+  (cd "$folder" && exec "$@" >"$folder/output.txt" 2>&1) &
+  local runner=$! window="" waited=0
+  until window=$(xdotool search --onlyvisible --name "$title" | head -n 1) && [ -n "$window" ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+    if [ $waited -gt 600 ] || ! kill -0 $runner 2>/dev/null; then
+      echo "crosscheck: the $build_name $picture showed no window" >&2
+      kill $runner 2>/dev/null || true
+      wait $runner || true
+      return 1
+    fi
+  done
+  # A program still placing its window may undo the first request.
+  local width=${size%x*} height=${size#*x}
+  for _ in 1 2 3 4 5; do
+    sleep 1
+    xdotool windowmove "$window" 0 0
+    [ "$size" = - ] || xdotool windowsize "$window" "$width" "$height"
+    sleep 1
+    [ "$size" = - ] && break
+    xwininfo -id "$window" | grep -q "Width: $width" && xwininfo -id "$window" | grep -q "Height: $height" && break
+  done
+  if [ "$key" != - ]; then
+    xdotool windowfocus --sync "$window" key "$key"
+    sleep 2
+  fi
+  import -window "$window" "$out/$build_name/$picture.png"
+  kill $runner 2>/dev/null || true
+  wait $runner || true
+}
+
+echo "== Dear ImGui's example, and the demo with its overlay shown (F1)" >&2
+picture_of native imgui_example 'Dear ImGui DirectX11 Example' 1200x760 - "$native_bin/imgui_example"
+picture_of windows imgui_example 'Dear ImGui DirectX11 Example' 1200x760 - wine "$windows_bin/imgui_example.exe"
+picture_of native demo_overlay '^Velmora$' - F1 bash -c "cd '$root' && exec '$native_bin/velmora_demo'"
+picture_of windows demo_overlay '^Velmora$' - F1 bash -c "cd '$root' && exec wine '$windows_bin/velmora_demo.exe'"
 
 # One run of the demo driver: "<build> <round>". Notes the launch time, the result file and the
 # peak resident memory; the first round also screenshots the first frame's picture.

@@ -5,8 +5,8 @@
 //
 // Where things are is Dear ImGui 1.86's own first-use layout in client coordinates, the same
 // on every build: "Hello, world!" at (60, 60), the demo window at (650, 20), 550 x 680.
-// VELMORA_IMGUI_EXAMPLE_COMMAND runs the same steps against another build of the example
-// (the cross-check gives "wine <the Windows build>").
+// VELMORA_IMGUI_EXAMPLE_COMMAND runs the same steps against another build of the example,
+// such as "wine build-cross/windows/bin/imgui_example.exe" with the cross build's Wine prefix.
 #include <gtest/gtest.h>
 
 #include <chrono>
