@@ -18,5 +18,7 @@ struct Scene {
 const std::vector<Scene>& GeometryScenes();
 // Blending, write masks, sampling, textures from files, constant-buffer layouts and updates.
 const std::vector<Scene>& PixelScenes();
+// D3DX11SaveTextureToFile: the target saved in each lossless format and loaded back.
+const std::vector<Scene>& SaveTextureScenes();
 
 } // namespace scenes

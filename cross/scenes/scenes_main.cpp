@@ -19,6 +19,8 @@ int main(int argc, char** argv)
     std::vector<scenes::Scene> all = scenes::GeometryScenes();
     const std::vector<scenes::Scene>& pixelScenes = scenes::PixelScenes();
     all.insert(all.end(), pixelScenes.begin(), pixelScenes.end());
+    const std::vector<scenes::Scene>& saveScenes = scenes::SaveTextureScenes();
+    all.insert(all.end(), saveScenes.begin(), saveScenes.end());
 
     std::vector<scenes::Scene> chosen;
     for (int i = 2; i < argc; ++i) {
