@@ -507,6 +507,7 @@ struct D3D11_QUERY_DATA_PIPELINE_STATISTICS {
 #define D3D11_PS_CS_UAV_REGISTER_COUNT 8
 #define D3D11_CS_DISPATCH_MAX_THREAD_GROUPS_PER_DIMENSION 65535
 #define D3D11_KEEP_UNORDERED_ACCESS_VIEWS 0xffffffff
+#define D3D11_KEEP_RENDER_TARGETS_AND_DEPTH_STENCIL 0xffffffff
 
 enum D3D11_UAV_DIMENSION : int {
     D3D11_UAV_DIMENSION_UNKNOWN = 0,
@@ -980,6 +981,20 @@ struct ID3D11DeviceContext : ID3D11DeviceChild {
                                                                  const FLOAT Values[4]) = 0;
     virtual void STDMETHODCALLTYPE CopyStructureCount(ID3D11Buffer* pDstBuffer, UINT DstAlignedByteOffset,
                                                       ID3D11UnorderedAccessView* pSrcView) = 0;
+    // Pixel-shader views share the output merger's eight slots with the render targets: they
+    // start at UAVStartSlot, at or after the last target; the slots outside them are emptied.
+    virtual void STDMETHODCALLTYPE OMSetRenderTargetsAndUnorderedAccessViews(
+        UINT NumRTVs, ID3D11RenderTargetView* const* ppRenderTargetViews, ID3D11DepthStencilView* pDepthStencilView,
+        UINT UAVStartSlot, UINT NumUAVs, ID3D11UnorderedAccessView* const* ppUnorderedAccessViews,
+        const UINT* pUAVInitialCounts) = 0;
+    virtual void STDMETHODCALLTYPE OMGetRenderTargetsAndUnorderedAccessViews(
+        UINT NumRTVs, ID3D11RenderTargetView** ppRenderTargetViews, ID3D11DepthStencilView** ppDepthStencilView,
+        UINT UAVStartSlot, UINT NumUAVs, ID3D11UnorderedAccessView** ppUnorderedAccessViews) = 0;
+
+    // A region of one subresource copied into another; pSrcBox null copies the whole subresource.
+    virtual void STDMETHODCALLTYPE CopySubresourceRegion(ID3D11Resource* pDstResource, UINT DstSubresource, UINT DstX,
+                                                         UINT DstY, UINT DstZ, ID3D11Resource* pSrcResource,
+                                                         UINT SrcSubresource, const D3D11_BOX* pSrcBox) = 0;
 
     // Queries and predication.
     virtual void STDMETHODCALLTYPE Begin(ID3D11Asynchronous* pAsync) = 0;
