@@ -241,6 +241,11 @@ TEST(XnaMathPacked, ElevenElevenTenFloatsAndSharedExponent)
     // 6-bit mantissas: 1 + 1/128 is a tie that rounds to even (1), 1 + 3/128 rounds up.
     XMStoreFloat3PK(&pk, XMVectorSet(1.0f + 1.0f / 128.0f, 1.0f + 3.0f / 128.0f, 1e9f, 0));
     EXPECT_VECTOR_EQ(XMLoadFloat3PK(&pk), 1, 1.0f + 4.0f / 128.0f, 64512.0f, 0);
+    // Subnormals: steps of 2^-20 for x and y, 2^-19 for z.
+    XMStoreFloat3PK(&pk, XMVectorSet(std::ldexp(1.0f, -15), std::ldexp(3.0f, -20), std::ldexp(1.0f, -21), 0));
+    EXPECT_EQ(pk.xe, 0u);
+    EXPECT_EQ(pk.xm, 32u);
+    EXPECT_VECTOR_EQ(XMLoadFloat3PK(&pk), std::ldexp(1.0f, -15), std::ldexp(3.0f, -20), 0, 0);
     XMStoreFloat3PK(&pk, XMVectorSet(kInf, kNaN, 0, 0));
     EXPECT_EQ(XMVectorGetX(XMLoadFloat3PK(&pk)), kInf);
     EXPECT_TRUE(std::isnan(XMVectorGetY(XMLoadFloat3PK(&pk))));

@@ -192,6 +192,14 @@ MSG win32::PostToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return Queue().back().message;
 }
 
+MSG win32::PostToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam, POINT at)
+{
+    MSG queued = MakeMessage(window, message, wParam, lParam);
+    queued.pt = at;
+    Queue().push_back(Queued{queued, true});
+    return queued;
+}
+
 void win32::AttachCharacters(const MSG& keyDown, std::u16string characters)
 {
     Typed().push_back(TypedCharacters{keyDown, std::move(characters)});

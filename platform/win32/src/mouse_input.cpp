@@ -106,6 +106,23 @@ UINT DoubleClickOf(const WindowRecord& record, UINT message, WPARAM xButton, int
     return message;
 }
 
+POINT ScreenPositionOf(const WindowRecord& record, int x, int y)
+{
+    int windowX = 0;
+    int windowY = 0;
+    SDL_GetWindowPosition(record.sdlWindow, &windowX, &windowY);
+    return POINT{windowX + x, windowY + y};
+}
+
+// SDL reports the pointer leaving a window as a last motion held to the window's edge, then
+// the leave; Windows reports no motion there.
+bool LeavesNext(uint32_t sdlWindowId)
+{
+    SDL_Event next;
+    return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_WINDOWEVENT &&
+           next.window.event == SDL_WINDOWEVENT_LEAVE && next.window.windowID == sdlWindowId;
+}
+
 bool PointerOver(HWND window)
 {
     const WindowRecord* record = FindWindowRecord(window);
@@ -124,11 +141,12 @@ void TranslateMotion(const SDL_MouseMotionEvent& event)
     const WindowRecord* record = FindWindowRecordBySdlId(event.windowID);
     if (!record)
         return;
-    if (!ReachesWindow(*record, event.x, event.y)) {
+    if (!ReachesWindow(*record, event.x, event.y) || (CapturedWindow() != record->handle && LeavesNext(event.windowID))) {
         CheckMouseLeave();
         return;
     }
-    PostToQueue(record->handle, WM_MOUSEMOVE, MouseKeyFlags(event.state), PackPosition(event.x, event.y));
+    PostToQueue(record->handle, WM_MOUSEMOVE, MouseKeyFlags(event.state), PackPosition(event.x, event.y),
+                ScreenPositionOf(*record, event.x, event.y));
 }
 
 void TranslateButton(const SDL_MouseButtonEvent& event)
@@ -145,7 +163,8 @@ void TranslateButton(const SDL_MouseButtonEvent& event)
     const WPARAM xButton = event.button == SDL_BUTTON_X1 ? XBUTTON1 : event.button == SDL_BUTTON_X2 ? XBUTTON2 : 0;
     if (down)
         message = DoubleClickOf(*record, message, xButton, event.x, event.y);
-    PostToQueue(record->handle, message, MAKEWPARAM(MouseKeyFlags(gButtonsDown), xButton), PackPosition(event.x, event.y));
+    PostToQueue(record->handle, message, MAKEWPARAM(MouseKeyFlags(gButtonsDown), xButton), PackPosition(event.x, event.y),
+                ScreenPositionOf(*record, event.x, event.y));
 }
 
 void TranslateWheel(const SDL_MouseWheelEvent& event)
@@ -181,8 +200,12 @@ void PrepareMouseMessage(const MSG& message)
     if (!mouse || !message.hwnd || CapturedWindow() == message.hwnd)
         return;
     const LRESULT hit = SendToWindow(message.hwnd, WM_NCHITTEST, 0, PackPosition(message.pt.x, message.pt.y));
+    // The cursor is asked for with the button's press, which a double click still is.
+    const bool doubleClick = message.message == WM_LBUTTONDBLCLK || message.message == WM_RBUTTONDBLCLK ||
+                             message.message == WM_MBUTTONDBLCLK || message.message == WM_XBUTTONDBLCLK;
+    const UINT mouseMessage = doubleClick ? message.message - 2 : message.message;
     SendToWindow(message.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(message.hwnd),
-                 MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(hit)), message.message));
+                 MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(hit)), mouseMessage));
 }
 
 void ForgetMouseTracking(HWND window)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "painting.h"
 #include "window_table.h"
 
 namespace win32 {
@@ -42,6 +43,12 @@ void SendPositionChange(HWND window, UINT flags)
         const RECT outer = WindowRectOf(*record);
         NCCALCSIZE_PARAMS sizes{{outer, outer, outer}, &position};
         SendToWindow(window, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&sizes));
+        // A class that redraws on every size change has its window erased at once and
+        // painted when the queue is empty.
+        record = FindWindowRecord(window);
+        if (record && (record->classStyle & (CS_HREDRAW | CS_VREDRAW)) && record->lastReportedSize &&
+            record->lastReportedSize->kind != SIZE_MINIMIZED)
+            EraseWholeWindow(window);
     }
     record = FindWindowRecord(window);
     if (!record)
@@ -112,13 +119,19 @@ void ReportSize(HWND window, WPARAM kind, int width, int height)
     if (!record)
         return;
     const ReportedSize size{kind, width, height};
-    if (record->lastReportedSize == size)
+    if (record->lastReportedSize == size) {
+        if (record->pendingMove) {
+            record->pendingMove = false;
+            SendPositionChange(window, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+        }
         return;
+    }
     const bool stateChanged = !record->lastReportedSize || record->lastReportedSize->kind != kind;
     const bool leavesOrEntersMinimized = stateChanged && (kind == SIZE_MINIMIZED || (record->lastReportedSize && record->lastReportedSize->kind == SIZE_MINIMIZED));
     record->lastReportedSize = size;
     // A minimised window moves to where Windows keeps it, and back when it is restored.
-    const UINT moveFlag = leavesOrEntersMinimized ? 0 : SWP_NOMOVE;
+    const UINT moveFlag = leavesOrEntersMinimized || record->pendingMove ? 0 : SWP_NOMOVE;
+    record->pendingMove = false;
     SendPositionChange(window, SWP_NOZORDER | SWP_NOACTIVATE | moveFlag | (stateChanged ? SWP_STATECHANGED : 0));
 }
 
@@ -133,14 +146,18 @@ void ReportMove(HWND window, int clientX, int clientY)
     record->lastReportedPosition = origin;
     if (record->lastReportedSize && record->lastReportedSize->kind == SIZE_MINIMIZED)
         return;
+    // A maximise or restore moves and sizes the window in one change, as Windows tells it.
+    if (record->pendingSizeReport) {
+        record->pendingMove = true;
+        return;
+    }
     SendPositionChange(window, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
 }
 
 void DefaultPositionChanging(HWND window, const WINDOWPOS& position)
 {
     const WindowRecord* record = FindWindowRecord(window);
-    const bool minimized = record && record->lastReportedSize && record->lastReportedSize->kind == SIZE_MINIMIZED;
-    if (!(position.flags & SWP_NOSIZE) && !minimized && record && (record->style & (WS_THICKFRAME | WS_CAPTION)))
+    if (!(position.flags & SWP_NOSIZE) && record && (record->style & (WS_THICKFRAME | WS_CAPTION)))
         AskMinMaxInfo(window);
 }
 

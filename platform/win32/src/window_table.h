@@ -40,6 +40,7 @@ struct WindowRecord {
     std::optional<ReportedSize> lastReportedSize;  // the last WM_SIZE sent
     std::optional<POINT> lastReportedPosition;      // the last WM_MOVE sent, client origin on the screen
     std::optional<PendingSizeReport> pendingSizeReport;
+    bool pendingMove = false;                       // a move that waits to be told with the pending size
     POINT appliedMinimumClientSize{0, 0};          // what SDL was last told
     bool needsPaint = false;                        // part of the client area is invalid
     bool needsErase = false;                        // and its background is to be erased
