@@ -24,6 +24,16 @@
 
 extern char** environ;
 
+// Sanitizers reserve terabytes of address space for their shadow memory, so an address-space
+// cap would stop them from starting.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VELMORA_HLSL_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define VELMORA_HLSL_SANITIZED 1
+#endif
+#endif
+
 namespace hlsl {
 namespace {
 
@@ -208,9 +218,8 @@ std::vector<uint8_t> Serve(const std::vector<uint8_t>& request, int fd)
     for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
         std::signal(signal, SIG_DFL);
     std::set_new_handler([] { _exit(kOutOfMemoryExit); });
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    // Sanitizers reserve terabytes of address space for their shadow memory, so there the
-    // resident-memory watch of the calling process is the only memory cap.
+#ifndef VELMORA_HLSL_SANITIZED
+    // Under a sanitizer the resident-memory watch of the calling process is the only memory cap.
     const rlimit addressSpace{kAddressSpaceBytes, kAddressSpaceBytes};
     setrlimit(RLIMIT_AS, &addressSpace);
 #endif
