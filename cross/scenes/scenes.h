@@ -20,5 +20,9 @@ const std::vector<Scene>& GeometryScenes();
 const std::vector<Scene>& PixelScenes();
 // Geometry placed by the math kit's view, projection and rotation matrices.
 const std::vector<Scene>& MathScenes();
+// The fill-rule table, scissor rectangles, state saved and restored, the DXGI chain.
+const std::vector<Scene>& StateScenes();
+// D3DX11SaveTextureToFile: the target saved in each lossless format and loaded back.
+const std::vector<Scene>& SaveTextureScenes();
 
 } // namespace scenes

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "d3d11_test_support.h"
 
@@ -166,7 +167,7 @@ TEST_F(DxgiChain, CheckFeatureSupportAnswersWhatTheDriverDoes)
 {
     D3D11_FEATURE_DATA_THREADING threading{TRUE, TRUE};
     ASSERT_EQ(S_OK, mDevice->CheckFeatureSupport(D3D11_FEATURE_THREADING, &threading, sizeof(threading)));
-    EXPECT_FALSE(threading.DriverConcurrentCreates);
+    EXPECT_TRUE(threading.DriverConcurrentCreates);  // the free-threaded device
     EXPECT_FALSE(threading.DriverCommandLists);
     D3D11_FEATURE_DATA_DOUBLES doubles{};
     ASSERT_EQ(S_OK, mDevice->CheckFeatureSupport(D3D11_FEATURE_DOUBLES, &doubles, sizeof(doubles)));

@@ -50,6 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedImage{"tests/faults/data/no_huffman_tables.jpg", "the image data is damaged (JPEG: Huffman table 0x00 was not defined)"},
         RefusedImage{"tests/faults/data/no_quantization_tables.jpg",
                      "the image data is damaged (JPEG: Quantization table 0x00 was not defined)"},
+        // Found by the fuzzer: a channel mask on the fourth byte of a 24-bit texel read past the data.
+        RefusedImage{"tests/faults/data/dds_24bit_mask_past_texel.dds", "its pixel format is not supported"},
         RefusedImage{"tests/faults/data/top_level_256MiB_16384x4096.tga",
                      "the image data is damaged (TGA: the file ends after 16 of its 67108864 pixels)"}));
 

@@ -6,6 +6,11 @@
 
 namespace {
 
+XMFINLINE XMVECTOR Doubled(FXMVECTOR V)
+{
+    return XMVectorAdd(V, V);
+}
+
 struct ConstantBuffer
 {
     XMMATRIX mWorld;
@@ -58,6 +63,7 @@ TEST(XnaMathNames, TheTutorialCallsCompileAndCompute)
     float cosine;
     XMScalarSinCos(&sine, &cosine, XM_PIDIV2);
     EXPECT_NEAR(sine, 1.0f, 1e-7f);
+    EXPECT_EQ(XMVectorGetY(Doubled(constant)), 4.0f);
 }
 
 } // namespace

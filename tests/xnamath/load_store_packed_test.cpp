@@ -1,5 +1,7 @@
 // Loads and stores of every storage type: plain round trips, integer conversion, and the
-// packed formats' rounding and saturation.
+// packed formats' rounding and saturation. The half floats of both name sets sit side by side
+// here, the DirectXMath ones by their qualified names.
+#include <DirectXPackedVector.h>
 #include <xnamath.h>
 
 #include <gtest/gtest.h>
@@ -80,35 +82,46 @@ TEST(XnaMathLoadStore, MatricesOfEveryShape)
 struct HalfCase
 {
     float value;
-    HALF expected;
+    HALF ieee;
+    HALF xna;
     const char* why;
 };
 
-TEST(XnaMathPacked, HalfFloatsRoundToNearestEvenAndOverflowToInfinity)
+// DirectXMath's half floats are IEEE 754's; XNA Math 2's documentation makes the top exponent
+// an ordinary one (0x7FFF is 131008) and converts infinities and NaNs to 0x7FFF.
+const HalfCase kHalfCases[] = {
+    {1.0f, 0x3C00, 0x3C00, "one"},
+    {-2.0f, 0xC000, 0xC000, "negative"},
+    {1.0f + 1.0f / 2048.0f, 0x3C00, 0x3C00, "a tie rounds to the even mantissa below"},
+    {1.0f + 3.0f / 2048.0f, 0x3C02, 0x3C02, "a tie rounds to the even mantissa above"},
+    {1.0f + 1.5f / 2048.0f, 0x3C01, 0x3C01, "above half a step rounds up"},
+    {65504.0f, 0x7BFF, 0x7BFF, "the largest IEEE half"},
+    {65519.0f, 0x7BFF, 0x7BFF, "just below the rounding boundary"},
+    {65520.0f, 0x7C00, 0x7C00, "the boundary: IEEE's infinity, XNA Math's 65536"},
+    {100000.0f, 0x7C00, 0x7E1A, "IEEE overflows; XNA Math's nearest is 99968 (steps of 64)"},
+    {1e6f, 0x7C00, 0x7FFF, "beyond both ranges"},
+    {-1e6f, 0xFC00, 0xFFFF, "beyond both ranges, negative"},
+    {-std::numeric_limits<float>::infinity(), 0xFC00, 0x7FFF, "negative infinity"},
+    {5.9604645e-8f, 0x0001, 0x0001, "the smallest subnormal"},
+    {2.0f * 5.9604645e-8f * 0.75f, 0x0002, 0x0002, "subnormals round to nearest too"},
+    {1e-9f, 0x0000, 0x0000, "underflow to zero"},
+    {-0.0f, 0x8000, 0x8000, "negative zero keeps its sign"},
+};
+
+TEST(XnaMathPacked, HalfFloatsFollowEachNameSetsDocumentation)
 {
-    const HalfCase cases[] = {
-        {1.0f, 0x3C00, "one"},
-        {-2.0f, 0xC000, "negative"},
-        {1.0f + 1.0f / 2048.0f, 0x3C00, "a tie rounds to the even mantissa below"},
-        {1.0f + 3.0f / 2048.0f, 0x3C02, "a tie rounds to the even mantissa above"},
-        {1.0f + 1.5f / 2048.0f, 0x3C01, "above half a step rounds up"},
-        {65504.0f, 0x7BFF, "the largest half"},
-        {65519.0f, 0x7BFF, "just below the rounding boundary"},
-        {65520.0f, 0x7C00, "the boundary rounds to infinity"},
-        {1e6f, 0x7C00, "beyond the range"},
-        {-kInf, 0xFC00, "negative infinity"},
-        {5.9604645e-8f, 0x0001, "the smallest subnormal"},
-        {2.0f * 5.9604645e-8f * 0.75f, 0x0002, "subnormals round to nearest too"},
-        {1e-9f, 0x0000, "underflow to zero"},
-        {-0.0f, 0x8000, "negative zero keeps its sign"},
-    };
-    for (const HalfCase& c : cases)
+    for (const HalfCase& c : kHalfCases)
     {
-        EXPECT_EQ(XMConvertFloatToHalf(c.value), c.expected) << c.why;
+        EXPECT_EQ(DirectX::PackedVector::XMConvertFloatToHalf(c.value), c.ieee) << c.why;
+        EXPECT_EQ(::XMConvertFloatToHalf(c.value), c.xna) << c.why;
     }
-    EXPECT_TRUE(std::isnan(XMConvertHalfToFloat(XMConvertFloatToHalf(kNaN))));
+    EXPECT_EQ(::XMConvertFloatToHalf(kNaN), 0x7FFF);
+    EXPECT_TRUE(std::isnan(DirectX::PackedVector::XMConvertHalfToFloat(DirectX::PackedVector::XMConvertFloatToHalf(kNaN))));
+    EXPECT_EQ(::XMConvertHalfToFloat(0x7FFF), 131008.0f) << "XNA Math's documented value";
+    EXPECT_EQ(::XMConvertHalfToFloat(0x7C00), 65536.0f);
+    EXPECT_EQ(::XMConvertHalfToFloat(0xFE1A), -99968.0f);
+    EXPECT_EQ(DirectX::PackedVector::XMConvertHalfToFloat(0x7C00), kInf);
     EXPECT_EQ(XMConvertHalfToFloat(0x3555), 0.333251953125f);
-    EXPECT_EQ(XMConvertHalfToFloat(0x7C00), kInf);
     const float source[3] = {0.5f, 2.0f, -1.0f};
     HALF halves[3];
     XMConvertFloatToHalfStream(halves, sizeof(HALF), source, sizeof(float), 3);
@@ -116,10 +129,13 @@ TEST(XnaMathPacked, HalfFloatsRoundToNearestEvenAndOverflowToInfinity)
     XMConvertHalfToFloatStream(back, sizeof(float), halves, sizeof(HALF), 3);
     EXPECT_EQ(std::memcmp(back, source, sizeof(back)), 0);
     XMHALF4 h4;
-    XMStoreHalf4(&h4, XMVectorSet(1, 2, 3, 4));
-    EXPECT_VECTOR_EQ(XMLoadHalf4(&h4), 1, 2, 3, 4);
+    XMStoreHalf4(&h4, XMVectorSet(1, 2, 3, 1e5f));
+    EXPECT_VECTOR_EQ(XMLoadHalf4(&h4), 1, 2, 3, 99968.0f);
     const XMHALF2 h2(0.25f, -8.0f);
     EXPECT_VECTOR_EQ(XMLoadHalf2(&h2), 0.25f, -8, 0, 0);
+    DirectX::PackedVector::XMHALF4 ieee4;
+    DirectX::PackedVector::XMStoreHalf4(&ieee4, XMVectorSet(1, 2, 3, 1e5f));
+    EXPECT_VECTOR_EQ(DirectX::PackedVector::XMLoadHalf4(&ieee4), 1, 2, 3, kInf);
 }
 
 TEST(XnaMathPacked, NormalisedIntegersSaturateAndRound)
@@ -225,6 +241,11 @@ TEST(XnaMathPacked, ElevenElevenTenFloatsAndSharedExponent)
     // 6-bit mantissas: 1 + 1/128 is a tie that rounds to even (1), 1 + 3/128 rounds up.
     XMStoreFloat3PK(&pk, XMVectorSet(1.0f + 1.0f / 128.0f, 1.0f + 3.0f / 128.0f, 1e9f, 0));
     EXPECT_VECTOR_EQ(XMLoadFloat3PK(&pk), 1, 1.0f + 4.0f / 128.0f, 64512.0f, 0);
+    // Subnormals: steps of 2^-20 for x and y, 2^-19 for z.
+    XMStoreFloat3PK(&pk, XMVectorSet(std::ldexp(1.0f, -15), std::ldexp(3.0f, -20), std::ldexp(1.0f, -21), 0));
+    EXPECT_EQ(pk.xe, 0u);
+    EXPECT_EQ(pk.xm, 32u);
+    EXPECT_VECTOR_EQ(XMLoadFloat3PK(&pk), std::ldexp(1.0f, -15), std::ldexp(3.0f, -20), 0, 0);
     XMStoreFloat3PK(&pk, XMVectorSet(kInf, kNaN, 0, 0));
     EXPECT_EQ(XMVectorGetX(XMLoadFloat3PK(&pk)), kInf);
     EXPECT_TRUE(std::isnan(XMVectorGetY(XMLoadFloat3PK(&pk))));

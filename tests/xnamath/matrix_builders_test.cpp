@@ -183,6 +183,19 @@ TEST(XnaMathMatrixOperations, DecomposeRecoversScaleRotationAndTranslation)
     EXPECT_FALSE(XMMatrixDecompose(&scale, &quaternion, &translation, XMMatrixScaling(1, 0, 1)));
 }
 
+TEST(XnaMathMatrixOperations, DecomposeOfAMirrorGivesANegativeScale)
+{
+    const XMVECTOR rotation = XMQuaternionRotationAxis(XMVectorSet(0, 1, 0, 0), 0.8f);
+    const XMMATRIX mirrored = XMMatrixMultiply(XMMatrixScaling(-2, 1, 1), XMMatrixRotationQuaternion(rotation));
+    XMVECTOR scale;
+    XMVECTOR quaternion;
+    XMVECTOR translation;
+    ASSERT_TRUE(XMMatrixDecompose(&scale, &quaternion, &translation, mirrored));
+    EXPECT_TRUE(XMVector3NearEqual(scale, XMVectorSet(-2, 1, 1, 0), XMVectorReplicate(1e-5f)));
+    const XMMATRIX rebuilt = XMMatrixMultiply(XMMatrixScalingFromVector(scale), XMMatrixRotationQuaternion(quaternion));
+    ExpectMatrixNear(rebuilt, Elements(mirrored), 1e-5f);
+}
+
 TEST(XnaMathMatrixOperations, PredicatesOperatorsAndTensorProduct)
 {
     EXPECT_TRUE(XMMatrixIsIdentity(XMMatrixIdentity()));

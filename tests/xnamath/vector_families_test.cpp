@@ -182,6 +182,10 @@ TEST(XnaMathVectorFamilies, NormalizeOfZeroIsZeroAndOfInfinityQNaN)
     EXPECT_VECTOR_EQ(XMVector3Normalize(XMVectorZero()), 0, 0, 0, 0);
     EXPECT_VECTOR_EQ(XMVector4Normalize(XMVectorZero()), 0, 0, 0, 0);
     EXPECT_TRUE(XMVector4IsNaN(XMVector3Normalize(XMVectorSet(kInf, 1, 0, 0))));
+    // The estimate gives QNaN in every component for both.
+    const XMVECTOR qnan = XMVectorSplatQNaN();
+    EXPECT_TRUE(XMVector4EqualInt(XMVector3NormalizeEst(XMVectorZero()), qnan));
+    EXPECT_TRUE(XMVector4EqualInt(XMVector2NormalizeEst(XMVectorSet(1, kInf, 0, 0)), qnan));
     EXPECT_VECTOR_EQ(XMVector4Normalize(XMVectorSet(0, 0, 3, 4)), 0, 0, 0.6f, 0.8f);
     EXPECT_VECTOR_EQ(XMVector2Length(XMVectorSet(3, 4, 100, 100)), 5, 5, 5, 5);
     EXPECT_VECTOR_EQ(XMVector4LengthSq(XMVectorSet(1, 2, 3, 4)), 30, 30, 30, 30);
@@ -270,6 +274,30 @@ TEST(XnaMathVectorFamilies, IntegerConversionsSaturateAndScale)
     EXPECT_EQ(XMVectorGetIntY(uints), UINT32_MAX);
     EXPECT_EQ(XMVectorGetIntZ(uints), 2u);
     EXPECT_VECTOR_EQ(XMConvertVectorUIntToFloat(XMVectorSetInt(0xFFFFFFFFu, 2, 0, 0), 1), 2147483648.0f, 1, 0, 0);
+}
+
+// The robust normalisation that XMVector3Normalize's remarks give, written as they write it.
+XMVECTOR XMVector3NormalizeRobust(FXMVECTOR V)
+{
+    XMVECTOR vAbs = XMVectorAbs(V);
+    XMVECTOR max0 = XMVectorMax(XMVectorMax(XMVectorSplatX(vAbs), XMVectorSplatY(vAbs)), XMVectorSplatZ(vAbs));
+    XMVECTOR normalized = XMVectorDivide(V, max0);
+    XMVECTOR mask = XMVectorNotEqual(g_XMZero, max0);
+    normalized = XMVectorAndInt(normalized, mask);
+    normalized = XMVectorDivide(normalized, XMVectorSqrt(XMVector3LengthSq(normalized)));
+    return XMVectorAndInt(normalized, mask);
+}
+
+TEST(XnaMathVectorFamilies, TheDocumentedRobustNormalizationBuildsAndHandlesHugeAndZeroVectors)
+{
+    // The plain form's squared length overflows here; the robust one stays finite.
+    EXPECT_TRUE(XMVector3IsNaN(XMVector3Normalize(XMVectorSet(3e30f, 4e30f, 0, 0))));
+    const XMVECTOR robust = XMVector3NormalizeRobust(XMVectorSet(3e30f, 4e30f, 0, 0));
+    EXPECT_FLOAT_EQ(XMVectorGetX(robust), 0.6f);
+    EXPECT_FLOAT_EQ(XMVectorGetY(robust), 0.8f);
+    EXPECT_VECTOR_EQ(XMVector3NormalizeRobust(XMVectorZero()), 0, 0, 0, 0);
+    EXPECT_EQ(XMVectorGetIntX(g_XMInfinity), 0x7F800000u);
+    EXPECT_VECTOR_EQ(g_XMIdentityR2, 0, 0, 1, 0);
 }
 
 TEST(XnaMathVectorFamilies, TypedConstantsTakePartInArithmetic)

@@ -41,9 +41,10 @@ int main(int argc, char** argv)
     ModelOBJ model;
     if (!model.LoadFromFile(path, rebuildNormals))
     {
-        std::fprintf(stderr, "objinfo: cannot open model file '%s'\n", path);
+        std::fprintf(stderr, "objinfo: cannot open model file '%s'", path);
         for (const std::string& problem : model.mProblems)
-            std::fprintf(stderr, "objinfo: %s\n", problem.c_str());
+            std::fprintf(stderr, ": %s", problem.c_str());
+        std::fputc('\n', stderr);
         return 1;
     }
 

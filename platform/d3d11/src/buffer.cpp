@@ -304,6 +304,17 @@ void Buffer::CopyFrom(Buffer& source)
     MarkWritten();
 }
 
+void Buffer::CopyRegionFrom(Buffer& source, UINT sourceOffset, UINT offset, UINT size)
+{
+    const GlScope glScope(mDevice);
+    glCopyNamedBufferSubData(source.mName, mName, sourceOffset, offset, size);
+    if (HasShadow())
+        glGetNamedBufferSubData(mName, offset, size, mShadow.data() + offset);
+    if (mDesc.Usage == D3D11_USAGE_STAGING)
+        mPendingCopy.Mark();
+    MarkWritten();
+}
+
 void Buffer::UploadShadow()
 {
     // Fresh storage first: writing the old one would wait for the draws still reading it.

@@ -196,6 +196,18 @@ public:
                                                          const FLOAT Values[4]) override;
     void STDMETHODCALLTYPE CopyStructureCount(ID3D11Buffer* pDstBuffer, UINT DstAlignedByteOffset,
                                               ID3D11UnorderedAccessView* pSrcView) override;
+    void STDMETHODCALLTYPE OMSetRenderTargetsAndUnorderedAccessViews(
+        UINT NumRTVs, ID3D11RenderTargetView* const* ppRenderTargetViews, ID3D11DepthStencilView* pDepthStencilView,
+        UINT UAVStartSlot, UINT NumUAVs, ID3D11UnorderedAccessView* const* ppUnorderedAccessViews,
+        const UINT* pUAVInitialCounts) override;
+    void STDMETHODCALLTYPE OMGetRenderTargetsAndUnorderedAccessViews(
+        UINT NumRTVs, ID3D11RenderTargetView** ppRenderTargetViews, ID3D11DepthStencilView** ppDepthStencilView,
+        UINT UAVStartSlot, UINT NumUAVs, ID3D11UnorderedAccessView** ppUnorderedAccessViews) override;
+
+    // --- Copies of regions (context_copy_region.cpp) ---
+    void STDMETHODCALLTYPE CopySubresourceRegion(ID3D11Resource* pDstResource, UINT DstSubresource, UINT DstX, UINT DstY,
+                                                 UINT DstZ, ID3D11Resource* pSrcResource, UINT SrcSubresource,
+                                                 const D3D11_BOX* pSrcBox) override;
 
     // --- Queries and predication (context_query.cpp) ---
     void STDMETHODCALLTYPE Begin(ID3D11Asynchronous* pAsync) override;
@@ -264,12 +276,17 @@ private:
     // context_compute.cpp: brings GL up to date for a dispatch; false when nothing can run.
     bool PrepareDispatch(const char* call);
     void ReleaseUnorderedAccessViews();
+    // A draw binds the pixel shader's views; after it, their writes are made visible.
+    void BindPixelViews();
+    void FinishPixelViews();
 
     Device& mDevice;
     PrivateData mPrivateData;
 
     std::array<StageBindings, gl::kStageCount> mStages;
     std::array<UnorderedAccessView*, D3D11_PS_CS_UAV_REGISTER_COUNT> mComputeViews{};
+    std::array<UnorderedAccessView*, D3D11_PS_CS_UAV_REGISTER_COUNT> mPixelViews{};
+    bool mHasPixelViews = false;
     Query* mPredicate = nullptr;  // with GL's conditional rendering on while set
     BOOL mPredicateValue = FALSE;
     InputLayout* mInputLayout = nullptr;

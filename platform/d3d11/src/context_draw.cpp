@@ -321,6 +321,7 @@ bool Context::PrepareDraw(bool indexed)
     ApplyConstantBuffers();
     ApplyFlattenedConstants();
     ApplyTopology(indexed);
+    BindPixelViews();
     return true;
 }
 
@@ -330,6 +331,7 @@ void Context::Draw(UINT VertexCount, UINT StartVertexLocation)
         return;
     glDrawArrays(gl::PrimitiveTopology(mTopology).mode, static_cast<GLint>(StartVertexLocation),
                  static_cast<GLsizei>(VertexCount));
+    FinishPixelViews();
     gl::CheckErrors("Draw");
 }
 
@@ -340,6 +342,7 @@ void Context::DrawIndexed(UINT IndexCount, UINT StartIndexLocation, INT BaseVert
     glDrawElementsBaseVertex(gl::PrimitiveTopology(mTopology).mode, static_cast<GLsizei>(IndexCount),
                              IndexType(mIndexFormat), IndexOffset(mIndexOffset, StartIndexLocation, mIndexFormat),
                              BaseVertexLocation);
+    FinishPixelViews();
     gl::CheckErrors("DrawIndexed");
 }
 
@@ -351,6 +354,7 @@ void Context::DrawInstanced(UINT VertexCountPerInstance, UINT InstanceCount, UIN
     glDrawArraysInstancedBaseInstance(gl::PrimitiveTopology(mTopology).mode, static_cast<GLint>(StartVertexLocation),
                                       static_cast<GLsizei>(VertexCountPerInstance), static_cast<GLsizei>(InstanceCount),
                                       StartInstanceLocation);
+    FinishPixelViews();
     gl::CheckErrors("DrawInstanced");
 }
 
@@ -363,6 +367,7 @@ void Context::DrawIndexedInstanced(UINT IndexCountPerInstance, UINT InstanceCoun
         gl::PrimitiveTopology(mTopology).mode, static_cast<GLsizei>(IndexCountPerInstance), IndexType(mIndexFormat),
         IndexOffset(mIndexOffset, StartIndexLocation, mIndexFormat), static_cast<GLsizei>(InstanceCount),
         BaseVertexLocation, StartInstanceLocation);
+    FinishPixelViews();
     gl::CheckErrors("DrawIndexedInstanced");
 }
 

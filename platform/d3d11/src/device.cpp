@@ -41,6 +41,16 @@ ID3D11Device* DeviceInterface(Device& device)
 
 namespace {
 
+// SDL keeps a record for each thread that makes a GL context current, and frees it only for
+// threads it made itself: a worker thread of the program frees its own when it ends.
+void FreeSdlRecordAtThreadExit()
+{
+    struct SdlThreadRecord {
+        ~SdlThreadRecord() { SDL_TLSCleanup(); }
+    };
+    static thread_local SdlThreadRecord record;
+}
+
 // A creation call without an out-parameter only validates, answering S_FALSE when valid.
 template <typename Interface, typename Impl>
 HRESULT HandOver(HRESULT result, Impl* created, Interface** out)
@@ -140,6 +150,7 @@ bool Device::EnterGl()
         ForgetReleasedElsewhere();
         return false;
     }
+    FreeSdlRecordAtThreadExit();
     mWorkerMutex.lock();
     if (mWorkerDepth++ == 0)
         mWorkerGl->MakeCurrent();

@@ -105,6 +105,11 @@ public:
                                                   ID3D11ClassLinkage* pClassLinkage,
                                                   ID3D11ComputeShader** ppComputeShader) override;
 
+    // What a format supports (format_support.cpp).
+    HRESULT STDMETHODCALLTYPE CheckFormatSupport(DXGI_FORMAT Format, UINT* pFormatSupport) override;
+    HRESULT STDMETHODCALLTYPE CheckMultisampleQualityLevels(DXGI_FORMAT Format, UINT SampleCount,
+                                                            UINT* pNumQualityLevels) override;
+
     // Queries and predicates.
     HRESULT STDMETHODCALLTYPE CreateQuery(const D3D11_QUERY_DESC* pQueryDesc, ID3D11Query** ppQuery) override;
     HRESULT STDMETHODCALLTYPE CreatePredicate(const D3D11_QUERY_DESC* pPredicateDesc,

@@ -28,8 +28,9 @@ HRESULT Device::CheckFeatureSupport(D3D11_FEATURE Feature, void* pFeatureSupport
                                                                FeatureSupportDataSize);
         if (!data)
             return E_INVALIDARG;
-        // The driver itself neither creates concurrently nor records command lists.
-        *data = {FALSE, FALSE};
+        // Objects made on other threads go through the device's own worker context while the
+        // immediate context draws (docs/ARCHITECTURE.md, Threads); command lists are not recorded.
+        *data = {TRUE, FALSE};
         return S_OK;
     }
     case D3D11_FEATURE_DOUBLES: {

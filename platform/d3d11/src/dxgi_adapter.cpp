@@ -1,6 +1,5 @@
 #include "dxgi_adapter.h"
 
-#include <d3d11.h>
 #include <epoxy/gl.h>
 #include <win32_sdl.h>
 
@@ -159,10 +158,9 @@ HRESULT Adapter::GetDesc1(DXGI_ADAPTER_DESC1* pDesc)
     return S_OK;
 }
 
-HRESULT Adapter::CheckInterfaceSupport(REFGUID InterfaceName, LARGE_INTEGER* pUMDVersion)
+HRESULT Adapter::CheckInterfaceSupport(REFGUID, LARGE_INTEGER* pUMDVersion)
 {
     // Only Direct3D 10's device interfaces are asked about this way; this adapter drives 11.
-    (void)InterfaceName;
     if (pUMDVersion)
         pUMDVersion->QuadPart = 0;
     return DXGI_ERROR_UNSUPPORTED;

@@ -110,8 +110,8 @@ HRESULT SwapChain::GetFrameStatistics(DXGI_FRAME_STATISTICS* pStats)
         Report("IDXGISwapChain::GetFrameStatistics: pStats is null");
         return DXGI_ERROR_INVALID_CALL;
     }
-    // Presents are not timed against the display's refresh here.
-    Report("IDXGISwapChain::GetFrameStatistics: needs exclusive full-screen, which windows here do not have");
+    // Statistics come only in exclusive full-screen, which windows here never have; programs ask
+    // every frame, so this is no message.
     return DXGI_ERROR_NOT_CURRENTLY_AVAILABLE;
 }
 

@@ -89,8 +89,9 @@ std::optional<Layout> FromDxgiFormat(uint32_t format)
 std::optional<Layout> FromMasks(uint32_t bits, uint32_t r, uint32_t g, uint32_t b, uint32_t a)
 {
     Layout layout{DXGI_FORMAT_R8G8B8A8_UNORM, 0, bits / 8};
-    auto byteOf = [](uint32_t mask) {
-        for (int i = 0; i < 4; ++i)
+    // A channel is one whole byte of the texel; a mask past a 24-bit texel's third byte names none.
+    auto byteOf = [bits](uint32_t mask) {
+        for (int i = 0; i < 4 && i < static_cast<int>(bits / 8); ++i)
             if (mask == 0xFFu << (8 * i))
                 return i;
         return -2;

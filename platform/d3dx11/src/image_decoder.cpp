@@ -76,20 +76,22 @@ std::string CheckImageSize(const char* format, int64_t width, int64_t height)
     return std::string();
 }
 
-bool DecodeImage(const uint8_t* data, size_t size, Image& image, std::string& error)
+bool CanMakeMips(DXGI_FORMAT format)
+{
+    return format == DXGI_FORMAT_R8G8B8A8_UNORM || format == DXGI_FORMAT_R8G8B8A8_UNORM_SRGB ||
+           format == DXGI_FORMAT_B8G8R8A8_UNORM || format == DXGI_FORMAT_B8G8R8A8_UNORM_SRGB ||
+           format == DXGI_FORMAT_B8G8R8X8_UNORM;
+}
+
+bool DecodeStoredImage(const uint8_t* data, size_t size, Image& image, ImageFile& kind, std::string& error)
 {
     try {
         if (IsDds(data, size)) {
-            if (!ReadDds(data, size, image, error))
-                return false;
-            // The default load makes a full chain; the levels a file lacks are made here for
-            // 8-bit four-channel formats, while compressed and float files keep the levels they hold.
-            const DXGI_FORMAT format = image.format;
-            if (format == DXGI_FORMAT_R8G8B8A8_UNORM || format == DXGI_FORMAT_R8G8B8A8_UNORM_SRGB ||
-                format == DXGI_FORMAT_B8G8R8A8_UNORM)
-                GenerateMipChain(image);
-            return true;
+            kind = ImageFile::Dds;
+            return ReadDds(data, size, image, error);
         }
+        kind = IsPng(data, size) ? ImageFile::Png : IsJpeg(data, size) ? ImageFile::Jpeg
+             : IsBmp(data, size) ? ImageFile::Bmp : ImageFile::Tga;
         RgbaImage rgba;
         if (!DecodeRgba(data, size, rgba, error))
             return false;
@@ -101,8 +103,26 @@ bool DecodeImage(const uint8_t* data, size_t size, Image& image, std::string& er
         Image result;
         result.format = DXGI_FORMAT_R8G8B8A8_UNORM;
         result.levels.push_back(std::move(top));
-        GenerateMipChain(result);
         image = std::move(result);
+        return true;
+    } catch (const std::bad_alloc&) {
+        image = Image();
+        error = "there is not enough memory to decode it";
+        return false;
+    }
+}
+
+bool DecodeImage(const uint8_t* data, size_t size, Image& image, std::string& error)
+{
+    ImageFile kind = ImageFile::Png;
+    if (!DecodeStoredImage(data, size, image, kind, error))
+        return false;
+    // The default load makes a full chain; the levels a file lacks are made here for 8-bit
+    // four-channel formats, while compressed and float files keep the levels they hold.
+    if (!CanMakeMips(image.format))
+        return true;
+    try {
+        GenerateMipChain(image);
         return true;
     } catch (const std::bad_alloc&) {
         image = Image();

@@ -11,7 +11,16 @@
 
 namespace d3dx11 {
 
+enum class ImageFile { Png, Jpeg, Bmp, Tga, Dds };
+
+// The image as the file holds it, with only the mip levels it stores, and the file's kind.
 // False with a reason in error when the bytes are no image of these kinds, or one too large.
+bool DecodeStoredImage(const uint8_t* data, size_t size, Image& image, ImageFile& kind, std::string& error);
+
+// As the default load makes it: the stored image with its chain completed where it can be.
 bool DecodeImage(const uint8_t* data, size_t size, Image& image, std::string& error);
+
+// Whether the mip chain of an image of this format can be made here (8-bit, four channels).
+bool CanMakeMips(DXGI_FORMAT format);
 
 } // namespace d3dx11

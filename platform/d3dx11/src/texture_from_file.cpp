@@ -10,7 +10,9 @@
 
 #include <regular_file.h>
 
+#include "call_support.h"
 #include "image_decoder.h"
+#include "load_info.h"
 
 namespace {
 
@@ -21,61 +23,17 @@ HRESULT Finish(HRESULT hr, HRESULT* pHResult)
     return hr;
 }
 
-void Report(const char* function, const std::string& text)
-{
-    const std::string line = std::string(function) + ": " + text + "\n";
-    std::wstring wide;
-    for (char c : line)
-        wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
-    OutputDebugStringW(wide.c_str());
-}
 
-// A wide path as UTF-8, for the file helper; UTF-16 pairs are joined where wchar_t is 16 bits.
-std::string Utf8Path(LPCWSTR text)
-{
-    std::string path;
-    for (; *text; ++text) {
-        char32_t c = static_cast<char32_t>(*text);
-        if (c >= 0xD800 && c < 0xDC00 && text[1] >= 0xDC00 && text[1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(*++text) - 0xDC00);
-        if (c < 0x80) {
-            path += static_cast<char>(c);
-        } else if (c < 0x800) {
-            path += static_cast<char>(0xC0 | c >> 6);
-            path += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            path += static_cast<char>(0xE0 | c >> 12);
-            path += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            path += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            path += static_cast<char>(0xF0 | c >> 18);
-            path += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            path += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            path += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return path;
-}
 
 // The texture, and a view of it when ppView is given (the view keeps the texture alive).
-HRESULT CreateTexture(ID3D11Device* pDevice, const d3dx11::Image& image, ID3D11Resource** ppTexture,
+HRESULT CreateTexture(ID3D11Device* pDevice, const d3dx11::TextureContents& contents, ID3D11Resource** ppTexture,
                       ID3D11ShaderResourceView** ppView)
 {
-    D3D11_TEXTURE2D_DESC desc = {};
-    desc.Width = image.levels[0].width;
-    desc.Height = image.levels[0].height;
-    desc.MipLevels = static_cast<UINT>(image.levels.size());
-    desc.ArraySize = 1;
-    desc.Format = image.format;
-    desc.SampleDesc.Count = 1;
-    desc.Usage = D3D11_USAGE_DEFAULT;
-    desc.BindFlags = D3D11_BIND_SHADER_RESOURCE;
     std::vector<D3D11_SUBRESOURCE_DATA> levels;
-    for (const d3dx11::MipLevel& level : image.levels)
+    for (const d3dx11::MipLevel& level : contents.image.levels)
         levels.push_back({level.bytes.data(), level.rowPitch, static_cast<UINT>(level.bytes.size())});
-
     ID3D11Texture2D* texture = nullptr;
-    HRESULT hr = pDevice->CreateTexture2D(&desc, levels.data(), &texture);
+    HRESULT hr = pDevice->CreateTexture2D(&contents.desc, levels.data(), &texture);
     if (FAILED(hr))
         return hr;
     if (ppView) {
@@ -90,60 +48,66 @@ HRESULT CreateTexture(ID3D11Device* pDevice, const d3dx11::Image& image, ID3D11R
 // What every form shares once the bytes are in memory: the decode and the creation. name says
 // where the bytes came from in messages.
 HRESULT Load(const char* function, ID3D11Device* pDevice, const uint8_t* data, size_t size, const std::string& name,
-             ID3D11Resource** ppTexture, ID3D11ShaderResourceView** ppView)
+             const D3DX11_IMAGE_LOAD_INFO* pLoadInfo, ID3D11Resource** ppTexture, ID3D11ShaderResourceView** ppView)
 {
-    d3dx11::Image image;
+    d3dx11::Image stored;
+    d3dx11::ImageFile kind = d3dx11::ImageFile::Png;
     std::string error;
-    if (!d3dx11::DecodeImage(data, size, image, error)) {
-        Report(function, "cannot load " + name + ": " + error);
+    if (!d3dx11::DecodeStoredImage(data, size, stored, kind, error)) {
+        d3dx11::ReportCall(function, "cannot load " + name + ": " + error);
         return error.find("not enough memory") != std::string::npos ? E_OUTOFMEMORY : E_FAIL;
     }
-    return CreateTexture(pDevice, image, ppTexture, ppView);
+    d3dx11::TextureContents contents;
+    if (!d3dx11::ApplyLoadInfo(std::move(stored), kind, pLoadInfo, contents, error)) {
+        d3dx11::ReportCall(function, "cannot load " + name + ": " + error);
+        return E_INVALIDARG;
+    }
+    return CreateTexture(pDevice, contents, ppTexture, ppView);
 }
 
 // Clears the result, checks what every call needs; S_OK when the load may go on.
 template <typename Out>
-HRESULT Begin(const char* function, ID3D11Device* pDevice, const void* pSource, D3DX11_IMAGE_LOAD_INFO* pLoadInfo,
-              ID3DX11ThreadPump* pPump, Out** ppOut, const char* names)
+HRESULT Begin(const char* function, ID3D11Device* pDevice, const void* pSource, ID3DX11ThreadPump* pPump, Out** ppOut,
+              const char* names)
 {
     if (ppOut)
         *ppOut = nullptr;
     if (!pDevice || !pSource || !ppOut) {
-        Report(function, std::string(names) + " are required");
+        d3dx11::ReportCall(function, std::string(names) + " are required");
         return E_INVALIDARG;
     }
-    if (pLoadInfo || pPump) {
-        Report(function, "load information and thread pumps are not supported; pass NULL");
+    if (pPump) {
+        d3dx11::ReportCall(function, "thread pumps are not supported; pass NULL");
         return E_NOTIMPL;
     }
     return S_OK;
 }
 
-HRESULT LoadFile(const char* function, ID3D11Device* pDevice, const std::string& path, ID3D11Resource** ppTexture,
-                 ID3D11ShaderResourceView** ppView)
+HRESULT LoadFile(const char* function, ID3D11Device* pDevice, const std::string& path,
+                 const D3DX11_IMAGE_LOAD_INFO* pLoadInfo, ID3D11Resource** ppTexture, ID3D11ShaderResourceView** ppView)
 {
     try {
         const files::FileContents file = files::ReadWholeFile(path, d3dx11::kMaxImageFileBytes);
         if (file.failure != files::Failure::None) {
-            Report(function, file.message);
+            d3dx11::ReportCall(function, file.message);
             // What cannot be opened as a file, Windows' own loader reports as not found.
             const bool opened = file.failure == files::Failure::TooLarge || file.failure == files::Failure::ReadError;
             return file.failure == files::Failure::OutOfMemory ? E_OUTOFMEMORY
                    : opened                                     ? E_FAIL
                                                                 : D3D11_ERROR_FILE_NOT_FOUND;
         }
-        return Load(function, pDevice, file.bytes.data(), file.bytes.size(), "'" + path + "'", ppTexture, ppView);
+        return Load(function, pDevice, file.bytes.data(), file.bytes.size(), "'" + path + "'", pLoadInfo, ppTexture, ppView);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
 }
 
 HRESULT LoadMemory(const char* function, ID3D11Device* pDevice, LPCVOID pSrcData, SIZE_T size,
-                   ID3D11Resource** ppTexture, ID3D11ShaderResourceView** ppView)
+                   const D3DX11_IMAGE_LOAD_INFO* pLoadInfo, ID3D11Resource** ppTexture, ID3D11ShaderResourceView** ppView)
 {
     try {
-        return Load(function, pDevice, static_cast<const uint8_t*>(pSrcData), size, "the image in memory", ppTexture,
-                    ppView);
+        return Load(function, pDevice, static_cast<const uint8_t*>(pSrcData), size, "the image in memory", pLoadInfo,
+                    ppTexture, ppView);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
@@ -162,9 +126,9 @@ HRESULT WINAPI D3DX11CreateShaderResourceViewFromFileA(ID3D11Device* pDevice, LP
                                                        HRESULT* pHResult)
 {
     const char* function = "D3DX11CreateShaderResourceViewFromFileA";
-    HRESULT hr = Begin(function, pDevice, pSrcFile, pLoadInfo, pPump, ppShaderResourceView, kViewNames);
+    HRESULT hr = Begin(function, pDevice, pSrcFile, pPump, ppShaderResourceView, kViewNames);
     if (SUCCEEDED(hr))
-        hr = LoadFile(function, pDevice, pSrcFile, nullptr, ppShaderResourceView);
+        hr = LoadFile(function, pDevice, pSrcFile, pLoadInfo, nullptr, ppShaderResourceView);
     return Finish(hr, pHResult);
 }
 
@@ -174,9 +138,9 @@ HRESULT WINAPI D3DX11CreateShaderResourceViewFromFileW(ID3D11Device* pDevice, LP
                                                        HRESULT* pHResult)
 {
     const char* function = "D3DX11CreateShaderResourceViewFromFileW";
-    HRESULT hr = Begin(function, pDevice, pSrcFile, pLoadInfo, pPump, ppShaderResourceView, kViewNames);
+    HRESULT hr = Begin(function, pDevice, pSrcFile, pPump, ppShaderResourceView, kViewNames);
     if (SUCCEEDED(hr))
-        hr = LoadFile(function, pDevice, Utf8Path(pSrcFile), nullptr, ppShaderResourceView);
+        hr = LoadFile(function, pDevice, d3dx11::Utf8Path(pSrcFile), pLoadInfo, nullptr, ppShaderResourceView);
     return Finish(hr, pHResult);
 }
 
@@ -186,9 +150,9 @@ HRESULT WINAPI D3DX11CreateShaderResourceViewFromMemory(ID3D11Device* pDevice, L
                                                         HRESULT* pHResult)
 {
     const char* function = "D3DX11CreateShaderResourceViewFromMemory";
-    HRESULT hr = Begin(function, pDevice, pSrcData, pLoadInfo, pPump, ppShaderResourceView, kViewMemoryNames);
+    HRESULT hr = Begin(function, pDevice, pSrcData, pPump, ppShaderResourceView, kViewMemoryNames);
     if (SUCCEEDED(hr))
-        hr = LoadMemory(function, pDevice, pSrcData, SrcDataSize, nullptr, ppShaderResourceView);
+        hr = LoadMemory(function, pDevice, pSrcData, SrcDataSize, pLoadInfo, nullptr, ppShaderResourceView);
     return Finish(hr, pHResult);
 }
 
@@ -196,9 +160,9 @@ HRESULT WINAPI D3DX11CreateTextureFromFileA(ID3D11Device* pDevice, LPCSTR pSrcFi
                                             ID3DX11ThreadPump* pPump, ID3D11Resource** ppTexture, HRESULT* pHResult)
 {
     const char* function = "D3DX11CreateTextureFromFileA";
-    HRESULT hr = Begin(function, pDevice, pSrcFile, pLoadInfo, pPump, ppTexture, kTextureNames);
+    HRESULT hr = Begin(function, pDevice, pSrcFile, pPump, ppTexture, kTextureNames);
     if (SUCCEEDED(hr))
-        hr = LoadFile(function, pDevice, pSrcFile, ppTexture, nullptr);
+        hr = LoadFile(function, pDevice, pSrcFile, pLoadInfo, ppTexture, nullptr);
     return Finish(hr, pHResult);
 }
 
@@ -206,9 +170,9 @@ HRESULT WINAPI D3DX11CreateTextureFromFileW(ID3D11Device* pDevice, LPCWSTR pSrcF
                                             ID3DX11ThreadPump* pPump, ID3D11Resource** ppTexture, HRESULT* pHResult)
 {
     const char* function = "D3DX11CreateTextureFromFileW";
-    HRESULT hr = Begin(function, pDevice, pSrcFile, pLoadInfo, pPump, ppTexture, kTextureNames);
+    HRESULT hr = Begin(function, pDevice, pSrcFile, pPump, ppTexture, kTextureNames);
     if (SUCCEEDED(hr))
-        hr = LoadFile(function, pDevice, Utf8Path(pSrcFile), ppTexture, nullptr);
+        hr = LoadFile(function, pDevice, d3dx11::Utf8Path(pSrcFile), pLoadInfo, ppTexture, nullptr);
     return Finish(hr, pHResult);
 }
 
@@ -217,8 +181,92 @@ HRESULT WINAPI D3DX11CreateTextureFromMemory(ID3D11Device* pDevice, LPCVOID pSrc
                                              ID3D11Resource** ppTexture, HRESULT* pHResult)
 {
     const char* function = "D3DX11CreateTextureFromMemory";
-    HRESULT hr = Begin(function, pDevice, pSrcData, pLoadInfo, pPump, ppTexture, kTextureMemoryNames);
+    HRESULT hr = Begin(function, pDevice, pSrcData, pPump, ppTexture, kTextureMemoryNames);
     if (SUCCEEDED(hr))
-        hr = LoadMemory(function, pDevice, pSrcData, SrcDataSize, ppTexture, nullptr);
+        hr = LoadMemory(function, pDevice, pSrcData, SrcDataSize, pLoadInfo, ppTexture, nullptr);
     return Finish(hr, pHResult);
+}
+
+namespace {
+
+HRESULT InfoFromBytes(const char* function, const uint8_t* data, size_t size, const std::string& name,
+                      D3DX11_IMAGE_INFO* pSrcInfo)
+{
+    d3dx11::Image stored;
+    d3dx11::ImageFile kind = d3dx11::ImageFile::Png;
+    std::string error;
+    if (!d3dx11::DecodeStoredImage(data, size, stored, kind, error)) {
+        d3dx11::ReportCall(function, "cannot read " + name + ": " + error);
+        return error.find("not enough memory") != std::string::npos ? E_OUTOFMEMORY : E_FAIL;
+    }
+    *pSrcInfo = d3dx11::DescribeStoredImage(stored, kind);
+    return S_OK;
+}
+
+HRESULT InfoFromFile(const char* function, const std::string& path, ID3DX11ThreadPump* pPump,
+                     D3DX11_IMAGE_INFO* pSrcInfo)
+{
+    if (!pSrcInfo) {
+        d3dx11::ReportCall(function, "pSrcFile and pSrcInfo are required");
+        return E_INVALIDARG;
+    }
+    if (pPump) {
+        d3dx11::ReportCall(function, "thread pumps are not supported; pass NULL");
+        return E_NOTIMPL;
+    }
+    try {
+        const files::FileContents file = files::ReadWholeFile(path, d3dx11::kMaxImageFileBytes);
+        if (file.failure != files::Failure::None) {
+            d3dx11::ReportCall(function, file.message);
+            return file.failure == files::Failure::OutOfMemory ? E_OUTOFMEMORY : D3D11_ERROR_FILE_NOT_FOUND;
+        }
+        return InfoFromBytes(function, file.bytes.data(), file.bytes.size(), "'" + path + "'", pSrcInfo);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+} // namespace
+
+HRESULT WINAPI D3DX11GetImageInfoFromFileA(LPCSTR pSrcFile, ID3DX11ThreadPump* pPump, D3DX11_IMAGE_INFO* pSrcInfo,
+                                           HRESULT* pHResult)
+{
+    const char* function = "D3DX11GetImageInfoFromFileA";
+    if (!pSrcFile) {
+        d3dx11::ReportCall(function, "pSrcFile and pSrcInfo are required");
+        return Finish(E_INVALIDARG, pHResult);
+    }
+    return Finish(InfoFromFile(function, pSrcFile, pPump, pSrcInfo), pHResult);
+}
+
+HRESULT WINAPI D3DX11GetImageInfoFromFileW(LPCWSTR pSrcFile, ID3DX11ThreadPump* pPump, D3DX11_IMAGE_INFO* pSrcInfo,
+                                           HRESULT* pHResult)
+{
+    const char* function = "D3DX11GetImageInfoFromFileW";
+    if (!pSrcFile) {
+        d3dx11::ReportCall(function, "pSrcFile and pSrcInfo are required");
+        return Finish(E_INVALIDARG, pHResult);
+    }
+    return Finish(InfoFromFile(function, d3dx11::Utf8Path(pSrcFile), pPump, pSrcInfo), pHResult);
+}
+
+HRESULT WINAPI D3DX11GetImageInfoFromMemory(LPCVOID pSrcData, SIZE_T SrcDataSize, ID3DX11ThreadPump* pPump,
+                                            D3DX11_IMAGE_INFO* pSrcInfo, HRESULT* pHResult)
+{
+    const char* function = "D3DX11GetImageInfoFromMemory";
+    if (!pSrcData || !pSrcInfo) {
+        d3dx11::ReportCall(function, "pSrcData and pSrcInfo are required");
+        return Finish(E_INVALIDARG, pHResult);
+    }
+    if (pPump) {
+        d3dx11::ReportCall(function, "thread pumps are not supported; pass NULL");
+        return Finish(E_NOTIMPL, pHResult);
+    }
+    try {
+        return Finish(InfoFromBytes(function, static_cast<const uint8_t*>(pSrcData), SrcDataSize, "the image in memory",
+                                    pSrcInfo),
+                      pHResult);
+    } catch (const std::bad_alloc&) {
+        return Finish(E_OUTOFMEMORY, pHResult);
+    }
 }

@@ -19,6 +19,7 @@
 #include "xm_vector4.h"
 #include "xm_vector_arith.h"
 #include "xm_vector_compare.h"
+#include "xm_vector_constants.h"
 #include "xm_vector_stream.h"
 #include "xm_vector_transcendental.h"
 

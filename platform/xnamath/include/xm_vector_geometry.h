@@ -130,10 +130,14 @@ inline XMVECTOR Normalize(FXMVECTOR V, int count)
     return XMVectorSelect(quotient, XMVectorSplatQNaN(), infinite);
 }
 
-// Normalisation by the reciprocal square-root estimate (relative error at most 1.5 * 2^-12).
+// Normalisation by the reciprocal square-root estimate (relative error at most 1.5 * 2^-12);
+// a vector of length 0 or of infinite length gives QNaN.
 inline XMVECTOR NormalizeEst(FXMVECTOR V, int count)
 {
-    return _mm_mul_ps(V, ReciprocalLengthEst(V, count));
+    const XMVECTOR lengthSq = Dot(V, V, count);
+    const XMVECTOR unusable =
+        _mm_or_ps(_mm_cmpeq_ps(lengthSq, _mm_setzero_ps()), _mm_cmpeq_ps(lengthSq, XMVectorSplatInfinity()));
+    return XMVectorSelect(_mm_mul_ps(V, _mm_rsqrt_ps(lengthSq)), XMVectorSplatQNaN(), unusable);
 }
 
 // V scaled to the nearest length within [LengthMin, LengthMax]; a zero vector stays zero.

@@ -180,19 +180,4 @@ inline XMFLOAT3* XM_CALLCONV XMVector3UnprojectStream(XMFLOAT3* pOutputStream, s
     });
 }
 
-// Rotation of V by a unit quaternion, and by its inverse.
-inline XMVECTOR XM_CALLCONV XMVector3Rotate(FXMVECTOR V, FXMVECTOR RotationQuaternion)
-{
-    const XMVECTOR pure = XMVectorSetW(V, 0.0f);
-    return XMQuaternionMultiply(XMQuaternionMultiply(XMQuaternionConjugate(RotationQuaternion), pure),
-                                RotationQuaternion);
-}
-
-inline XMVECTOR XM_CALLCONV XMVector3InverseRotate(FXMVECTOR V, FXMVECTOR RotationQuaternion)
-{
-    const XMVECTOR pure = XMVectorSetW(V, 0.0f);
-    return XMQuaternionMultiply(XMQuaternionMultiply(RotationQuaternion, pure),
-                                XMQuaternionConjugate(RotationQuaternion));
-}
-
 } // namespace DirectX
