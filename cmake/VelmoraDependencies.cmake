@@ -19,3 +19,7 @@ target_link_libraries(velmora_shaderc INTERFACE
 add_library(velmora_stb INTERFACE)
 target_include_directories(velmora_stb INTERFACE /usr/include/stb)
 target_link_libraries(velmora_stb INTERFACE stb)
+
+# The framework calls the wide Win32 entry points and takes the system's resource names
+# (IDI_APPLICATION, IDC_ARROW) as wide strings: a Unicode build, as the Windows build is.
+add_compile_definitions(UNICODE _UNICODE)

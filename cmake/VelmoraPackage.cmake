@@ -34,7 +34,8 @@ endfunction()
 
 set(platform_dir ${PROJECT_SOURCE_DIR}/platform)
 set(framework_dir ${PROJECT_SOURCE_DIR}/framework)
-file(GLOB xnamath_headers ${platform_dir}/xnamath/include/*.h)
+# Listed again at every build, so that a header added to the kit since the last configure is installed.
+file(GLOB xnamath_headers CONFIGURE_DEPENDS ${platform_dir}/xnamath/include/*.h)
 file(GLOB dxerr_headers ${platform_dir}/dxerr/include/*.h)
 file(GLOB d3dx11_headers ${platform_dir}/d3dx11/include/*.h)
 file(GLOB objreader_headers ${framework_dir}/modelobj*.h)

@@ -22,7 +22,7 @@ if [ "${CROSSCHECK_IN_DISPLAY:-}" != 1 ]; then
   echo "== Native build" >&2
   cmake -S "$root" -B "$build/native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_CROSSCHECK=ON \
     -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCHMARKS=OFF >/dev/null
-  cmake --build "$build/native" -j "$jobs" --target velmora_demo velmora_scenes velmora_d3dx11_checks velmora_demo_probe velmora_picture_diff
+  cmake --build "$build/native" -j "$jobs" --target velmora_demo velmora_scenes velmora_d3dx11_checks velmora_demo_probe velmora_picture_diff velmora_msglog
 
   echo "== Windows build" >&2
   "$root/cross/build-assimp.sh" "$build"
@@ -129,6 +129,17 @@ figures() {
   echo "$(printf '%s\n' "${fps[@]}" | median) $(printf '%s\n' "${first[@]}" | median) $(printf '%s\n' "${memory[@]}" | median)"
 }
 
+# The message logger, under a window manager of its own (minimise and maximise need one),
+# driven by the same X input natively and under Wine; its logs are compared step by step.
+echo "== Window messages" >&2
+openbox >/dev/null 2>&1 &
+openbox_pid=$!
+sleep 1
+cross/msglog/drive.sh "$out/native/msglog.txt" "$native_bin/velmora_msglog" "$out/native/msglog.txt" >&2 || true
+cross/msglog/drive.sh "$out/windows/msglog.txt" wine "$windows_bin/velmora_msglog.exe" "$(winepath -w "$out/windows/msglog.txt")" >&2 || true
+kill "$openbox_pid" 2>/dev/null || true
+cross/msglog/compare.sh "$out/native/msglog.txt" "$out/windows/msglog.txt" > "$out/msglog-comparison.txt" || true
+
 table=$out/crosscheck.md
 {
   echo "# Cross-check: native build against the Windows build under Wine"
@@ -161,6 +172,8 @@ table=$out/crosscheck.md
   echo "| Frames per second | $native_fps | $windows_fps | $(ratio "$native_fps" "$windows_fps") x as fast |"
   echo "| Process start to first presented frame (ms) | $native_first | $windows_first | $(ratio "$windows_first" "$native_first") x quicker |"
   echo "| Peak resident memory (MB) | $native_memory | $windows_memory | $(ratio "$native_memory" "$windows_memory") of Wine's |"
+  echo
+  echo "Window messages, native against Wine, steps differing after normalising: $(grep -c '^differs' "$out/msglog-comparison.txt" || true) of $(grep -c -E '^(same|differs) ' "$out/msglog-comparison.txt" || true) (see $out/msglog-comparison.txt)"
 } > "$table"
 cat "$table"
 echo "Table written to $table; pictures under $out/native and $out/windows" >&2

@@ -32,7 +32,7 @@ for fuzzer in "$build_dir"/bin/fuzz_*; do
         hang_code=70
     else
         # A unit that takes a minute is a hang: the slowest real input takes well under a
-        # second, and a compile's contained run gives up after 20 s, twice.
+        # second, and the compile server gives up on a compile after 20 s.
         options+=(-timeout=60)
         [ "$workers" -gt 1 ] && options+=(-fork="$workers")
     fi

@@ -8,9 +8,13 @@ shift || true
 
 xvfb_pid=""
 wm_pid=""
+# The shader cache of the run is a temporary one, never the user's.
+export XDG_CACHE_HOME
+XDG_CACHE_HOME=$(mktemp -d)
 cleanup() {
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$XDG_CACHE_HOME"
 }
 trap cleanup EXIT
 

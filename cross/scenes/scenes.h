@@ -18,6 +18,10 @@ struct Scene {
 const std::vector<Scene>& GeometryScenes();
 // Blending, write masks, sampling, textures from files, constant-buffer layouts and updates.
 const std::vector<Scene>& PixelScenes();
+// Geometry placed by the math kit's view, projection and rotation matrices.
+const std::vector<Scene>& MathScenes();
+// The fill-rule table, scissor rectangles, state saved and restored, the DXGI chain.
+const std::vector<Scene>& StateScenes();
 // D3DX11SaveTextureToFile: the target saved in each lossless format and loaded back.
 const std::vector<Scene>& SaveTextureScenes();
 

@@ -19,6 +19,10 @@ int main(int argc, char** argv)
     std::vector<scenes::Scene> all = scenes::GeometryScenes();
     const std::vector<scenes::Scene>& pixelScenes = scenes::PixelScenes();
     all.insert(all.end(), pixelScenes.begin(), pixelScenes.end());
+    const std::vector<scenes::Scene>& mathScenes = scenes::MathScenes();
+    all.insert(all.end(), mathScenes.begin(), mathScenes.end());
+    const std::vector<scenes::Scene>& stateScenes = scenes::StateScenes();
+    all.insert(all.end(), stateScenes.begin(), stateScenes.end());
     const std::vector<scenes::Scene>& saveScenes = scenes::SaveTextureScenes();
     all.insert(all.end(), saveScenes.begin(), saveScenes.end());
 

@@ -21,6 +21,13 @@ namespace
                                {"ds_5_0", "DSMain"}, {"vs_4_0", "VSMain"}, {"ps_4_0", "PSMain"}, {"vs_5_0", "main"}};
 }
 
+// Units are compiled once each: keeping them in the shader cache would only fill it.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    setenv("VELMORA_SHADER_CACHE", "0", 1);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)

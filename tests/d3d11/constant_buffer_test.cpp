@@ -100,5 +100,23 @@ TEST_F(ConstantBuffers, WriteDiscardUpdatesReachTheNextDraw)
     }
 }
 
+// Buffers of more than 4,096 constants are valid since Direct3D 11.1; a shader still sees the
+// first 4,096 of them.
+TEST_F(ConstantBuffers, ALargerBufferShowsItsFirst4096Constants)
+{
+    std::vector<float> values(8192 * 4, 0.0f);
+    const float last[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    std::copy(last, last + 4, values.begin() + 4095 * 4);
+    Ref<ID3D11Buffer> constants(
+        MakeBuffer(D3D11_BIND_CONSTANT_BUFFER, values.data(), static_cast<UINT>(values.size() * sizeof(float))));
+    ASSERT_TRUE(constants);
+    ID3D11Buffer* buffers[] = {constants.get()};
+    mContext->PSSetConstantBuffers(0, 1, buffers);
+    const std::array<float, 4> color = DrawFullScreenAsFloats(
+        "cbuffer C : register(b0) { float4 v[4096]; };\nfloat4 PSMain() : SV_Target { return v[4095]; }\n");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(last[i], color[i]) << "component " << i;
+}
+
 } // namespace
 } // namespace d3d11_test

@@ -30,6 +30,7 @@ struct LayoutCase {
     const char* shader;
     Elements elements;
     HRESULT expected;
+    const char* named = "";  // what the refusal's message names
 };
 
 class InputLayouts : public DeviceTest {};
@@ -55,32 +56,32 @@ TEST_F(InputLayouts, MatchBySemanticAndComponentType)
          S_OK},
         {"a missing NORMAL", kShader,
          {Element("POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT), Element("TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT)},
-         E_INVALIDARG},
+         E_INVALIDARG, "NORMAL0 is not supplied"},
         {"the wrong semantic index", kShader,
          {Element("POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT), Element("NORMAL", 0, DXGI_FORMAT_R32G32B32_FLOAT),
           Element("TEXCOORD", 1, DXGI_FORMAT_R32G32_FLOAT)},
-         E_INVALIDARG},
+         E_INVALIDARG, "TEXCOORD0 is not supplied"},
         {"an integer format for a float input", kShader,
          {Element("POSITION", 0, DXGI_FORMAT_R32G32B32_UINT), Element("NORMAL", 0, DXGI_FORMAT_R32G32B32_FLOAT),
           Element("TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT)},
-         E_INVALIDARG},
+         E_INVALIDARG, "POSITION0 has Format 7,"},
         {"unsigned integers for an unsigned input", kIntegerShader,
          {Element("POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT), Element("BLENDINDICES", 0, DXGI_FORMAT_R8G8B8A8_UINT)},
          S_OK},
         {"unorm for an unsigned input", kIntegerShader,
          {Element("POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT), Element("BLENDINDICES", 0, DXGI_FORMAT_R8G8B8A8_UNORM)},
-         E_INVALIDARG},
+         E_INVALIDARG, "BLENDINDICES0 has Format 28,"},
         {"signed for an unsigned input", kIntegerShader,
          {Element("POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT), Element("BLENDINDICES", 0, DXGI_FORMAT_R8G8B8A8_SINT)},
-         E_INVALIDARG},
+         E_INVALIDARG, "BLENDINDICES0 has Format 32,"},
         {"a semantic given twice", kShader,
          {Element("POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT), Element("NORMAL", 0, DXGI_FORMAT_R32G32B32_FLOAT),
           Element("TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT), Element("NORMAL", 0, DXGI_FORMAT_R32G32B32_FLOAT)},
-         E_INVALIDARG},
+         E_INVALIDARG, "NORMAL0 appears twice"},
         {"a format that is no vertex format", kShader,
          {Element("POSITION", 0, DXGI_FORMAT_BC1_UNORM), Element("NORMAL", 0, DXGI_FORMAT_R32G32B32_FLOAT),
           Element("TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT)},
-         E_INVALIDARG},
+         E_INVALIDARG, "Format 71"},
     };
     for (const LayoutCase& test : cases) {
         const std::vector<uint8_t> code = Compile(test.shader, "VSMain", "vs_4_0");
@@ -89,7 +90,10 @@ TEST_F(InputLayouts, MatchBySemanticAndComponentType)
         EXPECT_EQ(test.expected, mDevice->CreateInputLayout(test.elements.data(), UINT(test.elements.size()),
                                                              code.data(), code.size(), &layout))
             << test.name;
-        EXPECT_EQ(test.expected == S_OK, output.Stop().empty()) << test.name;
+        const std::string message = output.Stop();
+        EXPECT_EQ(test.expected == S_OK, message.empty()) << test.name;
+        EXPECT_EQ(0u, message.rfind(test.expected == S_OK ? "" : "CreateInputLayout: ", 0)) << test.name << ": " << message;
+        EXPECT_NE(std::string::npos, message.find(test.named)) << test.name << ": " << message;
     }
 }
 

@@ -1,4 +1,5 @@
-// Descriptions the runtime refuses, and the result codes it answers them with.
+// Descriptions the runtime refuses, the result codes it answers them with, and the call and field
+// each refusal's message names.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -15,24 +16,33 @@ struct BufferCase {
     D3D11_BUFFER_DESC desc;
     bool withData;
     HRESULT expected;
+    const char* named;  // what the refusal's message names, after the call's name
 };
+
+// The message names the call, then the field (and value) at fault.
+void ExpectNamed(const std::string& message, const char* call, const char* named, const char* name)
+{
+    EXPECT_EQ(0u, message.rfind(std::string(call) + ": ", 0)) << name << ": " << message;
+    EXPECT_NE(std::string::npos, message.find(named)) << name << ": " << message;
+}
 
 TEST_F(Validation, CreateBufferAnswersAsTheRuntime)
 {
     const std::vector<BufferCase> cases = {
-        {"zero size", {0, D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER, 0, 0, 0}, false, E_INVALIDARG},
-        {"constant buffer of 100 bytes", {100, D3D11_USAGE_DYNAMIC, D3D11_BIND_CONSTANT_BUFFER, D3D11_CPU_ACCESS_WRITE, 0, 0}, false, E_INVALIDARG},
-        {"constant buffer of 65,552 bytes", {65552, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0, 0, 0}, false, E_INVALIDARG},
-        {"constant buffer of 65,536 bytes", {65536, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0, 0, 0}, false, S_OK},
-        {"constant buffer of 144 bytes", {144, D3D11_USAGE_DYNAMIC, D3D11_BIND_CONSTANT_BUFFER, D3D11_CPU_ACCESS_WRITE, 0, 0}, false, S_OK},
-        {"constant and vertex binding", {64, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER | D3D11_BIND_VERTEX_BUFFER, 0, 0, 0}, false, E_INVALIDARG},
-        {"usage 7", {64, static_cast<D3D11_USAGE>(7), D3D11_BIND_VERTEX_BUFFER, 0, 0, 0}, false, E_INVALIDARG},
-        {"dynamic without CPU write", {64, D3D11_USAGE_DYNAMIC, D3D11_BIND_VERTEX_BUFFER, 0, 0, 0}, false, E_INVALIDARG},
-        {"default with CPU read", {64, D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER, D3D11_CPU_ACCESS_READ, 0, 0}, false, E_INVALIDARG},
-        {"immutable without data", {64, D3D11_USAGE_IMMUTABLE, D3D11_BIND_VERTEX_BUFFER, 0, 0, 0}, false, E_INVALIDARG},
-        {"staging with a binding", {64, D3D11_USAGE_STAGING, D3D11_BIND_VERTEX_BUFFER, D3D11_CPU_ACCESS_READ, 0, 0}, false, E_INVALIDARG},
-        {"depth-stencil binding", {64, D3D11_USAGE_DEFAULT, D3D11_BIND_DEPTH_STENCIL, 0, 0, 0}, false, E_INVALIDARG},
-        {"3 GiB", {3u << 30, D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER, 0, 0, 0}, false, E_OUTOFMEMORY},
+        {"zero size", {0, D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER, 0, 0, 0}, false, E_INVALIDARG, "ByteWidth 0"},
+        {"constant buffer of 100 bytes", {100, D3D11_USAGE_DYNAMIC, D3D11_BIND_CONSTANT_BUFFER, D3D11_CPU_ACCESS_WRITE, 0, 0}, false, E_INVALIDARG, "ByteWidth 100"},
+        {"constant buffer of 65,552 bytes", {65552, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0, 0, 0}, false, S_OK, ""},
+        {"constant buffer of 1 MiB", {1u << 20, D3D11_USAGE_DYNAMIC, D3D11_BIND_CONSTANT_BUFFER, D3D11_CPU_ACCESS_WRITE, 0, 0}, false, S_OK, ""},
+        {"constant buffer of 65,536 bytes", {65536, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0, 0, 0}, false, S_OK, ""},
+        {"constant buffer of 144 bytes", {144, D3D11_USAGE_DYNAMIC, D3D11_BIND_CONSTANT_BUFFER, D3D11_CPU_ACCESS_WRITE, 0, 0}, false, S_OK, ""},
+        {"constant and vertex binding", {64, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER | D3D11_BIND_VERTEX_BUFFER, 0, 0, 0}, false, E_INVALIDARG, "0x5"},
+        {"usage 7", {64, static_cast<D3D11_USAGE>(7), D3D11_BIND_VERTEX_BUFFER, 0, 0, 0}, false, E_INVALIDARG, "Usage 7"},
+        {"dynamic without CPU write", {64, D3D11_USAGE_DYNAMIC, D3D11_BIND_VERTEX_BUFFER, 0, 0, 0}, false, E_INVALIDARG, "CPUAccessFlags"},
+        {"default with CPU read", {64, D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER, D3D11_CPU_ACCESS_READ, 0, 0}, false, E_INVALIDARG, "CPUAccessFlags"},
+        {"immutable without data", {64, D3D11_USAGE_IMMUTABLE, D3D11_BIND_VERTEX_BUFFER, 0, 0, 0}, false, E_INVALIDARG, "pInitialData"},
+        {"staging with a binding", {64, D3D11_USAGE_STAGING, D3D11_BIND_VERTEX_BUFFER, D3D11_CPU_ACCESS_READ, 0, 0}, false, E_INVALIDARG, "BindFlags"},
+        {"depth-stencil binding", {64, D3D11_USAGE_DEFAULT, D3D11_BIND_DEPTH_STENCIL, 0, 0, 0}, false, E_INVALIDARG, "BindFlags"},
+        {"3 GiB", {3u << 30, D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER, 0, 0, 0}, false, E_OUTOFMEMORY, "ByteWidth 3221225472"},
     };
     std::vector<uint8_t> data(65536);
     for (const BufferCase& test : cases) {
@@ -44,6 +54,8 @@ TEST_F(Validation, CreateBufferAnswersAsTheRuntime)
         const std::string message = output.Stop();
         EXPECT_EQ(test.expected == S_OK, message.empty()) << test.name << ": " << message;
         EXPECT_EQ(test.expected == S_OK, bool(buffer)) << test.name;
+        if (test.expected != S_OK)
+            ExpectNamed(message, "CreateBuffer", test.named, test.name);
     }
 }
 
@@ -60,6 +72,7 @@ struct TextureCase {
     const char* name;
     D3D11_TEXTURE2D_DESC desc;
     HRESULT expected;
+    const char* named;
 };
 
 constexpr D3D11_TEXTURE2D_DESC Texture(UINT width, UINT height, UINT mips, DXGI_FORMAT format, UINT bind,
@@ -72,30 +85,33 @@ TEST_F(Validation, CreateTexture2DAnswersAsTheRuntime)
 {
     const UINT srv = D3D11_BIND_SHADER_RESOURCE;
     const std::vector<TextureCase> cases = {
-        {"zero width", Texture(0, 4, 1, DXGI_FORMAT_R8G8B8A8_UNORM, srv), E_INVALIDARG},
-        {"wider than 16384", Texture(16385, 4, 1, DXGI_FORMAT_R8G8B8A8_UNORM, srv), E_INVALIDARG},
-        {"more mips than the chain", Texture(8, 8, 5, DXGI_FORMAT_R8G8B8A8_UNORM, srv), E_INVALIDARG},
-        {"unknown format", Texture(4, 4, 1, DXGI_FORMAT_UNKNOWN, srv), E_INVALIDARG},
-        {"format 200", Texture(4, 4, 1, static_cast<DXGI_FORMAT>(200), srv), E_INVALIDARG},
-        {"BC1 of 6 x 6", Texture(6, 6, 1, DXGI_FORMAT_BC1_UNORM, srv), E_INVALIDARG},
-        {"BC3 sRGB of 8 x 8", Texture(8, 8, 1, DXGI_FORMAT_BC3_UNORM_SRGB, srv), S_OK},
-        {"depth format as shader resource", Texture(4, 4, 1, DXGI_FORMAT_D32_FLOAT, srv | D3D11_BIND_DEPTH_STENCIL), E_INVALIDARG},
-        {"colour format as depth-stencil", Texture(4, 4, 1, DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_BIND_DEPTH_STENCIL), E_INVALIDARG},
-        {"typeless depth with both views", Texture(4, 4, 1, DXGI_FORMAT_R32_TYPELESS, srv | D3D11_BIND_DEPTH_STENCIL), S_OK},
-        {"D24S8 depth buffer", Texture(4, 4, 1, DXGI_FORMAT_D24_UNORM_S8_UINT, D3D11_BIND_DEPTH_STENCIL), S_OK},
-        {"BC1 render target", Texture(4, 4, 1, DXGI_FORMAT_BC1_UNORM, D3D11_BIND_RENDER_TARGET), E_INVALIDARG},
-        {"four samples", Texture(4, 4, 1, DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_BIND_RENDER_TARGET, D3D11_USAGE_DEFAULT, 0, 4), E_INVALIDARG},
-        {"staging bound as shader resource", Texture(4, 4, 1, DXGI_FORMAT_R8G8B8A8_UNORM, srv, D3D11_USAGE_STAGING, D3D11_CPU_ACCESS_READ), E_INVALIDARG},
-        {"staging for reading", Texture(4, 4, 1, DXGI_FORMAT_R8G8B8A8_UNORM, 0, D3D11_USAGE_STAGING, D3D11_CPU_ACCESS_READ), S_OK},
-        {"dynamic with mips", Texture(4, 4, 3, DXGI_FORMAT_R8G8B8A8_UNORM, srv, D3D11_USAGE_DYNAMIC, D3D11_CPU_ACCESS_WRITE), E_INVALIDARG},
-        {"immutable without data", Texture(4, 4, 1, DXGI_FORMAT_R8G8B8A8_UNORM, srv, D3D11_USAGE_IMMUTABLE), E_INVALIDARG},
-        {"16384 x 16384 of 16-byte texels", Texture(16384, 16384, 1, DXGI_FORMAT_R32G32B32A32_FLOAT, srv), E_OUTOFMEMORY},
+        {"zero width", Texture(0, 4, 1, DXGI_FORMAT_R8G8B8A8_UNORM, srv), E_INVALIDARG, "Width 0"},
+        {"wider than 16384", Texture(16385, 4, 1, DXGI_FORMAT_R8G8B8A8_UNORM, srv), E_INVALIDARG, "Width 16385"},
+        {"more mips than the chain", Texture(8, 8, 5, DXGI_FORMAT_R8G8B8A8_UNORM, srv), E_INVALIDARG, "MipLevels 5"},
+        {"unknown format", Texture(4, 4, 1, DXGI_FORMAT_UNKNOWN, srv), E_INVALIDARG, "Format 0"},
+        {"format 200", Texture(4, 4, 1, static_cast<DXGI_FORMAT>(200), srv), E_INVALIDARG, "Format 200"},
+        {"BC1 of 6 x 6", Texture(6, 6, 1, DXGI_FORMAT_BC1_UNORM, srv), E_INVALIDARG, "6"},
+        {"BC3 sRGB of 8 x 8", Texture(8, 8, 1, DXGI_FORMAT_BC3_UNORM_SRGB, srv), S_OK, ""},
+        {"depth format as shader resource", Texture(4, 4, 1, DXGI_FORMAT_D32_FLOAT, srv | D3D11_BIND_DEPTH_STENCIL), E_INVALIDARG, "BindFlags"},
+        {"colour format as depth-stencil", Texture(4, 4, 1, DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_BIND_DEPTH_STENCIL), E_INVALIDARG, "BindFlags"},
+        {"typeless depth with both views", Texture(4, 4, 1, DXGI_FORMAT_R32_TYPELESS, srv | D3D11_BIND_DEPTH_STENCIL), S_OK, ""},
+        {"D24S8 depth buffer", Texture(4, 4, 1, DXGI_FORMAT_D24_UNORM_S8_UINT, D3D11_BIND_DEPTH_STENCIL), S_OK, ""},
+        {"BC1 render target", Texture(4, 4, 1, DXGI_FORMAT_BC1_UNORM, D3D11_BIND_RENDER_TARGET), E_INVALIDARG, "BindFlags"},
+        {"four samples", Texture(4, 4, 1, DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_BIND_RENDER_TARGET, D3D11_USAGE_DEFAULT, 0, 4), E_INVALIDARG, "SampleDesc"},
+        {"staging bound as shader resource", Texture(4, 4, 1, DXGI_FORMAT_R8G8B8A8_UNORM, srv, D3D11_USAGE_STAGING, D3D11_CPU_ACCESS_READ), E_INVALIDARG, "BindFlags"},
+        {"staging for reading", Texture(4, 4, 1, DXGI_FORMAT_R8G8B8A8_UNORM, 0, D3D11_USAGE_STAGING, D3D11_CPU_ACCESS_READ), S_OK, ""},
+        {"dynamic with mips", Texture(4, 4, 3, DXGI_FORMAT_R8G8B8A8_UNORM, srv, D3D11_USAGE_DYNAMIC, D3D11_CPU_ACCESS_WRITE), E_INVALIDARG, "MipLevels 3"},
+        {"immutable without data", Texture(4, 4, 1, DXGI_FORMAT_R8G8B8A8_UNORM, srv, D3D11_USAGE_IMMUTABLE), E_INVALIDARG, "pInitialData"},
+        {"16384 x 16384 of 16-byte texels", Texture(16384, 16384, 1, DXGI_FORMAT_R32G32B32A32_FLOAT, srv), E_OUTOFMEMORY, "16384"},
     };
     for (const TextureCase& test : cases) {
         Ref<ID3D11Texture2D> texture;
         DebugOutput output;
         EXPECT_EQ(test.expected, mDevice->CreateTexture2D(&test.desc, nullptr, &texture)) << test.name;
-        EXPECT_EQ(test.expected == S_OK, output.Stop().empty()) << test.name;
+        const std::string message = output.Stop();
+        EXPECT_EQ(test.expected == S_OK, message.empty()) << test.name;
+        if (test.expected != S_OK)
+            ExpectNamed(message, "CreateTexture2D", test.named, test.name);
     }
 }
 
@@ -123,24 +139,28 @@ TEST_F(Validation, ViewsOfIncompatibleFormatsOrBindingsAreRefused)
         D3D11_SHADER_RESOURCE_VIEW_DESC desc;
         bool nullDesc;
         HRESULT expected;
+        const char* named;
     };
     const std::vector<Case> cases = {
-        {"typeless without a description", color.get(), {}, true, E_INVALIDARG},
-        {"UNORM of the typeless family", color.get(), srv(DXGI_FORMAT_R8G8B8A8_UNORM), false, S_OK},
-        {"sRGB of the typeless family", color.get(), srv(DXGI_FORMAT_R8G8B8A8_UNORM_SRGB), false, S_OK},
-        {"BGRA of an RGBA family", color.get(), srv(DXGI_FORMAT_B8G8R8A8_UNORM), false, E_INVALIDARG},
-        {"float of an 8-bit family", color.get(), srv(DXGI_FORMAT_R32_FLOAT), false, E_INVALIDARG},
-        {"second mip only", color.get(), srv(DXGI_FORMAT_R8G8B8A8_UNORM, 1, 1), false, S_OK},
-        {"mips beyond the texture", color.get(), srv(DXGI_FORMAT_R8G8B8A8_UNORM, 1, 2), false, E_INVALIDARG},
-        {"depth read as R32_FLOAT", depth.get(), srv(DXGI_FORMAT_R32_FLOAT), false, S_OK},
-        {"depth read as D32_FLOAT", depth.get(), srv(DXGI_FORMAT_D32_FLOAT), false, E_INVALIDARG},
+        {"typeless without a description", color.get(), {}, true, E_INVALIDARG, "Format 27"},
+        {"UNORM of the typeless family", color.get(), srv(DXGI_FORMAT_R8G8B8A8_UNORM), false, S_OK, ""},
+        {"sRGB of the typeless family", color.get(), srv(DXGI_FORMAT_R8G8B8A8_UNORM_SRGB), false, S_OK, ""},
+        {"BGRA of an RGBA family", color.get(), srv(DXGI_FORMAT_B8G8R8A8_UNORM), false, E_INVALIDARG, "Format 87"},
+        {"float of an 8-bit family", color.get(), srv(DXGI_FORMAT_R32_FLOAT), false, E_INVALIDARG, "Format 41"},
+        {"second mip only", color.get(), srv(DXGI_FORMAT_R8G8B8A8_UNORM, 1, 1), false, S_OK, ""},
+        {"mips beyond the texture", color.get(), srv(DXGI_FORMAT_R8G8B8A8_UNORM, 1, 2), false, E_INVALIDARG, "MipLevels 2"},
+        {"depth read as R32_FLOAT", depth.get(), srv(DXGI_FORMAT_R32_FLOAT), false, S_OK, ""},
+        {"depth read as D32_FLOAT", depth.get(), srv(DXGI_FORMAT_D32_FLOAT), false, E_INVALIDARG, "Format 40"},
     };
     for (const Case& test : cases) {
         Ref<ID3D11ShaderResourceView> view;
-        DebugOutput quiet;
+        DebugOutput output;
         EXPECT_EQ(test.expected,
                   mDevice->CreateShaderResourceView(test.resource, test.nullDesc ? nullptr : &test.desc, &view))
             << test.name;
+        const std::string message = output.Stop();
+        if (test.expected != S_OK)
+            ExpectNamed(message, "CreateShaderResourceView", test.named, test.name);
     }
 
     DebugOutput quiet;
@@ -224,22 +244,24 @@ TEST_F(Validation, MappingWhatCannotBeMappedFails)
         ID3D11Resource* resource;
         UINT subresource;
         D3D11_MAP type;
+        const char* named;
     };
     const std::vector<Case> cases = {
-        {"default buffer", defaultBuffer.get(), 0, D3D11_MAP_WRITE_DISCARD},
-        {"dynamic buffer for reading", dynamicConstants.get(), 0, D3D11_MAP_READ},
-        {"constant buffer without overwrite", dynamicConstants.get(), 0, D3D11_MAP_WRITE_NO_OVERWRITE},
-        {"dynamic buffer's subresource 1", dynamicConstants.get(), 1, D3D11_MAP_WRITE_DISCARD},
-        {"write-only staging for reading", writeOnly.get(), 0, D3D11_MAP_READ},
-        {"staging with discard", writeOnly.get(), 0, D3D11_MAP_WRITE_DISCARD},
-        {"default texture", texture.get(), 0, D3D11_MAP_READ},
-        {"map type 9", writeOnly.get(), 0, static_cast<D3D11_MAP>(9)},
+        {"default buffer", defaultBuffer.get(), 0, D3D11_MAP_WRITE_DISCARD, "CPU access"},
+        {"dynamic buffer for reading", dynamicConstants.get(), 0, D3D11_MAP_READ, "map type 1"},
+        {"constant buffer without overwrite", dynamicConstants.get(), 0, D3D11_MAP_WRITE_NO_OVERWRITE, "map type 5"},
+        {"dynamic buffer's subresource 1", dynamicConstants.get(), 1, D3D11_MAP_WRITE_DISCARD, "Subresource 1"},
+        {"write-only staging for reading", writeOnly.get(), 0, D3D11_MAP_READ, "map type 1"},
+        {"staging with discard", writeOnly.get(), 0, D3D11_MAP_WRITE_DISCARD, "map type 4"},
+        {"default texture", texture.get(), 0, D3D11_MAP_READ, "CPU access"},
+        {"map type 9", writeOnly.get(), 0, static_cast<D3D11_MAP>(9), "9"},
     };
     for (const Case& test : cases) {
         D3D11_MAPPED_SUBRESOURCE mapped{};
-        DebugOutput quiet;
+        DebugOutput output;
         EXPECT_EQ(E_INVALIDARG, mContext->Map(test.resource, test.subresource, test.type, 0, &mapped)) << test.name;
         EXPECT_EQ(nullptr, mapped.pData) << test.name;
+        ExpectNamed(output.Stop(), "Map", test.named, test.name);
     }
     D3D11_MAPPED_SUBRESOURCE mapped{};
     ASSERT_EQ(S_OK, mContext->Map(writeOnly.get(), 0, D3D11_MAP_WRITE, 0, &mapped));

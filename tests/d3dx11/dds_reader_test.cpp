@@ -117,8 +117,54 @@ INSTANTIATE_TEST_SUITE_P(
                       BadHeader{"HugeWidth", 16, 16385, "outside 1 to 16384"},
                       BadHeader{"TooManyLevels", 28, 8, "mip levels"},
                       BadHeader{"MoreLevelsThanData", 16, 128, "cut short"},
-                      BadHeader{"UnknownFourCc", 84, 0x31495441, "pixel format"},
+                      BadHeader{"UnknownFourCc", 84, 0x31435445, "pixel format"},
                       BadHeader{"CubeMap", 112, 0x200 | 0xFC00, "cube maps"}),
     [](const ::testing::TestParamInfo<BadHeader>& param) { return std::string(param.param.name); });
+
+// BC4 to BC7 stay compressed: ImageMagick's files relabelled, by FourCC or by a DX10 header
+// naming the DXGI format, keep their blocks (BC4 blocks are 8 bytes as BC1's, the rest 16).
+struct Relabelled {
+    const char* name;
+    const char* source;
+    uint32_t fourCc;  // 0: a DX10 header with dxgiFormat
+    DXGI_FORMAT dxgiFormat;
+    DXGI_FORMAT expected;
+};
+
+class RelabelledDds : public ::testing::TestWithParam<Relabelled> {};
+
+TEST_P(RelabelledDds, KeepsTheBlocksInTheirFormat)
+{
+    const Relabelled& c = GetParam();
+    std::vector<uint8_t> bytes = FileBytes(c.source);
+    constexpr size_t kFourCcOffset = 84;
+    constexpr size_t kDataOffset = 128;
+    if (c.fourCc) {
+        Put(bytes, kFourCcOffset, c.fourCc);
+    } else {
+        Put(bytes, kFourCcOffset, 0x30315844);  // "DX10"
+        std::vector<uint8_t> dx10(20, 0);
+        Put(dx10, 0, c.dxgiFormat);
+        Put(dx10, 4, 3);  // a 2D texture
+        Put(dx10, 12, 1);  // one array slice
+        bytes.insert(bytes.begin() + kDataOffset, dx10.begin(), dx10.end());
+    }
+    d3dx11::Image image;
+    std::string error;
+    ASSERT_TRUE(d3dx11::ReadDds(bytes.data(), bytes.size(), image, error)) << error;
+    EXPECT_EQ(c.expected, image.format);
+    EXPECT_EQ(64u, image.levels[0].width);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, RelabelledDds,
+    ::testing::Values(Relabelled{"Ati1", "bc1_64x32.dds", 0x31495441, DXGI_FORMAT_UNKNOWN, DXGI_FORMAT_BC4_UNORM},
+                      Relabelled{"Bc4s", "bc1_64x32.dds", 0x53344342, DXGI_FORMAT_UNKNOWN, DXGI_FORMAT_BC4_SNORM},
+                      Relabelled{"Ati2", "bc3_64x32.dds", 0x32495441, DXGI_FORMAT_UNKNOWN, DXGI_FORMAT_BC5_UNORM},
+                      Relabelled{"Dx10Bc5Snorm", "bc3_64x32.dds", 0, DXGI_FORMAT_BC5_SNORM, DXGI_FORMAT_BC5_SNORM},
+                      Relabelled{"Dx10Bc6h", "bc3_64x32.dds", 0, DXGI_FORMAT_BC6H_UF16, DXGI_FORMAT_BC6H_UF16},
+                      Relabelled{"Dx10Bc7Srgb", "bc3_64x32.dds", 0, DXGI_FORMAT_BC7_UNORM_SRGB,
+                                 DXGI_FORMAT_BC7_UNORM_SRGB}),
+    [](const ::testing::TestParamInfo<Relabelled>& param) { return std::string(param.param.name); });
 
 } // namespace

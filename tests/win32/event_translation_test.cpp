@@ -122,17 +122,36 @@ TEST_F(EventTranslation, AMaximiseWaitsForItsSizeAndReportsOnce)
     PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 1024, 700);
     PumpMessages();
     EXPECT_EQ(gLog.Only({WM_SIZE}), (std::vector<ReceivedMessage>{{WM_SIZE, SIZE_MAXIMIZED, (700 << 16) | 1024}}));
-    EXPECT_EQ(gLog.messages.front().message, static_cast<UINT>(WM_GETMINMAXINFO));
+    // The window manager's maximise comes as the frame's system command, which asks the limits.
+    EXPECT_EQ(gLog.messages[0], (ReceivedMessage{WM_SYSCOMMAND, SC_MAXIMIZE, 0}));
+    EXPECT_EQ(gLog.messages[1].message, static_cast<UINT>(WM_GETMINMAXINFO));
 }
 
-TEST_F(EventTranslation, ARestoreWithoutASizeChangeReportsAfterAShortWait)
+TEST_F(EventTranslation, ARestoreFromMaximisedWithoutASizeChangeReportsAfterAShortWait)
 {
-    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    PushWindowEvent(SDL_WINDOWEVENT_MAXIMIZED);
+    PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 1024, 700);
     PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
     PumpMessages();
-    EXPECT_EQ(gLog.Only({WM_SIZE}), (std::vector<ReceivedMessage>{{WM_SIZE, SIZE_MINIMIZED, 0}}));
+    EXPECT_EQ(gLog.Only({WM_SIZE}), (std::vector<ReceivedMessage>{{WM_SIZE, SIZE_MAXIMIZED, (700 << 16) | 1024}}));
     ASSERT_TRUE(PumpUntil([] { return gLog.Count(WM_SIZE) == 2; }, std::chrono::seconds(1)));
     EXPECT_EQ(gLog.Only({WM_SIZE}).back(), (ReceivedMessage{WM_SIZE, SIZE_RESTORED, (600 << 16) | 800}));
+}
+
+TEST_F(EventTranslation, ARestoreFromMinimisedReportsItsSizeAtOnceThenThatTheActiveWindowIsNotMinimised)
+{
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    PumpMessages();
+    EXPECT_EQ(gLog.Only({WM_SIZE, WM_ACTIVATE}),
+              (std::vector<ReceivedMessage>{{WM_SIZE, SIZE_MINIMIZED, 0},
+                                            {WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 1), 0},
+                                            {WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 1), 0},
+                                            {WM_SIZE, SIZE_RESTORED, (600 << 16) | 800},
+                                            {WM_ACTIVATE, WA_ACTIVE, 0}}));
+    EXPECT_EQ(gLog.Only({WM_MOVE}), (std::vector<ReceivedMessage>{{WM_MOVE, 0, MAKELPARAM(-32000, -32000)}, gLog.Only({WM_MOVE}).back()}));
 }
 
 TEST_F(EventTranslation, RepeatedSizesAreReportedOnce)

@@ -58,6 +58,12 @@ LRESULT CALLBACK RecordingProcedure(HWND window, UINT message, WPARAM wParam, LP
         if (gLog.captureOnPress)
             ReleaseCapture();
         return 0;
+    case WM_MOUSEMOVE:
+        if (gLog.trackMouseLeave) {
+            TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, window, 0};
+            TrackMouseEvent(&track);
+        }
+        return 0;
     default:
         return DefWindowProcW(window, message, wParam, lParam);
     }
@@ -67,7 +73,7 @@ const wchar_t* TestClassName()
 {
     static const bool registered = [] {
         WNDCLASSW windowClass{};
-        windowClass.style = CS_HREDRAW | CS_VREDRAW;
+        windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
         windowClass.lpfnWndProc = RecordingProcedure;
         windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);

@@ -1,6 +1,6 @@
-// A test window whose procedure records every message and otherwise behaves as the
-// application base does: the minimum tracking size, the quit message on WM_DESTROY, the
-// capture on a left-button press, and default handling for the rest.
+// A test window of a double-click class whose procedure records every message and otherwise
+// behaves as the application base does: the minimum tracking size, the quit message on
+// WM_DESTROY, the capture on a left-button press, and default handling for the rest.
 #pragma once
 
 #include <windows.h>
@@ -24,6 +24,7 @@ struct TestWindowLog {
     bool created = false;
     LRESULT createResult = 0;
     bool captureOnPress = true;
+    bool trackMouseLeave = false;  // asks TrackMouseEvent for WM_MOUSELEAVE at each motion
 
     // The received messages of these kinds, in order; of one window's only, if given.
     std::vector<ReceivedMessage> Only(std::initializer_list<UINT> kinds, HWND receiver = nullptr) const;

@@ -8,34 +8,56 @@ namespace {
 
 using WindowMessages = WindowTest;
 
-TEST_F(WindowMessages, CreationSendsGetMinMaxInfoWithDefaultsThenCreateWithTheParameter)
+std::vector<UINT> Kinds(const std::vector<ReceivedMessage>& messages)
+{
+    std::vector<UINT> kinds;
+    for (const ReceivedMessage& message : messages)
+        kinds.push_back(message.message);
+    return kinds;
+}
+
+TEST_F(WindowMessages, CreationSendsGetMinMaxInfoNcCreateNcCalcSizeThenCreateWithTheParameter)
 {
     int application = 0;
     ASSERT_NE(Create(L"Velmora", 800, 600, &application), nullptr);
-    ASSERT_EQ(gLog.messages.size(), 2u);
-    EXPECT_EQ(gLog.messages[0].message, static_cast<UINT>(WM_GETMINMAXINFO));
-    EXPECT_EQ(gLog.messages[1].message, static_cast<UINT>(WM_CREATE));
+    EXPECT_EQ(Kinds(gLog.messages), (std::vector<UINT>{WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE}));
     EXPECT_EQ(gLog.createParameter, &application);
     ASSERT_EQ(gLog.minMaxDefaults.size(), 1u);
     EXPECT_EQ(gLog.minMaxDefaults[0].ptMinTrackSize.x, 136);
     EXPECT_EQ(gLog.minMaxDefaults[0].ptMinTrackSize.y, 39);
 }
 
-TEST_F(WindowMessages, FirstShowSendsOneRestoredSizeWithThePackedClientSize)
+TEST_F(WindowMessages, FirstShowActivatesInsideThePositionChangeThenTellsSizeAndPosition)
 {
     const HWND window = Create(L"Velmora");
     gLog.ClearMessages();
     EXPECT_FALSE(ShowWindow(window, SW_SHOW));
-    EXPECT_TRUE(UpdateWindow(window));
+    EXPECT_EQ(Kinds(gLog.messages),
+              (std::vector<UINT>{WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS,
+                                 WM_ERASEBKGND, WM_WINDOWPOSCHANGED, WM_SIZE, WM_MOVE}));
     EXPECT_EQ(gLog.Only({WM_SIZE}), (std::vector<ReceivedMessage>{{WM_SIZE, SIZE_RESTORED, (600 << 16) | 800}}));
+    EXPECT_EQ(GetActiveWindow(), window);
+    EXPECT_EQ(GetFocus(), window);
+
+    // UpdateWindow paints the invalid window at once; then nothing is left to paint.
+    gLog.ClearMessages();
+    EXPECT_TRUE(UpdateWindow(window));
+    EXPECT_EQ(Kinds(gLog.messages), (std::vector<UINT>{WM_PAINT}));
+    MSG message{};
+    EXPECT_FALSE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE));
+
     EXPECT_TRUE(ShowWindow(window, SW_SHOW));
-    EXPECT_EQ(gLog.Count(WM_SIZE), 1u);
+    EXPECT_EQ(gLog.Count(WM_SIZE), 0u);
 }
 
-TEST_F(WindowMessages, MinimumTrackingSizeAnsweredAfterCreationReachesTheRealWindow)
+TEST_F(WindowMessages, MinimumTrackingSizeAnsweredAtASizeChangeReachesTheRealWindow)
 {
     const HWND window = Create(L"Velmora");
     ShowWindow(window, SW_SHOW);
+    gLog.ClearMessages();
+    ASSERT_TRUE(SetWindowPos(window, nullptr, 0, 0, 700, 500, SWP_NOMOVE | SWP_NOZORDER));
+    EXPECT_EQ(Kinds(gLog.messages), (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_GETMINMAXINFO, WM_NCCALCSIZE,
+                                                       WM_WINDOWPOSCHANGED, WM_SIZE}));
     int width = 0;
     int height = 0;
     SDL_GetWindowMinimumSize(win32::SdlWindowOf(window), &width, &height);
@@ -106,8 +128,11 @@ TEST_F(WindowMessages, DefaultCloseDestroysTheWindowAndTheQuitMessageFollows)
 {
     const HWND window = Create(L"Velmora");
     ShowWindow(window, SW_SHOW);
+    gLog.ClearMessages();
     EXPECT_EQ(DefWindowProcW(window, WM_CLOSE, 0, 0), 0);
-    EXPECT_EQ(gLog.messages.back().message, static_cast<UINT>(WM_DESTROY));
+    // Hidden, deactivated, then destroyed, as Windows tells it.
+    EXPECT_EQ(Kinds(gLog.messages), (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_NCACTIVATE, WM_ACTIVATE,
+                                                       WM_ACTIVATEAPP, WM_KILLFOCUS, WM_DESTROY, WM_NCDESTROY}));
     EXPECT_EQ(win32::SdlWindowOf(window), nullptr);
     EXPECT_FALSE(DestroyWindow(window));
 
@@ -128,7 +153,7 @@ TEST_F(WindowMessages, DestroyingAWindowThatCarriesTheCurrentGLContextLeavesTheC
     ASSERT_EQ(SDL_GL_MakeCurrent(sdlWindow, context), 0);
 
     ASSERT_TRUE(DestroyWindow(window));
-    EXPECT_EQ(gLog.messages.back().message, static_cast<UINT>(WM_DESTROY));
+    EXPECT_EQ(gLog.messages.back().message, static_cast<UINT>(WM_NCDESTROY));
     EXPECT_EQ(win32::SdlWindowOf(window), nullptr);
     EXPECT_EQ(SDL_GL_GetCurrentContext(), context);
     EXPECT_EQ(SDL_GL_MakeCurrent(sdlWindow, context), 0) << SDL_GetError();
@@ -156,7 +181,8 @@ TEST_F(WindowMessages, ACreateAnswerOfMinusOneFailsTheCreationAndDestroysTheWind
 {
     gLog.createResult = -1;
     EXPECT_EQ(Create(L"Velmora"), nullptr);
-    EXPECT_EQ(gLog.messages.back().message, static_cast<UINT>(WM_DESTROY));
+    EXPECT_EQ(gLog.Only({WM_CREATE, WM_DESTROY, WM_NCDESTROY}).size(), 3u);
+    EXPECT_EQ(gLog.messages.back().message, static_cast<UINT>(WM_NCDESTROY));
 }
 
 TEST_F(WindowMessages, AnUnregisteredClassFailsTheCreationWithAReason)
@@ -224,7 +250,7 @@ TEST(SystemResources, ResourcesTheProgramDoesNotHaveAreNull)
     win32::SetDebugOutputSink([](std::string_view) {});
     HINSTANCE__ module{};
     EXPECT_EQ(LoadIconW(&module, IDI_APPLICATION), nullptr);
-    EXPECT_EQ(LoadCursorW(nullptr, MAKEINTRESOURCEW(32513)), nullptr);
+    EXPECT_EQ(LoadCursorW(nullptr, MAKEINTRESOURCEW(32700)), nullptr);
     EXPECT_EQ(GetStockObject(99), nullptr);
     win32::SetDebugOutputSink({});
 }

@@ -112,10 +112,10 @@ using XnaMathMatrixDeathTest = testing::Test;
 
 TEST_F(XnaMathMatrixDeathTest, PerspectiveAssertsItsPreconditionsInDebugBuilds)
 {
-    EXPECT_DEBUG_DEATH(XMMatrixPerspectiveFovLH(0.00002f, 1.0f, 1.0f, 100.0f), "fovAngleY");
-    EXPECT_DEBUG_DEATH(XMMatrixPerspectiveFovLH(1.0f, 0.0f, 1.0f, 100.0f), "aspectRatio");
-    EXPECT_DEBUG_DEATH(XMMatrixPerspectiveFovLH(1.0f, -0.00001f, 1.0f, 100.0f), "aspectRatio");
-    EXPECT_DEBUG_DEATH(XMMatrixPerspectiveFovLH(1.0f, 1.0f, 10.0f, 10.00001f), "farZ, nearZ");
+    EXPECT_DEBUG_DEATH(XMMatrixPerspectiveFovLH(0.00002f, 1.0f, 1.0f, 100.0f), "FovAngleY");
+    EXPECT_DEBUG_DEATH(XMMatrixPerspectiveFovLH(1.0f, 0.0f, 1.0f, 100.0f), "AspectRatio");
+    EXPECT_DEBUG_DEATH(XMMatrixPerspectiveFovLH(1.0f, -0.00001f, 1.0f, 100.0f), "AspectRatio");
+    EXPECT_DEBUG_DEATH(XMMatrixPerspectiveFovLH(1.0f, 1.0f, 10.0f, 10.00001f), "FarZ, NearZ");
 }
 
 TEST_F(XnaMathMatrixDeathTest, RotationAxisAssertsAUsableAxisInDebugBuilds)

@@ -124,3 +124,8 @@ protected:
 typedef ID3D10Blob ID3DBlob;
 typedef ID3D10Blob* LPD3D10BLOB;
 typedef ID3DBlob* LPD3DBLOB;
+
+// Private-data keys every Direct3D object understands: the debug name (bytes of an ANSI string,
+// WCHARs for the W form) that the runtime's messages show for the object.
+inline constexpr GUID WKPDID_D3DDebugObjectName{0x429b8c22, 0x9188, 0x4b0c, {0x87, 0x42, 0xac, 0xb0, 0xbf, 0x85, 0xc2, 0x00}};
+inline constexpr GUID WKPDID_D3DDebugObjectNameW{0x4cca5fd8, 0x921f, 0x42c8, {0x85, 0x66, 0x70, 0xca, 0xf2, 0xa9, 0xb7, 0x41}};

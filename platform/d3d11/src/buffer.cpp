@@ -17,7 +17,6 @@ constexpr UINT kKnownBindFlags = D3D11_BIND_VERTEX_BUFFER | D3D11_BIND_INDEX_BUF
 constexpr UINT kKnownCpuFlags = D3D11_CPU_ACCESS_WRITE | D3D11_CPU_ACCESS_READ;
 constexpr UINT kKnownMiscFlags = D3D11_RESOURCE_MISC_SHARED | D3D11_RESOURCE_MISC_DRAWINDIRECT_ARGS |
                                  D3D11_RESOURCE_MISC_BUFFER_ALLOW_RAW_VIEWS | D3D11_RESOURCE_MISC_BUFFER_STRUCTURED;
-constexpr UINT kMaxConstantBufferBytes = D3D11_REQ_CONSTANT_BUFFER_ELEMENT_COUNT * 16;
 // Larger requests are answered as the runtime answers what it cannot allocate.
 constexpr uint64_t kMaxBufferBytes = uint64_t{1} << 31;
 
@@ -59,11 +58,6 @@ HRESULT Buffer::Validate(const D3D11_BUFFER_DESC& desc, const D3D11_SUBRESOURCE_
             Report("CreateBuffer: ByteWidth %u is not a multiple of 16 for a constant buffer", desc.ByteWidth);
             return E_INVALIDARG;
         }
-        if (desc.ByteWidth > kMaxConstantBufferBytes) {
-            Report("CreateBuffer: ByteWidth %u exceeds %u bytes for a constant buffer", desc.ByteWidth,
-                   kMaxConstantBufferBytes);
-            return E_INVALIDARG;
-        }
         if (desc.BindFlags != D3D11_BIND_CONSTANT_BUFFER) {
             Report("CreateBuffer: D3D11_BIND_CONSTANT_BUFFER cannot be combined with other bind flags (0x%X)",
                    desc.BindFlags);
@@ -84,8 +78,13 @@ HRESULT Buffer::Validate(const D3D11_BUFFER_DESC& desc, const D3D11_SUBRESOURCE_
         }
         break;
     case D3D11_USAGE_IMMUTABLE:
-        if (desc.CPUAccessFlags != 0 || !initialData) {
-            Report("CreateBuffer: a D3D11_USAGE_IMMUTABLE buffer needs initial data and no CPU access");
+        if (!initialData) {
+            Report("CreateBuffer: pInitialData is null, but a D3D11_USAGE_IMMUTABLE buffer needs initial data");
+            return E_INVALIDARG;
+        }
+        if (desc.CPUAccessFlags != 0) {
+            Report("CreateBuffer: CPUAccessFlags 0x%X is not allowed for a D3D11_USAGE_IMMUTABLE buffer",
+                   desc.CPUAccessFlags);
             return E_INVALIDARG;
         }
         break;
@@ -98,8 +97,9 @@ HRESULT Buffer::Validate(const D3D11_BUFFER_DESC& desc, const D3D11_SUBRESOURCE_
         break;
     case D3D11_USAGE_STAGING:
         if (desc.BindFlags != 0 || desc.CPUAccessFlags == 0) {
-            Report("CreateBuffer: a D3D11_USAGE_STAGING buffer needs CPU access and no bind flags (0x%X)",
-                   desc.BindFlags);
+            Report("CreateBuffer: BindFlags 0x%X and CPUAccessFlags 0x%X: a D3D11_USAGE_STAGING buffer needs CPU "
+                   "access and no bind flags",
+                   desc.BindFlags, desc.CPUAccessFlags);
             return E_INVALIDARG;
         }
         break;
@@ -299,6 +299,17 @@ void Buffer::CopyFrom(Buffer& source)
         else
             glGetNamedBufferSubData(mName, 0, size, mShadow.data());
     }
+    if (mDesc.Usage == D3D11_USAGE_STAGING)
+        mPendingCopy.Mark();
+    MarkWritten();
+}
+
+void Buffer::CopyRegionFrom(Buffer& source, UINT sourceOffset, UINT offset, UINT size)
+{
+    const GlScope glScope(mDevice);
+    glCopyNamedBufferSubData(source.mName, mName, sourceOffset, offset, size);
+    if (HasShadow())
+        glGetNamedBufferSubData(mName, offset, size, mShadow.data() + offset);
     if (mDesc.Usage == D3D11_USAGE_STAGING)
         mPendingCopy.Mark();
     MarkWritten();

@@ -33,6 +33,8 @@ public:
     void Unmap();
     void Update(const D3D11_BOX* box, const void* data);
     void CopyFrom(Buffer& source);
+    // size bytes of source from sourceOffset to offset; both ranges are checked.
+    void CopyRegionFrom(Buffer& source, UINT sourceOffset, UINT offset, UINT size);
 
 private:
     Buffer(Device& device, const D3D11_BUFFER_DESC& desc);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "buffer.h"
+#include "context_slots.h"
 #include "debug_message.h"
 #include "device.h"
 #include "input_layout.h"
@@ -11,44 +12,6 @@
 #include "views.h"
 
 namespace d3d11 {
-
-namespace {
-
-// Binds value in slot, moving the context's reference; false when nothing changes.
-template <typename T>
-bool Rebind(T*& slot, T* value)
-{
-    if (slot == value)
-        return false;
-    if (value)
-        value->AddRef();
-    T* old = slot;
-    slot = value;
-    if (old)
-        old->Release();
-    return true;
-}
-
-template <typename Interface, typename T>
-void HandOut(T* object, Interface** out)
-{
-    if (!out)
-        return;
-    *out = object;
-    if (object)
-        object->AddRef();
-}
-
-bool SlotsInRange(const char* call, UINT start, UINT count, UINT slotCount)
-{
-    if (start > slotCount || count > slotCount - start) {
-        Report("%s: slots %u + %u are beyond the %u slots", call, start, count, slotCount);
-        return false;
-    }
-    return true;
-}
-
-} // namespace
 
 Context::Context(Device& device) : mDevice(device)
 {
@@ -491,6 +454,7 @@ void Context::ClearState()
     Rebind(mDepthStencilState, static_cast<DepthStencilState*>(nullptr));
     mStencilRef = 0;
     ReleaseUnorderedAccessViews();
+    SetPredication(nullptr, FALSE);
     InvalidateApplied();
 }
 

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "com_object.h"
+#include "private_data.h"
 #include "gl/program_cache.h"
 #include "gl/vertex_array_cache.h"
 
@@ -28,6 +29,7 @@ class DepthStencilState;
 class BlendState;
 class SamplerState;
 class UnorderedAccessView;
+class Query;
 
 class Context final : public com::ComObject<ID3D11DeviceContext, ID3D11DeviceChild> {
 public:
@@ -145,6 +147,28 @@ public:
     void STDMETHODCALLTYPE ClearState() override;
     void STDMETHODCALLTYPE Flush() override;
 
+    // --- The other stages' getters, scissor rectangles, what the context is (context_getters.cpp) ---
+    void STDMETHODCALLTYPE VSGetShaderResources(UINT StartSlot, UINT NumViews,
+                                                ID3D11ShaderResourceView** ppShaderResourceViews) override;
+    void STDMETHODCALLTYPE VSGetSamplers(UINT StartSlot, UINT NumSamplers, ID3D11SamplerState** ppSamplers) override;
+    void STDMETHODCALLTYPE GSGetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer** ppConstantBuffers) override;
+    void STDMETHODCALLTYPE GSGetShaderResources(UINT StartSlot, UINT NumViews,
+                                                ID3D11ShaderResourceView** ppShaderResourceViews) override;
+    void STDMETHODCALLTYPE GSGetSamplers(UINT StartSlot, UINT NumSamplers, ID3D11SamplerState** ppSamplers) override;
+    void STDMETHODCALLTYPE HSGetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer** ppConstantBuffers) override;
+    void STDMETHODCALLTYPE HSGetShaderResources(UINT StartSlot, UINT NumViews,
+                                                ID3D11ShaderResourceView** ppShaderResourceViews) override;
+    void STDMETHODCALLTYPE HSGetSamplers(UINT StartSlot, UINT NumSamplers, ID3D11SamplerState** ppSamplers) override;
+    void STDMETHODCALLTYPE DSGetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer** ppConstantBuffers) override;
+    void STDMETHODCALLTYPE DSGetShaderResources(UINT StartSlot, UINT NumViews,
+                                                ID3D11ShaderResourceView** ppShaderResourceViews) override;
+    void STDMETHODCALLTYPE RSGetScissorRects(UINT* pNumRects, D3D11_RECT* pRects) override;
+    D3D11_DEVICE_CONTEXT_TYPE STDMETHODCALLTYPE GetType() override { return D3D11_DEVICE_CONTEXT_IMMEDIATE; }
+    UINT STDMETHODCALLTYPE GetContextFlags() override { return 0; }
+    HRESULT STDMETHODCALLTYPE GetPrivateData(REFGUID guid, UINT* pDataSize, void* pData) override;
+    HRESULT STDMETHODCALLTYPE SetPrivateData(REFGUID guid, UINT DataSize, const void* pData) override;
+    HRESULT STDMETHODCALLTYPE SetPrivateDataInterface(REFGUID guid, const IUnknown* pData) override;
+
     // --- The compute stage and unordered access (context_compute.cpp) ---
     void STDMETHODCALLTYPE CSSetShader(ID3D11ComputeShader* pComputeShader, ID3D11ClassInstance* const* ppClassInstances,
                                        UINT NumClassInstances) override;
@@ -172,6 +196,26 @@ public:
                                                          const FLOAT Values[4]) override;
     void STDMETHODCALLTYPE CopyStructureCount(ID3D11Buffer* pDstBuffer, UINT DstAlignedByteOffset,
                                               ID3D11UnorderedAccessView* pSrcView) override;
+    void STDMETHODCALLTYPE OMSetRenderTargetsAndUnorderedAccessViews(
+        UINT NumRTVs, ID3D11RenderTargetView* const* ppRenderTargetViews, ID3D11DepthStencilView* pDepthStencilView,
+        UINT UAVStartSlot, UINT NumUAVs, ID3D11UnorderedAccessView* const* ppUnorderedAccessViews,
+        const UINT* pUAVInitialCounts) override;
+    void STDMETHODCALLTYPE OMGetRenderTargetsAndUnorderedAccessViews(
+        UINT NumRTVs, ID3D11RenderTargetView** ppRenderTargetViews, ID3D11DepthStencilView** ppDepthStencilView,
+        UINT UAVStartSlot, UINT NumUAVs, ID3D11UnorderedAccessView** ppUnorderedAccessViews) override;
+
+    // --- Copies of regions (context_copy_region.cpp) ---
+    void STDMETHODCALLTYPE CopySubresourceRegion(ID3D11Resource* pDstResource, UINT DstSubresource, UINT DstX, UINT DstY,
+                                                 UINT DstZ, ID3D11Resource* pSrcResource, UINT SrcSubresource,
+                                                 const D3D11_BOX* pSrcBox) override;
+
+    // --- Queries and predication (context_query.cpp) ---
+    void STDMETHODCALLTYPE Begin(ID3D11Asynchronous* pAsync) override;
+    void STDMETHODCALLTYPE End(ID3D11Asynchronous* pAsync) override;
+    HRESULT STDMETHODCALLTYPE GetData(ID3D11Asynchronous* pAsync, void* pData, UINT DataSize,
+                                      UINT GetDataFlags) override;
+    void STDMETHODCALLTYPE SetPredication(ID3D11Predicate* pPredicate, BOOL PredicateValue) override;
+    void STDMETHODCALLTYPE GetPredication(ID3D11Predicate** ppPredicate, BOOL* pPredicateValue) override;
 
     // GL state was changed behind the context's back (or GL objects it used are gone):
     // everything is applied again at the next draw.
@@ -209,6 +253,7 @@ private:
     void SetSamplers(hlsl::Stage stage, UINT start, UINT count, ID3D11SamplerState* const* samplers);
     void GetConstantBuffers(hlsl::Stage stage, UINT start, UINT count, ID3D11Buffer** buffers);
     void GetSamplers(hlsl::Stage stage, UINT start, UINT count, ID3D11SamplerState** samplers);
+    void GetShaderResources(hlsl::Stage stage, UINT start, UINT count, ID3D11ShaderResourceView** views);
     StageBindings& StageOf(hlsl::Stage stage) { return mStages[static_cast<size_t>(stage)]; }
     void OnLastRelease() override {}  // the device deletes its context
 
@@ -231,11 +276,19 @@ private:
     // context_compute.cpp: brings GL up to date for a dispatch; false when nothing can run.
     bool PrepareDispatch(const char* call);
     void ReleaseUnorderedAccessViews();
+    // A draw binds the pixel shader's views; after it, their writes are made visible.
+    void BindPixelViews();
+    void FinishPixelViews();
 
     Device& mDevice;
+    PrivateData mPrivateData;
 
     std::array<StageBindings, gl::kStageCount> mStages;
     std::array<UnorderedAccessView*, D3D11_PS_CS_UAV_REGISTER_COUNT> mComputeViews{};
+    std::array<UnorderedAccessView*, D3D11_PS_CS_UAV_REGISTER_COUNT> mPixelViews{};
+    bool mHasPixelViews = false;
+    Query* mPredicate = nullptr;  // with GL's conditional rendering on while set
+    BOOL mPredicateValue = FALSE;
     InputLayout* mInputLayout = nullptr;
     std::array<Buffer*, D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT> mVertexBuffers{};
     std::array<gl::VertexBufferBinding, D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT> mVertexBindings{};

@@ -78,11 +78,81 @@ void Context::CSGetUnorderedAccessViews(UINT StartSlot, UINT NumUAVs, ID3D11Unor
 
 void Context::ReleaseUnorderedAccessViews()
 {
-    for (UnorderedAccessView*& view : mComputeViews) {
-        if (view)
-            view->Release();
-        view = nullptr;
+    for (auto* views : {&mComputeViews, &mPixelViews}) {
+        for (UnorderedAccessView*& view : *views) {
+            if (view)
+                view->Release();
+            view = nullptr;
+        }
     }
+    mHasPixelViews = false;
+}
+
+void Context::OMSetRenderTargetsAndUnorderedAccessViews(UINT NumRTVs, ID3D11RenderTargetView* const* ppRenderTargetViews,
+                                                        ID3D11DepthStencilView* pDepthStencilView, UINT UAVStartSlot,
+                                                        UINT NumUAVs, ID3D11UnorderedAccessView* const* ppUnorderedAccessViews,
+                                                        const UINT*)
+{
+    const bool keepTargets = NumRTVs == D3D11_KEEP_RENDER_TARGETS_AND_DEPTH_STENCIL;
+    const bool keepViews = NumUAVs == D3D11_KEEP_UNORDERED_ACCESS_VIEWS;
+    if (!keepViews && (UAVStartSlot > D3D11_PS_CS_UAV_REGISTER_COUNT ||
+                       NumUAVs > D3D11_PS_CS_UAV_REGISTER_COUNT - UAVStartSlot ||
+                       (!keepTargets && NumUAVs > 0 && UAVStartSlot < NumRTVs))) {
+        Report("OMSetRenderTargetsAndUnorderedAccessViews: views at slots %u + %u do not fit after %u render targets "
+               "in the %d slots",
+               UAVStartSlot, NumUAVs, keepTargets ? 0 : NumRTVs, D3D11_PS_CS_UAV_REGISTER_COUNT);
+        return;
+    }
+    if (!keepTargets)
+        OMSetRenderTargets(NumRTVs, ppRenderTargetViews, pDepthStencilView);
+    if (keepViews)
+        return;
+    mHasPixelViews = false;
+    for (UINT slot = 0; slot < mPixelViews.size(); ++slot) {
+        const bool inRange = slot >= UAVStartSlot && slot < UAVStartSlot + NumUAVs;
+        auto* view = static_cast<UnorderedAccessView*>(inRange && ppUnorderedAccessViews
+                                                           ? ppUnorderedAccessViews[slot - UAVStartSlot]
+                                                           : nullptr);
+        if (view)
+            view->AddRef();
+        if (mPixelViews[slot])
+            mPixelViews[slot]->Release();
+        mPixelViews[slot] = view;
+        mHasPixelViews |= view != nullptr;
+    }
+}
+
+void Context::OMGetRenderTargetsAndUnorderedAccessViews(UINT NumRTVs, ID3D11RenderTargetView** ppRenderTargetViews,
+                                                        ID3D11DepthStencilView** ppDepthStencilView, UINT UAVStartSlot,
+                                                        UINT NumUAVs, ID3D11UnorderedAccessView** ppUnorderedAccessViews)
+{
+    if (ppRenderTargetViews || ppDepthStencilView)
+        OMGetRenderTargets(NumRTVs, ppRenderTargetViews, ppDepthStencilView);
+    if (!ppUnorderedAccessViews || UAVStartSlot > D3D11_PS_CS_UAV_REGISTER_COUNT ||
+        NumUAVs > D3D11_PS_CS_UAV_REGISTER_COUNT - UAVStartSlot)
+        return;
+    for (UINT i = 0; i < NumUAVs; ++i) {
+        UnorderedAccessView* view = mPixelViews[UAVStartSlot + i];
+        ppUnorderedAccessViews[i] = view;
+        if (view)
+            view->AddRef();
+    }
+}
+
+void Context::BindPixelViews()
+{
+    if (!mHasPixelViews)
+        return;
+    for (size_t slot = 0; slot < mPixelViews.size(); ++slot) {
+        if (mPixelViews[slot])
+            mPixelViews[slot]->Bind(static_cast<GLuint>(slot));
+    }
+}
+
+void Context::FinishPixelViews()
+{
+    if (mHasPixelViews)
+        glMemoryBarrier(GL_ALL_BARRIER_BITS);
 }
 
 bool Context::PrepareDispatch(const char* call)

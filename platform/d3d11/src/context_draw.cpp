@@ -17,8 +17,7 @@ namespace d3d11 {
 
 namespace {
 
-// llvmpipe and most GL rasterizers snap to 1/256 of a pixel.
-constexpr float kFillRuleOffset = 1.0f / 256.0f;
+constexpr GLsizeiptr kMaxBoundConstantBytes = D3D11_REQ_CONSTANT_BUFFER_ELEMENT_COUNT * 16;
 
 GLenum IndexType(DXGI_FORMAT format) { return format == DXGI_FORMAT_R32_UINT ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT; }
 UINT IndexSize(DXGI_FORMAT format) { return format == DXGI_FORMAT_R32_UINT ? 4 : 2; }
@@ -103,19 +102,17 @@ void Context::ApplyViewports()
 {
     for (UINT i = 0; i < mViewportCount; ++i) {
         const D3D11_VIEWPORT& viewport = mViewports[i];
-        // With the upper-left clip origin, GL's window rows count from Direct3D's top row, but the
-        // driver's fill rule still takes the edge at the larger row: an edge exactly on a pixel
-        // centre would cover the bottom pixel instead of the top one. One step of the
-        // rasterizer's subpixel grid upwards moves such edges off the centres, the right way.
-        glViewportIndexedf(i, viewport.TopLeftX, viewport.TopLeftY - kFillRuleOffset, viewport.Width, viewport.Height);
+        // GL's window rows count from Direct3D's top row: clip space arrives upside down.
+        glViewportIndexedf(i, viewport.TopLeftX, viewport.TopLeftY, viewport.Width, viewport.Height);
         glDepthRangeIndexed(i, viewport.MinDepth, viewport.MaxDepth);
     }
 }
 
 void Context::ApplyScissors()
 {
-    for (UINT i = 0; i < mScissorCount; ++i) {
-        const D3D11_RECT& rect = mScissors[i];
+    // A viewport without a scissor rectangle has an empty one: with scissoring on, it draws nothing.
+    for (UINT i = 0; i < mScissors.size(); ++i) {
+        const D3D11_RECT rect = i < mScissorCount ? mScissors[i] : D3D11_RECT{};
         glScissorIndexed(i, rect.left, rect.top, std::max(0, rect.right - rect.left), std::max(0, rect.bottom - rect.top));
     }
 }
@@ -129,8 +126,8 @@ void Context::ApplyRasterizer()
         glEnable(GL_CULL_FACE);
         glCullFace(desc.CullMode == D3D11_CULL_FRONT ? GL_FRONT : GL_BACK);
     }
-    // Under the upper-left origin GL's winding is Direct3D's as seen on the screen.
-    glFrontFace(desc.FrontCounterClockwise ? GL_CCW : GL_CW);
+    // Clip space arrives upside down, which reverses every triangle's winding.
+    glFrontFace(desc.FrontCounterClockwise ? GL_CW : GL_CCW);
     glPolygonMode(GL_FRONT_AND_BACK, gl::FillMode(desc.FillMode));
     const bool bias = desc.DepthBias != 0 || desc.SlopeScaledDepthBias != 0.0f;
     if (bias) {
@@ -214,8 +211,13 @@ void Context::ApplyConstantBuffers()
             if (slot >= bindings.constantBuffers.size())
                 break;
             const Buffer* buffer = bindings.constantBuffers[slot];
-            glBindBufferBase(GL_UNIFORM_BUFFER, hlsl::UniformBufferBinding(static_cast<hlsl::Stage>(stage), slot),
-                             buffer ? buffer->Name() : 0);
+            const GLuint binding = hlsl::UniformBufferBinding(static_cast<hlsl::Stage>(stage), slot);
+            // A shader sees the first 4,096 constants of a larger buffer, as Direct3D 11.1 binds them.
+            if (buffer)
+                glBindBufferRange(GL_UNIFORM_BUFFER, binding, buffer->Name(), 0,
+                                  std::min<GLsizeiptr>(buffer->Desc().ByteWidth, kMaxBoundConstantBytes));
+            else
+                glBindBufferBase(GL_UNIFORM_BUFFER, binding, 0);
         }
         bindings.dirtyConstantBuffers = 0;
     }
@@ -319,6 +321,7 @@ bool Context::PrepareDraw(bool indexed)
     ApplyConstantBuffers();
     ApplyFlattenedConstants();
     ApplyTopology(indexed);
+    BindPixelViews();
     return true;
 }
 
@@ -328,6 +331,7 @@ void Context::Draw(UINT VertexCount, UINT StartVertexLocation)
         return;
     glDrawArrays(gl::PrimitiveTopology(mTopology).mode, static_cast<GLint>(StartVertexLocation),
                  static_cast<GLsizei>(VertexCount));
+    FinishPixelViews();
     gl::CheckErrors("Draw");
 }
 
@@ -338,6 +342,7 @@ void Context::DrawIndexed(UINT IndexCount, UINT StartIndexLocation, INT BaseVert
     glDrawElementsBaseVertex(gl::PrimitiveTopology(mTopology).mode, static_cast<GLsizei>(IndexCount),
                              IndexType(mIndexFormat), IndexOffset(mIndexOffset, StartIndexLocation, mIndexFormat),
                              BaseVertexLocation);
+    FinishPixelViews();
     gl::CheckErrors("DrawIndexed");
 }
 
@@ -349,6 +354,7 @@ void Context::DrawInstanced(UINT VertexCountPerInstance, UINT InstanceCount, UIN
     glDrawArraysInstancedBaseInstance(gl::PrimitiveTopology(mTopology).mode, static_cast<GLint>(StartVertexLocation),
                                       static_cast<GLsizei>(VertexCountPerInstance), static_cast<GLsizei>(InstanceCount),
                                       StartInstanceLocation);
+    FinishPixelViews();
     gl::CheckErrors("DrawInstanced");
 }
 
@@ -361,6 +367,7 @@ void Context::DrawIndexedInstanced(UINT IndexCountPerInstance, UINT InstanceCoun
         gl::PrimitiveTopology(mTopology).mode, static_cast<GLsizei>(IndexCountPerInstance), IndexType(mIndexFormat),
         IndexOffset(mIndexOffset, StartIndexLocation, mIndexFormat), static_cast<GLsizei>(InstanceCount),
         BaseVertexLocation, StartInstanceLocation);
+    FinishPixelViews();
     gl::CheckErrors("DrawIndexedInstanced");
 }
 

@@ -53,7 +53,7 @@ HRESULT Context::Map(ID3D11Resource* pResource, UINT Subresource, D3D11_MAP MapT
     if (DimensionOf(pResource) == D3D11_RESOURCE_DIMENSION_BUFFER) {
         Buffer& buffer = *AsBuffer(pResource);
         if (Subresource != 0) {
-            Report("Map: a buffer has only subresource 0, not %u", Subresource);
+            Report("Map: Subresource %u is not 0, the only subresource of a buffer", Subresource);
             return E_INVALIDARG;
         }
         const HRESULT valid = buffer.ValidateMap(MapType, MapFlags);

@@ -7,6 +7,8 @@
 #include "context.h"
 #include "debug_message.h"
 #include "device.h"
+#include "dxgi_adapter.h"
+#include "dxgi_factory.h"
 #include "swap_chain.h"
 
 namespace {
@@ -67,27 +69,56 @@ HRESULT CheckArguments(IDXGIAdapter* adapter, D3D_DRIVER_TYPE driverType, UINT f
         return E_INVALIDARG;
     }
     if (adapter) {
-        d3d11::Report("D3D11CreateDevice: only the default adapter (null) is available");
-        return E_INVALIDARG;
-    }
-    switch (driverType) {
-    case D3D_DRIVER_TYPE_HARDWARE:
-    case D3D_DRIVER_TYPE_WARP:
-    case D3D_DRIVER_TYPE_REFERENCE: break;
-    case D3D_DRIVER_TYPE_UNKNOWN:
-    case D3D_DRIVER_TYPE_SOFTWARE:
-        d3d11::Report("D3D11CreateDevice: driver type %d needs an adapter or a software module",
-                      static_cast<int>(driverType));
-        return E_INVALIDARG;
-    default:
-        d3d11::Report("D3D11CreateDevice: driver type %d is not supported", static_cast<int>(driverType));
-        return DXGI_ERROR_UNSUPPORTED;
+        if (!dynamic_cast<d3d11::Adapter*>(adapter)) {
+            d3d11::Report("D3D11CreateDevice: pAdapter is not an adapter of a DXGI factory");
+            return E_INVALIDARG;
+        }
+        if (driverType != D3D_DRIVER_TYPE_UNKNOWN) {
+            d3d11::Report("D3D11CreateDevice: with pAdapter, DriverType must be D3D_DRIVER_TYPE_UNKNOWN, not %d",
+                          static_cast<int>(driverType));
+            return E_INVALIDARG;
+        }
+    } else {
+        switch (driverType) {
+        case D3D_DRIVER_TYPE_HARDWARE:
+        case D3D_DRIVER_TYPE_WARP:
+        case D3D_DRIVER_TYPE_REFERENCE: break;
+        case D3D_DRIVER_TYPE_UNKNOWN:
+        case D3D_DRIVER_TYPE_SOFTWARE:
+            d3d11::Report("D3D11CreateDevice: driver type %d needs an adapter or a software module",
+                          static_cast<int>(driverType));
+            return E_INVALIDARG;
+        default:
+            d3d11::Report("D3D11CreateDevice: driver type %d is not supported", static_cast<int>(driverType));
+            return DXGI_ERROR_UNSUPPORTED;
+        }
     }
     if (flags & ~kKnownFlags) {
         d3d11::Report("D3D11CreateDevice: Flags 0x%X has unknown flags", flags);
         return E_INVALIDARG;
     }
     return S_OK;
+}
+
+// The device on the given adapter, or on the default adapter of a factory of its own.
+HRESULT CreateDeviceOn(SDL_Window* window, IDXGIAdapter* adapter, D3D_FEATURE_LEVEL level, UINT flags,
+                       d3d11::Device** device)
+{
+    d3d11::Adapter* chosen = nullptr;
+    if (adapter) {
+        chosen = static_cast<d3d11::Adapter*>(adapter);
+        chosen->AddRef();
+    } else {
+        d3d11::Factory* factory = d3d11::Factory::Create();
+        chosen = factory ? factory->DefaultAdapter() : nullptr;
+        if (factory)
+            factory->Release();  // the adapter holds its factory
+        if (!chosen)
+            return E_OUTOFMEMORY;
+    }
+    const HRESULT result = d3d11::Device::Create(window, *chosen, level, flags, device);
+    chosen->Release();
+    return result;
 }
 
 void HandOverDevice(d3d11::Device* device, ID3D11Device** ppDevice, ID3D11DeviceContext** ppImmediateContext)
@@ -126,7 +157,7 @@ HRESULT WINAPI D3D11CreateDevice(IDXGIAdapter* pAdapter, D3D_DRIVER_TYPE DriverT
     if (!ppDevice && !ppImmediateContext)
         return S_FALSE;
     d3d11::Device* device = nullptr;
-    result = d3d11::Device::Create(nullptr, level, Flags, &device);
+    result = CreateDeviceOn(nullptr, pAdapter, level, Flags, &device);
     if (FAILED(result))
         return result;
     HandOverDevice(device, ppDevice, ppImmediateContext);
@@ -158,11 +189,11 @@ HRESULT WINAPI D3D11CreateDeviceAndSwapChain(IDXGIAdapter* pAdapter, D3D_DRIVER_
     if (FAILED(result))
         return result;
     d3d11::Device* device = nullptr;
-    result = d3d11::Device::Create(win32::SdlWindowOf(pSwapChainDesc->OutputWindow), level, Flags, &device);
+    result = CreateDeviceOn(win32::SdlWindowOf(pSwapChainDesc->OutputWindow), pAdapter, level, Flags, &device);
     if (FAILED(result))
         return result;
     d3d11::SwapChain* swapChain = nullptr;
-    result = d3d11::SwapChain::Create(*device, *pSwapChainDesc, &swapChain);
+    result = d3d11::SwapChain::Create(*device, device->GetAdapter().Parent(), *pSwapChainDesc, &swapChain);
     if (FAILED(result)) {
         HandOverDevice(device, nullptr, nullptr);
         return result;

@@ -9,6 +9,7 @@
 #include "debug_message.h"
 #include "gl_scope.h"
 #include "input_layout.h"
+#include "query.h"
 #include "shaders.h"
 #include "states.h"
 #include "texture.h"
@@ -40,6 +41,16 @@ ID3D11Device* DeviceInterface(Device& device)
 
 namespace {
 
+// SDL keeps a record for each thread that makes a GL context current, and frees it only for
+// threads it made itself: a worker thread of the program frees its own when it ends.
+void FreeSdlRecordAtThreadExit()
+{
+    struct SdlThreadRecord {
+        ~SdlThreadRecord() { SDL_TLSCleanup(); }
+    };
+    static thread_local SdlThreadRecord record;
+}
+
 // A creation call without an out-parameter only validates, answering S_FALSE when valid.
 template <typename Interface, typename Impl>
 HRESULT HandOver(HRESULT result, Impl* created, Interface** out)
@@ -56,17 +67,18 @@ HRESULT HandOver(HRESULT result, Impl* created, Interface** out)
 
 } // namespace
 
-Device::Device(std::unique_ptr<gl::GlContext> gl, std::unique_ptr<gl::GlContext> workerGl,
+Device::Device(std::unique_ptr<gl::GlContext> gl, std::unique_ptr<gl::GlContext> workerGl, Adapter& adapter,
                D3D_FEATURE_LEVEL featureLevel, UINT flags)
     : mGl(std::move(gl)), mWorkerGl(std::move(workerGl)), mImmediateThread(std::this_thread::get_id()),
-      mFeatureLevel(featureLevel), mFlags(flags)
+      mFeatureLevel(featureLevel), mFlags(flags), mDxgi(*this, adapter)
 {
     mContext = std::make_unique<Context>(*this);
     AddInternalRef();  // for the context's first reference
     SetUpGlConventions();
 }
 
-HRESULT Device::Create(SDL_Window* window, D3D_FEATURE_LEVEL featureLevel, UINT flags, Device** device)
+HRESULT Device::Create(SDL_Window* window, Adapter& adapter, D3D_FEATURE_LEVEL featureLevel, UINT flags,
+                       Device** device)
 {
     std::string error;
     std::unique_ptr<gl::GlContext> gl = gl::GlContext::Create(window, error);
@@ -81,15 +93,27 @@ HRESULT Device::Create(SDL_Window* window, D3D_FEATURE_LEVEL featureLevel, UINT 
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
     }
-    *device = new Device(std::move(gl), std::move(workerGl), featureLevel, flags);
+    *device = new Device(std::move(gl), std::move(workerGl), adapter, featureLevel, flags);
     return S_OK;
+}
+
+HRESULT Device::QueryInterface(REFIID riid, void** ppvObject)
+{
+    if (ppvObject && (riid == __uuidof(IDXGIDevice1) || riid == __uuidof(IDXGIDevice) || riid == __uuidof(IDXGIObject))) {
+        *ppvObject = static_cast<IDXGIDevice1*>(&mDxgi);
+        AddRef();
+        return S_OK;
+    }
+    return ComObject::QueryInterface(riid, ppvObject);
 }
 
 void Device::SetUpGlConventions()
 {
     const GlScope glScope(*this);
-    // Direct3D's clip space: depth 0..1, and row 0 of every render target is the top row.
-    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    // Direct3D's depth range 0..1. Under the lower-left origin, with the last pre-rasterisation
+    // stage turning clip space upside down (gl/shader_object.cpp), row 0 of every render target is
+    // Direct3D's top row and GL's fill rule is Direct3D's top-left rule.
+    glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     glEnable(GL_FRAMEBUFFER_SRGB);
     glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
     glDisable(GL_MULTISAMPLE);
@@ -112,6 +136,7 @@ Device::~Device()
     mPrograms.Clear();
     mVertexArrays.Clear();
     mFramebuffers.Clear();
+    mQueries.Clear();
     glDeleteTextures(1, &mNullTexture);
     glDeleteSamplers(1, &mDefaultSampler);
     glDeleteSamplers(1, &mLoadSampler);
@@ -125,6 +150,7 @@ bool Device::EnterGl()
         ForgetReleasedElsewhere();
         return false;
     }
+    FreeSdlRecordAtThreadExit();
     mWorkerMutex.lock();
     if (mWorkerDepth++ == 0)
         mWorkerGl->MakeCurrent();
@@ -194,7 +220,7 @@ void Device::ReportLiveObjects()
         const std::wstring wide(text.begin(), text.end());
         OutputDebugStringW(wide.c_str());
     };
-    char entry[160];
+    char entry[512];
     std::snprintf(entry, sizeof(entry), "D3D11 WARNING: Live ID3D11Device at %p: %zu objects outlive it\n",
                   static_cast<const void*>(this), mLiveObjects.size() + (contextAlive ? 1 : 0));
     line(entry);
@@ -204,8 +230,10 @@ void Device::ReportLiveObjects()
         line(entry);
     }
     for (const auto& [id, object] : mLiveObjects) {
-        std::snprintf(entry, sizeof(entry), "D3D11 WARNING: Live %s at %p, Refcount: %u\n", object->InterfaceName(),
-                      static_cast<const void*>(object), object->PublicRefCount());
+        const std::string name = object->DebugName();
+        std::snprintf(entry, sizeof(entry), "D3D11 WARNING: Live %s at %p%s%s%s, Refcount: %u\n",
+                      object->InterfaceName(), static_cast<const void*>(object), name.empty() ? "" : ", Name: '",
+                      name.c_str(), name.empty() ? "" : "'", object->PublicRefCount());
         line(entry);
     }
 }
@@ -226,6 +254,7 @@ void Device::ForgetNow(uint64_t id)
     mPrograms.Forget(id);
     mVertexArrays.Forget(id);
     mFramebuffers.Forget(id);
+    mQueries.Forget(id);
     mContext->InvalidateApplied();
 }
 
@@ -416,6 +445,30 @@ HRESULT Device::CreateComputeShader(const void* pShaderBytecode, SIZE_T Bytecode
     const HRESULT result = ComputeShader::Create(*this, "CreateComputeShader", "ID3D11ComputeShader", pShaderBytecode,
                                                  BytecodeLength, &shader);
     return HandOver(result, shader, ppComputeShader);
+}
+
+// --- Queries and predicates ---
+
+HRESULT Device::CreateQuery(const D3D11_QUERY_DESC* pQueryDesc, ID3D11Query** ppQuery)
+{
+    if (!pQueryDesc) {
+        Report("CreateQuery: pQueryDesc is null");
+        return E_INVALIDARG;
+    }
+    Query* query = nullptr;
+    const HRESULT result = Query::Create(*this, "CreateQuery", *pQueryDesc, false, &query);
+    return HandOver<ID3D11Query>(result, query, ppQuery);
+}
+
+HRESULT Device::CreatePredicate(const D3D11_QUERY_DESC* pPredicateDesc, ID3D11Predicate** ppPredicate)
+{
+    if (!pPredicateDesc) {
+        Report("CreatePredicate: pPredicateDesc is null");
+        return E_INVALIDARG;
+    }
+    Query* query = nullptr;
+    const HRESULT result = Query::Create(*this, "CreatePredicate", *pPredicateDesc, true, &query);
+    return HandOver<ID3D11Predicate>(result, query, ppPredicate);
 }
 
 } // namespace d3d11

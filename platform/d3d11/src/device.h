@@ -16,20 +16,29 @@
 #include <vector>
 
 #include "com_object.h"
+#include "dxgi_device.h"
 #include "gl/framebuffer_cache.h"
 #include "gl/gl_context.h"
 #include "gl/program_cache.h"
+#include "gl/query_cache.h"
 #include "gl/vertex_array_cache.h"
 #include "live_object.h"
+#include "private_data.h"
 
 namespace d3d11 {
 
+class Adapter;
 class Context;
 
 class Device final : public com::ComObject<ID3D11Device> {
 public:
-    // window null: a device without a swap chain, on a hidden window of its own.
-    static HRESULT Create(SDL_Window* window, D3D_FEATURE_LEVEL featureLevel, UINT flags, Device** device);
+    // window null: a device without a swap chain, on a hidden window of its own. The device
+    // takes a reference to adapter, its DXGI parent.
+    static HRESULT Create(SDL_Window* window, Adapter& adapter, D3D_FEATURE_LEVEL featureLevel, UINT flags,
+                          Device** device);
+
+    // Also answers IDXGIDevice and IDXGIDevice1 (its DXGI face); not ID3D11Device1.
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override;
 
     HRESULT STDMETHODCALLTYPE CreateBuffer(const D3D11_BUFFER_DESC* pDesc, const D3D11_SUBRESOURCE_DATA* pInitialData,
                                            ID3D11Buffer** ppBuffer) override;
@@ -75,6 +84,19 @@ public:
     UINT STDMETHODCALLTYPE GetCreationFlags() override { return mFlags; }
     void STDMETHODCALLTYPE GetImmediateContext(ID3D11DeviceContext** ppImmediateContext) override;
 
+    // device_info.cpp: what the device supports and what the application attached to it.
+    HRESULT STDMETHODCALLTYPE CreateClassLinkage(ID3D11ClassLinkage** ppLinkage) override;
+    HRESULT STDMETHODCALLTYPE CheckFeatureSupport(D3D11_FEATURE Feature, void* pFeatureSupportData,
+                                                  UINT FeatureSupportDataSize) override;
+    HRESULT STDMETHODCALLTYPE GetPrivateData(REFGUID guid, UINT* pDataSize, void* pData) override;
+    HRESULT STDMETHODCALLTYPE SetPrivateData(REFGUID guid, UINT DataSize, const void* pData) override;
+    HRESULT STDMETHODCALLTYPE SetPrivateDataInterface(REFGUID guid, const IUnknown* pData) override;
+    HRESULT STDMETHODCALLTYPE GetDeviceRemovedReason() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE SetExceptionMode(UINT RaiseFlags) override;
+    UINT STDMETHODCALLTYPE GetExceptionMode() override { return mExceptionMode; }
+
+    Adapter& GetAdapter() const { return mDxgi.GetAdapterObject(); }
+
     // The compute stage and unordered access.
     HRESULT STDMETHODCALLTYPE CreateUnorderedAccessView(ID3D11Resource* pResource,
                                                         const D3D11_UNORDERED_ACCESS_VIEW_DESC* pDesc,
@@ -82,6 +104,17 @@ public:
     HRESULT STDMETHODCALLTYPE CreateComputeShader(const void* pShaderBytecode, SIZE_T BytecodeLength,
                                                   ID3D11ClassLinkage* pClassLinkage,
                                                   ID3D11ComputeShader** ppComputeShader) override;
+
+    // What a format supports (format_support.cpp).
+    HRESULT STDMETHODCALLTYPE CheckFormatSupport(DXGI_FORMAT Format, UINT* pFormatSupport) override;
+    HRESULT STDMETHODCALLTYPE CheckMultisampleQualityLevels(DXGI_FORMAT Format, UINT SampleCount,
+                                                            UINT* pNumQualityLevels) override;
+
+    // Queries and predicates.
+    HRESULT STDMETHODCALLTYPE CreateQuery(const D3D11_QUERY_DESC* pQueryDesc, ID3D11Query** ppQuery) override;
+    HRESULT STDMETHODCALLTYPE CreatePredicate(const D3D11_QUERY_DESC* pPredicateDesc,
+                                              ID3D11Predicate** ppPredicate) override;
+    gl::QueryCache& Queries() { return mQueries; }
 
     ULONG STDMETHODCALLTYPE AddRef() override;
 
@@ -114,8 +147,8 @@ public:
     GLuint LoadSampler() const { return mLoadSampler; }
 
 private:
-    Device(std::unique_ptr<gl::GlContext> gl, std::unique_ptr<gl::GlContext> workerGl, D3D_FEATURE_LEVEL featureLevel,
-           UINT flags);
+    Device(std::unique_ptr<gl::GlContext> gl, std::unique_ptr<gl::GlContext> workerGl, Adapter& adapter,
+           D3D_FEATURE_LEVEL featureLevel, UINT flags);
     ~Device() override;
     void OnLastRelease() override;
     void ReportLiveObjects();
@@ -130,6 +163,9 @@ private:
     int mWorkerDepth = 0;               // nested scopes of that call
     D3D_FEATURE_LEVEL mFeatureLevel;
     UINT mFlags;
+    UINT mExceptionMode = 0;
+    DxgiDevice mDxgi;
+    PrivateData mPrivateData;
     std::unique_ptr<Context> mContext;
     std::mutex mObjectsMutex;  // guards mLiveObjects and mReleasedElsewhere
     std::map<uint64_t, LiveObject*> mLiveObjects;
@@ -139,6 +175,7 @@ private:
     gl::ProgramCache mPrograms;
     gl::VertexArrayCache mVertexArrays;
     gl::FramebufferCache mFramebuffers;
+    gl::QueryCache mQueries;
     GLuint mNullTexture = 0;
     GLuint mDefaultSampler = 0;
     GLuint mLoadSampler = 0;

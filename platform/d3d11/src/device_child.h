@@ -6,6 +6,7 @@
 
 #include "com_object.h"
 #include "live_object.h"
+#include "private_data.h"
 
 namespace d3d11 {
 
@@ -27,8 +28,24 @@ public:
         (*ppDevice)->AddRef();
     }
 
+    HRESULT STDMETHODCALLTYPE GetPrivateData(REFGUID guid, UINT* pDataSize, void* pData) override
+    {
+        return mPrivateData.Get("GetPrivateData", guid, pDataSize, pData);
+    }
+    HRESULT STDMETHODCALLTYPE SetPrivateData(REFGUID guid, UINT DataSize, const void* pData) override
+    {
+        return mPrivateData.Set("SetPrivateData", guid, DataSize, pData);
+    }
+    HRESULT STDMETHODCALLTYPE SetPrivateDataInterface(REFGUID guid, const IUnknown* pData) override
+    {
+        return mPrivateData.SetInterface("SetPrivateDataInterface", guid, pData);
+    }
+
     const char* InterfaceName() const override { return mInterfaceName; }
     ULONG PublicRefCount() const override { return this->RefCount(); }
+    std::string DebugName() const override { return mPrivateData.DebugName(); }
+    // " 'name'" when the application named the object: for messages about it.
+    std::string Named() const { return NameSuffix(mPrivateData); }
 
     Device& Owner() const { return mDevice; }
     uint64_t Id() const { return mId; }
@@ -46,6 +63,7 @@ protected:
 private:
     uint64_t mId;
     const char* mInterfaceName;
+    PrivateData mPrivateData;
 };
 
 } // namespace d3d11

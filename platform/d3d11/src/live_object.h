@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 namespace d3d11 {
 
@@ -11,6 +12,8 @@ class LiveObject {
 public:
     virtual const char* InterfaceName() const = 0;
     virtual ULONG PublicRefCount() const = 0;
+    // The application's WKPDID_D3DDebugObjectName, or empty.
+    virtual std::string DebugName() const = 0;
 
 protected:
     ~LiveObject() = default;

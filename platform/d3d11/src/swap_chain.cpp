@@ -7,6 +7,7 @@
 #include "context.h"
 #include "debug_message.h"
 #include "device.h"
+#include "dxgi_factory.h"
 #include "gl_scope.h"
 #include "texture.h"
 
@@ -67,18 +68,19 @@ HRESULT SwapChain::Validate(const DXGI_SWAP_CHAIN_DESC& desc)
     return S_OK;
 }
 
-SwapChain::SwapChain(Device& device, const DXGI_SWAP_CHAIN_DESC& desc)
-    : mDevice(device), mId(NextObjectId()), mDesc(desc)
+SwapChain::SwapChain(Device& device, Factory& factory, const DXGI_SWAP_CHAIN_DESC& desc)
+    : mDevice(device), mFactory(factory), mId(NextObjectId()), mDesc(desc), mWindow(win32::SdlWindowOf(desc.OutputWindow))
 {
     mDevice.Attach(mId, *this);
+    mFactory.AddRef();
 }
 
-HRESULT SwapChain::Create(Device& device, const DXGI_SWAP_CHAIN_DESC& desc, SwapChain** swapChain)
+HRESULT SwapChain::Create(Device& device, Factory& factory, const DXGI_SWAP_CHAIN_DESC& desc, SwapChain** swapChain)
 {
     const HRESULT valid = Validate(desc);
     if (FAILED(valid))
         return valid;
-    SwapChain* created = new SwapChain(device, desc);
+    SwapChain* created = new SwapChain(device, factory, desc);
     const HRESULT result = created->CreateBackBuffer();
     if (FAILED(result)) {
         created->Release();
@@ -94,6 +96,9 @@ SwapChain::~SwapChain()
     glDeleteFramebuffers(1, &mReadFramebuffer);
     if (mBackBuffer)
         mBackBuffer->Release();
+    if (mFullscreenOutput)
+        mFullscreenOutput->Release();
+    mFactory.Release();
     mDevice.Detach(mId);
 }
 
@@ -102,7 +107,7 @@ HRESULT SwapChain::CreateBackBuffer()
     // A size of 0 means the window's client area, as DXGI reads it.
     int width = 0;
     int height = 0;
-    SDL_GL_GetDrawableSize(mDevice.Gl().Window(), &width, &height);
+    SDL_GL_GetDrawableSize(mWindow, &width, &height);
     if (mDesc.BufferDesc.Width == 0)
         mDesc.BufferDesc.Width = static_cast<UINT>(std::max(width, 1));
     if (mDesc.BufferDesc.Height == 0)
@@ -135,11 +140,24 @@ HRESULT SwapChain::CreateBackBuffer()
     return S_OK;
 }
 
-HRESULT SwapChain::GetParent(REFIID, void** ppParent)
+HRESULT SwapChain::SetPrivateData(REFGUID Name, UINT DataSize, const void* pData)
 {
-    if (ppParent)
-        *ppParent = nullptr;
-    return E_NOINTERFACE;
+    return mPrivateData.Set("IDXGISwapChain::SetPrivateData", Name, DataSize, pData);
+}
+
+HRESULT SwapChain::SetPrivateDataInterface(REFGUID Name, const IUnknown* pUnknown)
+{
+    return mPrivateData.SetInterface("IDXGISwapChain::SetPrivateDataInterface", Name, pUnknown);
+}
+
+HRESULT SwapChain::GetPrivateData(REFGUID Name, UINT* pDataSize, void* pData)
+{
+    return mPrivateData.Get("IDXGISwapChain::GetPrivateData", Name, pDataSize, pData);
+}
+
+HRESULT SwapChain::GetParent(REFIID riid, void** ppParent)
+{
+    return mFactory.QueryInterface(riid, ppParent);
 }
 
 HRESULT SwapChain::GetDevice(REFIID riid, void** ppDevice)
@@ -153,16 +171,18 @@ HRESULT SwapChain::Present(UINT SyncInterval, UINT Flags)
         Report("Present: SyncInterval %u is more than 4", SyncInterval);
         return DXGI_ERROR_INVALID_CALL;
     }
-    SDL_Window* window = mDevice.Gl().Window();
-    if (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED)
+    if (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED)
         return DXGI_STATUS_OCCLUDED;
     if (Flags & DXGI_PRESENT_TEST)
         return S_OK;
     const GlScope glScope(mDevice);
+    // A device made without a swap chain renders on a window of its own; its context moves to
+    // this window to present.
+    mDevice.Gl().MakeCurrentOn(mWindow);
     mDevice.Gl().SetSwapInterval(SyncInterval > 0 ? 1 : 0);
     int width = 0;
     int height = 0;
-    SDL_GL_GetDrawableSize(window, &width, &height);
+    SDL_GL_GetDrawableSize(mWindow, &width, &height);
     const auto sourceWidth = static_cast<GLint>(mDesc.BufferDesc.Width);
     const auto sourceHeight = static_cast<GLint>(mDesc.BufferDesc.Height);
     // The window's framebuffer is bottom-up: the blit flips the back buffer into it.
@@ -172,7 +192,8 @@ HRESULT SwapChain::Present(UINT SyncInterval, UINT Flags)
                            GL_COLOR_BUFFER_BIT,
                            sourceWidth == width && sourceHeight == height ? GL_NEAREST : GL_LINEAR);
     glEnable(GL_FRAMEBUFFER_SRGB);
-    mDevice.Gl().Swap();
+    SDL_GL_SwapWindow(mWindow);
+    ++mPresentCount;
     mDevice.ImmediateContext().InvalidateApplied();
     return S_OK;
 }

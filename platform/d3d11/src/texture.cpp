@@ -85,7 +85,7 @@ HRESULT Texture2D::Validate(const D3D11_TEXTURE2D_DESC& desc, const D3D11_SUBRES
 {
     if (desc.Width == 0 || desc.Height == 0 || desc.Width > D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION ||
         desc.Height > D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION) {
-        Report("CreateTexture2D: %u x %u is not a valid size (1 to %u)", desc.Width, desc.Height,
+        Report("CreateTexture2D: Width %u and Height %u must each be 1 to %u", desc.Width, desc.Height,
                D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION);
         return E_INVALIDARG;
     }
@@ -132,17 +132,20 @@ HRESULT Texture2D::Validate(const D3D11_TEXTURE2D_DESC& desc, const D3D11_SUBRES
     }
     const bool depthBinding = desc.BindFlags & D3D11_BIND_DEPTH_STENCIL;
     if (depthBinding && (!DepthFamily(*format) || (desc.BindFlags & D3D11_BIND_RENDER_TARGET))) {
-        Report("CreateTexture2D: Format %d cannot be bound as a depth-stencil", static_cast<int>(desc.Format));
+        Report("CreateTexture2D: BindFlags 0x%X: Format %d cannot be bound as a depth-stencil", desc.BindFlags,
+               static_cast<int>(desc.Format));
         return E_INVALIDARG;
     }
     if (format->depth && (desc.BindFlags & D3D11_BIND_SHADER_RESOURCE)) {
-        Report("CreateTexture2D: a depth format (%d) cannot be bound as a shader resource; use its typeless format",
-               static_cast<int>(desc.Format));
+        Report("CreateTexture2D: BindFlags 0x%X: a depth Format (%d) cannot be bound as a shader resource; use its "
+               "typeless format",
+               desc.BindFlags, static_cast<int>(desc.Format));
         return E_INVALIDARG;
     }
     if ((desc.BindFlags & D3D11_BIND_RENDER_TARGET) && !format->renderable && !(format->typeless && !format->compressed &&
                                                                                  !DepthFamily(*format))) {
-        Report("CreateTexture2D: Format %d cannot be bound as a render target", static_cast<int>(desc.Format));
+        Report("CreateTexture2D: BindFlags 0x%X: Format %d cannot be bound as a render target", desc.BindFlags,
+               static_cast<int>(desc.Format));
         return E_INVALIDARG;
     }
     if ((desc.MiscFlags & D3D11_RESOURCE_MISC_GENERATE_MIPS) &&
@@ -160,23 +163,30 @@ HRESULT Texture2D::Validate(const D3D11_TEXTURE2D_DESC& desc, const D3D11_SUBRES
         }
         break;
     case D3D11_USAGE_IMMUTABLE:
-        if (desc.CPUAccessFlags != 0 || !initialData) {
-            Report("CreateTexture2D: a D3D11_USAGE_IMMUTABLE texture needs initial data and no CPU access");
+        if (!initialData) {
+            Report("CreateTexture2D: pInitialData is null, but a D3D11_USAGE_IMMUTABLE texture needs initial data");
+            return E_INVALIDARG;
+        }
+        if (desc.CPUAccessFlags != 0) {
+            Report("CreateTexture2D: CPUAccessFlags 0x%X is not allowed for a D3D11_USAGE_IMMUTABLE texture",
+                   desc.CPUAccessFlags);
             return E_INVALIDARG;
         }
         break;
     case D3D11_USAGE_DYNAMIC:
         if (desc.CPUAccessFlags != D3D11_CPU_ACCESS_WRITE || desc.MipLevels != 1 ||
             (desc.BindFlags & ~static_cast<UINT>(D3D11_BIND_SHADER_RESOURCE))) {
-            Report("CreateTexture2D: a D3D11_USAGE_DYNAMIC texture needs CPU write access, one mip level and only "
-                   "shader-resource binding");
+            Report("CreateTexture2D: CPUAccessFlags 0x%X, MipLevels %u, BindFlags 0x%X: a D3D11_USAGE_DYNAMIC "
+                   "texture needs CPU write access, one mip level and only shader-resource binding",
+                   desc.CPUAccessFlags, desc.MipLevels, desc.BindFlags);
             return E_INVALIDARG;
         }
         break;
     case D3D11_USAGE_STAGING:
         if (desc.BindFlags != 0 || desc.CPUAccessFlags == 0) {
-            Report("CreateTexture2D: a D3D11_USAGE_STAGING texture needs CPU access and no bind flags (0x%X)",
-                   desc.BindFlags);
+            Report("CreateTexture2D: BindFlags 0x%X and CPUAccessFlags 0x%X: a D3D11_USAGE_STAGING texture needs "
+                   "CPU access and no bind flags",
+                   desc.BindFlags, desc.CPUAccessFlags);
             return E_INVALIDARG;
         }
         break;

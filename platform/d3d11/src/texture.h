@@ -35,6 +35,8 @@ public:
     void Unmap(UINT subresource);
     void Update(UINT subresource, const D3D11_BOX* box, const void* data, UINT rowPitch);
     void CopyFrom(Texture2D& source);
+    // A box of source's level copied to (x, y) of level (texture_copy_region.cpp); both are checked.
+    void CopyRegionFrom(Texture2D& source, UINT sourceLevel, const D3D11_BOX& box, UINT level, UINT x, UINT y);
 
 private:
     Texture2D(Device& device, const D3D11_TEXTURE2D_DESC& desc, const gl::FormatInfo& format);

@@ -49,7 +49,7 @@ bool CheckViewFormat(const char* call, const Texture2D& texture, DXGI_FORMAT& fo
         return false;
     }
     if (gl::FindFormat(format)->typeless) {
-        Report("%s: a view needs a fully typed format, not %d", call, static_cast<int>(format));
+        Report("%s: Format %d is typeless; a view needs a fully typed format", call, static_cast<int>(format));
         return false;
     }
     return true;
@@ -118,14 +118,15 @@ HRESULT ShaderResourceView::Validate(ID3D11Resource* resource, const D3D11_SHADE
         if (mipLevels == UINT(-1) && first < levels)
             mipLevels = levels - first;
         if (first >= levels || mipLevels == 0 || mipLevels > levels - first) {
-            Report("%s: mips %u + %u are outside the texture's %u levels", kCall, first, mipLevels, levels);
+            Report("%s: MostDetailedMip %u + MipLevels %u are outside the texture's %u levels", kCall, first, mipLevels,
+                   levels);
             return E_INVALIDARG;
         }
     }
     if (!CheckViewFormat(kCall, *texture, resolved.Format))
         return E_INVALIDARG;
     if (gl::FindFormat(resolved.Format)->depth) {
-        Report("%s: depth format %d cannot be sampled; view the typeless texture with a colour format", kCall,
+        Report("%s: depth Format %d cannot be sampled; view the typeless texture with a colour format", kCall,
                static_cast<int>(resolved.Format));
         return E_INVALIDARG;
     }

@@ -1,7 +1,9 @@
 // Direct3D's HLSL compiler interface: compiling and preprocessing HLSL into byte-code blobs,
-// blobs made, read from and written to files, and the parts of compiled byte code.
+// blobs made, read from and written to files, the parts of compiled byte code and its
+// reflection.
 #pragma once
 
+#include <d3d11shader.h>
 #include <d3dcommon.h>
 
 #define D3DCOMPILE_DEBUG (1 << 0)
@@ -82,6 +84,9 @@ HRESULT WINAPI D3DCompileFromFile(LPCWSTR pFileName, CONST D3D_SHADER_MACRO* pDe
 HRESULT WINAPI D3DPreprocess(LPCVOID pSrcData, SIZE_T SrcDataSize, LPCSTR pSourceName,
                              CONST D3D_SHADER_MACRO* pDefines, ID3DInclude* pInclude, ID3DBlob** ppCodeText,
                              ID3DBlob** ppErrorMsgs);
+
+// pInterface must be IID_ID3D11ShaderReflection.
+HRESULT WINAPI D3DReflect(LPCVOID pSrcData, SIZE_T SrcDataSize, REFIID pInterface, void** ppReflector);
 
 HRESULT WINAPI D3DCreateBlob(SIZE_T Size, ID3DBlob** ppBlob);
 HRESULT WINAPI D3DReadFileToBlob(LPCWSTR pFileName, ID3DBlob** ppContents);

@@ -50,6 +50,14 @@ std::optional<Layout> FromFourCc(uint32_t fourCc)
         return Layout{DXGI_FORMAT_BC2_UNORM, 16};
     if (fourCc == FourCc("DXT4") || fourCc == FourCc("DXT5"))
         return Layout{DXGI_FORMAT_BC3_UNORM, 16};
+    if (fourCc == FourCc("ATI1") || fourCc == FourCc("BC4U"))
+        return Layout{DXGI_FORMAT_BC4_UNORM, 8};
+    if (fourCc == FourCc("BC4S"))
+        return Layout{DXGI_FORMAT_BC4_SNORM, 8};
+    if (fourCc == FourCc("ATI2") || fourCc == FourCc("BC5U"))
+        return Layout{DXGI_FORMAT_BC5_UNORM, 16};
+    if (fourCc == FourCc("BC5S"))
+        return Layout{DXGI_FORMAT_BC5_SNORM, 16};
     return std::nullopt;
 }
 
@@ -57,11 +65,19 @@ std::optional<Layout> FromDxgiFormat(uint32_t format)
 {
     switch (format) {
     case DXGI_FORMAT_BC1_UNORM:
-    case DXGI_FORMAT_BC1_UNORM_SRGB: return Layout{static_cast<DXGI_FORMAT>(format), 8};
+    case DXGI_FORMAT_BC1_UNORM_SRGB:
+    case DXGI_FORMAT_BC4_UNORM:
+    case DXGI_FORMAT_BC4_SNORM: return Layout{static_cast<DXGI_FORMAT>(format), 8};
     case DXGI_FORMAT_BC2_UNORM:
     case DXGI_FORMAT_BC2_UNORM_SRGB:
     case DXGI_FORMAT_BC3_UNORM:
-    case DXGI_FORMAT_BC3_UNORM_SRGB: return Layout{static_cast<DXGI_FORMAT>(format), 16};
+    case DXGI_FORMAT_BC3_UNORM_SRGB:
+    case DXGI_FORMAT_BC5_UNORM:
+    case DXGI_FORMAT_BC5_SNORM:
+    case DXGI_FORMAT_BC6H_UF16:
+    case DXGI_FORMAT_BC6H_SF16:
+    case DXGI_FORMAT_BC7_UNORM:
+    case DXGI_FORMAT_BC7_UNORM_SRGB: return Layout{static_cast<DXGI_FORMAT>(format), 16};
     case DXGI_FORMAT_R8G8B8A8_UNORM:
     case DXGI_FORMAT_R8G8B8A8_UNORM_SRGB:
     case DXGI_FORMAT_B8G8R8A8_UNORM: return Layout{static_cast<DXGI_FORMAT>(format), 0, 4};
@@ -191,7 +207,7 @@ bool ReadDds(const uint8_t* data, size_t size, Image& image, std::string& error)
                            (pixelFlags & kPixelAlpha) ? ReadU32(header + 100) : 0);
     }
     if (!layout) {
-        error = "its pixel format is not supported (uncompressed 24- or 32-bit, BC1 to BC3 only)";
+        error = "its pixel format is not supported (uncompressed 24- or 32-bit, or BC1 to BC7)";
         return false;
     }
 

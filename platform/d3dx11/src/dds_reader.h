@@ -1,6 +1,7 @@
 // DDS files: 2D textures, uncompressed 32-bit (RGBA, BGRA, and their X8 forms) or 24-bit, and
-// BC1 to BC3 (DXT1 to DXT5, also through the DX10 header with their sRGB forms), with the mip
-// levels the file holds. Cube maps, volumes and arrays are refused.
+// BC1 to BC7 (DXT1 to DXT5, ATI1, ATI2, BC4U/S and BC5U/S, or the DX10 header with the DXGI
+// format, sRGB forms included), kept compressed, with the mip levels the file holds. Cube maps,
+// volumes and arrays are refused.
 #pragma once
 
 #include <cstddef>

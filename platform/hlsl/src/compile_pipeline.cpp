@@ -5,7 +5,9 @@
 
 #include <shaderc/shaderc.h>
 
+#include <thread>
 #include <memory>
+#include <optional>
 
 #include "compile_limits.h"
 #include "declared_inputs.h"
@@ -60,9 +62,11 @@ struct RunOptions {
 RunOptions MakeOptions(const std::vector<Define>& defines, IncludeHandler* includes, bool lineMarkers,
                        const CompileOptions& compile)
 {
+    static FileSearchIncludes search;
     RunOptions run;
     run.includes = std::make_unique<IncludeSession>(
-        includes ? includes : compile.searchIncludesNextToFile ? nullptr : RefusingIncludes());
+        includes ? *includes : compile.searchIncludesNextToFile ? static_cast<IncludeHandler&>(search)
+                                                                : *RefusingIncludes());
     run.options.reset(shaderc_compile_options_initialize());
     shaderc_compile_options_t o = run.options.get();
     shaderc_compile_options_set_source_language(o, shaderc_source_language_hlsl);
@@ -108,6 +112,16 @@ bool RunShadercHere(shaderc_compiler_t compiler, std::string_view source, const 
     spirv.assign(words, words + shaderc_result_get_length(compiled.get()) / sizeof(uint32_t));
     return true;
 }
+
+// Every way out of a compile waits for the pass running beside it.
+struct JoinOnExit {
+    std::thread& thread;
+    ~JoinOnExit()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
 
 CompileResult Failure(const std::string& messages)
 {
@@ -160,7 +174,7 @@ std::string FindLegacySemantics(const Bytecode& bytecode, const std::string& sou
 
 CompileResult CompileHere(const std::string& source, const std::string& sourceName, const std::string& entryPoint,
                           const std::string& profileName, const std::vector<Define>& defines, IncludeHandler* includes,
-                          const CompileOptions& options)
+                          const CompileOptions& options, IncludeHandler* concurrentIncludes)
 {
     std::string error;
     const std::optional<Profile> profile = ParseProfile(profileName, error);
@@ -171,6 +185,25 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
         return Failure(sourceName + ": error: the HLSL compiler cannot start\n");
 
     const std::string text = SourceText(source, options);
+    // Unread inputs stay in the signature, as in Direct3D's, but for a domain shader: its declared
+    // patch constants would join its control-point inputs, where Direct3D has them apart. The
+    // pass needs nothing of the main compile, so it runs beside it when its includes can be
+    // opened from another thread.
+    const bool declaredPass = profile->stage != Stage::Domain;
+    const auto declaredInputs = [&, stage = profile->stage](IncludeHandler* handler) {
+        std::vector<SignatureElement> inputs;
+        const bool found = ReflectDeclaredInputs(compiler, MakeOptions(defines, handler, false, options).get(), text,
+                                                 sourceName, entryPoint, KindOf(stage), inputs);
+        return found ? std::optional<std::vector<SignatureElement>>(std::move(inputs)) : std::nullopt;
+    };
+    // A plain thread, not std::async: this library is built without run-time type information,
+    // and the shared state of a future is a polymorphic object the sanitizer's type checks
+    // would take for a broken one.
+    std::optional<std::vector<SignatureElement>> declaredBesideResult;
+    std::thread declaredBeside;
+    if (declaredPass && concurrentIncludes)
+        declaredBeside = std::thread([&] { declaredBesideResult = declaredInputs(concurrentIncludes); });
+    const JoinOnExit joinDeclared{declaredBeside};
     CompileResult result;
     std::vector<uint32_t> spirv;
     if (!RunShadercHere(compiler, text, sourceName, entryPoint, profile->stage, defines, includes, options, false,
@@ -220,11 +253,17 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
         result.bytecode = Bytecode();
         return result;
     }
-    // Unread inputs stay in the signature, as in Direct3D's, but for a domain shader: its declared
-    // patch constants would join its control-point inputs, where Direct3D has them apart.
-    if (profile->stage != Stage::Domain)
-        ReflectDeclaredInputs(compiler, MakeOptions(defines, includes, false, options).get(), text, sourceName,
-                              entryPoint, KindOf(profile->stage), result.bytecode.inputs);
+    if (declaredPass) {
+        std::optional<std::vector<SignatureElement>> declared;
+        if (declaredBeside.joinable()) {
+            declaredBeside.join();
+            declared = std::move(declaredBesideResult);
+        } else {
+            declared = declaredInputs(includes);
+        }
+        if (declared)
+            result.bytecode.inputs = std::move(*declared);
+    }
     if (options.strict) {
         const std::string legacy = FindLegacySemantics(result.bytecode, sourceName);
         if (!legacy.empty()) {

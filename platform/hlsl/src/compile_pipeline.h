@@ -10,9 +10,11 @@
 
 namespace hlsl {
 
+// concurrentIncludes, when given, opens the same includes as includes and may be called from
+// another thread: the declared-input pass then runs beside the main compile.
 CompileResult CompileHere(const std::string& source, const std::string& sourceName, const std::string& entryPoint,
                           const std::string& profile, const std::vector<Define>& defines, IncludeHandler* includes,
-                          const CompileOptions& options);
+                          const CompileOptions& options, IncludeHandler* concurrentIncludes);
 
 PreprocessResult PreprocessHere(const std::string& source, const std::string& sourceName,
                                 const std::vector<Define>& defines, IncludeHandler* includes,

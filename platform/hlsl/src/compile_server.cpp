@@ -24,6 +24,16 @@
 
 extern char** environ;
 
+// Sanitizers reserve terabytes of address space for their shadow memory, so an address-space
+// cap would stop them from starting.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VELMORA_HLSL_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define VELMORA_HLSL_SANITIZED 1
+#endif
+#endif
+
 namespace hlsl {
 namespace {
 
@@ -165,21 +175,38 @@ std::vector<uint8_t> Serve(const std::vector<uint8_t>& request, int fd)
     options.strict = (flags & 2) != 0;
     options.searchIncludesNextToFile = (flags & 4) != 0;
     RemoteIncludes remote(fd);
-    IncludeHandler* includes = hasHandler ? &remote : nullptr;
+    FileSearchIncludes search;
+    RecordingIncludes includes(hasHandler                          ? static_cast<IncludeHandler&>(remote)
+                               : options.searchIncludesNextToFile ? static_cast<IncludeHandler&>(search)
+                                                                  : *RefusingIncludes());
 
     WireWriter reply;
     reply.U32(kResult);
     if (kind == kPreprocess) {
-        const PreprocessResult result = PreprocessHere(source, sourceName, defines, includes, options);
+        const PreprocessResult result = PreprocessHere(source, sourceName, defines, &includes, options);
         reply.U32(result.succeeded ? 1 : 0);
         reply.String(Capped(result.messages));
         reply.String(result.succeeded ? result.text : std::string());
     } else {
-        const CompileResult result = CompileHere(source, sourceName, entryPoint, profile, defines, includes, options);
+        // The file search and the refusal keep no state; the caller's handler is reached over the
+        // one connection, so its includes are opened one at a time.
+        IncludeHandler* concurrent = hasHandler                          ? nullptr
+                                     : options.searchIncludesNextToFile ? static_cast<IncludeHandler*>(&search)
+                                                                        : RefusingIncludes();
+        const CompileResult result =
+            CompileHere(source, sourceName, entryPoint, profile, defines, &includes, options, concurrent);
         reply.U32(result.succeeded ? 1 : 0);
         reply.String(Capped(result.messages));
         const std::vector<uint8_t> bytes = result.succeeded ? Serialize(result.bytecode) : std::vector<uint8_t>();
         reply.Bytes(bytes.data(), bytes.size());
+        reply.U32(static_cast<uint32_t>(includes.Records().size()));
+        for (const IncludeRecord& record : includes.Records()) {
+            reply.U32(record.system ? 1 : 0);
+            reply.String(record.name);
+            reply.String(record.includingFile);
+            reply.U32(static_cast<uint32_t>(record.hash));
+            reply.U32(static_cast<uint32_t>(record.hash >> 32));
+        }
     }
     return std::move(reply.Message());
 }
@@ -191,9 +218,8 @@ std::vector<uint8_t> Serve(const std::vector<uint8_t>& request, int fd)
     for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
         std::signal(signal, SIG_DFL);
     std::set_new_handler([] { _exit(kOutOfMemoryExit); });
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    // Sanitizers reserve terabytes of address space for their shadow memory, so there the
-    // resident-memory watch of the calling process is the only memory cap.
+#ifndef VELMORA_HLSL_SANITIZED
+    // Under a sanitizer the resident-memory watch of the calling process is the only memory cap.
     const rlimit addressSpace{kAddressSpaceBytes, kAddressSpaceBytes};
     setrlimit(RLIMIT_AS, &addressSpace);
 #endif
@@ -441,7 +467,8 @@ bool Run(std::vector<uint8_t> request, IncludeHandler* includes, const std::stri
 
 CompileResult CompileInServer(const std::string& source, const std::string& sourceName, const std::string& entryPoint,
                               const std::string& profile, const std::vector<Define>& defines,
-                              IncludeHandler* includes, const CompileOptions& options)
+                              IncludeHandler* includes, const CompileOptions& options,
+                              std::vector<IncludeRecord>& includesUsed)
 {
     CompileResult result;
     std::vector<uint8_t> reply;
@@ -452,8 +479,22 @@ CompileResult CompileInServer(const std::string& source, const std::string& sour
     uint32_t kind = 0;
     uint32_t succeeded = 0;
     std::vector<uint8_t> bytes;
-    if (!reader.U32(kind) || !reader.U32(succeeded) || !reader.String(result.messages) || !reader.Bytes(bytes) ||
-        (succeeded && !Deserialize(bytes.data(), bytes.size(), result.bytecode))) {
+    uint32_t includeCount = 0;
+    bool read = reader.U32(kind) && reader.U32(succeeded) && reader.String(result.messages) && reader.Bytes(bytes) &&
+                (!succeeded || Deserialize(bytes.data(), bytes.size(), result.bytecode)) && reader.U32(includeCount);
+    for (uint32_t i = 0; read && i < includeCount; ++i) {
+        IncludeRecord record;
+        uint32_t system = 0;
+        uint32_t low = 0;
+        uint32_t high = 0;
+        read = reader.U32(system) && reader.String(record.name) && reader.String(record.includingFile) &&
+               reader.U32(low) && reader.U32(high);
+        record.system = system == 1;
+        record.hash = low | static_cast<uint64_t>(high) << 32;
+        includesUsed.push_back(std::move(record));
+    }
+    if (!read) {
+        result = CompileResult();
         result.messages = sourceName + ": error: the HLSL compiler sent a damaged result\n";
         return result;
     }

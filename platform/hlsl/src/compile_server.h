@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "compile_cache.h"
 #include "hlsl/bytecode.h"
 
 namespace hlsl {
@@ -20,9 +21,11 @@ constexpr int kCompileSeconds = 20;
 constexpr size_t kServerMemoryBytes = size_t(1) << 30;
 constexpr size_t kMaxMessageBytes = 64u << 10;
 
+// includesUsed receives every file the compile included, with a hash of its bytes.
 CompileResult CompileInServer(const std::string& source, const std::string& sourceName, const std::string& entryPoint,
                               const std::string& profile, const std::vector<Define>& defines,
-                              IncludeHandler* includes, const CompileOptions& options);
+                              IncludeHandler* includes, const CompileOptions& options,
+                              std::vector<IncludeRecord>& includesUsed);
 
 PreprocessResult PreprocessInServer(const std::string& source, const std::string& sourceName,
                                     const std::vector<Define>& defines, IncludeHandler* includes,

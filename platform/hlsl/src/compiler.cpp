@@ -1,6 +1,8 @@
-// The compiler's public calls: every compile and preprocess runs in the compile server.
+// The compiler's public calls: every compile and preprocess runs in the compile server, and a
+// successful compile is kept in the shader cache.
 #include "hlsl/bytecode.h"
 
+#include "compile_cache.h"
 #include "compile_server.h"
 #include "include_resolver.h"
 #include "regular_file.h"
@@ -17,7 +19,20 @@ CompileResult CompileSource(const std::string& source, const std::string& source
                             const std::string& profile, const std::vector<Define>& defines,
                             IncludeHandler* includes, const CompileOptions& options)
 {
-    return CompileInServer(source, sourceName, entryPoint, profile, defines, includes, options);
+    const std::string folder = ShaderCacheFolder();
+    const CacheRequest request{source, sourceName, entryPoint, profile, defines, options, includes != nullptr};
+    FileSearchIncludes search;
+    IncludeHandler& replay = includes                           ? *includes
+                             : options.searchIncludesNextToFile ? static_cast<IncludeHandler&>(search)
+                                                                : *RefusingIncludes();
+    CompileResult result;
+    if (!folder.empty() && FindCachedCompile(folder, request, replay, result))
+        return result;
+    std::vector<IncludeRecord> includesUsed;
+    result = CompileInServer(source, sourceName, entryPoint, profile, defines, includes, options, includesUsed);
+    if (!folder.empty())
+        StoreCompile(folder, request, result, includesUsed);
+    return result;
 }
 
 CompileResult CompileFile(const std::string& path, const std::string& entryPoint, const std::string& profile,

@@ -21,8 +21,17 @@ std::string FolderOf(const std::string& path)
 
 class Refusing final : public IncludeHandler {
 public:
-    bool Open(bool, const std::string&, const std::string&, std::string&) override { return false; }
+    bool Open(bool, const std::string& name, const std::string&, std::string& content) override
+    {
+        content = "#include \"" + name + "\" needs an include handler; none was given";
+        return false;
+    }
 };
+
+std::string TooMuch(const std::string& name)
+{
+    return "'" + name + "' would take the included text past " + std::to_string(kMaxIncludedBytes >> 20) + " MiB";
+}
 
 } // namespace
 
@@ -46,6 +55,24 @@ void IncludeSession::Install(shaderc_compile_options_t options)
     shaderc_compile_options_set_include_callbacks(options, Resolve, Release, this);
 }
 
+bool FileSearchIncludes::Open(bool, const std::string& name, const std::string& includingFile, std::string& content)
+{
+    const std::string path = CompiledName(name, includingFile);
+    files::FileContents file = files::ReadWholeFile(path, kMaxIncludedBytes);
+    if (file.failure != files::Failure::None) {
+        content = file.failure == files::Failure::TooLarge ? TooMuch(path) : file.message;
+        return false;
+    }
+    content.assign(file.bytes.begin(), file.bytes.end());
+    return true;
+}
+
+std::string FileSearchIncludes::CompiledName(const std::string& name, const std::string& includingFile)
+{
+    const std::string portable = ToPortablePath(name);
+    return !portable.empty() && portable[0] == '/' ? portable : FolderOf(ToPortablePath(includingFile)) + portable;
+}
+
 // On failure content holds the message and name stays empty, which is how shaderc tells a
 // failed include.
 bool IncludeSession::Open(const std::string& requested, bool system, const std::string& requesting, size_t depth,
@@ -56,40 +83,18 @@ bool IncludeSession::Open(const std::string& requested, bool system, const std::
                   " files (does a file include itself?)";
         return false;
     }
-    const size_t budget = kMaxIncludedBytes - mIncludedBytes;
-    if (mpHandler == RefusingIncludes()) {
-        content = "#include \"" + requested + "\" needs an include handler; none was given";
+    if (!mpHandler->Open(system, requested, requesting, content)) {
+        if (content.empty())
+            content = "the include handler cannot open '" + requested + "'";
         return false;
     }
-    if (mpHandler) {
-        if (!mpHandler->Open(system, requested, requesting, content)) {
-            content = "the include handler cannot open '" + requested + "'";
-            return false;
-        }
-        name = requested;
-    } else {
-        const std::string portable = ToPortablePath(requested);
-        const std::string path =
-            !portable.empty() && portable[0] == '/' ? portable : FolderOf(ToPortablePath(requesting)) + portable;
-        files::FileContents file = files::ReadWholeFile(path, budget);
-        if (file.failure != files::Failure::None) {
-            content = file.failure == files::Failure::TooLarge
-                          ? "'" + path + "' would take the included text past " +
-                                std::to_string(kMaxIncludedBytes >> 20) + " MiB"
-                          : file.message;
-            return false;
-        }
-        content.assign(file.bytes.begin(), file.bytes.end());
-        name = path;
-    }
-    if (content.size() > budget) {
-        content = "'" + requested + "' would take the included text past " + std::to_string(kMaxIncludedBytes >> 20) +
-                  " MiB";
-        name.clear();
+    if (content.size() > kMaxIncludedBytes - mIncludedBytes) {
+        content = TooMuch(requested);
         return false;
     }
     mIncludedBytes += content.size();
     content = std::string(WithoutByteOrderMark(content));
+    name = mpHandler->CompiledName(requested, requesting);
     return true;
 }
 

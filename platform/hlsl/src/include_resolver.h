@@ -21,11 +21,20 @@ std::string ToPortablePath(const std::string& path);
 // A handler that opens nothing: #include fails with a message saying no handler was given.
 IncludeHandler* RefusingIncludes();
 
-// The includes of one shaderc run: the handler (null: the search next to the including file)
-// and what has been included so far. It must outlive the options it is installed on.
+// The search next to the including file (or an absolute path), through velmora_files.
+class FileSearchIncludes final : public IncludeHandler {
+public:
+    bool Open(bool systemInclude, const std::string& name, const std::string& includingFile,
+              std::string& content) override;
+    // The path of the file: next to the including file, unless name is absolute.
+    std::string CompiledName(const std::string& name, const std::string& includingFile) override;
+};
+
+// The includes of one shaderc run: the handler and what has been included so far. It must
+// outlive the options it is installed on.
 class IncludeSession {
 public:
-    explicit IncludeSession(IncludeHandler* handler) : mpHandler(handler) {}
+    explicit IncludeSession(IncludeHandler& handler) : mpHandler(&handler) {}
 
     void Install(shaderc_compile_options_t options);
 

@@ -1,6 +1,7 @@
 // IUnknown: reference counting and interface queries, the root of every COM object.
 #pragma once
 
+#include "combaseapi.h"
 #include "guiddef.h"
 #include "winerror.h"
 

@@ -8,6 +8,13 @@
 #define CALLBACK
 #define APIENTRY
 #define STDMETHODCALLTYPE
+#define STDMETHODVCALLTYPE
+#define STDAPICALLTYPE
+#define STDAPIVCALLTYPE
+#define FAR
+#define NEAR
+#define PASCAL
+#define WINAPI_INLINE inline
 #define WINAPIV
 
 #ifndef TRUE
@@ -59,8 +66,19 @@ typedef WCHAR* LPWSTR;
 typedef const WCHAR* LPCWSTR;
 typedef void* LPVOID;
 typedef const void* LPCVOID;
+typedef void* PVOID;
 typedef BOOL* LPBOOL;
+typedef BYTE* LPBYTE;
+typedef BYTE* PBYTE;
+typedef INT* LPINT;
+typedef LONG* LPLONG;
 typedef DWORD* LPDWORD;
+typedef WORD* LPWORD;
+typedef WCHAR* PWSTR;
+typedef const WCHAR* PCWSTR;
+typedef char* PSTR;
+typedef const char* PCSTR;
+typedef uint64_t DWORD64;
 
 typedef UINT_PTR WPARAM;
 typedef LONG_PTR LPARAM;
@@ -78,9 +96,16 @@ DECLARE_HANDLE(HBRUSH);
 DECLARE_HANDLE(HMENU);
 DECLARE_HANDLE(HMONITOR);
 DECLARE_HANDLE(HDC);
+DECLARE_HANDLE(HRGN);
+DECLARE_HANDLE(HKEY);
 typedef HINSTANCE HMODULE;
 typedef HICON HCURSOR;
 typedef void* HGDIOBJ;
+typedef HANDLE HGLOBAL;
+typedef HANDLE HLOCAL;
+typedef INT_PTR(WINAPI* FARPROC)();
+typedef INT_PTR(WINAPI* NEARPROC)();
+typedef DWORD COLORREF;
 
 typedef struct tagRECT {
     LONG left;
@@ -94,16 +119,46 @@ typedef struct tagPOINT {
     LONG y;
 } POINT, *PPOINT, *LPPOINT;
 
+typedef struct tagSIZE {
+    LONG cx;
+    LONG cy;
+} SIZE, *PSIZE, *LPSIZE;
+
+typedef struct _RECTL {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+} RECTL, *PRECTL, *LPRECTL;
+
+typedef struct _POINTL {
+    LONG x;
+    LONG y;
+} POINTL, *PPOINTL;
+
 typedef union _LARGE_INTEGER {
     struct {
         DWORD LowPart;
         LONG HighPart;
     } u;
     LONGLONG QuadPart;
-} LARGE_INTEGER;
+} LARGE_INTEGER, *PLARGE_INTEGER;
+
+typedef union _ULARGE_INTEGER {
+    struct {
+        DWORD LowPart;
+        DWORD HighPart;
+    } u;
+    ULONGLONG QuadPart;
+} ULARGE_INTEGER, *PULARGE_INTEGER;
 
 #define LOWORD(l) ((WORD)(((DWORD_PTR)(l)) & 0xffff))
 #define HIWORD(l) ((WORD)((((DWORD_PTR)(l)) >> 16) & 0xffff))
 #define LOBYTE(w) ((BYTE)(((DWORD_PTR)(w)) & 0xff))
+#define HIBYTE(w) ((BYTE)((((DWORD_PTR)(w)) >> 8) & 0xff))
+#define MAKEWORD(a, b) ((WORD)(((BYTE)(((DWORD_PTR)(a)) & 0xff)) | ((WORD)((BYTE)(((DWORD_PTR)(b)) & 0xff))) << 8))
 #define MAKELONG(a, b) ((LONG)(((WORD)(((DWORD_PTR)(a)) & 0xffff)) | ((DWORD)((WORD)(((DWORD_PTR)(b)) & 0xffff))) << 16))
 typedef ULONG_PTR DWORD_PTR;
+
+
+#include "winnt.h"

@@ -1,5 +1,13 @@
-// The Win32 surface that the framework uses, over SDL2 on Linux.
+// The Win32 surface over SDL2 on Linux.
 #pragma once
+
+// The newest Windows version the declarations describe, as the SDK's default.
+#ifndef _WIN32_WINNT
+#define _WIN32_WINNT 0x0A00
+#endif
+#ifndef WINVER
+#define WINVER _WIN32_WINNT
+#endif
 
 #include "windef.h"
 #include "winerror.h"

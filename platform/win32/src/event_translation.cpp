@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 
+#include "activation.h"
 #include "keyboard.h"
 #include "message_queue.h"
-#include "mouse_capture.h"
+#include "mouse_input.h"
+#include "system_commands.h"
+#include "text.h"
 #include "window_size.h"
 #include "window_table.h"
 
@@ -29,17 +32,63 @@ void ReportCurrentSize(const WindowRecord& record, WPARAM kind)
     ReportSize(record.handle, kind, width, height);
 }
 
-void SendActivation(const WindowRecord& record, WORD state)
+bool WasMinimized(const WindowRecord& record)
 {
-    const WORD minimized = (SDL_GetWindowFlags(record.sdlWindow) & SDL_WINDOW_MINIMIZED) ? 1 : 0;
-    SendToWindow(record.handle, WM_ACTIVATE, MAKEWPARAM(state, minimized), 0);
+    return record.lastReportedSize && record.lastReportedSize->kind == SIZE_MINIMIZED;
+}
+
+// A state change the window manager made by itself comes to the program as the system
+// command that the window's frame would have sent on Windows; one that ShowWindow asked for
+// does not.
+void TellSystemCommand(WindowRecord& record, WPARAM kind, UINT command)
+{
+    if (record.requestedState == kind) {
+        record.requestedState.reset();
+        return;
+    }
+    SendSystemCommandDone(record.handle, command);
 }
 
 // SDL reports a maximise or restore and the resize that goes with it as separate events, in
 // the order the window manager happens to send them; Win32 reports one WM_SIZE with the new
-// size. So a maximise or restore waits for its size change, for a short time only, since a
-// restore from minimised keeps its size; ReportSize drops repeats.
+// size. So a maximise or restore waits for its size change, for a short time only; a restore
+// from minimised keeps its size and is reported at once.
 constexpr uint32_t kSizeSettleMilliseconds = 100;
+
+// Focus moving from one of the program's windows to another arrives as a loss, then a gain;
+// Windows tells it as one change of the active window, without the application losing activation.
+bool FocusMovesToAnotherWindow(uint32_t losingSdlId)
+{
+    SDL_Event pending[16];
+    const int count = SDL_PeepEvents(pending, 16, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < count; ++i) {
+        const SDL_WindowEvent& event = pending[i].window;
+        if (event.event == SDL_WINDOWEVENT_FOCUS_GAINED && event.windowID != losingSdlId && FindWindowRecordBySdlId(event.windowID))
+            return true;
+    }
+    return false;
+}
+
+void TranslateRestore(WindowRecord& record)
+{
+    const HWND window = record.handle;
+    TellSystemCommand(record, SIZE_RESTORED, SC_RESTORE);
+    if (!FindWindowRecord(window))
+        return;
+    if (!WasMinimized(record)) {
+        record.pendingSizeReport = PendingSizeReport{SIZE_RESTORED, SDL_GetTicks()};
+        return;
+    }
+    SendToWindow(window, WM_QUERYOPEN, 0, 0);
+    WindowRecord* restored = FindWindowRecord(window);
+    if (!restored)
+        return;
+    restored->pendingSizeReport.reset();
+    ReportCurrentSize(*restored, KindOfCurrentSize(restored->sdlWindow) == SIZE_MAXIMIZED ? SIZE_MAXIMIZED : SIZE_RESTORED);
+    // A window that was activated while still minimised learns now that it is not.
+    if (ActiveWindow() == window)
+        SendToWindow(window, WM_ACTIVATE, WA_ACTIVE, 0);
+}
 
 void TranslateWindowEvent(const SDL_WindowEvent& event)
 {
@@ -48,20 +97,32 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
         return;
     switch (event.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        SendActivation(*record, WA_ACTIVE);
+        Activate(record->handle);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        SendActivation(*record, WA_INACTIVE);
+        if (ActiveWindow() == record->handle && !FocusMovesToAnotherWindow(event.windowID))
+            DeactivateApplication();
         break;
-    case SDL_WINDOWEVENT_MINIMIZED:
-        record->pendingSizeReport.reset();
-        ReportSize(record->handle, SIZE_MINIMIZED, 0, 0);
+    case SDL_WINDOWEVENT_MINIMIZED: {
+        const HWND window = record->handle;
+        TellSystemCommand(*record, SIZE_MINIMIZED, SC_MINIMIZE);
+        if (WindowRecord* minimized = FindWindowRecord(window)) {
+            minimized->pendingSizeReport.reset();
+            ReportSize(window, SIZE_MINIMIZED, 0, 0);
+        }
         break;
-    case SDL_WINDOWEVENT_MAXIMIZED:
-        record->pendingSizeReport = PendingSizeReport{SIZE_MAXIMIZED, SDL_GetTicks()};
+    }
+    case SDL_WINDOWEVENT_MAXIMIZED: {
+        const HWND window = record->handle;
+        TellSystemCommand(*record, SIZE_MAXIMIZED, SC_MAXIMIZE);
+        // The maximise asks for the limits before it places the window, as Windows' does.
+        AskMinMaxInfo(window);
+        if (WindowRecord* maximized = FindWindowRecord(window))
+            maximized->pendingSizeReport = PendingSizeReport{SIZE_MAXIMIZED, SDL_GetTicks()};
         break;
+    }
     case SDL_WINDOWEVENT_RESTORED:
-        record->pendingSizeReport = PendingSizeReport{SIZE_RESTORED, SDL_GetTicks()};
+        TranslateRestore(*record);
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
         const WPARAM kind = record->pendingSizeReport ? record->pendingSizeReport->kind : KindOfCurrentSize(record->sdlWindow);
@@ -70,100 +131,102 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
             ReportSize(record->handle, kind, event.data1, event.data2);
         break;
     }
+    case SDL_WINDOWEVENT_MOVED:
+        ReportMove(record->handle, event.data1, event.data2);
+        break;
+    case SDL_WINDOWEVENT_LEAVE:
+        CheckMouseLeave();
+        break;
     case SDL_WINDOWEVENT_CLOSE:
-        SendToWindow(record->handle, WM_CLOSE, 0, 0);
+        SendToWindow(record->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
         break;
     default:
         break;
     }
+}
+
+// Alt released after another key went down while it was held comes as WM_KEYUP, as on Windows.
+bool gAltCombined = false;
+
+UINT KeyMessage(int virtualKey, bool down, bool alt, bool ctrl, bool& systemKey)
+{
+    if (virtualKey == VK_MENU) {
+        if (down)
+            gAltCombined = false;
+        systemKey = down || !gAltCombined;
+    } else {
+        systemKey = (alt && !ctrl) || virtualKey == VK_F10;
+        if (down && alt)
+            gAltCombined = true;
+    }
+    // With no window focused, the active window gets every key as a system key.
+    if (!FocusWindow())
+        systemKey = true;
+    if (systemKey)
+        return down ? WM_SYSKEYDOWN : WM_SYSKEYUP;
+    return down ? WM_KEYDOWN : WM_KEYUP;
+}
+
+// The characters that the key typed: SDL's text event, which follows its key event at once,
+// or the control character Windows makes for keys that type no text.
+std::u16string TypedBy(const SDL_KeyboardEvent& event, int virtualKey)
+{
+    SDL_Event next;
+    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_TEXTINPUT) {
+        SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+        std::u16string units;
+        for (const wchar_t c : Utf8ToWide(next.text.text)) {
+            if (c >= 0x10000) {
+                units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+                units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+            } else {
+                units += static_cast<char16_t>(c);
+            }
+        }
+        return units;
+    }
+    const bool ctrl = event.keysym.mod & KMOD_CTRL;
+    const bool alt = event.keysym.mod & KMOD_ALT;
+    switch (virtualKey) {
+    case VK_BACK:
+        return u"\b";
+    case VK_TAB:
+        return u"\t";
+    case VK_RETURN:
+        return ctrl ? u"\n" : u"\r";
+    case VK_ESCAPE:
+        return u"\x1B";
+    default:
+        break;
+    }
+    if (ctrl && !alt && virtualKey >= 'A' && virtualKey <= 'Z')
+        return std::u16string(1, static_cast<char16_t>(virtualKey - 'A' + 1));
+    return {};
 }
 
 void TranslateKeyEvent(const SDL_KeyboardEvent& event)
 {
     const WindowRecord* record = FindWindowRecordBySdlId(event.windowID);
-    const int virtualKey = VirtualKeyOf(event.keysym.sym);
-    if (!record || virtualKey == 0)
+    const KeyCode code = KeyCodeOf(event.keysym);
+    if (!record || code.virtualKey == 0)
         return;
-    // lParam: repeat count 1; bit 30, the key was down before; bit 31, the key is going up.
     const bool down = event.state == SDL_PRESSED;
-    const LPARAM wasDown = (!down || event.repeat) ? (LPARAM{1} << 30) : 0;
-    const LPARAM goingUp = down ? 0 : (LPARAM{1} << 31);
-    PostToQueue(record->handle, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(virtualKey), 1 | wasDown | goingUp);
-}
-
-WPARAM MouseKeyFlags(Uint32 buttons)
-{
-    const SDL_Keymod modifiers = SDL_GetModState();
-    WPARAM flags = 0;
-    if (buttons & SDL_BUTTON_LMASK)
-        flags |= MK_LBUTTON;
-    if (buttons & SDL_BUTTON_RMASK)
-        flags |= MK_RBUTTON;
-    if (buttons & SDL_BUTTON_MMASK)
-        flags |= MK_MBUTTON;
-    if (modifiers & KMOD_SHIFT)
-        flags |= MK_SHIFT;
-    if (modifiers & KMOD_CTRL)
-        flags |= MK_CONTROL;
-    return flags;
-}
-
-// Windows gives a window the mouse messages outside its client area only while it holds
-// the capture; X11 (and SDL's automatic capture during a drag) report them regardless.
-bool ReachesWindow(const WindowRecord& record, int x, int y)
-{
-    if (CapturedWindow() == record.handle)
-        return true;
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowSize(record.sdlWindow, &width, &height);
-    return x >= 0 && y >= 0 && x < width && y < height;
-}
-
-// Client coordinates as two signed 16-bit values, the way Win32 packs them.
-LPARAM PackPosition(int x, int y)
-{
-    return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(x)), static_cast<WORD>(static_cast<SHORT>(y)));
-}
-
-void TranslateMotionEvent(const SDL_MouseMotionEvent& event)
-{
-    const WindowRecord* record = FindWindowRecordBySdlId(event.windowID);
-    if (!record || !ReachesWindow(*record, event.x, event.y))
-        return;
-    PostToQueue(record->handle, WM_MOUSEMOVE, MouseKeyFlags(event.state), PackPosition(event.x, event.y));
-}
-
-UINT ButtonMessage(Uint8 button, bool down)
-{
-    switch (button) {
-    case SDL_BUTTON_LEFT:
-        return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-    case SDL_BUTTON_RIGHT:
-        return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-    case SDL_BUTTON_MIDDLE:
-        return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
-    default:
-        return WM_NULL;
+    const bool alt = event.keysym.mod & KMOD_ALT;
+    const bool ctrl = event.keysym.mod & KMOD_CTRL;
+    bool systemKey = false;
+    const UINT message = KeyMessage(code.virtualKey, down, alt, ctrl, systemKey);
+    // lParam: repeat count 1, the scan code, the extended bit, the context (Alt held) for
+    // system keys, bit 30 the key was down before, bit 31 the key is going up.
+    const bool context = systemKey && alt && FocusWindow();
+    const LPARAM lParam = 1 | (LPARAM{code.scanCode} << 16) | (LPARAM{code.extended} << 24) | (LPARAM{context} << 29) |
+                          ((!down || event.repeat) ? (LPARAM{1} << 30) : 0) | (down ? 0 : (LPARAM{1} << 31));
+    const HWND target = FocusWindow() ? FocusWindow() : record->handle;
+    const MSG posted = PostToQueue(target, message, static_cast<WPARAM>(code.virtualKey), lParam);
+    if (down) {
+        std::u16string typed = TypedBy(event, code.virtualKey);
+        if (!typed.empty())
+            AttachCharacters(posted, std::move(typed));
     }
-}
-
-// The buttons held after the last button event translated; SDL's own state has already
-// moved on to the last event it read.
-Uint32 gButtonsDown = 0;
-
-void TranslateButtonEvent(const SDL_MouseButtonEvent& event)
-{
-    const bool down = event.state == SDL_PRESSED;
-    if (down)
-        gButtonsDown |= SDL_BUTTON(event.button);
-    else
-        gButtonsDown &= ~SDL_BUTTON(event.button);
-    const WindowRecord* record = FindWindowRecordBySdlId(event.windowID);
-    const UINT message = ButtonMessage(event.button, down);
-    if (!record || message == WM_NULL || !ReachesWindow(*record, event.x, event.y))
-        return;
-    PostToQueue(record->handle, message, MouseKeyFlags(gButtonsDown), PackPosition(event.x, event.y));
 }
 
 } // namespace
@@ -192,11 +255,14 @@ void TranslateSdlEvent(const SDL_Event& event)
         TranslateKeyEvent(event.key);
         break;
     case SDL_MOUSEMOTION:
-        TranslateMotionEvent(event.motion);
+        TranslateMotion(event.motion);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        TranslateButtonEvent(event.button);
+        TranslateButton(event.button);
+        break;
+    case SDL_MOUSEWHEEL:
+        TranslateWheel(event.wheel);
         break;
     default:
         break;

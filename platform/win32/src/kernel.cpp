@@ -1,4 +1,5 @@
-// Kernel services on POSIX: a monotonic nanosecond counter, sleeping and the debugger trap.
+// Kernel services on POSIX: a monotonic nanosecond counter, tick counts, sleeping, the last
+// error and the debugger trap.
 #include <windows.h>
 
 #include <csignal>
@@ -45,4 +46,54 @@ void WINAPI Sleep(DWORD dwMilliseconds)
 void WINAPI DebugBreak()
 {
     std::raise(SIGTRAP);
+}
+
+namespace {
+
+thread_local DWORD gLastError = ERROR_SUCCESS;
+
+ULONGLONG MillisecondsSinceBoot()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<ULONGLONG>(now.tv_sec) * 1000ULL + static_cast<ULONGLONG>(now.tv_nsec) / 1000000ULL;
+}
+
+} // namespace
+
+DWORD WINAPI GetTickCount()
+{
+    return static_cast<DWORD>(MillisecondsSinceBoot());
+}
+
+ULONGLONG WINAPI GetTickCount64()
+{
+    return MillisecondsSinceBoot();
+}
+
+DWORD WINAPI GetLastError()
+{
+    return gLastError;
+}
+
+void WINAPI SetLastError(DWORD dwErrCode)
+{
+    gLastError = dwErrCode;
+}
+
+BOOL WINAPI IsDebuggerPresent()
+{
+    return FALSE;
+}
+
+// Three bits of condition for each of the eight version fields, lowest field first.
+ULONGLONG WINAPI VerSetConditionMask(ULONGLONG ConditionMask, DWORD TypeMask, BYTE Condition)
+{
+    for (int field = 0; field < 8; ++field) {
+        if (TypeMask & (1u << field)) {
+            const int shift = field * 3;
+            ConditionMask = (ConditionMask & ~(ULONGLONG{7} << shift)) | (ULONGLONG{Condition & 7u} << shift);
+        }
+    }
+    return ConditionMask;
 }

@@ -174,3 +174,10 @@ int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType)
     }
     return AnswerAutomatically(request, *set);
 }
+
+int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
+{
+    const std::wstring text = win32::Utf8ToWide(lpText ? lpText : "");
+    const std::wstring caption = lpCaption ? win32::Utf8ToWide(lpCaption) : std::wstring();
+    return MessageBoxW(hWnd, text.c_str(), lpCaption ? caption.c_str() : nullptr, uType);
+}

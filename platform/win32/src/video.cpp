@@ -6,6 +6,23 @@
 
 namespace {
 
+// Why no display was found: the displays the environment names, which could not be opened,
+// or that it names none.
+std::string MissingDisplay()
+{
+    std::string named;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = SDL_getenv(variable);
+        if (!value || !*value)
+            continue;
+        named += named.empty() ? "" : " or ";
+        named += std::string(variable) + "=" + value;
+    }
+    if (named.empty())
+        return "no display found (neither DISPLAY nor WAYLAND_DISPLAY names one)";
+    return "no display could be opened at " + named;
+}
+
 bool StartVideo()
 {
     // Ctrl+C and kill must end the program as usual rather than become SDL quit events.
@@ -19,8 +36,7 @@ bool StartVideo()
     const std::string driver = SDL_GetCurrentVideoDriver();
     if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        OutputDebugStringA("EnsureVideo: no display found (neither DISPLAY nor WAYLAND_DISPLAY names one); "
-                           "set SDL_VIDEODRIVER=offscreen to run without a display\n");
+        OutputDebugStringA(("EnsureVideo: " + MissingDisplay() + "; set SDL_VIDEODRIVER=offscreen to run without a display\n").c_str());
         return false;
     }
     return true;

@@ -2,20 +2,15 @@
 
 #include <cwctype>
 #include <list>
-#include <string>
 
+#include "text.h"
+#include "window_table.h"
 
 namespace {
 
-struct RegisteredClass {
-    WNDCLASSW description;
-    std::wstring name;  // description.lpszClassName points here
-    ATOM atom;
-};
-
-std::list<RegisteredClass>& Classes()
+std::list<win32::WindowClass>& Classes()
 {
-    static std::list<RegisteredClass> classes;
+    static std::list<win32::WindowClass> classes;
     return classes;
 }
 
@@ -32,45 +27,144 @@ bool SameClassName(const std::wstring& a, LPCWSTR b)
     return i == a.size() && !b[i];
 }
 
-void ReportRegisterFailure(const std::wstring& why)
+bool IsAtom(const void* name)
 {
-    OutputDebugStringW((L"RegisterClassW: " + why + L"\n").c_str());
+    return IS_INTRESOURCE(name);
+}
+
+ATOM Fail(const char* function, const std::string& why, DWORD error)
+{
+    OutputDebugStringA((std::string(function) + ": " + why + "\n").c_str());
+    SetLastError(error);
+    return 0;
+}
+
+// What both forms of RegisterClass and RegisterClassEx hand over, the name already wide.
+struct Registration {
+    const char* function;
+    UINT style;
+    WNDPROC procedure;
+    HINSTANCE instance;
+    HCURSOR cursor;
+    HBRUSH background;
+    bool hasName;
+    std::wstring name;
+    bool unicode;
+};
+
+ATOM Register(const Registration& registration)
+{
+    if (!registration.hasName || registration.name.empty())
+        return Fail(registration.function, "the class has no name", ERROR_INVALID_PARAMETER);
+    const std::string name = win32::DescribeClassName(registration.name.c_str());
+    if (!registration.procedure)
+        return Fail(registration.function, "class " + name + " has no window procedure", ERROR_INVALID_PARAMETER);
+    if (win32::FindWindowClass(registration.name.c_str()))
+        return Fail(registration.function, "class " + name + " is already registered", ERROR_CLASS_ALREADY_EXISTS);
+    win32::WindowClass& added = Classes().emplace_back(win32::WindowClass{gNextAtom++, registration.name, registration.style,
+                                                                          registration.procedure, registration.instance,
+                                                                          registration.cursor, registration.background,
+                                                                          registration.unicode});
+    return added.atom;
+}
+
+template <typename Description>
+Registration Describe(const char* function, const Description& description, bool unicode)
+{
+    Registration registration{function, description.style, description.lpfnWndProc, description.hInstance,
+                              description.hCursor, description.hbrBackground, description.lpszClassName != nullptr,
+                              {}, unicode};
+    if (!description.lpszClassName)
+        return registration;
+    if constexpr (sizeof(*description.lpszClassName) == sizeof(char))
+        registration.name = win32::Utf8ToWide(description.lpszClassName);
+    else
+        registration.name = description.lpszClassName;
+    return registration;
+}
+
+BOOL Unregister(const char* function, const win32::WindowClass* found, const std::string& name)
+{
+    if (!found)
+        return Fail(function, "class " + name + " is not registered", ERROR_CLASS_DOES_NOT_EXIST) != 0;
+    if (win32::CountWindowsOfClass(found->atom) != 0)
+        return Fail(function, "class " + name + " still has windows", ERROR_CLASS_HAS_WINDOWS) != 0;
+    Classes().remove_if([found](const win32::WindowClass& registered) { return &registered == found; });
+    return TRUE;
 }
 
 } // namespace
 
-const WNDCLASSW* win32::FindWindowClass(LPCWSTR className)
+const win32::WindowClass* win32::FindWindowClass(LPCWSTR classNameOrAtom)
 {
-    if (!className)
+    if (!classNameOrAtom)
         return nullptr;
-    for (const RegisteredClass& registered : Classes()) {
-        if (SameClassName(registered.name, className))
-            return &registered.description;
+    for (const WindowClass& registered : Classes()) {
+        if (IsAtom(classNameOrAtom) ? registered.atom == reinterpret_cast<ULONG_PTR>(classNameOrAtom)
+                                    : SameClassName(registered.name, classNameOrAtom))
+            return &registered;
     }
     return nullptr;
 }
 
+const win32::WindowClass* win32::FindWindowClassA(LPCSTR classNameOrAtom)
+{
+    if (!classNameOrAtom || IsAtom(classNameOrAtom))
+        return FindWindowClass(reinterpret_cast<LPCWSTR>(classNameOrAtom));
+    return FindWindowClass(Utf8ToWide(classNameOrAtom).c_str());
+}
+
+std::string win32::DescribeClassName(LPCWSTR classNameOrAtom)
+{
+    if (!classNameOrAtom)
+        return "(null)";
+    if (IsAtom(classNameOrAtom))
+        return "atom " + std::to_string(reinterpret_cast<ULONG_PTR>(classNameOrAtom));
+    return "\"" + WideToUtf8(classNameOrAtom) + "\"";
+}
+
 ATOM WINAPI RegisterClassW(const WNDCLASSW* lpWndClass)
 {
-    if (!lpWndClass) {
-        ReportRegisterFailure(L"the class description is null");
-        return 0;
-    }
-    if (!lpWndClass->lpszClassName || !*lpWndClass->lpszClassName) {
-        ReportRegisterFailure(L"the class has no name");
-        return 0;
-    }
-    if (!lpWndClass->lpfnWndProc) {
-        ReportRegisterFailure(L"class \"" + std::wstring(lpWndClass->lpszClassName) + L"\" has no window procedure");
-        return 0;
-    }
-    if (win32::FindWindowClass(lpWndClass->lpszClassName)) {
-        ReportRegisterFailure(L"class \"" + std::wstring(lpWndClass->lpszClassName) + L"\" is already registered");
-        return 0;
-    }
-    RegisteredClass& added = Classes().emplace_back(RegisteredClass{*lpWndClass, lpWndClass->lpszClassName, gNextAtom++});
-    added.description.lpszClassName = added.name.c_str();
-    // The menu name is not kept: the stand-in's windows have no menus.
-    added.description.lpszMenuName = nullptr;
-    return added.atom;
+    if (!lpWndClass)
+        return Fail("RegisterClassW", "the class description is null", ERROR_INVALID_PARAMETER);
+    return Register(Describe("RegisterClassW", *lpWndClass, true));
+}
+
+ATOM WINAPI RegisterClassA(const WNDCLASSA* lpWndClass)
+{
+    if (!lpWndClass)
+        return Fail("RegisterClassA", "the class description is null", ERROR_INVALID_PARAMETER);
+    return Register(Describe("RegisterClassA", *lpWndClass, false));
+}
+
+ATOM WINAPI RegisterClassExW(const WNDCLASSEXW* lpWndClass)
+{
+    if (!lpWndClass)
+        return Fail("RegisterClassExW", "the class description is null", ERROR_INVALID_PARAMETER);
+    if (lpWndClass->cbSize != sizeof(WNDCLASSEXW))
+        return Fail("RegisterClassExW", "cbSize " + std::to_string(lpWndClass->cbSize) + " is not sizeof(WNDCLASSEXW)",
+                    ERROR_INVALID_PARAMETER);
+    return Register(Describe("RegisterClassExW", *lpWndClass, true));
+}
+
+ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* lpWndClass)
+{
+    if (!lpWndClass)
+        return Fail("RegisterClassExA", "the class description is null", ERROR_INVALID_PARAMETER);
+    if (lpWndClass->cbSize != sizeof(WNDCLASSEXA))
+        return Fail("RegisterClassExA", "cbSize " + std::to_string(lpWndClass->cbSize) + " is not sizeof(WNDCLASSEXA)",
+                    ERROR_INVALID_PARAMETER);
+    return Register(Describe("RegisterClassExA", *lpWndClass, false));
+}
+
+BOOL WINAPI UnregisterClassW(LPCWSTR lpClassName, HINSTANCE)
+{
+    return Unregister("UnregisterClassW", win32::FindWindowClass(lpClassName), win32::DescribeClassName(lpClassName));
+}
+
+BOOL WINAPI UnregisterClassA(LPCSTR lpClassName, HINSTANCE)
+{
+    const std::wstring name = lpClassName && !IsAtom(lpClassName) ? win32::Utf8ToWide(lpClassName) : std::wstring();
+    const LPCWSTR key = name.empty() ? reinterpret_cast<LPCWSTR>(lpClassName) : name.c_str();
+    return Unregister("UnregisterClassA", win32::FindWindowClass(key), win32::DescribeClassName(key));
 }

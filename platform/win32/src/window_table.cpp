@@ -22,15 +22,13 @@ uintptr_t gNextHandle = 0x10000;
 
 } // namespace
 
-HWND AddWindowRecord(SDL_Window* sdlWindow, WNDPROC procedure, DWORD style)
+HWND AddWindowRecord(SDL_Window* sdlWindow)
 {
     const HWND handle = reinterpret_cast<HWND>(gNextHandle);
     gNextHandle += 4;
     auto record = std::make_unique<WindowRecord>();
     record->handle = handle;
     record->sdlWindow = sdlWindow;
-    record->procedure = procedure;
-    record->style = style;
     Table().emplace(handle, std::move(record));
     return handle;
 }
@@ -72,6 +70,14 @@ std::vector<HWND> AllWindows()
     for (const auto& [handle, record] : Table())
         handles.push_back(handle);
     return handles;
+}
+
+size_t CountWindowsOfClass(ATOM classAtom)
+{
+    size_t count = 0;
+    for (const auto& [handle, record] : Table())
+        count += record->classAtom == classAtom ? 1 : 0;
+    return count;
 }
 
 LRESULT SendToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

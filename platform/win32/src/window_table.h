@@ -1,10 +1,11 @@
-// The stand-in's record of each window that CreateWindowExW made, and sending messages to it.
+// The stand-in's record of each window that CreateWindowEx made, and sending messages to it.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 struct SDL_Window;
@@ -28,15 +29,28 @@ struct WindowRecord {
     HWND handle = nullptr;
     SDL_Window* sdlWindow = nullptr;
     WNDPROC procedure = nullptr;
+    bool unicode = true;       // the procedure takes W strings (its class was registered with W)
+    ATOM classAtom = 0;
+    UINT classStyle = 0;
+    HINSTANCE instance = nullptr;
     DWORD style = 0;
+    DWORD exStyle = 0;
+    LONG_PTR userData = 0;
+    std::wstring text;
     std::optional<ReportedSize> lastReportedSize;  // the last WM_SIZE sent
+    std::optional<POINT> lastReportedPosition;      // the last WM_MOVE sent, client origin on the screen
     std::optional<PendingSizeReport> pendingSizeReport;
+    bool pendingMove = false;                       // a move that waits to be told with the pending size
     POINT appliedMinimumClientSize{0, 0};          // what SDL was last told
+    bool needsPaint = false;                        // part of the client area is invalid
+    bool needsErase = false;                        // and its background is to be erased
+    std::optional<WPARAM> requestedState;          // a state ShowWindow asked the window manager for
+    bool placementTold = false;                     // the first WM_SIZE and WM_MOVE have been sent
     bool destroying = false;
 };
 
 // Takes ownership of the SDL window and gives it a handle no other window ever had.
-HWND AddWindowRecord(SDL_Window* sdlWindow, WNDPROC procedure, DWORD style);
+HWND AddWindowRecord(SDL_Window* sdlWindow);
 void RemoveWindowRecord(HWND window);
 
 // Null when the handle names no live window.
@@ -44,6 +58,7 @@ WindowRecord* FindWindowRecord(HWND window);
 WindowRecord* FindWindowRecordBySdlId(uint32_t sdlWindowId);
 HWND HandleOfSdlWindow(const SDL_Window* sdlWindow);
 std::vector<HWND> AllWindows();
+size_t CountWindowsOfClass(ATOM classAtom);
 
 // Calls the window's procedure at once, as SendMessage does; 0 for a dead handle.
 LRESULT SendToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -31,8 +31,14 @@ std::unique_ptr<GlContext> GlContext::Create(SDL_Window* window, std::string& er
             return nullptr;
         }
         RequestCoreContext();
-        // Rendering goes to framebuffer objects, so the hidden window needs no depth buffer.
+        // Rendering goes to framebuffer objects, so the hidden window needs no depth buffer. Its
+        // pixel format is the application windows' own, so that the context can present to them.
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
         window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (!window) {

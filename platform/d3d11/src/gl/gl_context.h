@@ -25,11 +25,15 @@ public:
         if (SDL_GL_GetCurrentContext() != mContext)
             SDL_GL_MakeCurrent(mWindow, mContext);
     }
+    // Current on window, to draw into that window's default framebuffer.
+    void MakeCurrentOn(SDL_Window* window)
+    {
+        if (SDL_GL_GetCurrentContext() != mContext || SDL_GL_GetCurrentWindow() != window)
+            SDL_GL_MakeCurrent(window, mContext);
+    }
     // Leaves the calling thread without a current context, so that another thread may take this one.
     void ReleaseCurrent() { SDL_GL_MakeCurrent(mWindow, nullptr); }
-    SDL_Window* Window() const { return mWindow; }
     void SetSwapInterval(int interval);
-    void Swap() { SDL_GL_SwapWindow(mWindow); }
 
 private:
     GlContext(SDL_Window* window, bool ownsWindow, SDL_GLContext context);

@@ -65,6 +65,15 @@ Program Link(std::array<StageCode, kStageCount> stages)
         return program;
     }
     program.name = name;
+    // The last stage before the rasterizer turns clip space upside down (see CompileShader).
+    for (hlsl::Stage last : {hlsl::Stage::Geometry, hlsl::Stage::Domain, hlsl::Stage::Vertex}) {
+        if (!stages[static_cast<size_t>(last)].shader)
+            continue;
+        const GLint flip = glGetUniformLocation(name, FlipYUniform(last));
+        if (flip >= 0)
+            glProgramUniform1f(name, flip, -1.0f);
+        break;
+    }
     std::vector<std::string> unitNames;
     for (size_t stage = 0; stage < kStageCount; ++stage) {
         const hlsl::GlslShader* glsl = stages[stage].glsl;

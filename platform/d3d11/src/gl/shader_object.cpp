@@ -4,6 +4,56 @@
 
 namespace d3d11::gl {
 
+namespace {
+
+// Direct3D's rows grow downwards and its top-left rule takes the edge at the smaller row. GL's
+// rasterizer takes that edge only under the lower-left clip origin, so the device draws with it
+// and the last stage before the rasterizer turns clip space upside down (y' = -y): row 0 of every
+// render target stays Direct3D's top row, and pixel centres on an edge follow Direct3D's rule in
+// every direction. The entry point is renamed and wrapped; a geometry shader flips each vertex
+// it emits.
+std::string WithFlippedY(hlsl::Stage stage, const std::string& source)
+{
+    const char* uniform = FlipYUniform(stage);
+    const std::string entry = "void main()";
+    const size_t main = source.find(entry);
+    if (!uniform || main == std::string::npos)
+        return source;
+    // Declarations go after the leading preprocessor lines (#version, #extension and the like).
+    size_t declarations = 0;
+    while (declarations < source.size() && (source[declarations] == '#' || source[declarations] == '\n')) {
+        const size_t end = source.find('\n', declarations);
+        declarations = end == std::string::npos ? source.size() : end + 1;
+    }
+    if (declarations > main)
+        return source;
+    const std::string name(uniform);
+    std::string header = "uniform float " + name + " = 1.0;\n";
+    std::string wrapper;
+    if (stage == hlsl::Stage::Geometry) {
+        header += "#define EmitVertex() (gl_Position.y *= " + name + ", EmitVertex())\n";
+        header += "#define EmitStreamVertex(stream) (gl_Position.y *= " + name + ", EmitStreamVertex(stream))\n";
+    } else {
+        wrapper = "\nvoid main()\n{\n    velmora_main();\n    gl_Position.y *= " + name + ";\n}\n";
+    }
+    std::string patched = source.substr(0, declarations) + header + source.substr(declarations, main - declarations);
+    patched += stage == hlsl::Stage::Geometry ? entry : "void velmora_main()";
+    patched += source.substr(main + entry.size()) + wrapper;
+    return patched;
+}
+
+} // namespace
+
+const char* FlipYUniform(hlsl::Stage stage)
+{
+    switch (stage) {
+    case hlsl::Stage::Vertex: return "velmora_FlipY_VS";
+    case hlsl::Stage::Domain: return "velmora_FlipY_DS";
+    case hlsl::Stage::Geometry: return "velmora_FlipY_GS";
+    default: return nullptr;
+    }
+}
+
 GLenum ShaderType(hlsl::Stage stage)
 {
     switch (stage) {
@@ -20,7 +70,8 @@ GLenum ShaderType(hlsl::Stage stage)
 GLuint CompileShader(hlsl::Stage stage, const std::string& source, std::string& log)
 {
     const GLuint shader = glCreateShader(ShaderType(stage));
-    const char* text = source.c_str();
+    const std::string flipped = WithFlippedY(stage, source);
+    const char* text = flipped.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
     GLint compiled = GL_FALSE;

@@ -80,9 +80,12 @@ struct CompileResult {
 class IncludeHandler {
 public:
     virtual ~IncludeHandler() = default;
-    // False when the file cannot be opened.
+    // False when the file cannot be opened; content may then say why, for the message.
     virtual bool Open(bool systemInclude, const std::string& name, const std::string& includingFile,
                       std::string& content) = 0;
+    // The name under which an opened file is compiled, which its own includes get as
+    // includingFile: the name it was asked by, unless the handler knows it by another.
+    virtual std::string CompiledName(const std::string& name, const std::string& /*includingFile*/) { return name; }
 };
 
 // The stage comes from the profile (vs/ps/gs/cs with 4_0, 4_1, 5_0; hs/ds only with 5_0).

@@ -1,0 +1,52 @@
+// IDXGIOutput: one SDL display, with its modes. Gamma ramps, scan-out surfaces and frame
+// statistics belong to exclusive full-screen, which windows on SDL never have.
+#pragma once
+
+#include <dxgi.h>
+
+#include <vector>
+
+#include "com_object.h"
+#include "private_data.h"
+
+namespace d3d11 {
+
+class Adapter;
+
+class Output final : public com::ComObject<IDXGIOutput, IDXGIObject> {
+public:
+    // Holds a reference to the adapter, its parent.
+    Output(Adapter& adapter, int display);
+
+    HRESULT STDMETHODCALLTYPE SetPrivateData(REFGUID Name, UINT DataSize, const void* pData) override;
+    HRESULT STDMETHODCALLTYPE SetPrivateDataInterface(REFGUID Name, const IUnknown* pUnknown) override;
+    HRESULT STDMETHODCALLTYPE GetPrivateData(REFGUID Name, UINT* pDataSize, void* pData) override;
+    HRESULT STDMETHODCALLTYPE GetParent(REFIID riid, void** ppParent) override;
+    HRESULT STDMETHODCALLTYPE GetDesc(DXGI_OUTPUT_DESC* pDesc) override;
+    HRESULT STDMETHODCALLTYPE GetDisplayModeList(DXGI_FORMAT EnumFormat, UINT Flags, UINT* pNumModes,
+                                                 DXGI_MODE_DESC* pDesc) override;
+    HRESULT STDMETHODCALLTYPE FindClosestMatchingMode(const DXGI_MODE_DESC* pModeToMatch, DXGI_MODE_DESC* pClosestMatch,
+                                                      IUnknown* pConcernedDevice) override;
+    HRESULT STDMETHODCALLTYPE WaitForVBlank() override;
+    HRESULT STDMETHODCALLTYPE TakeOwnership(IUnknown* pDevice, BOOL Exclusive) override;
+    void STDMETHODCALLTYPE ReleaseOwnership() override {}
+    HRESULT STDMETHODCALLTYPE GetGammaControlCapabilities(DXGI_GAMMA_CONTROL_CAPABILITIES* pGammaCaps) override;
+    HRESULT STDMETHODCALLTYPE SetGammaControl(const DXGI_GAMMA_CONTROL* pArray) override;
+    HRESULT STDMETHODCALLTYPE GetGammaControl(DXGI_GAMMA_CONTROL* pArray) override;
+    HRESULT STDMETHODCALLTYPE SetDisplaySurface(IDXGISurface* pScanoutSurface) override;
+    HRESULT STDMETHODCALLTYPE GetDisplaySurfaceData(IDXGISurface* pDestination) override;
+    HRESULT STDMETHODCALLTYPE GetFrameStatistics(DXGI_FRAME_STATISTICS* pStats) override;
+
+    int Display() const { return mDisplay; }
+
+private:
+    ~Output() override;
+    // The display's modes in format, sorted by size then refresh rate, without repeats.
+    std::vector<DXGI_MODE_DESC> Modes(DXGI_FORMAT format) const;
+
+    Adapter& mAdapter;
+    int mDisplay;
+    PrivateData mPrivateData;
+};
+
+} // namespace d3d11

@@ -1,0 +1,440 @@
+// D3DReflect: ID3D11ShaderReflection over our byte code. The signatures and bindings come from
+// the byte code's own tables, the constant buffers' variables and types from its SPIR-V at the
+// offsets the compiler gave them (hlsl::ReflectLayout). Objects asked for with an index or a
+// name that does not exist are the kind's invalid object, whose GetDesc fails, as Direct3D's.
+#include <d3dcompiler.h>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "hlsl/bytecode.h"
+#include "hlsl/shader_layout.h"
+
+// The reflection interfaces are COM-style, without virtual destructors: they are never deleted
+// through them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+
+namespace {
+
+D3D_SHADER_VARIABLE_CLASS ClassOf(hlsl::TypeLayout::Class typeClass)
+{
+    switch (typeClass) {
+    case hlsl::TypeLayout::Class::Scalar: return D3D_SVC_SCALAR;
+    case hlsl::TypeLayout::Class::Vector: return D3D_SVC_VECTOR;
+    case hlsl::TypeLayout::Class::MatrixRows: return D3D_SVC_MATRIX_ROWS;
+    case hlsl::TypeLayout::Class::MatrixColumns: return D3D_SVC_MATRIX_COLUMNS;
+    case hlsl::TypeLayout::Class::Structure: break;
+    }
+    return D3D_SVC_STRUCT;
+}
+
+D3D_SHADER_VARIABLE_TYPE TypeOf(const hlsl::TypeLayout& type)
+{
+    if (type.typeClass == hlsl::TypeLayout::Class::Structure)
+        return D3D_SVT_VOID;
+    switch (type.base) {
+    case hlsl::TypeLayout::Base::Bool: return D3D_SVT_BOOL;
+    case hlsl::TypeLayout::Base::Int: return D3D_SVT_INT;
+    case hlsl::TypeLayout::Base::UInt: return D3D_SVT_UINT;
+    case hlsl::TypeLayout::Base::Double: return D3D_SVT_DOUBLE;
+    case hlsl::TypeLayout::Base::Float: break;
+    }
+    return D3D_SVT_FLOAT;
+}
+
+class TypeReflection final : public ID3D11ShaderReflectionType {
+public:
+    // layout null: the invalid type.
+    TypeReflection(const hlsl::TypeLayout* layout, uint32_t offset) : mpLayout(layout), mOffset(offset)
+    {
+        if (layout)
+            for (const hlsl::VariableLayout& member : layout->members)
+                mMembers.push_back(std::make_unique<TypeReflection>(&member.type[0], member.offset));
+    }
+
+    static TypeReflection* Invalid()
+    {
+        static TypeReflection invalid(nullptr, 0);
+        return &invalid;
+    }
+
+    HRESULT STDMETHODCALLTYPE GetDesc(D3D11_SHADER_TYPE_DESC* pDesc) override
+    {
+        if (!mpLayout || !pDesc)
+            return E_FAIL;
+        pDesc->Class = ClassOf(mpLayout->typeClass);
+        pDesc->Type = TypeOf(*mpLayout);
+        pDesc->Rows = mpLayout->rows;
+        pDesc->Columns = mpLayout->columns;
+        pDesc->Elements = mpLayout->elements;
+        pDesc->Members = static_cast<UINT>(mpLayout->members.size());
+        pDesc->Offset = mOffset;
+        pDesc->Name = mpLayout->name.c_str();
+        return S_OK;
+    }
+    ID3D11ShaderReflectionType* STDMETHODCALLTYPE GetMemberTypeByIndex(UINT Index) override
+    {
+        return Index < mMembers.size() ? mMembers[Index].get() : Invalid();
+    }
+    ID3D11ShaderReflectionType* STDMETHODCALLTYPE GetMemberTypeByName(LPCSTR Name) override
+    {
+        for (size_t i = 0; mpLayout && Name && i < mpLayout->members.size(); ++i)
+            if (mpLayout->members[i].name == Name)
+                return mMembers[i].get();
+        return Invalid();
+    }
+    LPCSTR STDMETHODCALLTYPE GetMemberTypeName(UINT Index) override
+    {
+        return mpLayout && Index < mpLayout->members.size() ? mpLayout->members[Index].name.c_str() : nullptr;
+    }
+    HRESULT STDMETHODCALLTYPE IsEqual(ID3D11ShaderReflectionType* pType) override
+    {
+        return pType == this ? S_OK : S_FALSE;
+    }
+    ID3D11ShaderReflectionType* STDMETHODCALLTYPE GetSubType() override { return nullptr; }
+    ID3D11ShaderReflectionType* STDMETHODCALLTYPE GetBaseClass() override { return nullptr; }
+    UINT STDMETHODCALLTYPE GetNumInterfaces() override { return 0; }
+    ID3D11ShaderReflectionType* STDMETHODCALLTYPE GetInterfaceByIndex(UINT) override { return nullptr; }
+    HRESULT STDMETHODCALLTYPE IsOfType(ID3D11ShaderReflectionType* pType) override { return IsEqual(pType); }
+    HRESULT STDMETHODCALLTYPE ImplementsInterface(ID3D11ShaderReflectionType*) override { return S_FALSE; }
+
+private:
+    const hlsl::TypeLayout* mpLayout;
+    uint32_t mOffset;
+    std::vector<std::unique_ptr<TypeReflection>> mMembers;
+};
+
+class VariableReflection final : public ID3D11ShaderReflectionVariable {
+public:
+    VariableReflection(const hlsl::VariableLayout* layout, ID3D11ShaderReflectionConstantBuffer* buffer)
+        : mpLayout(layout), mpBuffer(buffer), mType(layout ? &layout->type[0] : nullptr, 0)
+    {
+    }
+
+    static VariableReflection* Invalid();
+
+    HRESULT STDMETHODCALLTYPE GetDesc(D3D11_SHADER_VARIABLE_DESC* pDesc) override
+    {
+        if (!mpLayout || !pDesc)
+            return E_FAIL;
+        std::memset(pDesc, 0, sizeof(*pDesc));
+        pDesc->Name = mpLayout->name.c_str();
+        pDesc->StartOffset = mpLayout->offset;
+        pDesc->Size = mpLayout->size;
+        pDesc->StartTexture = ~0u;
+        pDesc->StartSampler = ~0u;
+        return S_OK;
+    }
+    ID3D11ShaderReflectionType* STDMETHODCALLTYPE GetType() override
+    {
+        return mpLayout ? static_cast<ID3D11ShaderReflectionType*>(&mType) : TypeReflection::Invalid();
+    }
+    ID3D11ShaderReflectionConstantBuffer* STDMETHODCALLTYPE GetBuffer() override;
+    UINT STDMETHODCALLTYPE GetInterfaceSlot(UINT) override { return ~0u; }
+
+private:
+    const hlsl::VariableLayout* mpLayout;
+    ID3D11ShaderReflectionConstantBuffer* mpBuffer;
+    TypeReflection mType;
+};
+
+class ConstantBufferReflection final : public ID3D11ShaderReflectionConstantBuffer {
+public:
+    explicit ConstantBufferReflection(const hlsl::ConstantBufferLayout* layout) : mpLayout(layout)
+    {
+        if (layout)
+            for (const hlsl::VariableLayout& variable : layout->variables)
+                mVariables.push_back(std::make_unique<VariableReflection>(&variable, this));
+    }
+
+    static ConstantBufferReflection* Invalid()
+    {
+        static ConstantBufferReflection invalid(nullptr);
+        return &invalid;
+    }
+
+    HRESULT STDMETHODCALLTYPE GetDesc(D3D11_SHADER_BUFFER_DESC* pDesc) override
+    {
+        if (!mpLayout || !pDesc)
+            return E_FAIL;
+        pDesc->Name = mpLayout->name.c_str();
+        pDesc->Type = D3D_CT_CBUFFER;
+        pDesc->Variables = static_cast<UINT>(mVariables.size());
+        pDesc->Size = mpLayout->size;
+        pDesc->uFlags = 0;
+        return S_OK;
+    }
+    ID3D11ShaderReflectionVariable* STDMETHODCALLTYPE GetVariableByIndex(UINT Index) override
+    {
+        return Index < mVariables.size() ? static_cast<ID3D11ShaderReflectionVariable*>(mVariables[Index].get())
+                                         : VariableReflection::Invalid();
+    }
+    ID3D11ShaderReflectionVariable* STDMETHODCALLTYPE GetVariableByName(LPCSTR Name) override
+    {
+        VariableReflection* found = Find(Name);
+        return found ? static_cast<ID3D11ShaderReflectionVariable*>(found) : VariableReflection::Invalid();
+    }
+    VariableReflection* Find(LPCSTR Name) const
+    {
+        for (size_t i = 0; mpLayout && Name && i < mpLayout->variables.size(); ++i)
+            if (mpLayout->variables[i].name == Name)
+                return mVariables[i].get();
+        return nullptr;
+    }
+
+private:
+    const hlsl::ConstantBufferLayout* mpLayout;
+    std::vector<std::unique_ptr<VariableReflection>> mVariables;
+};
+
+VariableReflection* VariableReflection::Invalid()
+{
+    static VariableReflection invalid(nullptr, ConstantBufferReflection::Invalid());
+    return &invalid;
+}
+
+ID3D11ShaderReflectionConstantBuffer* STDMETHODCALLTYPE VariableReflection::GetBuffer()
+{
+    return mpBuffer;
+}
+
+D3D_NAME SystemValueOf(const hlsl::SignatureElement& element)
+{
+    struct Named {
+        const char* name;
+        D3D_NAME value;
+    };
+    static constexpr Named kNames[] = {
+        {"SV_POSITION", D3D_NAME_POSITION},       {"SV_CLIPDISTANCE", D3D_NAME_CLIP_DISTANCE},
+        {"SV_CULLDISTANCE", D3D_NAME_CULL_DISTANCE}, {"SV_RENDERTARGETARRAYINDEX", D3D_NAME_RENDER_TARGET_ARRAY_INDEX},
+        {"SV_VIEWPORTARRAYINDEX", D3D_NAME_VIEWPORT_ARRAY_INDEX}, {"SV_VERTEXID", D3D_NAME_VERTEX_ID},
+        {"SV_PRIMITIVEID", D3D_NAME_PRIMITIVE_ID}, {"SV_INSTANCEID", D3D_NAME_INSTANCE_ID},
+        {"SV_ISFRONTFACE", D3D_NAME_IS_FRONT_FACE}, {"SV_SAMPLEINDEX", D3D_NAME_SAMPLE_INDEX},
+        {"SV_TARGET", D3D_NAME_TARGET},           {"SV_DEPTH", D3D_NAME_DEPTH},
+        {"SV_COVERAGE", D3D_NAME_COVERAGE},       {"SV_DEPTHGREATEREQUAL", D3D_NAME_DEPTH_GREATER_EQUAL},
+        {"SV_DEPTHLESSEQUAL", D3D_NAME_DEPTH_LESS_EQUAL},
+    };
+    std::string upper = element.semanticName;
+    for (char& c : upper)
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    for (const Named& named : kNames)
+        if (upper == named.name)
+            return named.value;
+    return D3D_NAME_UNDEFINED;
+}
+
+UINT ProgramType(hlsl::Stage stage)
+{
+    switch (stage) {
+    case hlsl::Stage::Vertex: return D3D11_SHVER_VERTEX_SHADER;
+    case hlsl::Stage::Pixel: return D3D11_SHVER_PIXEL_SHADER;
+    case hlsl::Stage::Geometry: return D3D11_SHVER_GEOMETRY_SHADER;
+    case hlsl::Stage::Hull: return D3D11_SHVER_HULL_SHADER;
+    case hlsl::Stage::Domain: return D3D11_SHVER_DOMAIN_SHADER;
+    case hlsl::Stage::Compute: break;
+    }
+    return D3D11_SHVER_COMPUTE_SHADER;
+}
+
+class ShaderReflection final : public ID3D11ShaderReflection {
+public:
+    ShaderReflection(hlsl::Bytecode bytecode, hlsl::ShaderLayout layout)
+        : mBytecode(std::move(bytecode)), mLayout(std::move(layout))
+    {
+        for (const hlsl::ConstantBufferLayout& buffer : mLayout.constantBuffers)
+            mBuffers.push_back(std::make_unique<ConstantBufferReflection>(&buffer));
+        // The profile's digits: "vs_5_0" is model 5.0.
+        const std::string& profile = mBytecode.profile;
+        if (profile.size() >= 6) {
+            mMajor = static_cast<UINT>(profile[3] - '0');
+            mMinor = static_cast<UINT>(profile[5] - '0');
+        }
+    }
+    virtual ~ShaderReflection() = default;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override
+    {
+        if (!ppvObject)
+            return E_POINTER;
+        if (riid == __uuidof(ID3D11ShaderReflection) || riid == __uuidof(IUnknown)) {
+            *ppvObject = static_cast<ID3D11ShaderReflection*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppvObject = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++mRefCount; }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const ULONG left = --mRefCount;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+    HRESULT STDMETHODCALLTYPE GetDesc(D3D11_SHADER_DESC* pDesc) override
+    {
+        if (!pDesc)
+            return E_FAIL;
+        std::memset(pDesc, 0, sizeof(*pDesc));
+        pDesc->Version = ProgramType(mBytecode.stage) << 16 | mMajor << 4 | mMinor;
+        pDesc->Creator = "Velmora HLSL compiler";
+        pDesc->ConstantBuffers = static_cast<UINT>(mBuffers.size());
+        pDesc->BoundResources = static_cast<UINT>(mBytecode.resources.size());
+        pDesc->InputParameters = static_cast<UINT>(mBytecode.inputs.size());
+        pDesc->OutputParameters = static_cast<UINT>(mBytecode.outputs.size());
+        return S_OK;
+    }
+    ID3D11ShaderReflectionConstantBuffer* STDMETHODCALLTYPE GetConstantBufferByIndex(UINT Index) override
+    {
+        return Index < mBuffers.size() ? static_cast<ID3D11ShaderReflectionConstantBuffer*>(mBuffers[Index].get())
+                                       : ConstantBufferReflection::Invalid();
+    }
+    ID3D11ShaderReflectionConstantBuffer* STDMETHODCALLTYPE GetConstantBufferByName(LPCSTR Name) override
+    {
+        for (size_t i = 0; Name && i < mLayout.constantBuffers.size(); ++i)
+            if (mLayout.constantBuffers[i].name == Name)
+                return mBuffers[i].get();
+        return ConstantBufferReflection::Invalid();
+    }
+    HRESULT STDMETHODCALLTYPE GetResourceBindingDesc(UINT ResourceIndex, D3D11_SHADER_INPUT_BIND_DESC* pDesc) override
+    {
+        if (!pDesc || ResourceIndex >= mBytecode.resources.size())
+            return E_INVALIDARG;
+        const hlsl::ResourceBinding& resource = mBytecode.resources[ResourceIndex];
+        std::memset(pDesc, 0, sizeof(*pDesc));
+        pDesc->Name = resource.name.c_str();
+        pDesc->BindPoint = resource.slot;
+        pDesc->BindCount = 1;
+        switch (resource.kind) {
+        case hlsl::ResourceKind::ConstantBuffer: pDesc->Type = D3D_SIT_CBUFFER; break;
+        case hlsl::ResourceKind::Sampler: pDesc->Type = D3D_SIT_SAMPLER; break;
+        case hlsl::ResourceKind::Texture:
+            pDesc->Type = D3D_SIT_TEXTURE;
+            pDesc->ReturnType = D3D_RETURN_TYPE_FLOAT;
+            pDesc->NumSamples = ~0u;
+            break;
+        case hlsl::ResourceKind::UnorderedAccess:
+            pDesc->Type = D3D_SIT_UAV_RWTYPED;
+            pDesc->ReturnType = D3D_RETURN_TYPE_FLOAT;
+            break;
+        }
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetInputParameterDesc(UINT ParameterIndex, D3D11_SIGNATURE_PARAMETER_DESC* pDesc) override
+    {
+        return Parameter(mBytecode.inputs, ParameterIndex, pDesc);
+    }
+    HRESULT STDMETHODCALLTYPE GetOutputParameterDesc(UINT ParameterIndex, D3D11_SIGNATURE_PARAMETER_DESC* pDesc) override
+    {
+        return Parameter(mBytecode.outputs, ParameterIndex, pDesc);
+    }
+    // Our byte code keeps a hull shader's patch constants among its outputs.
+    HRESULT STDMETHODCALLTYPE GetPatchConstantParameterDesc(UINT, D3D11_SIGNATURE_PARAMETER_DESC*) override
+    {
+        return E_INVALIDARG;
+    }
+    ID3D11ShaderReflectionVariable* STDMETHODCALLTYPE GetVariableByName(LPCSTR Name) override
+    {
+        for (const auto& buffer : mBuffers)
+            if (VariableReflection* found = buffer->Find(Name))
+                return found;
+        return VariableReflection::Invalid();
+    }
+    HRESULT STDMETHODCALLTYPE GetResourceBindingDescByName(LPCSTR Name, D3D11_SHADER_INPUT_BIND_DESC* pDesc) override
+    {
+        for (size_t i = 0; Name && i < mBytecode.resources.size(); ++i)
+            if (mBytecode.resources[i].name == Name)
+                return GetResourceBindingDesc(static_cast<UINT>(i), pDesc);
+        return E_INVALIDARG;
+    }
+    // Instruction counts describe Direct3D's own instruction set, which our byte code has not.
+    UINT STDMETHODCALLTYPE GetMovInstructionCount() override { return 0; }
+    UINT STDMETHODCALLTYPE GetMovcInstructionCount() override { return 0; }
+    UINT STDMETHODCALLTYPE GetConversionInstructionCount() override { return 0; }
+    UINT STDMETHODCALLTYPE GetBitwiseInstructionCount() override { return 0; }
+    D3D_PRIMITIVE STDMETHODCALLTYPE GetGSInputPrimitive() override { return D3D_PRIMITIVE_UNDEFINED; }
+    BOOL STDMETHODCALLTYPE IsSampleFrequencyShader() override { return FALSE; }
+    UINT STDMETHODCALLTYPE GetNumInterfaceSlots() override { return 0; }
+    HRESULT STDMETHODCALLTYPE GetMinFeatureLevel(D3D_FEATURE_LEVEL* pLevel) override
+    {
+        if (!pLevel)
+            return E_INVALIDARG;
+        *pLevel = mMajor >= 5 ? D3D_FEATURE_LEVEL_11_0 : mMinor >= 1 ? D3D_FEATURE_LEVEL_10_1 : D3D_FEATURE_LEVEL_10_0;
+        return S_OK;
+    }
+    UINT STDMETHODCALLTYPE GetThreadGroupSize(UINT* pSizeX, UINT* pSizeY, UINT* pSizeZ) override
+    {
+        UINT* const sizes[] = {pSizeX, pSizeY, pSizeZ};
+        for (int axis = 0; axis < 3; ++axis)
+            if (sizes[axis])
+                *sizes[axis] = mLayout.threadGroup[axis];
+        return mLayout.threadGroup[0] * mLayout.threadGroup[1] * mLayout.threadGroup[2];
+    }
+    UINT64 STDMETHODCALLTYPE GetRequiresFlags() override { return 0; }
+
+private:
+    static HRESULT Parameter(const std::vector<hlsl::SignatureElement>& elements, UINT index,
+                             D3D11_SIGNATURE_PARAMETER_DESC* pDesc)
+    {
+        if (!pDesc || index >= elements.size())
+            return E_INVALIDARG;
+        const hlsl::SignatureElement& element = elements[index];
+        std::memset(pDesc, 0, sizeof(*pDesc));
+        pDesc->SemanticName = element.semanticName.c_str();
+        pDesc->SemanticIndex = element.semanticIndex;
+        pDesc->Register = element.registerIndex;
+        pDesc->SystemValueType = SystemValueOf(element);
+        pDesc->ComponentType = static_cast<D3D_REGISTER_COMPONENT_TYPE>(element.componentType);
+        pDesc->Mask = element.mask;
+        pDesc->ReadWriteMask = element.mask;
+        return S_OK;
+    }
+
+    std::atomic<ULONG> mRefCount{1};
+    hlsl::Bytecode mBytecode;
+    hlsl::ShaderLayout mLayout;
+    std::vector<std::unique_ptr<ConstantBufferReflection>> mBuffers;
+    UINT mMajor = 4;
+    UINT mMinor = 0;
+};
+
+} // namespace
+
+#pragma GCC diagnostic pop
+
+HRESULT WINAPI D3DReflect(LPCVOID pSrcData, SIZE_T SrcDataSize, REFIID pInterface, void** ppReflector)
+{
+    if (!ppReflector) {
+        OutputDebugStringA("D3DReflect: ppReflector is required\n");
+        return E_INVALIDARG;
+    }
+    *ppReflector = nullptr;
+    if (pInterface != __uuidof(ID3D11ShaderReflection)) {
+        OutputDebugStringA("D3DReflect: only ID3D11ShaderReflection is offered\n");
+        return E_NOINTERFACE;
+    }
+    try {
+        hlsl::Bytecode bytecode;
+        hlsl::ShaderLayout layout;
+        std::string error;
+        if (!pSrcData || !hlsl::Deserialize(pSrcData, SrcDataSize, bytecode)) {
+            OutputDebugStringA("D3DReflect: pSrcData is not compiled byte code\n");
+            return E_INVALIDARG;
+        }
+        if (!hlsl::ReflectLayout(bytecode, layout, error)) {
+            OutputDebugStringA(("D3DReflect: " + error + "\n").c_str());
+            return E_FAIL;
+        }
+        *ppReflector = static_cast<ID3D11ShaderReflection*>(new ShaderReflection(std::move(bytecode), std::move(layout)));
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}

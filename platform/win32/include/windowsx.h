@@ -1,0 +1,7 @@
+// Message crackers: the signed client position that mouse messages carry.
+#pragma once
+
+#include <windows.h>
+
+#define GET_X_LPARAM(lp) ((int)(short)LOWORD(lp))
+#define GET_Y_LPARAM(lp) ((int)(short)HIWORD(lp))

@@ -1,0 +1,300 @@
+// What a program reads and changes of its windows: the window data (procedure, user data,
+// styles), the title, and the placement on the screen.
+#include <windows.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <string>
+
+#include "text.h"
+#include "window_size.h"
+#include "window_table.h"
+
+namespace {
+
+LONG_PTR ReadData(HWND window, int index)
+{
+    const win32::WindowRecord* record = win32::FindWindowRecord(window);
+    if (!record) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    const Uint32 flags = SDL_GetWindowFlags(record->sdlWindow);
+    switch (index) {
+    case GWLP_WNDPROC:
+        return reinterpret_cast<LONG_PTR>(record->procedure);
+    case GWLP_USERDATA:
+        return record->userData;
+    case GWLP_HINSTANCE:
+        return reinterpret_cast<LONG_PTR>(record->instance);
+    case GWLP_ID:
+    case GWLP_HWNDPARENT:
+        return 0;
+    case GWL_STYLE:
+        return static_cast<LONG_PTR>(record->style | ((flags & SDL_WINDOW_SHOWN) ? WS_VISIBLE : 0) |
+                                     ((flags & SDL_WINDOW_MINIMIZED) ? WS_MINIMIZE : 0) |
+                                     ((flags & SDL_WINDOW_MAXIMIZED) ? WS_MAXIMIZE : 0));
+    case GWL_EXSTYLE:
+        return static_cast<LONG_PTR>(record->exStyle);
+    default:
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+}
+
+// A new style takes effect on the real window where SDL can carry it: the sizing frame.
+void ChangeStyle(HWND window, int index, DWORD newStyle)
+{
+    win32::WindowRecord* record = win32::FindWindowRecord(window);
+    STYLESTRUCT change{index == GWL_STYLE ? record->style : record->exStyle, newStyle};
+    win32::SendToWindow(window, WM_STYLECHANGING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&change));
+    record = win32::FindWindowRecord(window);
+    if (!record)
+        return;
+    if (index == GWL_STYLE) {
+        record->style = change.styleNew & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
+        SDL_SetWindowResizable(record->sdlWindow, (record->style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
+    } else {
+        record->exStyle = change.styleNew;
+    }
+    win32::SendToWindow(window, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&change));
+}
+
+LONG_PTR WriteData(HWND window, int index, LONG_PTR value)
+{
+    win32::WindowRecord* record = win32::FindWindowRecord(window);
+    if (!record) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    const LONG_PTR previous = ReadData(window, index);
+    switch (index) {
+    case GWLP_WNDPROC:
+        if (!value) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        record->procedure = reinterpret_cast<WNDPROC>(value);
+        return previous;
+    case GWLP_USERDATA:
+        record->userData = value;
+        return previous;
+    case GWLP_HINSTANCE:
+        record->instance = reinterpret_cast<HINSTANCE>(value);
+        return previous;
+    case GWL_STYLE:
+    case GWL_EXSTYLE:
+        ChangeStyle(window, index, static_cast<DWORD>(value));
+        return previous;
+    default:
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+}
+
+// A window of an A class takes its title as UTF-8, one of a W class as a wide string.
+BOOL SetText(HWND window, std::wstring_view text)
+{
+    const win32::WindowRecord* record = win32::FindWindowRecord(window);
+    if (!record) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    const std::wstring wide(text);
+    if (record->unicode)
+        return static_cast<BOOL>(win32::SendToWindow(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str())));
+    const std::string utf8 = win32::WideToUtf8(wide);
+    return static_cast<BOOL>(win32::SendToWindow(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(utf8.c_str())));
+}
+
+const std::wstring* TextOf(HWND window)
+{
+    const win32::WindowRecord* record = win32::FindWindowRecord(window);
+    if (!record) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    return &record->text;
+}
+
+// The outer rectangle Windows would report for the window where it is now.
+RECT LiveWindowRect(const win32::WindowRecord& record)
+{
+    if (SDL_GetWindowFlags(record.sdlWindow) & SDL_WINDOW_MINIMIZED)
+        return win32::WindowRectOf(record);
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowPosition(record.sdlWindow, &x, &y);
+    SDL_GetWindowSize(record.sdlWindow, &width, &height);
+    const RECT insets = win32::FrameInsets(record.style, false);
+    return RECT{x - insets.left, y - insets.top, x + width + insets.right, y + height + insets.bottom};
+}
+
+} // namespace
+
+LONG_PTR WINAPI GetWindowLongPtrW(HWND hWnd, int nIndex)
+{
+    return ReadData(hWnd, nIndex);
+}
+
+LONG_PTR WINAPI GetWindowLongPtrA(HWND hWnd, int nIndex)
+{
+    return ReadData(hWnd, nIndex);
+}
+
+LONG_PTR WINAPI SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong)
+{
+    return WriteData(hWnd, nIndex, dwNewLong);
+}
+
+LONG_PTR WINAPI SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong)
+{
+    return WriteData(hWnd, nIndex, dwNewLong);
+}
+
+// The 32-bit forms hold only what fits in a LONG: styles, the id and the user data.
+LONG WINAPI GetWindowLongW(HWND hWnd, int nIndex)
+{
+    return static_cast<LONG>(ReadData(hWnd, nIndex));
+}
+
+LONG WINAPI GetWindowLongA(HWND hWnd, int nIndex)
+{
+    return static_cast<LONG>(ReadData(hWnd, nIndex));
+}
+
+LONG WINAPI SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong)
+{
+    return static_cast<LONG>(WriteData(hWnd, nIndex, dwNewLong));
+}
+
+LONG WINAPI SetWindowLongA(HWND hWnd, int nIndex, LONG dwNewLong)
+{
+    return static_cast<LONG>(WriteData(hWnd, nIndex, dwNewLong));
+}
+
+BOOL WINAPI SetWindowTextW(HWND hWnd, LPCWSTR lpString)
+{
+    return SetText(hWnd, lpString ? lpString : L"");
+}
+
+BOOL WINAPI SetWindowTextA(HWND hWnd, LPCSTR lpString)
+{
+    return SetText(hWnd, win32::Utf8ToWide(lpString ? lpString : ""));
+}
+
+int WINAPI GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount)
+{
+    const std::wstring* text = TextOf(hWnd);
+    return text ? win32::CopyToBuffer(*text, lpString, nMaxCount) : 0;
+}
+
+int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount)
+{
+    const std::wstring* text = TextOf(hWnd);
+    return text ? win32::CopyToBuffer(win32::WideToUtf8(*text), lpString, nMaxCount) : 0;
+}
+
+int WINAPI GetWindowTextLengthW(HWND hWnd)
+{
+    const std::wstring* text = TextOf(hWnd);
+    return text ? static_cast<int>(text->size()) : 0;
+}
+
+int WINAPI GetWindowTextLengthA(HWND hWnd)
+{
+    const std::wstring* text = TextOf(hWnd);
+    return text ? static_cast<int>(win32::WideToUtf8(*text).size()) : 0;
+}
+
+BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect)
+{
+    const win32::WindowRecord* record = win32::FindWindowRecord(hWnd);
+    if (!record || !lpRect) {
+        SetLastError(record ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    *lpRect = LiveWindowRect(*record);
+    return TRUE;
+}
+
+BOOL WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint)
+{
+    const win32::WindowRecord* record = win32::FindWindowRecord(hWnd);
+    if (!record || !lpPoint)
+        return FALSE;
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(record->sdlWindow, &x, &y);
+    lpPoint->x += x;
+    lpPoint->y += y;
+    return TRUE;
+}
+
+BOOL WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint)
+{
+    const win32::WindowRecord* record = win32::FindWindowRecord(hWnd);
+    if (!record || !lpPoint)
+        return FALSE;
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(record->sdlWindow, &x, &y);
+    lpPoint->x -= x;
+    lpPoint->y -= y;
+    return TRUE;
+}
+
+BOOL WINAPI SetWindowPos(HWND hWnd, HWND, int X, int Y, int cx, int cy, UINT uFlags)
+{
+    win32::WindowRecord* record = win32::FindWindowRecord(hWnd);
+    if (!record) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (uFlags & SWP_SHOWWINDOW)
+        ShowWindow(hWnd, (uFlags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+    record = win32::FindWindowRecord(hWnd);
+    if (!record)
+        return FALSE;
+    if (!(uFlags & SWP_NOSIZE) || !(uFlags & SWP_NOMOVE) || (uFlags & SWP_FRAMECHANGED)) {
+        const RECT current = LiveWindowRect(*record);
+        WINDOWPOS position{hWnd, nullptr, (uFlags & SWP_NOMOVE) ? current.left : X, (uFlags & SWP_NOMOVE) ? current.top : Y,
+                           (uFlags & SWP_NOSIZE) ? current.right - current.left : cx,
+                           (uFlags & SWP_NOSIZE) ? current.bottom - current.top : cy, uFlags};
+        if (!(uFlags & SWP_NOSENDCHANGING))
+            win32::SendToWindow(hWnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&position));
+        record = win32::FindWindowRecord(hWnd);
+        if (!record)
+            return FALSE;
+        const RECT insets = win32::FrameInsets(record->style, false);
+        const int clientWidth = std::max(1, position.cx - static_cast<int>(insets.left + insets.right));
+        const int clientHeight = std::max(1, position.cy - static_cast<int>(insets.top + insets.bottom));
+        if (!(position.flags & SWP_NOSIZE)) {
+            SDL_SetWindowSize(record->sdlWindow, clientWidth, clientHeight);
+            const WPARAM kind = record->lastReportedSize ? record->lastReportedSize->kind : SIZE_RESTORED;
+            record->lastReportedSize = win32::ReportedSize{kind, clientWidth, clientHeight};
+            RECT outer{position.x, position.y, position.x + position.cx, position.y + position.cy};
+            NCCALCSIZE_PARAMS sizes{{outer, outer, outer}, &position};
+            win32::SendToWindow(hWnd, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&sizes));
+        }
+        record = win32::FindWindowRecord(hWnd);
+        if (!record)
+            return FALSE;
+        if (!(position.flags & SWP_NOMOVE)) {
+            SDL_SetWindowPosition(record->sdlWindow, position.x + insets.left, position.y + insets.top);
+            record->lastReportedPosition = POINT{position.x + insets.left, position.y + insets.top};
+        }
+        win32::SendToWindow(hWnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
+    }
+    if (uFlags & SWP_HIDEWINDOW)
+        ShowWindow(hWnd, SW_HIDE);
+    return TRUE;
+}
+
+BOOL WINAPI MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint)
+{
+    return SetWindowPos(hWnd, nullptr, X, Y, nWidth, nHeight, SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0 : SWP_NOREDRAW));
+}
