@@ -52,7 +52,8 @@ bool ModelOBJ::ReadMaterialLibrary(const char* path)
     ReadMaterialStatements(text);
     if (text.StoppedAtLongLine())
     {
-        mProblems.push_back("'" + std::string(path) + "': " + DescribeLongLine(text) + "; the library is read up to it");
+        mProblems.push_back(std::string("'").append(path).append("': ").append(DescribeLongLine(text)).append(
+            "; the library is read up to it"));
     }
     return true;
 }

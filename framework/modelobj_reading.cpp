@@ -275,7 +275,7 @@ bool ModelOBJ::LoadFromFile(const char* path, bool rebuildNormals)
     {
         // The model is dropped whole; what it held is free again for the message.
         Unload();
-        mProblems.push_back("'" + std::string(path) + "' needs more memory than there is; nothing of it is kept");
+        mProblems.push_back(std::string("'").append(path).append("' needs more memory than there is; nothing of it is kept"));
         return false;
     }
 }
@@ -296,8 +296,9 @@ bool ModelOBJ::ReadModel(OBJScanner& text, const char* path, bool rebuildNormals
     ReadElements(text);
     if (text.StoppedAtLongLine())
         mProblems.push_back(DescribeLongLine(text) + "; the file is read up to it");
+    const std::string prefix = std::string("'").append(path).append("': ");
     for (size_t i = ownProblems; i < mProblems.size(); ++i)
-        mProblems[i] = "'" + std::string(path) + "': " + mProblems[i];
+        mProblems[i].insert(0, prefix);
 
     GroupMeshes();
     ComputeBounds(mCenter, mWidth, mHeight, mLength, mRadius);

@@ -11,6 +11,7 @@ packages=(
   libstb-dev libassimp-dev assimp-testmodels libtinyobjloader-dev libimgui-dev
   libpng-dev libjpeg62-turbo-dev libturbojpeg0-dev zlib1g-dev
   xvfb xauth openbox xdotool wmctrl x11-utils imagemagick
+  libimgui-dev
 )
 
 missing=()

@@ -22,5 +22,7 @@ const std::vector<Scene>& PixelScenes();
 const std::vector<Scene>& MathScenes();
 // The fill-rule table, scissor rectangles, state saved and restored, the DXGI chain.
 const std::vector<Scene>& StateScenes();
+// D3DX11SaveTextureToFile: the target saved in each lossless format and loaded back.
+const std::vector<Scene>& SaveTextureScenes();
 
 } // namespace scenes

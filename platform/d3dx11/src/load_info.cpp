@@ -39,7 +39,8 @@ bool ChannelOrder(DXGI_FORMAT format, int order[4])
 
 void Convert(Image& image, DXGI_FORMAT to)
 {
-    int from[4], into[4];
+    int from[4] = {0, 1, 2, 3};
+    int into[4] = {0, 1, 2, 3};
     ChannelOrder(image.format, from);
     ChannelOrder(to, into);
     for (MipLevel& level : image.levels) {

@@ -1,6 +1,10 @@
 // PNG and JPEG for the Windows build through stb, which the cross compiler can build; the
 // Linux build uses libpng and libjpeg-turbo. The size is checked from the header first.
 #include <stb_image.h>
+// The writer is compiled in here with its functions kept to this file, so that a program that
+// links its own copy of stb's writer links ours too.
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
 #include <climits>
