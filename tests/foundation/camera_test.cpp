@@ -222,9 +222,9 @@ using CameraDeathTest = testing::Test;
 TEST_F(CameraDeathTest, ProjectionPreconditionsAreDebugAssertions)
 {
     Camera camera;
-    EXPECT_DEBUG_DEATH(camera.SetProjection(1.0f, 1.0f, 10.0f, 10.000005f), "farZ, nearZ");
-    EXPECT_DEBUG_DEATH(camera.SetProjection(1.0f, 0.0f, 1.0f, 100.0f), "aspectRatio");
-    EXPECT_DEBUG_DEATH(camera.SetProjection(0.0f, 1.0f, 1.0f, 100.0f), "fovAngleY");
+    EXPECT_DEBUG_DEATH(camera.SetProjection(1.0f, 1.0f, 10.0f, 10.000005f), "FarZ, NearZ");
+    EXPECT_DEBUG_DEATH(camera.SetProjection(1.0f, 0.0f, 1.0f, 100.0f), "AspectRatio");
+    EXPECT_DEBUG_DEATH(camera.SetProjection(0.0f, 1.0f, 1.0f, 100.0f), "FovAngleY");
 }
 
 TEST_F(CameraDeathTest, TurningAboutAZeroRightAxisIsADebugAssertion)
