@@ -28,9 +28,11 @@ fuzz: deps
 	cmake --build --preset fuzz -j $(JOBS)
 	./scripts/run-fuzzers.sh build-fuzz
 
-# The README's picture: the demo's first frames on a virtual display.
+# The README's pictures: the demo's first frames on a virtual display, and with the overlay
+# shown (F1).
 screenshot: build
 	./scripts/capture-demo.sh docs/screenshot.png 2 build
+	./scripts/capture-demo.sh docs/screenshot-overlay.png 3 build F1
 
 # The end-to-end test's reference picture of the demo's first frame, after its look changed on
 # purpose: the test writes what it sees to tests/demo/reference/first_frame.png. Look at it

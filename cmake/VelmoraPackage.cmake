@@ -67,6 +67,8 @@ velmora_package(velmora_d3dx11 d3dx11 HEADERS ${d3dx11_headers})
 velmora_package(velmora_stb stb)
 velmora_package(velmora_files files)
 velmora_package(velmora_objreader objreader HEADERS ${objreader_headers})
+# Dear ImGui's backends, which the framework's overlay draws with.
+velmora_package(velmora_imgui imgui)
 velmora_package(velmora_framework framework HEADERS ${framework_headers})
 
 install(EXPORT VelmoraTargets NAMESPACE Velmora:: DESTINATION ${VELMORA_INSTALL_CMAKEDIR})

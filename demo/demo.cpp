@@ -19,11 +19,6 @@ const int kFailedStartExitCode = 1;
 const float kCameraSpeed = 15.0f;
 const double kRadiansPerPixel = 0.0087266;
 
-bool IsKeyDown(int virtualKey)
-{
-    return (GetAsyncKeyState(virtualKey) & 0x8000) != 0;
-}
-
 POINT CursorPosition(LPARAM lParam)
 {
     POINT position;
@@ -58,6 +53,12 @@ Demo::~Demo()
         delete mpConstantBuffer;
         mpConstantBuffer = NULL;
     }
+    if (mpLightBuffer)
+    {
+        mpLightBuffer->Release();
+        delete mpLightBuffer;
+        mpLightBuffer = NULL;
+    }
 }
 
 void Demo::Init()
@@ -68,6 +69,7 @@ void Demo::Init()
 
     mpEffect = Effect::Create(mpDeviceManager, kShaderPath, "VSMain", "PSMain", NULL, NULL, NULL, false);
     mpConstantBuffer = ConstantBuffer::Create(mpDeviceManager, sizeof(FrameConstants));
+    mpLightBuffer = ConstantBuffer::Create(mpDeviceManager, sizeof(LightConstants));
 
     mCamera.SetPosition(XMVectorSet(0.0f, 20.0f, -50.0f, 0.0f));
     mCamera.SetUpVector(XMVectorSet(0.0f, 1.0f, 0.0f, 0.0f));
@@ -78,9 +80,13 @@ void Demo::Init()
     if (mpEffect)
         mpMesh = ResourceManager::GetInstance()->LoadMesh(kModelPath, mpEffect);
 
-    // Each failure has been reported where it happened; without all three there is nothing to draw.
-    if (!mpEffect || !mpConstantBuffer || !mpMesh)
+    // Each failure has been reported where it happened; without all four there is nothing to draw.
+    if (!mpEffect || !mpConstantBuffer || !mpLightBuffer || !mpMesh)
+    {
         PostQuitMessage(kFailedStartExitCode);
+        return;
+    }
+    CreateOverlay();
 }
 
 void Demo::Update(float seconds)
@@ -99,7 +105,7 @@ void Demo::Update(float seconds)
 
 void Demo::Render()
 {
-    if (!mpEffect || !mpConstantBuffer || !mpMesh)
+    if (!mpEffect || !mpConstantBuffer || !mpLightBuffer || !mpMesh)
         return;
 
     mpDeviceManager->Clear(0.0f, 0.0f, 1.0f, 0.0f);
@@ -109,14 +115,18 @@ void Demo::Render()
     XMMATRIX worldViewProj = XMMatrixMultiply(XMMatrixMultiply(world, mCamera.GetView()), mCamera.GetProjection());
     XMStoreFloat4x4(&constants.worldViewProj, worldViewProj);
     XMStoreFloat4x4(&constants.worldMatrix, world);
-    XMStoreFloat4(&constants.lightDirection, XMVector3Normalize(XMVectorSet(0.0f, 1.0f, 1.0f, 0.0f)));
+    XMStoreFloat4(&constants.lightDirection, XMVector3Normalize(XMVectorSet(mLight.direction.x, mLight.direction.y,
+                                                                            mLight.direction.z, 0.0f)));
+    LightConstants light;
+    light.lightColour = XMFLOAT4(mLight.colour.x, mLight.colour.y, mLight.colour.z, 1.0f);
 
     mpConstantBuffer->Update(&constants, sizeof(FrameConstants));
+    mpLightBuffer->Update(&light, sizeof(LightConstants));
     mpEffect->Apply();
 
-    ID3D11Buffer* constantBuffers[1] = {mpConstantBuffer->GetBuffer()};
+    ID3D11Buffer* constantBuffers[2] = {mpConstantBuffer->GetBuffer(), mpLightBuffer->GetBuffer()};
     mpDeviceManager->mpContext->VSSetConstantBuffers(0, 1, constantBuffers);
-    mpDeviceManager->mpContext->PSSetConstantBuffers(0, 1, constantBuffers);
+    mpDeviceManager->mpContext->PSSetConstantBuffers(0, 2, constantBuffers);
 
     for (int i = 0; i < mpMesh->GetSubsetCount(); ++i)
     {
@@ -125,6 +135,7 @@ void Demo::Render()
         mpMesh->DrawSubset(i);
     }
 
+    RenderOverlay(mCamera, mLight);
     mpDeviceManager->Present();
 }
 

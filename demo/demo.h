@@ -1,5 +1,5 @@
 // The demo scene: a textured model under one directional light, seen through a camera that
-// W, A, S, D move and left-button drags turn.
+// W, A, S, D move and left-button drags turn. F1 shows the overlay, whose sliders change the light.
 #pragma once
 
 #include <windows.h>
@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "camera.h"
+#include "overlay.h"
 #include "velmora.h"
 
 class ConstantBuffer;
@@ -27,6 +28,13 @@ static_assert(offsetof(FrameConstants, worldViewProj) == 0, "worldViewProj start
 static_assert(offsetof(FrameConstants, worldMatrix) == 64, "worldMatrix follows at byte 64");
 static_assert(offsetof(FrameConstants, lightDirection) == 128, "lightDirection follows at byte 128");
 
+// The light's colour, which the overlay's colour control changes: the pixel stage's slot 1.
+struct LightConstants
+{
+    XMFLOAT4 lightColour;
+};
+static_assert(sizeof(LightConstants) == 16, "the shader's light buffer is 16 bytes");
+
 class alignas(16) Demo : public Velmora
 {
 public:
@@ -42,5 +50,7 @@ public:
     Effect* mpEffect = NULL;
     Mesh* mpMesh = NULL;
     ConstantBuffer* mpConstantBuffer = NULL;
+    ConstantBuffer* mpLightBuffer = NULL;
     POINT mLastMousePos = {0, 0};
+    LightSettings mLight = {{0.0f, 1.0f, 1.0f}, {1.0f, 0.96f, 0.9f}};
 };

@@ -204,6 +204,8 @@ void DeviceManager::Clear(float red, float green, float blue, float alpha)
 void DeviceManager::Present()
 {
     mpSwapChain->Present(0, 0);
+    mLastFrameDrawCalls = mDrawCalls;
+    mDrawCalls = 0;
 }
 
 void DeviceManager::BindBackBuffer()

@@ -50,6 +50,9 @@ public:
     bool mFixedSize = false;
     int mWidth = 0;
     int mHeight = 0;
+    // Draws of the frame being built, counted by those who draw; Present keeps them as the last frame's.
+    int mDrawCalls = 0;
+    int mLastFrameDrawCalls = 0;
 
 private:
     void CreateStateObjects();

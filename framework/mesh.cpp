@@ -85,6 +85,7 @@ void Mesh::DrawIndexRange(D3D11_PRIMITIVE_TOPOLOGY topology, int indexCount, int
     pContext->IASetVertexBuffers(0, 1, &mpVertexBuffer, &stride, &offset);
     pContext->IASetPrimitiveTopology(topology);
     pContext->DrawIndexed(indexCount, startIndex, 0);
+    ++mpDeviceManager->mDrawCalls;
 }
 
 void Mesh::DrawSubset(int index)

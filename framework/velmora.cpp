@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include "devicemanager.h"
+#include "overlay.h"
 #include "resourcemanager.h"
 
 Velmora* gApplication = NULL;
@@ -18,6 +19,12 @@ Velmora::Velmora(HINSTANCE hInstance)
 
 Velmora::~Velmora()
 {
+    if (mpOverlay)
+    {
+        mpOverlay->Release();
+        delete mpOverlay;
+        mpOverlay = NULL;
+    }
     if (mpDeviceManager)
     {
         mpDeviceManager->Release();
@@ -37,6 +44,25 @@ void Velmora::Init()
 
 void Velmora::Update(float)
 {
+}
+
+void Velmora::CreateOverlay()
+{
+    if (mpDeviceManager && !mpOverlay)
+        mpOverlay = Overlay::Create(mMainWindow, mpDeviceManager);
+}
+
+void Velmora::RenderOverlay(const Camera& camera, LightSettings& light)
+{
+    if (mpOverlay)
+        mpOverlay->Render(camera, light);
+}
+
+bool Velmora::IsKeyDown(int virtualKey) const
+{
+    if (mpOverlay && mpOverlay->WantsKeyboard())
+        return false;
+    return (GetAsyncKeyState(virtualKey) & 0x8000) != 0;
 }
 
 void Velmora::Render()
@@ -239,6 +265,11 @@ LRESULT CALLBACK StaticWndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam
         return 0;
     }
     if (gApplication)
+    {
+        LRESULT result = 0;
+        if (gApplication->mpOverlay && gApplication->mpOverlay->HandleMessage(hWnd, msg, wParam, lParam, result))
+            return result;
         return gApplication->MsgProc(msg, wParam, lParam);
+    }
     return DefWindowProcW(hWnd, msg, wParam, lParam);
 }

@@ -8,7 +8,10 @@
 
 #include "frametimer.h"
 
+class Camera;
 class DeviceManager;
+class Overlay;
+struct LightSettings;
 
 class Velmora
 {
@@ -25,6 +28,15 @@ public:
     virtual LRESULT MsgProc(UINT msg, WPARAM wParam, LPARAM lParam);
     virtual void OnResize();
 
+    // The overlay (frame statistics, camera, light and fill-mode controls; F1 shows it) is the
+    // application's for two calls: CreateOverlay once after Init, RenderOverlay every frame
+    // after the scene's draws and before Present. The base then hands it the window's messages
+    // first and releases it before the device. Without it, or when it cannot start, both do nothing.
+    void CreateOverlay();
+    void RenderOverlay(const Camera& camera, LightSettings& light);
+    // A key polled for the scene (bit 15 of GetAsyncKeyState): up while the overlay takes the keyboard.
+    bool IsKeyDown(int virtualKey) const;
+
     // The exit code carried by the quit message.
     int Run();
 
@@ -33,6 +45,7 @@ public:
     float GetTotalSeconds() const { return mTimer.GetTotalSeconds(); }
 
     DeviceManager* mpDeviceManager = NULL;
+    Overlay* mpOverlay = NULL;
     HWND mMainWindow = NULL;
     HINSTANCE mInstance = NULL;
     bool mPaused = false;

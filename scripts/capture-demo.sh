@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs the demo on a private Xvfb for a few seconds and saves what its window showed as a PNG.
-# Usage: scripts/capture-demo.sh <output.png> [seconds] [build dir]
+# Usage: scripts/capture-demo.sh <output.png> [seconds] [build dir] [key]
+# A key (an X key name: F1 shows the overlay) is pressed in the window when it appears.
 set -euo pipefail
-output=${1:?usage: capture-demo.sh <output.png> [seconds] [build dir]}
+output=${1:?usage: capture-demo.sh <output.png> [seconds] [build dir] [key]}
 seconds=${2:-3}
 build_dir=${3:-build}
+key=${4:-}
 cd "$(dirname "$0")/.."
 case "$output" in /*) ;; *) output="$PWD/$output" ;; esac
 mkdir -p "$(dirname "$output")"
@@ -30,6 +32,7 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -n "$window" ] || { echo "capture-demo: no window titled Velmora appeared" >&2; exit 1; }
+[ -z "$key" ] || xdotool windowfocus --sync "$window" key "$key"
 sleep "$seconds"
 import -window "$window" "$output"
 echo "The demo ran for ${seconds} s on a virtual display; its window is saved in $output"

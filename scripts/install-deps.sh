@@ -8,9 +8,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libepoxy-dev libegl-dev libgl1-mesa-dri
   libshaderc-dev glslang-dev spirv-tools libspirv-cross-c-shared-dev
-  libstb-dev libassimp-dev assimp-testmodels libtinyobjloader-dev
+  libstb-dev libassimp-dev assimp-testmodels libtinyobjloader-dev libimgui-dev
   libpng-dev libjpeg62-turbo-dev libturbojpeg0-dev zlib1g-dev
   xvfb xauth openbox xdotool wmctrl x11-utils imagemagick
+  libimgui-dev
 )
 
 missing=()

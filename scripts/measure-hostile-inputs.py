@@ -87,7 +87,7 @@ models = [
      write("undefined.obj", b"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/1 2/2 3/3\nf 1//1 2//1 3//1\nf 1//2 2//2 3//2\n")),
     ("OBJ: `mtllib` naming a link to `/dev/zero`", write("zero.obj", b"mtllib zero.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n")),
     ("OBJ: `mtllib` naming a FIFO", write("fifomtl.obj", b"mtllib fifo.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n")),
-    ("OBJ: a 10-million-triangle grid (0.8 GB)", grid("grid.obj", 2236)),
+    ("OBJ: a 10-million-triangle grid (1.1 GB)", grid("grid.obj", 2236)),
 ]
 textures = [
     ("texture: `/dev/zero`", "/dev/zero"),

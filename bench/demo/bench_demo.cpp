@@ -1,11 +1,12 @@
 // The demo scene drawn through the framework against the same car drawn by plain OpenGL,
 // frame by frame in alternation in one run, and the real demo binary's time from process
-// start to its first presented frame with its peak memory.
+// start to its first presented frame with its peak memory, against the floor program's.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "framework_scene.h"
@@ -16,7 +17,9 @@ namespace {
 
 constexpr int kWarmUpFrames = 3;
 constexpr int kFrames = 100;
-constexpr int kStartUps = 5;
+constexpr int kStartUps = 7;
+// The warm demo's most start-up time against the floor program's.
+constexpr double kStartUpGoal = 1.2;
 // The framework's least share of plain OpenGL's frame rate.
 constexpr double kGoal = 0.90;
 
@@ -92,32 +95,66 @@ bool CompareFrameRates()
     return ratio >= kGoal;
 }
 
-bool MeasureStartUp()
-{
-    bench::StartUpProbe probe;
-    if (!probe.Create())
-        return false;
+struct StartUps {
     std::vector<double> milliseconds;
     std::vector<double> megabytes;
     bool closedCleanly = true;
-    for (int round = 0; round < kStartUps; ++round) {
-        const std::optional<bench::StartUp> startUp = probe.Measure(VELMORA_DEMO_PATH);
-        if (!startUp)
-            return false;
-        milliseconds.push_back(startUp->millisecondsToFirstFrame);
-        megabytes.push_back(double(startUp->peakResidentKilobytes) / 1024.0);
-        closedCleanly = closedCleanly && startUp->exitCode == 0;
+};
+
+bool Start(bench::StartUpProbe& probe, const char* program, StartUps& into)
+{
+    const std::optional<bench::StartUp> startUp = probe.Measure(program);
+    if (!startUp)
+        return false;
+    into.milliseconds.push_back(startUp->millisecondsToFirstFrame);
+    into.megabytes.push_back(double(startUp->peakResidentKilobytes) / 1024.0);
+    into.closedCleanly = into.closedCleanly && startUp->exitCode == 0;
+    return true;
+}
+
+void Print(const char* what, const StartUps& starts)
+{
+    std::printf("  %s: first frame median %.0f ms (%.0f to %.0f), peak resident median %.1f MB\n", what,
+                Median(starts.milliseconds), *std::min_element(starts.milliseconds.begin(), starts.milliseconds.end()),
+                *std::max_element(starts.milliseconds.begin(), starts.milliseconds.end()), Median(starts.megabytes));
+}
+
+// The demo's starts against the floor program's, alternating. The first demo start finds the
+// shader caches (ours and the driver's) empty, in a cache home of this run; the rest find them
+// warm.
+bool MeasureStartUp()
+{
+    char cacheHome[] = "/tmp/bench_demo_cache_XXXXXX";
+    if (!mkdtemp(cacheHome)) {
+        std::fprintf(stderr, "bench_demo: cannot make a cache folder\n");
+        return false;
     }
-    std::printf("Demo binary on a virtual display, %d starts\n"
-                "  process start to first presented frame: median %.0f ms (%.0f to %.0f)\n"
-                "  peak resident memory: median %.1f MB (%.1f to %.1f); %s\n",
-                kStartUps, Median(milliseconds), *std::min_element(milliseconds.begin(), milliseconds.end()),
-                *std::max_element(milliseconds.begin(), milliseconds.end()), Median(megabytes),
-                *std::min_element(megabytes.begin(), megabytes.end()),
-                *std::max_element(megabytes.begin(), megabytes.end()),
-                closedCleanly ? "every run ended with exit code 0 when its window was closed"
-                              : "a run did NOT end with exit code 0 when its window was closed");
-    return closedCleanly;
+    setenv("XDG_CACHE_HOME", cacheHome, 1);
+    bench::StartUpProbe probe;
+    if (!probe.Create())
+        return false;
+    StartUps cold;
+    StartUps warm;
+    StartUps floor;
+    if (!Start(probe, VELMORA_DEMO_PATH, cold))
+        return false;
+    for (int round = 0; round < kStartUps; ++round) {
+        if (!Start(probe, VELMORA_FLOOR_PATH, floor) || !Start(probe, VELMORA_DEMO_PATH, warm))
+            return false;
+    }
+    const double ratio = Median(warm.milliseconds) / Median(floor.milliseconds);
+    std::printf("Start-up on a virtual display, process start to first presented frame, %d starts each, "
+                "alternating\n",
+                kStartUps);
+    Print("floor (SDL2 + GL, one cleared frame)", floor);
+    Print("demo, warm shader caches", warm);
+    std::printf("  demo, cold shader caches (first start): %.0f ms\n", cold.milliseconds[0]);
+    std::printf("  warm demo / floor: %.2f (goal <= %.1f); %s\n", ratio, kStartUpGoal,
+                warm.closedCleanly && cold.closedCleanly
+                    ? "every demo run ended with exit code 0 when its window was closed"
+                    : "a demo run did NOT end with exit code 0 when its window was closed");
+    const std::string remove = std::string("rm -rf ") + cacheHome;
+    return std::system(remove.c_str()) == 0 && warm.closedCleanly && cold.closedCleanly;
 }
 
 } // namespace

@@ -64,5 +64,8 @@ velmora_pkg_config(d3dcompiler DESCRIPTION "Direct3D's HLSL compiler interface" 
 velmora_pkg_config(d3dx11 DESCRIPTION "D3DX11 shader compilation and textures from files" LIBRARY HEADERS
     REQUIRES velmora-d3d11 LINK_REQUIRES velmora-d3dcompiler velmora-files libpng libturbojpeg)
 velmora_pkg_config(objreader DESCRIPTION "Wavefront OBJ and MTL reader" LIBRARY HEADERS LINK_REQUIRES velmora-files)
+velmora_pkg_config(imgui DESCRIPTION "Dear ImGui's Win32 and Direct3D 11 backends" LIBRARY
+    REQUIRES imgui velmora-d3d11 velmora-win32)
 velmora_pkg_config(framework DESCRIPTION "Velmora's Direct3D 11 rendering framework" LIBRARY HEADERS
-    REQUIRES velmora-d3dx11 velmora-d3d11 velmora-dxerr velmora-xnamath velmora-win32 velmora-objreader assimp)
+    REQUIRES velmora-d3dx11 velmora-d3d11 velmora-dxerr velmora-xnamath velmora-win32 velmora-objreader assimp
+    LINK_REQUIRES velmora-imgui)

@@ -11,6 +11,12 @@ cbuffer FrameConstants : register(b0)
     float4 lightDirection;
 };
 
+// The key light's colour; w is 1.
+cbuffer LightConstants : register(b1)
+{
+    float4 lightColour;
+};
+
 Texture2D diffuseMap : register(t0);
 SamplerState diffuseSampler : register(s0);
 
@@ -39,7 +45,6 @@ PixelInput VSMain(VertexInput input)
 
 float4 PSMain(PixelInput input) : SV_TARGET
 {
-    float3 keyColour = float3(1.0, 0.96, 0.9);
     float3 fillColour = float3(0.32, 0.36, 0.45);
     float3 skyAmbient = float3(0.30, 0.33, 0.40);
     float3 groundAmbient = float3(0.10, 0.09, 0.09);
@@ -53,7 +58,7 @@ float4 PSMain(PixelInput input) : SV_TARGET
     float key = saturate(dot(n, toKey));
     float fill = saturate(dot(n, toFill));
     float3 ambient = lerp(groundAmbient, skyAmbient, 0.5 + 0.5 * n.y);
-    float3 light = ambient + key * keyColour + fill * fillColour;
+    float3 light = ambient + key * lightColour.rgb + fill * fillColour;
 
     float4 albedo = diffuseMap.Sample(diffuseSampler, input.texCoord);
     float glow = 1.0 - albedo.a;

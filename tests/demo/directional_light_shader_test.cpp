@@ -19,6 +19,8 @@ const char* const kShaderPath = "framework/Shaders/DirectionalLight.hlsl";
 
 // The scene's light: normalise(0, 1, 1).
 constexpr float kToLight[3] = {0.0f, 0.70710677f, 0.70710677f};
+// The demo's key-light colour, which the overlay can change: slot 1 of the pixel stage.
+constexpr float kLightColour[4] = {1.0f, 0.96f, 0.9f, 1.0f};
 
 hlsl::Bytecode CompileOrFail(const char* entryPoint, const char* profile)
 {
@@ -52,12 +54,21 @@ TEST(DirectionalLightShader, BothStagesReadThe144ByteFrameConstantsFromSlotZero)
     for (hlsl::Bytecode code : {CompileOrFail("VSMain", "vs_4_0"), CompileOrFail("PSMain", "ps_4_0")})
     {
         auto constants = std::find_if(code.resources.begin(), code.resources.end(), [](const hlsl::ResourceBinding& b) {
-            return b.kind == hlsl::ResourceKind::ConstantBuffer;
+            return b.kind == hlsl::ResourceKind::ConstantBuffer && b.slot == 0;
         });
         ASSERT_NE(constants, code.resources.end()) << code.entryPoint;
-        EXPECT_EQ(constants->slot, 0u) << code.entryPoint;
         EXPECT_EQ(constants->byteSize, 144u) << code.entryPoint;
     }
+}
+
+TEST(DirectionalLightShader, PixelStageReadsThe16ByteLightColourFromSlotOne)
+{
+    hlsl::Bytecode ps = CompileOrFail("PSMain", "ps_4_0");
+    auto light = std::find_if(ps.resources.begin(), ps.resources.end(), [](const hlsl::ResourceBinding& b) {
+        return b.kind == hlsl::ResourceKind::ConstantBuffer && b.slot == 1;
+    });
+    ASSERT_NE(light, ps.resources.end());
+    EXPECT_EQ(light->byteSize, 16u);
 }
 
 TEST(DirectionalLightShader, PixelStageSamplesTextureZeroWithSamplerZero)
@@ -122,7 +133,7 @@ protected:
 
     void Draw(const std::vector<SceneVertex>& vertices, const FrameConstants& frame, GLuint texture)
     {
-        mTarget.Draw(mProgram, mVertexCode, mPixel, vertices, &frame.worldViewProj[0], texture);
+        mTarget.Draw(mProgram, mVertexCode, mPixel, vertices, &frame.worldViewProj[0], kLightColour, texture);
     }
 
     static bool IsClearColour(std::array<float, 4> pixel)

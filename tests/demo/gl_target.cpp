@@ -114,15 +114,18 @@ GLuint GlTarget::Link(const hlsl::GlslShader& vertex, const hlsl::GlslShader& pi
 }
 
 void GlTarget::Draw(GLuint program, const hlsl::Bytecode& vertexCode, const hlsl::GlslShader& pixel,
-                    const std::vector<SceneVertex>& triangles, const float* constants, GLuint texture)
+                    const std::vector<SceneVertex>& triangles, const float* constants, const float* lightColour,
+                    GLuint texture)
 {
-    GLuint buffers[2];
-    glCreateBuffers(2, buffers);
+    GLuint buffers[3];
+    glCreateBuffers(3, buffers);
     GLuint vertexBuffer = buffers[0];
     GLuint constantBuffer = buffers[1];
+    GLuint lightBuffer = buffers[2];
     glNamedBufferData(vertexBuffer, static_cast<GLsizeiptr>(triangles.size() * sizeof(SceneVertex)), triangles.data(),
                       GL_STATIC_DRAW);
     glNamedBufferData(constantBuffer, 144, constants, GL_DYNAMIC_DRAW);
+    glNamedBufferData(lightBuffer, 16, lightColour, GL_DYNAMIC_DRAW);
 
     GLuint vertexArray = 0;
     glCreateVertexArrays(1, &vertexArray);
@@ -149,6 +152,7 @@ void GlTarget::Draw(GLuint program, const hlsl::Bytecode& vertexCode, const hlsl
 
     glBindBufferBase(GL_UNIFORM_BUFFER, hlsl::UniformBufferBinding(hlsl::Stage::Vertex, 0), constantBuffer);
     glBindBufferBase(GL_UNIFORM_BUFFER, hlsl::UniformBufferBinding(hlsl::Stage::Pixel, 0), constantBuffer);
+    glBindBufferBase(GL_UNIFORM_BUFFER, hlsl::UniformBufferBinding(hlsl::Stage::Pixel, 1), lightBuffer);
     for (const hlsl::GlslSampler& sampler : pixel.samplers)
         glProgramUniform1i(program, glGetUniformLocation(program, sampler.glName.c_str()),
                            static_cast<GLint>(sampler.textureSlot));
@@ -168,7 +172,7 @@ void GlTarget::Draw(GLuint program, const hlsl::Bytecode& vertexCode, const hlsl
 
     glBindVertexArray(0);
     glDeleteVertexArrays(1, &vertexArray);
-    glDeleteBuffers(2, buffers);
+    glDeleteBuffers(3, buffers);
 }
 
 GLuint GlTarget::SolidTexture(std::array<unsigned char, 4> rgba)

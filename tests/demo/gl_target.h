@@ -35,11 +35,13 @@ public:
     // Links the translated pair; 0 with `error` set on failure.
     GLuint Link(const hlsl::GlslShader& vertex, const hlsl::GlslShader& pixel, std::string& error);
 
-    // Clears to the demo's blue, binds `constants` (144 bytes) to slot 0 of both stages and
-    // `texture` with a linear sampler to slot 0 of the pixel stage, and draws the triangles
-    // with the vertex inputs placed where the vertex shader's signature says.
+    // Clears to the demo's blue, binds `constants` (144 bytes) to slot 0 of both stages,
+    // `lightColour` (4 floats) to slot 1 and `texture` with a linear sampler to slot 0 of the
+    // pixel stage, and draws the triangles with the vertex inputs placed where the vertex
+    // shader's signature says.
     void Draw(GLuint program, const hlsl::Bytecode& vertexCode, const hlsl::GlslShader& pixel,
-              const std::vector<SceneVertex>& triangles, const float* constants, GLuint texture);
+              const std::vector<SceneVertex>& triangles, const float* constants, const float* lightColour,
+              GLuint texture);
 
     // A 1 x 1 RGBA texture of the given bytes.
     GLuint SolidTexture(std::array<unsigned char, 4> rgba);

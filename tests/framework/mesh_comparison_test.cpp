@@ -83,6 +83,10 @@ protected:
         ASSERT_NE(mpLit, nullptr);
         mpConstants = ConstantBuffer::Create(mpDeviceManager, sizeof(LitConstants));
         ASSERT_NE(mpConstants, nullptr);
+        mpLightColour = ConstantBuffer::Create(mpDeviceManager, sizeof(XMFLOAT4));
+        ASSERT_NE(mpLightColour, nullptr);
+        const XMFLOAT4 white(1.0f, 1.0f, 1.0f, 1.0f);
+        mpLightColour->Update(&white, sizeof(white));
     }
 
     void TearDown() override
@@ -90,6 +94,7 @@ protected:
         Free(mpEffect);
         Free(mpLit);
         Free(mpConstants);
+        Free(mpLightColour);
         DeviceTest::TearDown();
     }
 
@@ -129,9 +134,9 @@ protected:
 
         mpDeviceManager->Clear(0, 0, 0, 0);
         (lit ? mpLit : mpEffect)->Apply();
-        ID3D11Buffer* buffers[1] = { mpConstants->GetBuffer() };
+        ID3D11Buffer* buffers[2] = { mpConstants->GetBuffer(), mpLightColour->GetBuffer() };
         mpDeviceManager->mpContext->VSSetConstantBuffers(0, 1, buffers);
-        mpDeviceManager->mpContext->PSSetConstantBuffers(0, 1, buffers);
+        mpDeviceManager->mpContext->PSSetConstantBuffers(0, 2, buffers);
         for (int i = 0; i < pMesh->GetSubsetCount(); ++i)
         {
             ID3D11ShaderResourceView* views[1] = { pMesh->GetSubset(i)->mpDiffuseMap };
@@ -151,6 +156,7 @@ protected:
     Effect* mpEffect = NULL;
     Effect* mpLit = NULL;
     ConstantBuffer* mpConstants = NULL;
+    ConstantBuffer* mpLightColour = NULL;  // the key light's colour, slot 1 of the pixel stage
 };
 
 TEST_F(MeshComparisonTest, BothFactoriesDrawTheSameSpiderUpToTheImportersMirroring)

@@ -10,6 +10,7 @@
 #include "activation.h"
 #include "message_queue.h"
 #include "mouse_capture.h"
+#include "mouse_input.h"
 #include "painting.h"
 #include "text.h"
 #include "win32_sdl.h"
@@ -190,6 +191,7 @@ BOOL WINAPI DestroyWindow(HWND hWnd)
     }
     win32::ForgetActivation(hWnd);
     win32::ForgetCapture(hWnd);
+    win32::ForgetMouseTracking(hWnd);
     win32::ForgetTimersAndPaint(hWnd);
     win32::SendToWindow(hWnd, WM_DESTROY, 0, 0);
     win32::SendToWindow(hWnd, WM_NCDESTROY, 0, 0);

@@ -44,7 +44,6 @@ struct Registration {
     const char* function;
     UINT style;
     WNDPROC procedure;
-    HINSTANCE instance;
     HCURSOR cursor;
     HBRUSH background;
     bool hasName;
@@ -62,8 +61,7 @@ ATOM Register(const Registration& registration)
     if (win32::FindWindowClass(registration.name.c_str()))
         return Fail(registration.function, "class " + name + " is already registered", ERROR_CLASS_ALREADY_EXISTS);
     win32::WindowClass& added = Classes().emplace_back(win32::WindowClass{gNextAtom++, registration.name, registration.style,
-                                                                          registration.procedure, registration.instance,
-                                                                          registration.cursor, registration.background,
+                                                                          registration.procedure, registration.cursor, registration.background,
                                                                           registration.unicode});
     return added.atom;
 }
@@ -71,8 +69,7 @@ ATOM Register(const Registration& registration)
 template <typename Description>
 Registration Describe(const char* function, const Description& description, bool unicode)
 {
-    Registration registration{function, description.style, description.lpfnWndProc, description.hInstance,
-                              description.hCursor, description.hbrBackground, description.lpszClassName != nullptr,
+    Registration registration{function, description.style, description.lpfnWndProc, description.hCursor, description.hbrBackground, description.lpszClassName != nullptr,
                               {}, unicode};
     if (!description.lpszClassName)
         return registration;

@@ -12,7 +12,6 @@ struct WindowClass {
     std::wstring name;
     UINT style;
     WNDPROC procedure;
-    HINSTANCE instance;
     HCURSOR cursor;
     HBRUSH background;
     bool unicode;  // registered through a W function: its procedure takes W strings
