@@ -94,11 +94,8 @@ HRESULT ValidateTextureView(const Texture2D& texture, const D3D11_UNORDERED_ACCE
         Report("%s: Format %d cannot be written through an unordered-access view", kCall, static_cast<int>(desc.Format));
         return E_INVALIDARG;
     }
-    if (desc.Texture2D.MipSlice >= texture.Desc().MipLevels) {
-        Report("%s: MipSlice %u is beyond the texture's %u levels", kCall, desc.Texture2D.MipSlice,
-               texture.Desc().MipLevels);
+    if (!CheckMipSlice(kCall, desc.Texture2D.MipSlice, texture))
         return E_INVALIDARG;
-    }
     return S_OK;
 }
 
@@ -171,9 +168,8 @@ HRESULT UnorderedAccessView::Create(Device& device, ID3D11Resource* resource,
 
 UnorderedAccessView::UnorderedAccessView(Device& device, ID3D11Resource& resource,
                                          const D3D11_UNORDERED_ACCESS_VIEW_DESC& desc)
-    : DeviceChild(device, "ID3D11UnorderedAccessView"), mResource(resource), mDesc(desc)
+    : View(device, "ID3D11UnorderedAccessView", resource, desc)
 {
-    mResource.AddRef();
     if (desc.ViewDimension == D3D11_UAV_DIMENSION_TEXTURE2D) {
         mTexture = AsTexture(&resource);
         mImageTexture = mTexture->Name();
@@ -199,25 +195,10 @@ UnorderedAccessView::UnorderedAccessView(Device& device, ID3D11Resource& resourc
 
 UnorderedAccessView::~UnorderedAccessView()
 {
-    const GlScope glScope(mDevice);
-    mDevice.ForgetObject(Id());
-    if (mOwnsImageTexture)
-        glDeleteTextures(1, &mImageTexture);
-    mResource.Release();
-}
-
-void UnorderedAccessView::GetResource(ID3D11Resource** ppResource)
-{
-    if (!ppResource)
+    if (!mOwnsImageTexture)
         return;
-    mResource.AddRef();
-    *ppResource = &mResource;
-}
-
-void UnorderedAccessView::GetDesc(D3D11_UNORDERED_ACCESS_VIEW_DESC* pDesc)
-{
-    if (pDesc)
-        *pDesc = mDesc;
+    const GlScope glScope(mDevice);
+    glDeleteTextures(1, &mImageTexture);
 }
 
 void UnorderedAccessView::Bind(GLuint slot) const

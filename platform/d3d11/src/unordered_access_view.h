@@ -6,22 +6,19 @@
 
 #include <epoxy/gl.h>
 
-#include "device_child.h"
+#include "view.h"
 
 namespace d3d11 {
 
 class Buffer;
 class Texture2D;
 
-class UnorderedAccessView final : public DeviceChild<ID3D11UnorderedAccessView, ID3D11View> {
+class UnorderedAccessView final : public View<ID3D11UnorderedAccessView, D3D11_UNORDERED_ACCESS_VIEW_DESC> {
 public:
     static HRESULT Validate(ID3D11Resource* resource, const D3D11_UNORDERED_ACCESS_VIEW_DESC* desc,
                             D3D11_UNORDERED_ACCESS_VIEW_DESC& resolved);
     static HRESULT Create(Device& device, ID3D11Resource* resource, const D3D11_UNORDERED_ACCESS_VIEW_DESC* desc,
                           UnorderedAccessView** view);
-
-    void STDMETHODCALLTYPE GetResource(ID3D11Resource** ppResource) override;
-    void STDMETHODCALLTYPE GetDesc(D3D11_UNORDERED_ACCESS_VIEW_DESC* pDesc) override;
 
     // Binds the view at GL image unit or shader-storage binding slot.
     void Bind(GLuint slot) const;
@@ -34,10 +31,8 @@ private:
     bool IsImage() const { return mImageTexture != 0; }
     void Clear(const void* values, bool asFloat) const;
 
-    ID3D11Resource& mResource;
     Buffer* mBuffer = nullptr;
     Texture2D* mTexture = nullptr;
-    D3D11_UNORDERED_ACCESS_VIEW_DESC mDesc;
     GLuint mImageTexture = 0;   // the texture (or buffer texture) bound as an image; 0 for storage ranges
     bool mOwnsImageTexture = false;
     GLenum mImageFormat = 0;

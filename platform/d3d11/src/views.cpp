@@ -70,20 +70,11 @@ GLuint ViewTexture(const Texture2D& texture, DXGI_FORMAT format, UINT first, UIN
     return view;
 }
 
-void ReturnResource(Texture2D& texture, ID3D11Resource** ppResource)
-{
-    if (!ppResource)
-        return;
-    texture.AddRef();
-    *ppResource = &texture;
-}
-
 } // namespace
 
 ViewStorage::ViewStorage(Texture2D& texture, GLuint glTexture, bool ownsGlTexture, GLint level)
     : mTexture(texture), mGlTexture(glTexture), mOwnsGlTexture(ownsGlTexture), mLevel(level)
 {
-    mTexture.AddRef();
 }
 
 ViewStorage::~ViewStorage()
@@ -91,7 +82,6 @@ ViewStorage::~ViewStorage()
     const GlScope glScope(mTexture.Owner());
     if (mOwnsGlTexture)
         glDeleteTextures(1, &mGlTexture);
-    mTexture.Release();
 }
 
 // --- Shader-resource views ---
@@ -109,10 +99,8 @@ HRESULT ShaderResourceView::Validate(ID3D11Resource* resource, const D3D11_SHADE
     resolved.Texture2D = {0, levels};
     if (desc) {
         resolved = *desc;
-        if (desc->ViewDimension != D3D11_SRV_DIMENSION_TEXTURE2D) {
-            Report("%s: ViewDimension %d does not fit a 2D texture", kCall, static_cast<int>(desc->ViewDimension));
+        if (!CheckViewDimension(kCall, desc->ViewDimension, D3D11_SRV_DIMENSION_TEXTURE2D))
             return E_INVALIDARG;
-        }
         UINT& mipLevels = resolved.Texture2D.MipLevels;
         const UINT first = resolved.Texture2D.MostDetailedMip;
         if (mipLevels == UINT(-1) && first < levels)
@@ -135,7 +123,7 @@ HRESULT ShaderResourceView::Validate(ID3D11Resource* resource, const D3D11_SHADE
 
 ShaderResourceView::ShaderResourceView(Device& device, Texture2D& texture, const D3D11_SHADER_RESOURCE_VIEW_DESC& desc,
                                        GLuint glTexture, bool ownsGlTexture)
-    : DeviceChild(device, "ID3D11ShaderResourceView"), mDesc(desc), mStorage(texture, glTexture, ownsGlTexture, 0)
+    : View(device, "ID3D11ShaderResourceView", texture, desc), mStorage(texture, glTexture, ownsGlTexture, 0)
 {
 }
 
@@ -155,22 +143,6 @@ HRESULT ShaderResourceView::Create(Device& device, ID3D11Resource* resource, con
     return S_OK;
 }
 
-ShaderResourceView::~ShaderResourceView()
-{
-    const GlScope glScope(mDevice);
-    mDevice.ForgetObject(Id());
-}
-
-void ShaderResourceView::GetResource(ID3D11Resource** ppResource)
-{
-    ReturnResource(mStorage.Resource(), ppResource);
-}
-
-void ShaderResourceView::GetDesc(D3D11_SHADER_RESOURCE_VIEW_DESC* pDesc)
-{
-    if (pDesc)
-        *pDesc = mDesc;
-}
 
 // --- Render-target views ---
 
@@ -185,15 +157,10 @@ HRESULT RenderTargetView::Validate(ID3D11Resource* resource, const D3D11_RENDER_
     resolved.ViewDimension = D3D11_RTV_DIMENSION_TEXTURE2D;
     if (desc) {
         resolved = *desc;
-        if (desc->ViewDimension != D3D11_RTV_DIMENSION_TEXTURE2D) {
-            Report("%s: ViewDimension %d does not fit a 2D texture", kCall, static_cast<int>(desc->ViewDimension));
+        if (!CheckViewDimension(kCall, desc->ViewDimension, D3D11_RTV_DIMENSION_TEXTURE2D))
             return E_INVALIDARG;
-        }
-        if (desc->Texture2D.MipSlice >= texture->Desc().MipLevels) {
-            Report("%s: MipSlice %u is beyond the texture's %u levels", kCall, desc->Texture2D.MipSlice,
-                   texture->Desc().MipLevels);
+        if (!CheckMipSlice(kCall, desc->Texture2D.MipSlice, *texture))
             return E_INVALIDARG;
-        }
     }
     if (!CheckViewFormat(kCall, *texture, resolved.Format))
         return E_INVALIDARG;
@@ -206,7 +173,7 @@ HRESULT RenderTargetView::Validate(ID3D11Resource* resource, const D3D11_RENDER_
 
 RenderTargetView::RenderTargetView(Device& device, Texture2D& texture, const D3D11_RENDER_TARGET_VIEW_DESC& desc,
                                    GLuint glTexture, bool ownsGlTexture, GLint level)
-    : DeviceChild(device, "ID3D11RenderTargetView"), mDesc(desc), mStorage(texture, glTexture, ownsGlTexture, level)
+    : View(device, "ID3D11RenderTargetView", texture, desc), mStorage(texture, glTexture, ownsGlTexture, level)
 {
 }
 
@@ -231,22 +198,6 @@ HRESULT RenderTargetView::Create(Device& device, ID3D11Resource* resource, const
     return S_OK;
 }
 
-RenderTargetView::~RenderTargetView()
-{
-    const GlScope glScope(mDevice);
-    mDevice.ForgetObject(Id());
-}
-
-void RenderTargetView::GetResource(ID3D11Resource** ppResource)
-{
-    ReturnResource(mStorage.Resource(), ppResource);
-}
-
-void RenderTargetView::GetDesc(D3D11_RENDER_TARGET_VIEW_DESC* pDesc)
-{
-    if (pDesc)
-        *pDesc = mDesc;
-}
 
 // --- Depth-stencil views ---
 
@@ -261,19 +212,14 @@ HRESULT DepthStencilView::Validate(ID3D11Resource* resource, const D3D11_DEPTH_S
     resolved.ViewDimension = D3D11_DSV_DIMENSION_TEXTURE2D;
     if (desc) {
         resolved = *desc;
-        if (desc->ViewDimension != D3D11_DSV_DIMENSION_TEXTURE2D) {
-            Report("%s: ViewDimension %d does not fit a 2D texture", kCall, static_cast<int>(desc->ViewDimension));
+        if (!CheckViewDimension(kCall, desc->ViewDimension, D3D11_DSV_DIMENSION_TEXTURE2D))
             return E_INVALIDARG;
-        }
         if (desc->Flags & ~static_cast<UINT>(D3D11_DSV_READ_ONLY_DEPTH | D3D11_DSV_READ_ONLY_STENCIL)) {
             Report("%s: Flags 0x%X is invalid", kCall, desc->Flags);
             return E_INVALIDARG;
         }
-        if (desc->Texture2D.MipSlice >= texture->Desc().MipLevels) {
-            Report("%s: MipSlice %u is beyond the texture's %u levels", kCall, desc->Texture2D.MipSlice,
-                   texture->Desc().MipLevels);
+        if (!CheckMipSlice(kCall, desc->Texture2D.MipSlice, *texture))
             return E_INVALIDARG;
-        }
     }
     if (!CheckViewFormat(kCall, *texture, resolved.Format))
         return E_INVALIDARG;
@@ -286,7 +232,7 @@ HRESULT DepthStencilView::Validate(ID3D11Resource* resource, const D3D11_DEPTH_S
 
 DepthStencilView::DepthStencilView(Device& device, Texture2D& texture, const D3D11_DEPTH_STENCIL_VIEW_DESC& desc,
                                    GLuint glTexture, GLint level, bool hasStencil)
-    : DeviceChild(device, "ID3D11DepthStencilView"), mDesc(desc), mStorage(texture, glTexture, false, level),
+    : View(device, "ID3D11DepthStencilView", texture, desc), mStorage(texture, glTexture, false, level),
       mHasStencil(hasStencil)
 {
 }
@@ -305,21 +251,5 @@ HRESULT DepthStencilView::Create(Device& device, ID3D11Resource* resource, const
     return S_OK;
 }
 
-DepthStencilView::~DepthStencilView()
-{
-    const GlScope glScope(mDevice);
-    mDevice.ForgetObject(Id());
-}
-
-void DepthStencilView::GetResource(ID3D11Resource** ppResource)
-{
-    ReturnResource(mStorage.Resource(), ppResource);
-}
-
-void DepthStencilView::GetDesc(D3D11_DEPTH_STENCIL_VIEW_DESC* pDesc)
-{
-    if (pDesc)
-        *pDesc = mDesc;
-}
 
 } // namespace d3d11

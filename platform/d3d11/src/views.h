@@ -4,14 +4,15 @@
 
 #include <epoxy/gl.h>
 
-#include "device_child.h"
 #include "gl/framebuffer_cache.h"
+#include "view.h"
 
 namespace d3d11 {
 
 class Texture2D;
 
-// What every view shares: the texture, the GL texture it reads or writes, and its level there.
+// The GL side every texture view shares: the GL texture it reads or writes, and its level there.
+// The view's own reference keeps the texture alive for as long as this lives.
 class ViewStorage {
 public:
     ViewStorage(Texture2D& texture, GLuint glTexture, bool ownsGlTexture, GLint level);
@@ -30,15 +31,12 @@ private:
     GLint mLevel;
 };
 
-class ShaderResourceView final : public DeviceChild<ID3D11ShaderResourceView, ID3D11View> {
+class ShaderResourceView final : public View<ID3D11ShaderResourceView, D3D11_SHADER_RESOURCE_VIEW_DESC> {
 public:
     static HRESULT Validate(ID3D11Resource* resource, const D3D11_SHADER_RESOURCE_VIEW_DESC* desc,
                             D3D11_SHADER_RESOURCE_VIEW_DESC& resolved);
     static HRESULT Create(Device& device, ID3D11Resource* resource, const D3D11_SHADER_RESOURCE_VIEW_DESC* desc,
                           ShaderResourceView** view);
-
-    void STDMETHODCALLTYPE GetResource(ID3D11Resource** ppResource) override;
-    void STDMETHODCALLTYPE GetDesc(D3D11_SHADER_RESOURCE_VIEW_DESC* pDesc) override;
 
     GLuint GlTexture() const { return mStorage.GlTexture(); }
     Texture2D& Resource() const { return mStorage.Resource(); }
@@ -46,21 +44,16 @@ public:
 private:
     ShaderResourceView(Device& device, Texture2D& texture, const D3D11_SHADER_RESOURCE_VIEW_DESC& desc,
                        GLuint glTexture, bool ownsGlTexture);
-    ~ShaderResourceView() override;
 
-    D3D11_SHADER_RESOURCE_VIEW_DESC mDesc;
     ViewStorage mStorage;
 };
 
-class RenderTargetView final : public DeviceChild<ID3D11RenderTargetView, ID3D11View> {
+class RenderTargetView final : public View<ID3D11RenderTargetView, D3D11_RENDER_TARGET_VIEW_DESC> {
 public:
     static HRESULT Validate(ID3D11Resource* resource, const D3D11_RENDER_TARGET_VIEW_DESC* desc,
                             D3D11_RENDER_TARGET_VIEW_DESC& resolved);
     static HRESULT Create(Device& device, ID3D11Resource* resource, const D3D11_RENDER_TARGET_VIEW_DESC* desc,
                           RenderTargetView** view);
-
-    void STDMETHODCALLTYPE GetResource(ID3D11Resource** ppResource) override;
-    void STDMETHODCALLTYPE GetDesc(D3D11_RENDER_TARGET_VIEW_DESC* pDesc) override;
 
     gl::Attachment AsAttachment() const { return {Id(), mStorage.GlTexture(), mStorage.Level()}; }
     Texture2D& Resource() const { return mStorage.Resource(); }
@@ -68,21 +61,16 @@ public:
 private:
     RenderTargetView(Device& device, Texture2D& texture, const D3D11_RENDER_TARGET_VIEW_DESC& desc, GLuint glTexture,
                      bool ownsGlTexture, GLint level);
-    ~RenderTargetView() override;
 
-    D3D11_RENDER_TARGET_VIEW_DESC mDesc;
     ViewStorage mStorage;
 };
 
-class DepthStencilView final : public DeviceChild<ID3D11DepthStencilView, ID3D11View> {
+class DepthStencilView final : public View<ID3D11DepthStencilView, D3D11_DEPTH_STENCIL_VIEW_DESC> {
 public:
     static HRESULT Validate(ID3D11Resource* resource, const D3D11_DEPTH_STENCIL_VIEW_DESC* desc,
                             D3D11_DEPTH_STENCIL_VIEW_DESC& resolved);
     static HRESULT Create(Device& device, ID3D11Resource* resource, const D3D11_DEPTH_STENCIL_VIEW_DESC* desc,
                           DepthStencilView** view);
-
-    void STDMETHODCALLTYPE GetResource(ID3D11Resource** ppResource) override;
-    void STDMETHODCALLTYPE GetDesc(D3D11_DEPTH_STENCIL_VIEW_DESC* pDesc) override;
 
     gl::Attachment AsAttachment() const { return {Id(), mStorage.GlTexture(), mStorage.Level()}; }
     GLenum GlAttachmentPoint() const { return mHasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT; }
@@ -93,9 +81,7 @@ public:
 private:
     DepthStencilView(Device& device, Texture2D& texture, const D3D11_DEPTH_STENCIL_VIEW_DESC& desc, GLuint glTexture,
                      GLint level, bool hasStencil);
-    ~DepthStencilView() override;
 
-    D3D11_DEPTH_STENCIL_VIEW_DESC mDesc;
     ViewStorage mStorage;
     bool mHasStencil;
 };
