@@ -6,6 +6,7 @@
 #include "debug_message.h"
 #include "device.h"
 #include "gl_scope.h"
+#include "resource_usage.h"
 
 namespace d3d11 {
 
@@ -14,7 +15,6 @@ namespace {
 constexpr UINT kKnownBindFlags = D3D11_BIND_VERTEX_BUFFER | D3D11_BIND_INDEX_BUFFER | D3D11_BIND_CONSTANT_BUFFER |
                                  D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_STREAM_OUTPUT | D3D11_BIND_RENDER_TARGET |
                                  D3D11_BIND_UNORDERED_ACCESS;
-constexpr UINT kKnownCpuFlags = D3D11_CPU_ACCESS_WRITE | D3D11_CPU_ACCESS_READ;
 constexpr UINT kKnownMiscFlags = D3D11_RESOURCE_MISC_SHARED | D3D11_RESOURCE_MISC_DRAWINDIRECT_ARGS |
                                  D3D11_RESOURCE_MISC_BUFFER_ALLOW_RAW_VIEWS | D3D11_RESOURCE_MISC_BUFFER_STRUCTURED;
 // Larger requests are answered as the runtime answers what it cannot allocate.
@@ -37,18 +37,14 @@ HRESULT Buffer::Validate(const D3D11_BUFFER_DESC& desc, const D3D11_SUBRESOURCE_
         Report("CreateBuffer: ByteWidth 0 is invalid");
         return E_INVALIDARG;
     }
-    if (desc.Usage > D3D11_USAGE_STAGING) {
-        Report("CreateBuffer: Usage %d is not a D3D11_USAGE", static_cast<int>(desc.Usage));
+    if (!CheckUsageRange("CreateBuffer", desc.Usage))
         return E_INVALIDARG;
-    }
     if (desc.BindFlags & ~kKnownBindFlags) {
         Report("CreateBuffer: BindFlags 0x%X has flags that are not valid for a buffer", desc.BindFlags);
         return E_INVALIDARG;
     }
-    if (desc.CPUAccessFlags & ~kKnownCpuFlags) {
-        Report("CreateBuffer: CPUAccessFlags 0x%X is invalid", desc.CPUAccessFlags);
+    if (!CheckCpuAccessFlags("CreateBuffer", desc.CPUAccessFlags))
         return E_INVALIDARG;
-    }
     if (desc.MiscFlags & ~kKnownMiscFlags) {
         Report("CreateBuffer: MiscFlags 0x%X is invalid for a buffer", desc.MiscFlags);
         return E_INVALIDARG;
@@ -70,40 +66,9 @@ HRESULT Buffer::Validate(const D3D11_BUFFER_DESC& desc, const D3D11_SUBRESOURCE_
                desc.StructureByteStride, desc.ByteWidth);
         return E_INVALIDARG;
     }
-    switch (desc.Usage) {
-    case D3D11_USAGE_DEFAULT:
-        if (desc.CPUAccessFlags != 0) {
-            Report("CreateBuffer: a D3D11_USAGE_DEFAULT buffer cannot have CPUAccessFlags (0x%X)", desc.CPUAccessFlags);
-            return E_INVALIDARG;
-        }
-        break;
-    case D3D11_USAGE_IMMUTABLE:
-        if (!initialData) {
-            Report("CreateBuffer: pInitialData is null, but a D3D11_USAGE_IMMUTABLE buffer needs initial data");
-            return E_INVALIDARG;
-        }
-        if (desc.CPUAccessFlags != 0) {
-            Report("CreateBuffer: CPUAccessFlags 0x%X is not allowed for a D3D11_USAGE_IMMUTABLE buffer",
-                   desc.CPUAccessFlags);
-            return E_INVALIDARG;
-        }
-        break;
-    case D3D11_USAGE_DYNAMIC:
-        if (desc.CPUAccessFlags != D3D11_CPU_ACCESS_WRITE) {
-            Report("CreateBuffer: a D3D11_USAGE_DYNAMIC buffer needs CPUAccessFlags D3D11_CPU_ACCESS_WRITE, not 0x%X",
-                   desc.CPUAccessFlags);
-            return E_INVALIDARG;
-        }
-        break;
-    case D3D11_USAGE_STAGING:
-        if (desc.BindFlags != 0 || desc.CPUAccessFlags == 0) {
-            Report("CreateBuffer: BindFlags 0x%X and CPUAccessFlags 0x%X: a D3D11_USAGE_STAGING buffer needs CPU "
-                   "access and no bind flags",
-                   desc.BindFlags, desc.CPUAccessFlags);
-            return E_INVALIDARG;
-        }
-        break;
-    }
+    if (!CheckUsageRules("CreateBuffer", "buffer",
+                         {desc.Usage, desc.BindFlags, desc.CPUAccessFlags, initialData != nullptr}))
+        return E_INVALIDARG;
     if (initialData && !initialData->pSysMem) {
         Report("CreateBuffer: pInitialData->pSysMem is null");
         return E_INVALIDARG;

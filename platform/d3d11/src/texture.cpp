@@ -6,6 +6,7 @@
 #include "debug_message.h"
 #include "device.h"
 #include "gl_scope.h"
+#include "resource_usage.h"
 
 namespace d3d11 {
 
@@ -114,18 +115,14 @@ HRESULT Texture2D::Validate(const D3D11_TEXTURE2D_DESC& desc, const D3D11_SUBRES
                desc.Height);
         return E_INVALIDARG;
     }
-    if (desc.Usage > D3D11_USAGE_STAGING) {
-        Report("CreateTexture2D: Usage %d is not a D3D11_USAGE", static_cast<int>(desc.Usage));
+    if (!CheckUsageRange("CreateTexture2D", desc.Usage))
         return E_INVALIDARG;
-    }
     if (desc.BindFlags & ~kTextureBindFlags) {
         Report("CreateTexture2D: BindFlags 0x%X has flags that are not valid for a texture", desc.BindFlags);
         return E_INVALIDARG;
     }
-    if (desc.CPUAccessFlags & ~static_cast<UINT>(D3D11_CPU_ACCESS_READ | D3D11_CPU_ACCESS_WRITE)) {
-        Report("CreateTexture2D: CPUAccessFlags 0x%X is invalid", desc.CPUAccessFlags);
+    if (!CheckCpuAccessFlags("CreateTexture2D", desc.CPUAccessFlags))
         return E_INVALIDARG;
-    }
     if (desc.MiscFlags & ~kTextureMiscFlags) {
         Report("CreateTexture2D: MiscFlags 0x%X is not supported", desc.MiscFlags);
         return E_INVALIDARG;
@@ -154,43 +151,18 @@ HRESULT Texture2D::Validate(const D3D11_TEXTURE2D_DESC& desc, const D3D11_SUBRES
         Report("CreateTexture2D: D3D11_RESOURCE_MISC_GENERATE_MIPS needs render-target and shader-resource binding");
         return E_INVALIDARG;
     }
-    switch (desc.Usage) {
-    case D3D11_USAGE_DEFAULT:
-        if (desc.CPUAccessFlags != 0) {
-            Report("CreateTexture2D: a D3D11_USAGE_DEFAULT texture cannot have CPUAccessFlags (0x%X)",
-                   desc.CPUAccessFlags);
-            return E_INVALIDARG;
-        }
-        break;
-    case D3D11_USAGE_IMMUTABLE:
-        if (!initialData) {
-            Report("CreateTexture2D: pInitialData is null, but a D3D11_USAGE_IMMUTABLE texture needs initial data");
-            return E_INVALIDARG;
-        }
-        if (desc.CPUAccessFlags != 0) {
-            Report("CreateTexture2D: CPUAccessFlags 0x%X is not allowed for a D3D11_USAGE_IMMUTABLE texture",
-                   desc.CPUAccessFlags);
-            return E_INVALIDARG;
-        }
-        break;
-    case D3D11_USAGE_DYNAMIC:
-        if (desc.CPUAccessFlags != D3D11_CPU_ACCESS_WRITE || desc.MipLevels != 1 ||
-            (desc.BindFlags & ~static_cast<UINT>(D3D11_BIND_SHADER_RESOURCE))) {
-            Report("CreateTexture2D: CPUAccessFlags 0x%X, MipLevels %u, BindFlags 0x%X: a D3D11_USAGE_DYNAMIC "
-                   "texture needs CPU write access, one mip level and only shader-resource binding",
-                   desc.CPUAccessFlags, desc.MipLevels, desc.BindFlags);
-            return E_INVALIDARG;
-        }
-        break;
-    case D3D11_USAGE_STAGING:
-        if (desc.BindFlags != 0 || desc.CPUAccessFlags == 0) {
-            Report("CreateTexture2D: BindFlags 0x%X and CPUAccessFlags 0x%X: a D3D11_USAGE_STAGING texture needs "
-                   "CPU access and no bind flags",
-                   desc.BindFlags, desc.CPUAccessFlags);
-            return E_INVALIDARG;
-        }
-        break;
+    // A dynamic texture is also limited to one level and shader-resource binding.
+    if (desc.Usage == D3D11_USAGE_DYNAMIC &&
+        (desc.CPUAccessFlags != D3D11_CPU_ACCESS_WRITE || desc.MipLevels != 1 ||
+         (desc.BindFlags & ~static_cast<UINT>(D3D11_BIND_SHADER_RESOURCE)))) {
+        Report("CreateTexture2D: CPUAccessFlags 0x%X, MipLevels %u, BindFlags 0x%X: a D3D11_USAGE_DYNAMIC "
+               "texture needs CPU write access, one mip level and only shader-resource binding",
+               desc.CPUAccessFlags, desc.MipLevels, desc.BindFlags);
+        return E_INVALIDARG;
     }
+    if (!CheckUsageRules("CreateTexture2D", "texture",
+                         {desc.Usage, desc.BindFlags, desc.CPUAccessFlags, initialData != nullptr}))
+        return E_INVALIDARG;
     const UINT mipLevels = desc.MipLevels == 0 ? fullChain : desc.MipLevels;
     if (initialData) {
         for (UINT i = 0; i < mipLevels * desc.ArraySize; ++i) {
