@@ -226,6 +226,16 @@ TEST_F(Validation, StateDescriptionsWithInvalidEnumsAreRefused)
     blend.RenderTarget[0].SrcBlendAlpha = D3D11_BLEND_ONE;
     blend.RenderTarget[0].BlendOp = static_cast<D3D11_BLEND_OP>(6);
     EXPECT_EQ(E_INVALIDARG, mDevice->CreateBlendState(&blend, &blendState));
+    // Blend factors skip 12 and 13; the values either side of the gap are factors.
+    blend.RenderTarget[0].BlendOp = D3D11_BLEND_OP_ADD;
+    for (const int factor : {12, 13}) {
+        blend.RenderTarget[0].SrcBlend = static_cast<D3D11_BLEND>(factor);
+        EXPECT_EQ(E_INVALIDARG, mDevice->CreateBlendState(&blend, &blendState)) << factor;
+    }
+    for (const D3D11_BLEND factor : {D3D11_BLEND_SRC_ALPHA_SAT, D3D11_BLEND_BLEND_FACTOR}) {
+        blend.RenderTarget[0].SrcBlend = factor;
+        EXPECT_EQ(S_OK, mDevice->CreateBlendState(&blend, &blendState)) << factor;
+    }
 }
 
 TEST_F(Validation, MappingWhatCannotBeMappedFails)

@@ -5,6 +5,7 @@
 #include "buffer.h"
 #include "debug_message.h"
 #include "device.h"
+#include "enum_ranges.h"
 #include "gl/enums.h"
 #include "gl/gl_check.h"
 #include "gl_scope.h"
@@ -286,7 +287,7 @@ bool Context::PrepareDraw(bool indexed)
         mReportedNoVertexShader = true;
         return false;
     }
-    if (gl::PrimitiveTopology(mTopology).mode == gl::kInvalid) {
+    if (!ValidTopology(mTopology)) {
         Report("Draw: the primitive topology is undefined; nothing is drawn");
         return false;
     }

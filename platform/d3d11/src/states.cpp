@@ -6,6 +6,7 @@
 #include "debug_message.h"
 #include "device.h"
 #include "gl_scope.h"
+#include "enum_ranges.h"
 #include "gl/enums.h"
 
 namespace d3d11 {
@@ -21,11 +22,11 @@ const D3D11_RASTERIZER_DESC& RasterizerState::Defaults()
 
 HRESULT RasterizerState::Validate(const D3D11_RASTERIZER_DESC& desc)
 {
-    if (gl::FillMode(desc.FillMode) == gl::kInvalid) {
+    if (!ValidFillMode(desc.FillMode)) {
         Report("CreateRasterizerState: FillMode %d is not a D3D11_FILL_MODE", static_cast<int>(desc.FillMode));
         return E_INVALIDARG;
     }
-    if (!gl::ValidCullMode(desc.CullMode)) {
+    if (!ValidCullMode(desc.CullMode)) {
         Report("CreateRasterizerState: CullMode %d is not a D3D11_CULL_MODE", static_cast<int>(desc.CullMode));
         return E_INVALIDARG;
     }
@@ -71,12 +72,12 @@ namespace {
 
 bool ValidStencilFace(const char* face, const D3D11_DEPTH_STENCILOP_DESC& desc)
 {
-    if (gl::StencilOp(desc.StencilFailOp) == gl::kInvalid || gl::StencilOp(desc.StencilDepthFailOp) == gl::kInvalid ||
-        gl::StencilOp(desc.StencilPassOp) == gl::kInvalid) {
+    if (!ValidStencilOp(desc.StencilFailOp) || !ValidStencilOp(desc.StencilDepthFailOp) ||
+        !ValidStencilOp(desc.StencilPassOp)) {
         Report("CreateDepthStencilState: %s has a stencil operation that is not a D3D11_STENCIL_OP", face);
         return false;
     }
-    if (gl::ComparisonFunc(desc.StencilFunc) == gl::kInvalid) {
+    if (!ValidComparisonFunc(desc.StencilFunc)) {
         Report("CreateDepthStencilState: %s.StencilFunc %d is not a D3D11_COMPARISON_FUNC", face,
                static_cast<int>(desc.StencilFunc));
         return false;
@@ -93,7 +94,7 @@ HRESULT DepthStencilState::Validate(const D3D11_DEPTH_STENCIL_DESC& desc)
                static_cast<int>(desc.DepthWriteMask));
         return E_INVALIDARG;
     }
-    if (desc.DepthEnable && gl::ComparisonFunc(desc.DepthFunc) == gl::kInvalid) {
+    if (desc.DepthEnable && !ValidComparisonFunc(desc.DepthFunc)) {
         Report("CreateDepthStencilState: DepthFunc %d is not a D3D11_COMPARISON_FUNC", static_cast<int>(desc.DepthFunc));
         return E_INVALIDARG;
     }
@@ -164,8 +165,8 @@ HRESULT BlendState::Validate(const D3D11_BLEND_DESC& desc)
         }
         if (!target.BlendEnable)
             continue;
-        if (gl::BlendFactor(target.SrcBlend) == gl::kInvalid || gl::BlendFactor(target.DestBlend) == gl::kInvalid ||
-            gl::BlendFactor(target.SrcBlendAlpha) == gl::kInvalid || gl::BlendFactor(target.DestBlendAlpha) == gl::kInvalid) {
+        if (!ValidBlend(target.SrcBlend) || !ValidBlend(target.DestBlend) ||
+            !ValidBlend(target.SrcBlendAlpha) || !ValidBlend(target.DestBlendAlpha)) {
             Report("CreateBlendState: RenderTarget[%d] has a blend factor that is not a D3D11_BLEND", i);
             return E_INVALIDARG;
         }
@@ -173,7 +174,7 @@ HRESULT BlendState::Validate(const D3D11_BLEND_DESC& desc)
             Report("CreateBlendState: RenderTarget[%d] uses a colour factor for alpha", i);
             return E_INVALIDARG;
         }
-        if (gl::BlendOp(target.BlendOp) == gl::kInvalid || gl::BlendOp(target.BlendOpAlpha) == gl::kInvalid) {
+        if (!ValidBlendOp(target.BlendOp) || !ValidBlendOp(target.BlendOpAlpha)) {
             Report("CreateBlendState: RenderTarget[%d] has an operation that is not a D3D11_BLEND_OP", i);
             return E_INVALIDARG;
         }
@@ -223,13 +224,12 @@ const D3D11_SAMPLER_DESC& SamplerState::Defaults()
 
 HRESULT SamplerState::Validate(const D3D11_SAMPLER_DESC& desc)
 {
-    gl::SamplerFilter filter{};
-    if (!gl::Filter(desc.Filter, filter)) {
+    if (!ValidFilter(desc.Filter)) {
         Report("CreateSamplerState: Filter 0x%X is not a D3D11_FILTER", static_cast<unsigned>(desc.Filter));
         return E_INVALIDARG;
     }
-    if (gl::AddressMode(desc.AddressU) == gl::kInvalid || gl::AddressMode(desc.AddressV) == gl::kInvalid ||
-        gl::AddressMode(desc.AddressW) == gl::kInvalid) {
+    if (!ValidAddressMode(desc.AddressU) || !ValidAddressMode(desc.AddressV) ||
+        !ValidAddressMode(desc.AddressW)) {
         Report("CreateSamplerState: an address mode (%d, %d, %d) is not a D3D11_TEXTURE_ADDRESS_MODE",
                static_cast<int>(desc.AddressU), static_cast<int>(desc.AddressV), static_cast<int>(desc.AddressW));
         return E_INVALIDARG;
@@ -242,7 +242,7 @@ HRESULT SamplerState::Validate(const D3D11_SAMPLER_DESC& desc)
         Report("CreateSamplerState: MipLODBias %g is outside [-16, 15.99]", static_cast<double>(desc.MipLODBias));
         return E_INVALIDARG;
     }
-    if (filter.comparison && gl::ComparisonFunc(desc.ComparisonFunc) == gl::kInvalid) {
+    if (ComparisonFilter(desc.Filter) && !ValidComparisonFunc(desc.ComparisonFunc)) {
         Report("CreateSamplerState: ComparisonFunc %d is not a D3D11_COMPARISON_FUNC",
                static_cast<int>(desc.ComparisonFunc));
         return E_INVALIDARG;
@@ -256,8 +256,7 @@ HRESULT SamplerState::Validate(const D3D11_SAMPLER_DESC& desc)
 
 GLuint SamplerState::CreateGlSampler(const D3D11_SAMPLER_DESC& desc)
 {
-    gl::SamplerFilter filter{};
-    gl::Filter(desc.Filter, filter);
+    const gl::SamplerFilter filter = gl::Filter(desc.Filter);
     GLuint sampler = 0;
     glCreateSamplers(1, &sampler);
     glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(filter.minFilter));

@@ -89,25 +89,13 @@ GLenum FillMode(D3D11_FILL_MODE mode)
     return kInvalid;
 }
 
-bool ValidCullMode(D3D11_CULL_MODE mode)
-{
-    switch (mode) {
-    case D3D11_CULL_NONE:
-    case D3D11_CULL_FRONT:
-    case D3D11_CULL_BACK: return true;
-    }
-    return false;
-}
-
-bool Filter(D3D11_FILTER filter, SamplerFilter& out)
+SamplerFilter Filter(D3D11_FILTER filter)
 {
     // Bit 0: linear mip, bit 2: linear magnification, bit 4: linear minification,
     // 0x55: anisotropic, 0x80: comparison.
     const unsigned value = static_cast<unsigned>(filter);
     const unsigned base = value & ~0x80u;
-    const bool known = base == 0x55 || (base & ~0x15u) == 0;
-    if (!known || value > 0xd5)
-        return false;
+    SamplerFilter out{};
     const bool mipLinear = base & 0x1;
     const bool magLinear = base & 0x4;
     const bool minLinear = base & 0x10;
@@ -118,7 +106,7 @@ bool Filter(D3D11_FILTER filter, SamplerFilter& out)
         out.minFilter = mipLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
     else
         out.minFilter = mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST;
-    return true;
+    return out;
 }
 
 Topology PrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY topology)

@@ -1,5 +1,5 @@
-// Direct3D 11 enums on GL: one switch per enum, kInvalid for a value Direct3D does not
-// define, so that validation asks the same place the backend uses.
+// Direct3D 11 enums on GL: one switch per enum, for values validation has accepted
+// (enum_ranges.h); anything else translates to kInvalid.
 #pragma once
 
 #include <d3d11.h>
@@ -16,7 +16,6 @@ GLenum BlendFactor(D3D11_BLEND blend);
 GLenum BlendOp(D3D11_BLEND_OP op);
 GLenum AddressMode(D3D11_TEXTURE_ADDRESS_MODE mode);
 GLenum FillMode(D3D11_FILL_MODE mode);
-bool ValidCullMode(D3D11_CULL_MODE mode);
 
 struct SamplerFilter {
     GLenum minFilter;
@@ -24,11 +23,10 @@ struct SamplerFilter {
     bool anisotropic;
     bool comparison;
 };
-// False for a value that is not a D3D11_FILTER.
-bool Filter(D3D11_FILTER filter, SamplerFilter& out);
+SamplerFilter Filter(D3D11_FILTER filter);
 
 struct Topology {
-    GLenum mode;  // kInvalid for an undefined topology
+    GLenum mode;
     GLint patchVertices;  // for GL_PATCHES
     bool strip;  // strips honour the cut index
 };
