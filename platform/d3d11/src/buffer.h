@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "device_child.h"
-#include "gl/pending_work.h"
+#include "gl/fence.h"
 
 namespace d3d11 {
 
@@ -48,7 +48,7 @@ private:
     uint64_t mVersion = 0;
     bool mMapped = false;
     bool mMappedToShadow = false;
-    gl::PendingWork mPendingCopy;
+    gl::Fence mPendingCopy;
 };
 
 } // namespace d3d11

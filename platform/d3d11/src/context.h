@@ -132,7 +132,7 @@ public:
     void STDMETHODCALLTYPE DrawIndexedInstanced(UINT IndexCountPerInstance, UINT InstanceCount, UINT StartIndexLocation,
                                                 INT BaseVertexLocation, UINT StartInstanceLocation) override;
 
-    // --- Resource transfers and clears (context_transfer.cpp) ---
+    // --- Resource transfers and clears (context_map_copy_clear.cpp) ---
     HRESULT STDMETHODCALLTYPE Map(ID3D11Resource* pResource, UINT Subresource, D3D11_MAP MapType, UINT MapFlags,
                                   D3D11_MAPPED_SUBRESOURCE* pMappedResource) override;
     void STDMETHODCALLTYPE Unmap(ID3D11Resource* pResource, UINT Subresource) override;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "device_child.h"
+#include "gl/fence.h"
 #include "gl/formats.h"
-#include "gl/pending_work.h"
 
 namespace d3d11 {
 
@@ -55,7 +55,7 @@ private:
     std::vector<bool> mMapped;
     std::vector<uint8_t> mDynamicScratch;  // what a dynamic texture's Map hands out
     bool mHoldsGlDepthStencil = false;  // staging D24S8 texels still in GL's bit order
-    gl::PendingWork mPendingCopy;
+    gl::Fence mPendingCopy;
 };
 
 // Levels of a full mip chain for a width and height.

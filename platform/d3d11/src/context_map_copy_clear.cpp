@@ -1,5 +1,5 @@
-// Resource transfers and clears of the immediate context: Map/Unmap, UpdateSubresource,
-// CopyResource, the view clears and mip generation.
+// Map/Unmap, UpdateSubresource, CopyResource, the view clears, mip generation and Flush of
+// the immediate context.
 #include "context.h"
 
 #include <algorithm>

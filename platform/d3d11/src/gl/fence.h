@@ -6,12 +6,12 @@
 
 namespace d3d11::gl {
 
-class PendingWork {
+class Fence {
 public:
-    PendingWork() = default;
-    PendingWork(const PendingWork&) = delete;
-    PendingWork& operator=(const PendingWork&) = delete;
-    ~PendingWork() { Clear(); }
+    Fence() = default;
+    Fence(const Fence&) = delete;
+    Fence& operator=(const Fence&) = delete;
+    ~Fence() { Clear(); }
 
     void Mark()
     {
