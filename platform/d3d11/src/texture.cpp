@@ -16,7 +16,7 @@ constexpr UINT kTextureBindFlags = D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_RENDE
                                    D3D11_BIND_UNORDERED_ACCESS;
 constexpr UINT kTextureMiscFlags = D3D11_RESOURCE_MISC_GENERATE_MIPS | D3D11_RESOURCE_MISC_SHARED |
                                    D3D11_RESOURCE_MISC_RESOURCE_CLAMP;
-constexpr uint64_t kMaxTextureBytes = uint64_t{1} << 31;
+constexpr uint64_t kMaxTextureBytes = uint64_t {1} << 31;
 
 bool DepthFamily(const gl::FormatInfo& format)
 {
@@ -36,10 +36,10 @@ std::vector<uint8_t> Repack(const void* data, UINT sourcePitch, UINT rowBytes, U
 {
     if (sourcePitch == 0)
         sourcePitch = rowBytes;
-    std::vector<uint8_t> packed(size_t{rowBytes} * rows);
+    std::vector<uint8_t> packed(size_t {rowBytes} * rows);
     for (UINT row = 0; row < rows; ++row)
-        std::memcpy(packed.data() + size_t{row} * rowBytes, static_cast<const uint8_t*>(data) + size_t{row} * sourcePitch,
-                    rowBytes);
+        std::memcpy(packed.data() + size_t {row} * rowBytes,
+                    static_cast<const uint8_t*>(data) + size_t {row} * sourcePitch, rowBytes);
     return packed;
 }
 
@@ -139,8 +139,8 @@ HRESULT Texture2D::Validate(const D3D11_TEXTURE2D_DESC& desc, const D3D11_SUBRES
                desc.BindFlags, static_cast<int>(desc.Format));
         return E_INVALIDARG;
     }
-    if ((desc.BindFlags & D3D11_BIND_RENDER_TARGET) && !format->renderable && !(format->typeless && !format->compressed &&
-                                                                                 !DepthFamily(*format))) {
+    if ((desc.BindFlags & D3D11_BIND_RENDER_TARGET) && !format->renderable &&
+        !(format->typeless && !format->compressed && !DepthFamily(*format))) {
         Report("CreateTexture2D: BindFlags 0x%X: Format %d cannot be bound as a render target", desc.BindFlags,
                static_cast<int>(desc.Format));
         return E_INVALIDARG;
@@ -152,9 +152,8 @@ HRESULT Texture2D::Validate(const D3D11_TEXTURE2D_DESC& desc, const D3D11_SUBRES
         return E_INVALIDARG;
     }
     // A dynamic texture is also limited to one level and shader-resource binding.
-    if (desc.Usage == D3D11_USAGE_DYNAMIC &&
-        (desc.CPUAccessFlags != D3D11_CPU_ACCESS_WRITE || desc.MipLevels != 1 ||
-         (desc.BindFlags & ~static_cast<UINT>(D3D11_BIND_SHADER_RESOURCE)))) {
+    if (desc.Usage == D3D11_USAGE_DYNAMIC && (desc.CPUAccessFlags != D3D11_CPU_ACCESS_WRITE || desc.MipLevels != 1 ||
+                                              (desc.BindFlags & ~static_cast<UINT>(D3D11_BIND_SHADER_RESOURCE)))) {
         Report("CreateTexture2D: CPUAccessFlags 0x%X, MipLevels %u, BindFlags 0x%X: a D3D11_USAGE_DYNAMIC "
                "texture needs CPU write access, one mip level and only shader-resource binding",
                desc.CPUAccessFlags, desc.MipLevels, desc.BindFlags);
@@ -207,8 +206,7 @@ HRESULT Texture2D::Create(Device& device, const D3D11_TEXTURE2D_DESC& desc, cons
 HRESULT Texture2D::AllocateStorage(const D3D11_SUBRESOURCE_DATA* initialData)
 {
     const GlScope glScope(mDevice);
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
     if (IsStaging()) {
         glCreateBuffers(1, &mStagingBuffer);
         glNamedBufferData(mStagingBuffer, static_cast<GLsizeiptr>(StagingSize()), nullptr, GL_STREAM_READ);
@@ -338,9 +336,7 @@ HRESULT Texture2D::ValidateMap(UINT subresource, D3D11_MAP type, UINT flags) con
             return E_INVALIDARG;
         }
         return S_OK;
-    default:
-        Report("Map: a texture without CPU access cannot be mapped");
-        return E_INVALIDARG;
+    default: Report("Map: a texture without CPU access cannot be mapped"); return E_INVALIDARG;
     }
 }
 
@@ -405,7 +401,7 @@ void Texture2D::Update(UINT subresource, const D3D11_BOX* box, const void* data,
         return;
     }
     const gl::SubresourceLayout layout = LayoutOf(subresource);
-    D3D11_BOX region{0, 0, 0, layout.width, layout.height, 1};
+    D3D11_BOX region {0, 0, 0, layout.width, layout.height, 1};
     if (box)
         region = *box;
     if (region.left >= region.right || region.top >= region.bottom || region.right > layout.width ||
@@ -419,10 +415,10 @@ void Texture2D::Update(UINT subresource, const D3D11_BOX* box, const void* data,
     if (IsStaging()) {
         const UINT rowBytes = width * mFormat->bytes;
         for (UINT row = 0; row < height; ++row) {
-            const uint64_t offset = StagingOffset(subresource) + uint64_t{region.top + row} * layout.rowPitch +
-                                    uint64_t{region.left} * mFormat->bytes;
+            const uint64_t offset = StagingOffset(subresource) + uint64_t {region.top + row} * layout.rowPitch +
+                                    uint64_t {region.left} * mFormat->bytes;
             glNamedBufferSubData(mStagingBuffer, static_cast<GLintptr>(offset), rowBytes,
-                                 static_cast<const uint8_t*>(data) + size_t{row} * rowPitch);
+                                 static_cast<const uint8_t*>(data) + size_t {row} * rowPitch);
         }
         return;
     }

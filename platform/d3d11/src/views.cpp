@@ -59,8 +59,8 @@ bool CheckViewFormat(const char* call, const Texture2D& texture, DXGI_FORMAT& fo
 // when nothing differs, else a GL texture view.
 GLuint ViewTexture(const Texture2D& texture, DXGI_FORMAT format, UINT first, UINT count, bool& owned)
 {
-    const GLenum internalFormat = gl::StorageFormat(*gl::FindFormat(format), texture.Desc().BindFlags &
-                                                                                  D3D11_BIND_DEPTH_STENCIL);
+    const GLenum internalFormat = gl::StorageFormat(*gl::FindFormat(format),
+                                                    texture.Desc().BindFlags & D3D11_BIND_DEPTH_STENCIL);
     owned = !(internalFormat == texture.StorageFormat() && first == 0 && count == texture.Desc().MipLevels);
     if (!owned)
         return texture.Name();
@@ -127,8 +127,8 @@ ShaderResourceView::ShaderResourceView(Device& device, Texture2D& texture, const
 {
 }
 
-HRESULT ShaderResourceView::Create(Device& device, ID3D11Resource* resource, const D3D11_SHADER_RESOURCE_VIEW_DESC* desc,
-                                   ShaderResourceView** view)
+HRESULT ShaderResourceView::Create(Device& device, ID3D11Resource* resource,
+                                   const D3D11_SHADER_RESOURCE_VIEW_DESC* desc, ShaderResourceView** view)
 {
     D3D11_SHADER_RESOURCE_VIEW_DESC resolved;
     const HRESULT valid = Validate(resource, desc, resolved);
@@ -137,12 +137,11 @@ HRESULT ShaderResourceView::Create(Device& device, ID3D11Resource* resource, con
     const GlScope glScope(device);
     Texture2D& texture = *AsTexture2D(resource);
     bool owned = false;
-    const GLuint glTexture =
-        ViewTexture(texture, resolved.Format, resolved.Texture2D.MostDetailedMip, resolved.Texture2D.MipLevels, owned);
+    const GLuint glTexture = ViewTexture(texture, resolved.Format, resolved.Texture2D.MostDetailedMip,
+                                         resolved.Texture2D.MipLevels, owned);
     *view = new ShaderResourceView(device, texture, resolved, glTexture, owned);
     return S_OK;
 }
-
 
 // --- Render-target views ---
 
@@ -198,7 +197,6 @@ HRESULT RenderTargetView::Create(Device& device, ID3D11Resource* resource, const
     return S_OK;
 }
 
-
 // --- Depth-stencil views ---
 
 HRESULT DepthStencilView::Validate(ID3D11Resource* resource, const D3D11_DEPTH_STENCIL_VIEW_DESC* desc,
@@ -250,6 +248,5 @@ HRESULT DepthStencilView::Create(Device& device, ID3D11Resource* resource, const
                                  gl::FindFormat(resolved.Format)->stencil);
     return S_OK;
 }
-
 
 } // namespace d3d11

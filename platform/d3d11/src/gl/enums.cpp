@@ -95,7 +95,7 @@ SamplerFilter Filter(D3D11_FILTER filter)
     // 0x55: anisotropic, 0x80: comparison.
     const unsigned value = static_cast<unsigned>(filter);
     const unsigned base = value & ~0x80u;
-    SamplerFilter out{};
+    SamplerFilter out {};
     const bool mipLinear = base & 0x1;
     const bool magLinear = base & 0x4;
     const bool minLinear = base & 0x10;

@@ -27,8 +27,8 @@ SamplerFilter Filter(D3D11_FILTER filter);
 
 struct Topology {
     GLenum mode;
-    GLint patchVertices;  // for GL_PATCHES
-    bool strip;  // strips honour the cut index
+    GLint patchVertices; // for GL_PATCHES
+    bool strip; // strips honour the cut index
 };
 Topology PrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY topology);
 

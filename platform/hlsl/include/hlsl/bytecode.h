@@ -17,12 +17,12 @@ enum class Stage : uint8_t { Vertex, Pixel, Geometry, Hull, Domain, Compute };
 enum class ComponentType : uint8_t { Unknown = 0, UInt32 = 1, SInt32 = 2, Float32 = 3 };
 
 struct SignatureElement {
-    std::string semanticName;  // upper case, without the index: "TEXCOORD"
+    std::string semanticName; // upper case, without the index: "TEXCOORD"
     uint32_t semanticIndex = 0;
-    uint32_t registerIndex = 0;  // the GL location of a stage input or output; 0 for built-ins
+    uint32_t registerIndex = 0; // the GL location of a stage input or output; 0 for built-ins
     ComponentType componentType = ComponentType::Unknown;
-    uint8_t mask = 0;  // components used: x = 1, y = 2, z = 4, w = 8
-    bool systemValue = false;  // SV_ semantics; all but SV_Target become GL built-ins, without a location
+    uint8_t mask = 0; // components used: x = 1, y = 2, z = 4, w = 8
+    bool systemValue = false; // SV_ semantics; all but SV_Target become GL built-ins, without a location
 };
 
 enum class ResourceKind : uint8_t { ConstantBuffer, Texture, Sampler, UnorderedAccess };
@@ -30,13 +30,13 @@ enum class ResourceKind : uint8_t { ConstantBuffer, Texture, Sampler, UnorderedA
 struct ResourceBinding {
     ResourceKind kind = ResourceKind::ConstantBuffer;
     std::string name;
-    uint32_t slot = 0;  // the register number: b#, t#, s#, u#
-    uint32_t byteSize = 0;  // constant buffers only
+    uint32_t slot = 0; // the register number: b#, t#, s#, u#
+    uint32_t byteSize = 0; // constant buffers only
 };
 
 struct Bytecode {
     Stage stage = Stage::Vertex;
-    std::string profile;  // "vs_4_0", ...
+    std::string profile; // "vs_4_0", ...
     std::string entryPoint;
     std::vector<SignatureElement> inputs;
     std::vector<SignatureElement> outputs;
@@ -57,7 +57,7 @@ struct Define {
 enum class MatrixPacking : uint8_t { Default, RowMajor, ColumnMajor };
 
 struct CompileOptions {
-    MatrixPacking matrixPacking = MatrixPacking::Default;  // Default: column-major, as HLSL has it
+    MatrixPacking matrixPacking = MatrixPacking::Default; // Default: column-major, as HLSL has it
     bool warningsAreErrors = false;
     // Refuses Direct3D 9 syntax that the system-value semantics replaced (COLOR and DEPTH as
     // pixel outputs, POSITION as a vertex output, VPOS and VFACE).
@@ -70,8 +70,8 @@ struct CompileOptions {
 struct CompileResult {
     bool succeeded = false;
     Bytecode bytecode;
-    std::string messages;  // "file:line: message" lines, also warnings on success
-    bool sourceMissing = false;  // CompileFile could not open the file itself
+    std::string messages; // "file:line: message" lines, also warnings on success
+    bool sourceMissing = false; // CompileFile could not open the file itself
 };
 
 // Opens #include files in place of the default search (a file next to the one that includes
@@ -112,17 +112,17 @@ PreprocessResult PreprocessSource(const std::string& source, const std::string& 
 
 // GLSL 4.50 for one stage, with Direct3D's per-stage slots mapped onto GL bindings.
 struct GlslUniformBlock {
-    uint32_t slot = 0;  // the HLSL b# register
-    std::string glName;  // the block (or, when flattened, the vec4 array uniform) in the GLSL
-    bool flattened = false;  // HLSL packing std140 cannot express: upload with glProgramUniform4fv
-    uint32_t vec4Count = 0;  // size of the flattened array
-    uint32_t glBinding = 0;  // for real blocks: the uniform-buffer binding the GLSL declares
+    uint32_t slot = 0; // the HLSL b# register
+    std::string glName; // the block (or, when flattened, the vec4 array uniform) in the GLSL
+    bool flattened = false; // HLSL packing std140 cannot express: upload with glProgramUniform4fv
+    uint32_t vec4Count = 0; // size of the flattened array
+    uint32_t glBinding = 0; // for real blocks: the uniform-buffer binding the GLSL declares
 };
 
 struct GlslSampler {
-    std::string glName;  // the combined sampler uniform
-    uint32_t textureSlot = 0;  // t#
-    int32_t samplerSlot = -1;  // s#, or -1 for a texture read without a sampler (Load)
+    std::string glName; // the combined sampler uniform
+    uint32_t textureSlot = 0; // t#
+    int32_t samplerSlot = -1; // s#, or -1 for a texture read without a sampler (Load)
 };
 
 struct GlslShader {
@@ -132,7 +132,10 @@ struct GlslShader {
 };
 
 // Uniform-buffer bindings are UniformBufferBinding(stage, slot), so that each stage has its own b0.
-inline uint32_t UniformBufferBinding(Stage stage, uint32_t slot) { return static_cast<uint32_t>(stage) * 14u + slot; }
+inline uint32_t UniformBufferBinding(Stage stage, uint32_t slot)
+{
+    return static_cast<uint32_t>(stage) * 14u + slot;
+}
 
 bool TranslateToGlsl(const Bytecode& bytecode, GlslShader& shader, std::string& error);
 
