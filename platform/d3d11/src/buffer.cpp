@@ -37,13 +37,8 @@ HRESULT Buffer::Validate(const D3D11_BUFFER_DESC& desc, const D3D11_SUBRESOURCE_
         Report("CreateBuffer: ByteWidth 0 is invalid");
         return E_INVALIDARG;
     }
-    if (!CheckUsageRange("CreateBuffer", desc.Usage))
-        return E_INVALIDARG;
-    if (desc.BindFlags & ~kKnownBindFlags) {
-        Report("CreateBuffer: BindFlags 0x%X has flags that are not valid for a buffer", desc.BindFlags);
-        return E_INVALIDARG;
-    }
-    if (!CheckCpuAccessFlags("CreateBuffer", desc.CPUAccessFlags))
+    const ResourceUsage usage {desc.Usage, desc.BindFlags, desc.CPUAccessFlags, initialData != nullptr};
+    if (!CheckUsageAndFlags("CreateBuffer", "buffer", usage, kKnownBindFlags))
         return E_INVALIDARG;
     if (desc.MiscFlags & ~kKnownMiscFlags) {
         Report("CreateBuffer: MiscFlags 0x%X is invalid for a buffer", desc.MiscFlags);
@@ -66,8 +61,7 @@ HRESULT Buffer::Validate(const D3D11_BUFFER_DESC& desc, const D3D11_SUBRESOURCE_
                desc.StructureByteStride, desc.ByteWidth);
         return E_INVALIDARG;
     }
-    if (!CheckUsageRules("CreateBuffer", "buffer",
-                         {desc.Usage, desc.BindFlags, desc.CPUAccessFlags, initialData != nullptr}))
+    if (!CheckUsageRules("CreateBuffer", "buffer", usage))
         return E_INVALIDARG;
     if (initialData && !initialData->pSysMem) {
         Report("CreateBuffer: pInitialData->pSysMem is null");

@@ -4,20 +4,21 @@
 
 namespace d3d11 {
 
-bool CheckUsageRange(const char* call, D3D11_USAGE usage)
+bool CheckUsageAndFlags(const char* call, const char* kind, const ResourceUsage& resource, UINT knownBindFlags)
 {
-    if (usage <= D3D11_USAGE_STAGING)
-        return true;
-    Report("%s: Usage %d is not a D3D11_USAGE", call, static_cast<int>(usage));
-    return false;
-}
-
-bool CheckCpuAccessFlags(const char* call, UINT cpuAccessFlags)
-{
-    if (!(cpuAccessFlags & ~static_cast<UINT>(D3D11_CPU_ACCESS_READ | D3D11_CPU_ACCESS_WRITE)))
-        return true;
-    Report("%s: CPUAccessFlags 0x%X is invalid", call, cpuAccessFlags);
-    return false;
+    if (resource.usage > D3D11_USAGE_STAGING) {
+        Report("%s: Usage %d is not a D3D11_USAGE", call, static_cast<int>(resource.usage));
+        return false;
+    }
+    if (resource.bindFlags & ~knownBindFlags) {
+        Report("%s: BindFlags 0x%X has flags that are not valid for a %s", call, resource.bindFlags, kind);
+        return false;
+    }
+    if (resource.cpuAccessFlags & ~static_cast<UINT>(D3D11_CPU_ACCESS_READ | D3D11_CPU_ACCESS_WRITE)) {
+        Report("%s: CPUAccessFlags 0x%X is invalid", call, resource.cpuAccessFlags);
+        return false;
+    }
+    return true;
 }
 
 bool CheckUsageRules(const char* call, const char* kind, const ResourceUsage& resource)

@@ -13,9 +13,10 @@ struct ResourceUsage {
     bool hasInitialData;
 };
 
-// Reports under call about kind ("buffer", "texture") and answers false when the rules fail.
-bool CheckUsageRange(const char* call, D3D11_USAGE usage);
-bool CheckCpuAccessFlags(const char* call, UINT cpuAccessFlags);
+// Each reports under call about kind ("buffer", "texture") and answers false when a rule fails.
+// The Usage value, the bind flags (against what kind allows) and the CPU-access flags.
+bool CheckUsageAndFlags(const char* call, const char* kind, const ResourceUsage& resource, UINT knownBindFlags);
+// What each usage allows of CPU access, bind flags and initial data.
 bool CheckUsageRules(const char* call, const char* kind, const ResourceUsage& resource);
 
 } // namespace d3d11

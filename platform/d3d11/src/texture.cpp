@@ -115,13 +115,8 @@ HRESULT Texture2D::Validate(const D3D11_TEXTURE2D_DESC& desc, const D3D11_SUBRES
                desc.Height);
         return E_INVALIDARG;
     }
-    if (!CheckUsageRange("CreateTexture2D", desc.Usage))
-        return E_INVALIDARG;
-    if (desc.BindFlags & ~kTextureBindFlags) {
-        Report("CreateTexture2D: BindFlags 0x%X has flags that are not valid for a texture", desc.BindFlags);
-        return E_INVALIDARG;
-    }
-    if (!CheckCpuAccessFlags("CreateTexture2D", desc.CPUAccessFlags))
+    const ResourceUsage usage {desc.Usage, desc.BindFlags, desc.CPUAccessFlags, initialData != nullptr};
+    if (!CheckUsageAndFlags("CreateTexture2D", "texture", usage, kTextureBindFlags))
         return E_INVALIDARG;
     if (desc.MiscFlags & ~kTextureMiscFlags) {
         Report("CreateTexture2D: MiscFlags 0x%X is not supported", desc.MiscFlags);
@@ -159,8 +154,7 @@ HRESULT Texture2D::Validate(const D3D11_TEXTURE2D_DESC& desc, const D3D11_SUBRES
                desc.CPUAccessFlags, desc.MipLevels, desc.BindFlags);
         return E_INVALIDARG;
     }
-    if (!CheckUsageRules("CreateTexture2D", "texture",
-                         {desc.Usage, desc.BindFlags, desc.CPUAccessFlags, initialData != nullptr}))
+    if (!CheckUsageRules("CreateTexture2D", "texture", usage))
         return E_INVALIDARG;
     const UINT mipLevels = desc.MipLevels == 0 ? fullChain : desc.MipLevels;
     if (initialData) {
