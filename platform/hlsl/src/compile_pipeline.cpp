@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "compile_limits.h"
+#include "hlsl/glsl_translation.h"
 #include "declared_inputs.h"
 #include "hlsl_packing.h"
 #include "include_resolver.h"
