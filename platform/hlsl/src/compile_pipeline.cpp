@@ -1,6 +1,6 @@
 // HLSL -> SPIR-V through shaderc, with the checks and the reflection that make the result
 // Direct3D-like byte code. This runs in the compile server; one shaderc compiler stays alive
-// there, since creating one costs about 20 ms.
+// there, since creating one is slow.
 #include "compile_pipeline.h"
 
 #include <shaderc/shaderc.h>
