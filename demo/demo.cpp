@@ -28,8 +28,7 @@ POINT CursorPosition(LPARAM lParam)
 }
 } // namespace
 
-Demo::Demo(HINSTANCE hInstance)
-    : Velmora(hInstance)
+Demo::Demo(HINSTANCE hInstance) : Velmora(hInstance)
 {
 }
 
@@ -115,8 +114,8 @@ void Demo::Render()
     XMMATRIX worldViewProj = XMMatrixMultiply(XMMatrixMultiply(world, mCamera.GetView()), mCamera.GetProjection());
     XMStoreFloat4x4(&constants.worldViewProj, worldViewProj);
     XMStoreFloat4x4(&constants.worldMatrix, world);
-    XMStoreFloat4(&constants.lightDirection, XMVector3Normalize(XMVectorSet(mLight.direction.x, mLight.direction.y,
-                                                                            mLight.direction.z, 0.0f)));
+    XMStoreFloat4(&constants.lightDirection,
+                  XMVector3Normalize(XMVectorSet(mLight.direction.x, mLight.direction.y, mLight.direction.z, 0.0f)));
     LightConstants light;
     light.lightColour = XMFLOAT4(mLight.colour.x, mLight.colour.y, mLight.colour.z, 1.0f);
 
@@ -150,9 +149,7 @@ LRESULT Demo::MsgProc(UINT msg, WPARAM wParam, LPARAM lParam)
             mLastMousePos = CursorPosition(lParam);
         }
         return 0;
-    case WM_LBUTTONUP:
-        ReleaseCapture();
-        return 0;
+    case WM_LBUTTONUP: ReleaseCapture(); return 0;
     case WM_MOUSEMOVE:
         if (wParam & MK_LBUTTON)
         {
@@ -164,7 +161,6 @@ LRESULT Demo::MsgProc(UINT msg, WPARAM wParam, LPARAM lParam)
             mLastMousePos = position;
         }
         return 0;
-    default:
-        return Velmora::MsgProc(msg, wParam, lParam);
+    default: return Velmora::MsgProc(msg, wParam, lParam);
     }
 }

@@ -10,8 +10,8 @@
 
 #include <regular_file.h>
 
-static_assert(AssimpLoader::PostProcessFlags ==
-                  (aiProcessPreset_TargetRealtime_Quality | aiProcess_ConvertToLeftHanded | aiProcess_PreTransformVertices),
+static_assert(AssimpLoader::PostProcessFlags == (aiProcessPreset_TargetRealtime_Quality |
+                                                 aiProcess_ConvertToLeftHanded | aiProcess_PreTransformVertices),
               "the loader's post-processing is the quality preset, left-handed, pre-transformed");
 
 namespace
@@ -141,7 +141,8 @@ std::string ReadTexturePath(const aiMaterial& material, aiTextureType type, cons
     return folder + std::string(name.data, name.length);
 }
 
-template <class T> T* CopyOf(const std::vector<T>& items)
+template <class T>
+T* CopyOf(const std::vector<T>& items)
 {
     if (items.empty())
         return NULL;
@@ -205,8 +206,8 @@ public:
     {
         const aiMatrix4x4& t = node.mTransformation;
         // The importer keeps the translation in the fourth column; ours is in the fourth row.
-        const XMMATRIX local = XMMatrixTranspose(XMMATRIX(t.a1, t.a2, t.a3, t.a4, t.b1, t.b2, t.b3, t.b4, t.c1, t.c2,
-                                                          t.c3, t.c4, t.d1, t.d2, t.d3, t.d4));
+        const XMMATRIX local = XMMatrixTranspose(
+            XMMATRIX(t.a1, t.a2, t.a3, t.a4, t.b1, t.b2, t.b3, t.b4, t.c1, t.c2, t.c3, t.c4, t.d1, t.d2, t.d3, t.d4));
         const XMMATRIX world = XMMatrixMultiply(local, parentWorld);
 
         SubsetData subset;

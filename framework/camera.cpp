@@ -90,8 +90,7 @@ void Camera::RebuildView()
     const float py = -XMVectorGetX(XMVector3Dot(mPosition, mUp));
     const float pz = -XMVectorGetX(XMVector3Dot(mPosition, mForward));
 
-    mView = XMMATRIX(XMVectorGetX(mRight), XMVectorGetX(mUp), XMVectorGetX(mForward), 0.0f,
-                     XMVectorGetY(mRight), XMVectorGetY(mUp), XMVectorGetY(mForward), 0.0f,
-                     XMVectorGetZ(mRight), XMVectorGetZ(mUp), XMVectorGetZ(mForward), 0.0f,
-                     px, py, pz, 1.0f);
+    mView = XMMATRIX(XMVectorGetX(mRight), XMVectorGetX(mUp), XMVectorGetX(mForward), 0.0f, XMVectorGetY(mRight),
+                     XMVectorGetY(mUp), XMVectorGetY(mForward), 0.0f, XMVectorGetZ(mRight), XMVectorGetZ(mUp),
+                     XMVectorGetZ(mForward), 0.0f, px, py, pz, 1.0f);
 }

@@ -38,8 +38,9 @@ void ConstantBuffer::Update(const void* pData, UINT count)
     if (count > bd.ByteWidth)
     {
         char line[128];
-        snprintf(line, sizeof(line), "ConstantBuffer::Update: %u bytes do not fit the %u-byte buffer; nothing written\n",
-                 count, bd.ByteWidth);
+        snprintf(line, sizeof(line),
+                 "ConstantBuffer::Update: %u bytes do not fit the %u-byte buffer; nothing written\n", count,
+                 bd.ByteWidth);
         OutputDebugStringA(line);
         return;
     }

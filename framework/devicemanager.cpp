@@ -112,7 +112,8 @@ bool DeviceManager::CreateBackBufferView()
 {
     ID3D11Texture2D* pBackBuffer = NULL;
     HRESULT hr = mpSwapChain->GetBuffer(0, __uuidof(ID3D11Texture2D), (LPVOID*)&pBackBuffer);
-    CheckResult(hr, __FILE__, __LINE__, L"mpSwapChain->GetBuffer( 0, __uuidof( ID3D11Texture2D ), (LPVOID*)&pBackBuffer )");
+    CheckResult(hr, __FILE__, __LINE__,
+                L"mpSwapChain->GetBuffer( 0, __uuidof( ID3D11Texture2D ), (LPVOID*)&pBackBuffer )");
     if (FAILED(hr))
         return false;
 
@@ -150,7 +151,8 @@ bool DeviceManager::CreateDepthBuffer(int width, int height)
     descDSV.Texture2D.MipSlice = 0;
 
     hr = mpDevice->CreateDepthStencilView(pDepthBuffer, &descDSV, &mpRenderTargetDepth);
-    CheckResult(hr, __FILE__, __LINE__, L"mpDevice->CreateDepthStencilView( pDepthBuffer, &descDSV, &mpRenderTargetDepth )");
+    CheckResult(hr, __FILE__, __LINE__,
+                L"mpDevice->CreateDepthStencilView( pDepthBuffer, &descDSV, &mpRenderTargetDepth )");
     pDepthBuffer->Release();
     return SUCCEEDED(hr);
 }
@@ -194,7 +196,7 @@ void DeviceManager::Clear(float red, float green, float blue, float alpha)
     // A view is missing only after a failed resize, which was reported then.
     if (mpRenderTargetView)
     {
-        const float colour[4] = { red, green, blue, alpha };
+        const float colour[4] = {red, green, blue, alpha};
         mpContext->ClearRenderTargetView(mpRenderTargetView, colour);
     }
     if (mpRenderTargetDepth)

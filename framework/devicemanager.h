@@ -7,7 +7,8 @@
 
 // Releases a platform interface if there is one and clears the pointer: how every framework
 // object lets go of what it holds.
-template <class Interface> void SafeRelease(Interface*& pObject)
+template <class Interface>
+void SafeRelease(Interface*& pObject)
 {
     if (pObject)
     {

@@ -7,8 +7,8 @@
 #include "checkresult.h"
 #include "devicemanager.h"
 
-static const char* const kProfilesModel4[] = { "vs_4_0", "ps_4_0", "gs_4_0", "hs_4_0", "ds_4_0" };
-static const char* const kProfilesModel5[] = { "vs_5_0", "ps_5_0", "gs_5_0", "hs_5_0", "ds_5_0" };
+static const char* const kProfilesModel4[] = {"vs_4_0", "ps_4_0", "gs_4_0", "hs_4_0", "ds_4_0"};
+static const char* const kProfilesModel5[] = {"vs_5_0", "ps_5_0", "gs_5_0", "hs_5_0", "ds_5_0"};
 
 Effect* Effect::Create(DeviceManager* pDeviceManager, const char* pFilename, const char* pVSEntryPoint,
                        const char* pPSEntryPoint, const char* pGSEntryPoint, const char* pDSEntryPoint,
@@ -23,11 +23,8 @@ Effect* Effect::Create(DeviceManager* pDeviceManager, const char* pFilename, con
         ShaderStage stage;
     };
     const StageEntry stages[] = {
-        { pVSEntryPoint, VertexStage },
-        { pPSEntryPoint, PixelStage },
-        { pGSEntryPoint, GeometryStage },
-        { pDSEntryPoint, DomainStage },
-        { pHSEntryPoint, HullStage },
+        {pVSEntryPoint, VertexStage}, {pPSEntryPoint, PixelStage}, {pGSEntryPoint, GeometryStage},
+        {pDSEntryPoint, DomainStage}, {pHSEntryPoint, HullStage},
     };
     for (const StageEntry& entry : stages)
     {

@@ -20,9 +20,10 @@ Mesh* Mesh::Create(MeshData* pMeshData, DeviceManager* pDeviceManager, Effect* p
 
     HRESULT hr = pDeviceManager->mpDevice->CreateInputLayout(layoutDesc, 3, pEffect->GetByteCodeBufferPointer(),
                                                              pEffect->GetByteCodeBufferSize(), &pMesh->mpLayout);
-    CheckResult(hr, __FILE__, __LINE__,
-                L"hr = pDeviceManager->mpDevice->CreateInputLayout( layoutDesc, 3, pEffect->GetByteCodeBufferPointer(), "
-                L"pEffect->GetByteCodeBufferSize(), &pMesh->mpLayout )");
+    CheckResult(
+        hr, __FILE__, __LINE__,
+        L"hr = pDeviceManager->mpDevice->CreateInputLayout( layoutDesc, 3, pEffect->GetByteCodeBufferPointer(), "
+        L"pEffect->GetByteCodeBufferSize(), &pMesh->mpLayout )");
     if (FAILED(hr))
         return Abandon(pMesh);
 

@@ -67,9 +67,8 @@ Mesh* Mesh::CreateFromOBJ(DeviceManager* pDeviceManager, const char* pFilename, 
     if (pMesh->mVertexCount > MaxMeshVertices)
     {
         char line[512];
-        snprintf(line, sizeof(line),
-                 "Mesh::CreateFromOBJ: %s has %d vertices; 16-bit indices address at most %d\n", pFilename,
-                 pMesh->mVertexCount, MaxMeshVertices);
+        snprintf(line, sizeof(line), "Mesh::CreateFromOBJ: %s has %d vertices; 16-bit indices address at most %d\n",
+                 pFilename, pMesh->mVertexCount, MaxMeshVertices);
         OutputDebugStringA(line);
         return Abandon(pMesh, material, pModel);
     }

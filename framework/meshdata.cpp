@@ -21,7 +21,7 @@ MeshData::~MeshData()
 }
 
 MeshSubset::MeshSubset()
-    : startIndex(0), indexCount(0), mpDiffuseMap(NULL), mpNormalMap(NULL), diffuse(0, 0, 0, 0),
-      specular(0, 0, 0, 0), shininess(0.0f)
+    : startIndex(0), indexCount(0), mpDiffuseMap(NULL), mpNormalMap(NULL), diffuse(0, 0, 0, 0), specular(0, 0, 0, 0),
+      shininess(0.0f)
 {
 }

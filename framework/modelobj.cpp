@@ -2,18 +2,18 @@
 
 namespace
 {
-    // Empties the container and gives its memory back, so an unloaded model holds nothing.
-    template <typename Container>
-    void Free(Container& container)
-    {
-        Container().swap(container);
-    }
+// Empties the container and gives its memory back, so an unloaded model holds nothing.
+template <typename Container>
+void Free(Container& container)
+{
+    Container().swap(container);
 }
+} // namespace
 
 ModelOBJ::ModelOBJ()
-    : mHasPositions(false), mHasTexCoords(false), mHasNormals(false), mHasTangents(false),
-      mPositionCount(0), mTexCoordCount(0), mNormalCount(0), mTriangleCount(0), mMaterialCount(0), mMeshCount(0),
-      mCenter{ 0.0f, 0.0f, 0.0f }, mWidth(0.0f), mHeight(0.0f), mLength(0.0f), mRadius(0.0f)
+    : mHasPositions(false), mHasTexCoords(false), mHasNormals(false), mHasTangents(false), mPositionCount(0),
+      mTexCoordCount(0), mNormalCount(0), mTriangleCount(0), mMaterialCount(0),
+      mMeshCount(0), mCenter {0.0f, 0.0f, 0.0f}, mWidth(0.0f), mHeight(0.0f), mLength(0.0f), mRadius(0.0f)
 {
 }
 

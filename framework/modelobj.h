@@ -27,9 +27,9 @@ public:
 
     struct Material
     {
-        float ambientColor[4] = { 0.2f, 0.2f, 0.2f, 1.0f };
-        float diffuseColor[4] = { 0.8f, 0.8f, 0.8f, 1.0f };
-        float specularColor[4] = { 0.0f, 0.0f, 0.0f, 1.0f };
+        float ambientColor[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+        float diffuseColor[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+        float specularColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
         float shininess = 0.0f;
         float opacity = 1.0f;
         std::string materialName;
@@ -50,8 +50,8 @@ public:
     // model of a million positions costs two allocations instead of a million.
     struct VertexLookup
     {
-        std::vector<int> firstVertex;  // per position slot; -1 while no vertex uses it
-        std::vector<int> nextVertex;   // per vertex of mVertices; -1 at the end of its list
+        std::vector<int> firstVertex; // per position slot; -1 while no vertex uses it
+        std::vector<int> nextVertex; // per vertex of mVertices; -1 at the end of its list
     };
 
     ModelOBJ();

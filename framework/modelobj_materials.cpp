@@ -5,16 +5,16 @@
 
 namespace
 {
-    void ScanColor(OBJScanner& text, float color[4])
+void ScanColor(OBJScanner& text, float color[4])
+{
+    for (int i = 0; i < 3; ++i)
     {
-        for (int i = 0; i < 3; ++i)
-        {
-            if (!text.ScanFloat(color[i]))
-                break;
-        }
-        color[3] = 1.0f;
+        if (!text.ScanFloat(color[i]))
+            break;
     }
+    color[3] = 1.0f;
 }
+} // namespace
 
 bool ModelOBJ::ReadMaterialLibrary(const char* path)
 {
@@ -52,8 +52,11 @@ bool ModelOBJ::ReadMaterialLibrary(const char* path)
     ReadMaterialStatements(text);
     if (text.StoppedAtLongLine())
     {
-        mProblems.push_back(std::string("'").append(path).append("': ").append(DescribeLongLine(text)).append(
-            "; the library is read up to it"));
+        mProblems.push_back(std::string("'")
+                                .append(path)
+                                .append("': ")
+                                .append(DescribeLongLine(text))
+                                .append("; the library is read up to it"));
     }
     return true;
 }
@@ -121,9 +124,7 @@ void ModelOBJ::ReadMaterialStatements(OBJScanner& text)
                 text.DiscardLine();
             }
             break;
-        case 'd':
-            text.ScanFloat(material->opacity);
-            break;
+        case 'd': text.ScanFloat(material->opacity); break;
         case 'i':
             text.ScanInteger(illum);
             if (illum == 1)
@@ -142,9 +143,7 @@ void ModelOBJ::ReadMaterialStatements(OBJScanner& text)
             else
                 text.DiscardLine();
             break;
-        default:
-            text.DiscardLine();
-            break;
+        default: text.DiscardLine(); break;
         }
     }
 }

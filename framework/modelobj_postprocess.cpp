@@ -7,51 +7,51 @@
 
 namespace
 {
-    void Subtract(const float a[3], const float b[3], float out[3])
-    {
-        out[0] = a[0] - b[0];
-        out[1] = a[1] - b[1];
-        out[2] = a[2] - b[2];
-    }
-
-    void Cross(const float a[3], const float b[3], float out[3])
-    {
-        out[0] = a[1] * b[2] - a[2] * b[1];
-        out[1] = a[2] * b[0] - a[0] * b[2];
-        out[2] = a[0] * b[1] - a[1] * b[0];
-    }
-
-    float Dot(const float a[3], const float b[3])
-    {
-        return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-    }
-
-    void AddTo(float sum[3], const float v[3])
-    {
-        sum[0] += v[0];
-        sum[1] += v[1];
-        sum[2] += v[2];
-    }
-
-    // A zero-length vector (a vertex used only by triangles without area) stays zero instead
-    // of turning into NaN.
-    void Normalize(float v[3])
-    {
-        const float lengthSquared = Dot(v, v);
-        const float scale = lengthSquared > 0.0f ? 1.0f / std::sqrt(lengthSquared) : 0.0f;
-        v[0] *= scale;
-        v[1] *= scale;
-        v[2] *= scale;
-    }
-
-    // Opacity as a sort key; a NaN (a library may say "d nan") sorts last instead of breaking
-    // the ordering the sort relies on.
-    float OpacityKey(const ModelOBJ::Mesh& mesh)
-    {
-        const float opacity = mesh.material->opacity;
-        return std::isnan(opacity) ? -std::numeric_limits<float>::infinity() : opacity;
-    }
+void Subtract(const float a[3], const float b[3], float out[3])
+{
+    out[0] = a[0] - b[0];
+    out[1] = a[1] - b[1];
+    out[2] = a[2] - b[2];
 }
+
+void Cross(const float a[3], const float b[3], float out[3])
+{
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+float Dot(const float a[3], const float b[3])
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+void AddTo(float sum[3], const float v[3])
+{
+    sum[0] += v[0];
+    sum[1] += v[1];
+    sum[2] += v[2];
+}
+
+// A zero-length vector (a vertex used only by triangles without area) stays zero instead
+// of turning into NaN.
+void Normalize(float v[3])
+{
+    const float lengthSquared = Dot(v, v);
+    const float scale = lengthSquared > 0.0f ? 1.0f / std::sqrt(lengthSquared) : 0.0f;
+    v[0] *= scale;
+    v[1] *= scale;
+    v[2] *= scale;
+}
+
+// Opacity as a sort key; a NaN (a library may say "d nan") sorts last instead of breaking
+// the ordering the sort relies on.
+float OpacityKey(const ModelOBJ::Mesh& mesh)
+{
+    const float opacity = mesh.material->opacity;
+    return std::isnan(opacity) ? -std::numeric_limits<float>::infinity() : opacity;
+}
+} // namespace
 
 void ModelOBJ::GroupMeshes()
 {
@@ -66,7 +66,7 @@ void ModelOBJ::GroupMeshes()
         }
     }
 
-    mMeshes.assign(static_cast<size_t>(mMeshCount), Mesh{ 0, 0, nullptr });
+    mMeshes.assign(static_cast<size_t>(mMeshCount), Mesh {0, 0, nullptr});
 
     lastMaterial = -1;
     int run = 0;
@@ -139,8 +139,8 @@ void ModelOBJ::ComputeTangents()
         const float du2 = v2.texCoord[0] - v0.texCoord[0];
         const float dv2 = v2.texCoord[1] - v0.texCoord[1];
 
-        float tangent[3] = { 1.0f, 0.0f, 0.0f };
-        float bitangent[3] = { 0.0f, 1.0f, 0.0f };
+        float tangent[3] = {1.0f, 0.0f, 0.0f};
+        float bitangent[3] = {0.0f, 1.0f, 0.0f};
         const float det = du1 * dv2 - du2 * dv1;
         if (std::fabs(det) >= 1e-6f)
         {
@@ -152,7 +152,7 @@ void ModelOBJ::ComputeTangents()
             }
         }
 
-        for (Vertex* vertex : { &v0, &v1, &v2 })
+        for (Vertex* vertex : {&v0, &v1, &v2})
         {
             AddTo(vertex->tangent, tangent);
             AddTo(vertex->bitangent, bitangent);
@@ -215,7 +215,7 @@ void ModelOBJ::FitToSize(float size, bool recenter)
         return;
 
     const float factor = size / radius;
-    float offset[3] = { 0.0f, 0.0f, 0.0f };
+    float offset[3] = {0.0f, 0.0f, 0.0f};
     if (recenter)
     {
         for (int i = 0; i < 3; ++i)

@@ -13,243 +13,242 @@ static_assert(sizeof(ModelOBJ::Vertex) == 15 * sizeof(float) && std::is_triviall
 
 namespace
 {
-    // The corner forms, told apart by the face's first corner.
-    enum class FaceForm
-    {
-        Position,                  // "%d"
-        PositionTexCoord,          // "%d/%d"
-        PositionNormal,            // "%d//%d"
-        PositionTexCoordNormal     // "%d/%d/%d"
-    };
+// The corner forms, told apart by the face's first corner.
+enum class FaceForm
+{
+    Position, // "%d"
+    PositionTexCoord, // "%d/%d"
+    PositionNormal, // "%d//%d"
+    PositionTexCoordNormal // "%d/%d/%d"
+};
 
-    enum ElementKind
-    {
-        Positions,
-        TexCoords,
-        Normals,
-        ElementKinds
-    };
+enum ElementKind
+{
+    Positions,
+    TexCoords,
+    Normals,
+    ElementKinds
+};
 
-    // One corner as scanned: the indices in the form's order and how many the scan assigned.
-    struct ScannedCorner
-    {
-        long long index[3];
-        int assigned;
-    };
+// One corner as scanned: the indices in the form's order and how many the scan assigned.
+struct ScannedCorner
+{
+    long long index[3];
+    int assigned;
+};
 
-    // Scans one corner with the form's format, reading each integer with readInteger(field);
-    // the result is the number of values assigned.
-    template <FaceForm Form, typename ReadInteger>
-    int ScanCornerWith(OBJScanner& text, ReadInteger readInteger)
-    {
-        if (!readInteger(0))
-            return 0;
-        if constexpr (Form == FaceForm::Position)
-            return 1;
-        else if constexpr (Form == FaceForm::PositionTexCoord)
-            return (text.SkipChar('/') && readInteger(1)) ? 2 : 1;
-        else if constexpr (Form == FaceForm::PositionNormal)
-            return (text.SkipChar('/') && text.SkipChar('/') && readInteger(1)) ? 2 : 1;
-        else
-        {
-            if (!text.SkipChar('/') || !readInteger(1))
-                return 1;
-            return (text.SkipChar('/') && readInteger(2)) ? 3 : 2;
-        }
-    }
-
-    template <FaceForm Form>
-    int ScanCorner(OBJScanner& text, ScannedCorner& corner)
-    {
-        if (Form == FaceForm::PositionTexCoordNormal && text.ScanPlainIndexTriple(corner.index))
-            corner.assigned = 3;
-        else
-            corner.assigned = ScanCornerWith<Form>(text, [&](int field) { return text.ScanInteger(corner.index[field]); });
-        return corner.assigned;
-    }
-
-    // Counting needs only whether a corner scans, not its values: the corners after the first,
-    // of which the second and third make the face's first triangle.
-    template <FaceForm Form>
-    int CountTrianglesAfterFirstCorner(OBJScanner& text)
-    {
-        const auto skipCorner = [&]() {
-            if (Form == FaceForm::PositionTexCoordNormal && text.ScanPlainIndexTriple(nullptr))
-                return 3;
-            return ScanCornerWith<Form>(text, [&](int) { return text.SkipInteger(); });
-        };
-        skipCorner();
-        skipCorner();
-        int triangles = 1;
-        while (skipCorner() > 0)
-            ++triangles;
-        return triangles;
-    }
-
-    // The first corner's token decides the form of the whole face.
-    FaceForm ScanFirstCorner(std::string_view token, ScannedCorner& corner)
-    {
-        OBJScanner text(token);
-        if (token.find("//") != std::string_view::npos)
-        {
-            ScanCorner<FaceForm::PositionNormal>(text, corner);
-            return FaceForm::PositionNormal;
-        }
-        // "%d/%d" and "%d" read the same leading values as "%d/%d/%d" does.
-        switch (ScanCorner<FaceForm::PositionTexCoordNormal>(text, corner))
-        {
-        case 3:
-            return FaceForm::PositionTexCoordNormal;
-        case 2:
-            return FaceForm::PositionTexCoord;
-        default:
-            return FaceForm::Position;
-        }
-    }
-
-    // A positive index counts from the first element, a negative one back from the latest;
-    // 0, or an index past the elements stored so far, names nothing.
-    int ToSlot(long long index, int stored)
-    {
-        if (index > 0 && index <= stored)
-            return static_cast<int>(index - 1);
-        if (index < 0 && -index <= stored)
-            return static_cast<int>(stored + index);
-        return -1;
-    }
-
-    constexpr bool UsesTexCoords(FaceForm form)
-    {
-        return form == FaceForm::PositionTexCoord || form == FaceForm::PositionTexCoordNormal;
-    }
-
-    constexpr bool UsesNormals(FaceForm form)
-    {
-        return form == FaceForm::PositionNormal || form == FaceForm::PositionTexCoordNormal;
-    }
-
-    // Reads the rest of a face whose first corner is scanned, converting every index once as it
-    // is read, and hands each triangle of the fan whose corners all name stored elements to
-    // add(v, vt, vn). A triangle with a corner that names nothing is skipped: reading it would
-    // reach outside the data. The result is the kind of element the first skipped triangle
-    // lacks, or -1 when none was skipped.
-    template <FaceForm Form, typename AddTriangle>
-    int ReadFaceCorners(OBJScanner& text, const ScannedCorner& first, const int stored[ElementKinds], AddTriangle add)
-    {
-        constexpr int normalField = Form == FaceForm::PositionTexCoordNormal ? 2 : 1;
-        int v[3] = { -1, -1, -1 }, vt[3] = { -1, -1, -1 }, vn[3] = { -1, -1, -1 };
-        const auto resolve = [&](const ScannedCorner& corner, int k) {
-            v[k] = corner.assigned > 0 ? ToSlot(corner.index[0], stored[Positions]) : -1;
-            if constexpr (UsesTexCoords(Form))
-                vt[k] = corner.assigned > 1 ? ToSlot(corner.index[1], stored[TexCoords]) : -1;
-            if constexpr (UsesNormals(Form))
-                vn[k] = corner.assigned > normalField ? ToSlot(corner.index[normalField], stored[Normals]) : -1;
-        };
-        // The kind of element corner k names nothing of, or -1.
-        const auto missing = [&](int k) {
-            if (v[k] < 0)
-                return static_cast<int>(Positions);
-            if (UsesTexCoords(Form) && vt[k] < 0)
-                return static_cast<int>(TexCoords);
-            if (UsesNormals(Form) && vn[k] < 0)
-                return static_cast<int>(Normals);
-            return -1;
-        };
-        int skipped = -1;
-        const auto emit = [&]() {
-            int lacking = missing(0);
-            if (lacking < 0)
-                lacking = missing(1);
-            if (lacking < 0)
-                lacking = missing(2);
-            if (lacking < 0)
-                add(v, vt, vn);
-            else if (skipped < 0)
-                skipped = lacking;
-        };
-
-        resolve(first, 0);
-        ScannedCorner corner;
-        ScanCorner<Form>(text, corner);
-        resolve(corner, 1);
-        ScanCorner<Form>(text, corner);
-        resolve(corner, 2);
-        emit();
-        while (ScanCorner<Form>(text, corner) > 0)
-        {
-            v[1] = v[2];
-            vt[1] = vt[2];
-            vn[1] = vn[2];
-            resolve(corner, 2);
-            emit();
-        }
-        return skipped;
-    }
-
-    // Pass 1: one triangle for the first three corners, one more for every further corner.
-    int CountFaceTriangles(OBJScanner& text)
-    {
-        std::string_view token;
-        if (!text.ReadToken(token))
-            token = {};
-        ScannedCorner corner;
-        switch (ScanFirstCorner(token, corner))
-        {
-        case FaceForm::Position:
-            return CountTrianglesAfterFirstCorner<FaceForm::Position>(text);
-        case FaceForm::PositionTexCoord:
-            return CountTrianglesAfterFirstCorner<FaceForm::PositionTexCoord>(text);
-        case FaceForm::PositionNormal:
-            return CountTrianglesAfterFirstCorner<FaceForm::PositionNormal>(text);
-        case FaceForm::PositionTexCoordNormal:
-            return CountTrianglesAfterFirstCorner<FaceForm::PositionTexCoordNormal>(text);
-        }
+// Scans one corner with the form's format, reading each integer with readInteger(field);
+// the result is the number of values assigned.
+template <FaceForm Form, typename ReadInteger>
+int ScanCornerWith(OBJScanner& text, ReadInteger readInteger)
+{
+    if (!readInteger(0))
+        return 0;
+    if constexpr (Form == FaceForm::Position)
         return 1;
-    }
-
-    template <int Count>
-    void CopyFloats(const std::vector<float>& data, int slot, float* destination)
+    else if constexpr (Form == FaceForm::PositionTexCoord)
+        return (text.SkipChar('/') && readInteger(1)) ? 2 : 1;
+    else if constexpr (Form == FaceForm::PositionNormal)
+        return (text.SkipChar('/') && text.SkipChar('/') && readInteger(1)) ? 2 : 1;
+    else
     {
-        std::memcpy(destination, &data[static_cast<size_t>(slot) * Count], Count * sizeof(float));
-    }
-
-    // Byte-wise equality of two vertex records: the same answer as memcmp over the whole
-    // record, without a library call. The words follow the fields as the add-triangle steps
-    // write them (a position as 8 + 4 bytes, a texture coordinate as 8), so that loads of the
-    // vertex just built are served straight from the stores that built it.
-    bool SameBytes(const ModelOBJ::Vertex& a, const ModelOBJ::Vertex& b)
-    {
-        const auto differs = [&](size_t offset, auto word) {
-            decltype(word) wordA, wordB;
-            std::memcpy(&wordA, reinterpret_cast<const char*>(&a) + offset, sizeof word);
-            std::memcpy(&wordB, reinterpret_cast<const char*>(&b) + offset, sizeof word);
-            return static_cast<std::uint64_t>(wordA ^ wordB);
-        };
-        const std::uint64_t eight = 0;
-        const std::uint32_t four = 0;
-        return (differs(0, eight) | differs(8, four) | differs(12, eight) | differs(20, eight) | differs(28, four) |
-                differs(32, eight) | differs(40, eight) | differs(48, eight) | differs(56, four)) == 0;
-    }
-
-    // Stores one "v", "vt" or "vn" statement's values into the next slot. Statements beyond
-    // the first pass's count (possible only where a number scan ran on into a statement that
-    // the first pass discarded with its line) are scanned the same way but not stored.
-    float* NextSlot(std::vector<float>& data, int& stored, int counted, int width, float* scratch)
-    {
-        if (stored >= counted)
-            return scratch;
-        return &data[static_cast<size_t>(stored++) * static_cast<size_t>(width)];
-    }
-
-    void ScanFloats(OBJScanner& text, float* values, int count)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            if (!text.ScanFloat(values[i]))
-                break;
-        }
+        if (!text.SkipChar('/') || !readInteger(1))
+            return 1;
+        return (text.SkipChar('/') && readInteger(2)) ? 3 : 2;
     }
 }
+
+template <FaceForm Form>
+int ScanCorner(OBJScanner& text, ScannedCorner& corner)
+{
+    if (Form == FaceForm::PositionTexCoordNormal && text.ScanPlainIndexTriple(corner.index))
+        corner.assigned = 3;
+    else
+        corner.assigned = ScanCornerWith<Form>(text, [&](int field) { return text.ScanInteger(corner.index[field]); });
+    return corner.assigned;
+}
+
+// Counting needs only whether a corner scans, not its values: the corners after the first,
+// of which the second and third make the face's first triangle.
+template <FaceForm Form>
+int CountTrianglesAfterFirstCorner(OBJScanner& text)
+{
+    const auto skipCorner = [&]()
+    {
+        if (Form == FaceForm::PositionTexCoordNormal && text.ScanPlainIndexTriple(nullptr))
+            return 3;
+        return ScanCornerWith<Form>(text, [&](int) { return text.SkipInteger(); });
+    };
+    skipCorner();
+    skipCorner();
+    int triangles = 1;
+    while (skipCorner() > 0)
+        ++triangles;
+    return triangles;
+}
+
+// The first corner's token decides the form of the whole face.
+FaceForm ScanFirstCorner(std::string_view token, ScannedCorner& corner)
+{
+    OBJScanner text(token);
+    if (token.find("//") != std::string_view::npos)
+    {
+        ScanCorner<FaceForm::PositionNormal>(text, corner);
+        return FaceForm::PositionNormal;
+    }
+    // "%d/%d" and "%d" read the same leading values as "%d/%d/%d" does.
+    switch (ScanCorner<FaceForm::PositionTexCoordNormal>(text, corner))
+    {
+    case 3: return FaceForm::PositionTexCoordNormal;
+    case 2: return FaceForm::PositionTexCoord;
+    default: return FaceForm::Position;
+    }
+}
+
+// A positive index counts from the first element, a negative one back from the latest;
+// 0, or an index past the elements stored so far, names nothing.
+int ToSlot(long long index, int stored)
+{
+    if (index > 0 && index <= stored)
+        return static_cast<int>(index - 1);
+    if (index < 0 && -index <= stored)
+        return static_cast<int>(stored + index);
+    return -1;
+}
+
+constexpr bool UsesTexCoords(FaceForm form)
+{
+    return form == FaceForm::PositionTexCoord || form == FaceForm::PositionTexCoordNormal;
+}
+
+constexpr bool UsesNormals(FaceForm form)
+{
+    return form == FaceForm::PositionNormal || form == FaceForm::PositionTexCoordNormal;
+}
+
+// Reads the rest of a face whose first corner is scanned, converting every index once as it
+// is read, and hands each triangle of the fan whose corners all name stored elements to
+// add(v, vt, vn). A triangle with a corner that names nothing is skipped: reading it would
+// reach outside the data. The result is the kind of element the first skipped triangle
+// lacks, or -1 when none was skipped.
+template <FaceForm Form, typename AddTriangle>
+int ReadFaceCorners(OBJScanner& text, const ScannedCorner& first, const int stored[ElementKinds], AddTriangle add)
+{
+    constexpr int normalField = Form == FaceForm::PositionTexCoordNormal ? 2 : 1;
+    int v[3] = {-1, -1, -1}, vt[3] = {-1, -1, -1}, vn[3] = {-1, -1, -1};
+    const auto resolve = [&](const ScannedCorner& corner, int k)
+    {
+        v[k] = corner.assigned > 0 ? ToSlot(corner.index[0], stored[Positions]) : -1;
+        if constexpr (UsesTexCoords(Form))
+            vt[k] = corner.assigned > 1 ? ToSlot(corner.index[1], stored[TexCoords]) : -1;
+        if constexpr (UsesNormals(Form))
+            vn[k] = corner.assigned > normalField ? ToSlot(corner.index[normalField], stored[Normals]) : -1;
+    };
+    // The kind of element corner k names nothing of, or -1.
+    const auto missing = [&](int k)
+    {
+        if (v[k] < 0)
+            return static_cast<int>(Positions);
+        if (UsesTexCoords(Form) && vt[k] < 0)
+            return static_cast<int>(TexCoords);
+        if (UsesNormals(Form) && vn[k] < 0)
+            return static_cast<int>(Normals);
+        return -1;
+    };
+    int skipped = -1;
+    const auto emit = [&]()
+    {
+        int lacking = missing(0);
+        if (lacking < 0)
+            lacking = missing(1);
+        if (lacking < 0)
+            lacking = missing(2);
+        if (lacking < 0)
+            add(v, vt, vn);
+        else if (skipped < 0)
+            skipped = lacking;
+    };
+
+    resolve(first, 0);
+    ScannedCorner corner;
+    ScanCorner<Form>(text, corner);
+    resolve(corner, 1);
+    ScanCorner<Form>(text, corner);
+    resolve(corner, 2);
+    emit();
+    while (ScanCorner<Form>(text, corner) > 0)
+    {
+        v[1] = v[2];
+        vt[1] = vt[2];
+        vn[1] = vn[2];
+        resolve(corner, 2);
+        emit();
+    }
+    return skipped;
+}
+
+// Pass 1: one triangle for the first three corners, one more for every further corner.
+int CountFaceTriangles(OBJScanner& text)
+{
+    std::string_view token;
+    if (!text.ReadToken(token))
+        token = {};
+    ScannedCorner corner;
+    switch (ScanFirstCorner(token, corner))
+    {
+    case FaceForm::Position: return CountTrianglesAfterFirstCorner<FaceForm::Position>(text);
+    case FaceForm::PositionTexCoord: return CountTrianglesAfterFirstCorner<FaceForm::PositionTexCoord>(text);
+    case FaceForm::PositionNormal: return CountTrianglesAfterFirstCorner<FaceForm::PositionNormal>(text);
+    case FaceForm::PositionTexCoordNormal:
+        return CountTrianglesAfterFirstCorner<FaceForm::PositionTexCoordNormal>(text);
+    }
+    return 1;
+}
+
+template <int Count>
+void CopyFloats(const std::vector<float>& data, int slot, float* destination)
+{
+    std::memcpy(destination, &data[static_cast<size_t>(slot) * Count], Count * sizeof(float));
+}
+
+// Byte-wise equality of two vertex records: the same answer as memcmp over the whole
+// record, without a library call. The words follow the fields as the add-triangle steps
+// write them (a position as 8 + 4 bytes, a texture coordinate as 8), so that loads of the
+// vertex just built are served straight from the stores that built it.
+bool SameBytes(const ModelOBJ::Vertex& a, const ModelOBJ::Vertex& b)
+{
+    const auto differs = [&](size_t offset, auto word)
+    {
+        decltype(word) wordA, wordB;
+        std::memcpy(&wordA, reinterpret_cast<const char*>(&a) + offset, sizeof word);
+        std::memcpy(&wordB, reinterpret_cast<const char*>(&b) + offset, sizeof word);
+        return static_cast<std::uint64_t>(wordA ^ wordB);
+    };
+    const std::uint64_t eight = 0;
+    const std::uint32_t four = 0;
+    return (differs(0, eight) | differs(8, four) | differs(12, eight) | differs(20, eight) | differs(28, four) |
+            differs(32, eight) | differs(40, eight) | differs(48, eight) | differs(56, four)) == 0;
+}
+
+// Stores one "v", "vt" or "vn" statement's values into the next slot. Statements beyond
+// the first pass's count (possible only where a number scan ran on into a statement that
+// the first pass discarded with its line) are scanned the same way but not stored.
+float* NextSlot(std::vector<float>& data, int& stored, int counted, int width, float* scratch)
+{
+    if (stored >= counted)
+        return scratch;
+    return &data[static_cast<size_t>(stored++) * static_cast<size_t>(width)];
+}
+
+void ScanFloats(OBJScanner& text, float* values, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        if (!text.ScanFloat(values[i]))
+            break;
+    }
+}
+} // namespace
 
 bool ModelOBJ::LoadFromFile(const char* path, bool rebuildNormals)
 {
@@ -275,7 +274,8 @@ bool ModelOBJ::LoadFromFile(const char* path, bool rebuildNormals)
     {
         // The model is dropped whole; what it held is free again for the message.
         Unload();
-        mProblems.push_back(std::string("'").append(path).append("' needs more memory than there is; nothing of it is kept"));
+        mProblems.push_back(
+            std::string("'").append(path).append("' needs more memory than there is; nothing of it is kept"));
         return false;
     }
 }
@@ -329,16 +329,23 @@ void ModelOBJ::CountElements(OBJScanner& text)
     {
         switch (CharAt(token, 0))
         {
-        case 'f':
-            mTriangleCount += CountFaceTriangles(text);
-            break;
+        case 'f': mTriangleCount += CountFaceTriangles(text); break;
         case 'v':
             switch (CharAt(token, 1))
             {
-            case '\0': ++mPositionCount; text.DiscardLine(); break;
-            case 'n': ++mNormalCount; text.DiscardLine(); break;
-            case 't': ++mTexCoordCount; text.DiscardLine(); break;
-            default: break;  // dropped by itself; its line reads on as tokens
+            case '\0':
+                ++mPositionCount;
+                text.DiscardLine();
+                break;
+            case 'n':
+                ++mNormalCount;
+                text.DiscardLine();
+                break;
+            case 't':
+                ++mTexCoordCount;
+                text.DiscardLine();
+                break;
+            default: break; // dropped by itself; its line reads on as tokens
             }
             break;
         case 'm':
@@ -347,9 +354,7 @@ void ModelOBJ::CountElements(OBJScanner& text)
             ReadMaterialLibrary(libraryPath.c_str());
             break;
         }
-        default:
-            text.DiscardLine();
-            break;
+        default: text.DiscardLine(); break;
         }
     }
 
@@ -380,12 +385,12 @@ void ModelOBJ::CountElements(OBJScanner& text)
 
 void ModelOBJ::ReadElements(OBJScanner& text)
 {
-    int stored[ElementKinds] = { 0, 0, 0 };
+    int stored[ElementKinds] = {0, 0, 0};
     int trianglesStored = 0;
     int material = 0;
     float scratch[3];
-    int skippedFaces[ElementKinds] = { 0, 0, 0 };
-    unsigned long long firstSkipped[ElementKinds] = { 0, 0, 0 };
+    int skippedFaces[ElementKinds] = {0, 0, 0};
+    unsigned long long firstSkipped[ElementKinds] = {0, 0, 0};
 
     std::string_view token;
     while (text.ReadToken(token))
@@ -398,9 +403,7 @@ void ModelOBJ::ReadElements(OBJScanner& text)
             case '\0':
                 ScanFloats(text, NextSlot(mPositionData, stored[Positions], mPositionCount, 3, scratch), 3);
                 break;
-            case 'n':
-                ScanFloats(text, NextSlot(mNormalData, stored[Normals], mNormalCount, 3, scratch), 3);
-                break;
+            case 'n': ScanFloats(text, NextSlot(mNormalData, stored[Normals], mNormalCount, 3, scratch), 3); break;
             case 't':
             {
                 float* values = NextSlot(mTexCoordData, stored[TexCoords], mTexCoordCount, 2, scratch);
@@ -408,8 +411,7 @@ void ModelOBJ::ReadElements(OBJScanner& text)
                 values[1] = static_cast<float>(1.0 - static_cast<double>(values[1]));
                 break;
             }
-            default:
-                break;
+            default: break;
             }
             break;
         case 'u':
@@ -426,14 +428,12 @@ void ModelOBJ::ReadElements(OBJScanner& text)
                 firstSkipped[lacking] = offset;
             break;
         }
-        default:
-            text.DiscardLine();
-            break;
+        default: text.DiscardLine(); break;
         }
     }
 
     // Said once per reason, after the scan: finding the line reads the file again.
-    static const char* const elementNames[ElementKinds] = { "position", "texture coordinate", "normal" };
+    static const char* const elementNames[ElementKinds] = {"position", "texture coordinate", "normal"};
     for (int kind = 0; kind < ElementKinds; ++kind)
     {
         if (skippedFaces[kind] > 0)
@@ -465,25 +465,33 @@ int ModelOBJ::ReadFace(OBJScanner& text, int& trianglesStored, int material, con
     switch (form)
     {
     case FaceForm::Position:
-        return ReadFaceCorners<FaceForm::Position>(text, first, stored, [&](const int* v, const int*, const int*) {
-            if (room())
-                AddTriangleP(trianglesStored++, material, v);
-        });
+        return ReadFaceCorners<FaceForm::Position>(text, first, stored,
+                                                   [&](const int* v, const int*, const int*)
+                                                   {
+                                                       if (room())
+                                                           AddTriangleP(trianglesStored++, material, v);
+                                                   });
     case FaceForm::PositionTexCoord:
-        return ReadFaceCorners<FaceForm::PositionTexCoord>(text, first, stored, [&](const int* v, const int* vt, const int*) {
-            if (room())
-                AddTrianglePT(trianglesStored++, material, v, vt);
-        });
+        return ReadFaceCorners<FaceForm::PositionTexCoord>(text, first, stored,
+                                                           [&](const int* v, const int* vt, const int*)
+                                                           {
+                                                               if (room())
+                                                                   AddTrianglePT(trianglesStored++, material, v, vt);
+                                                           });
     case FaceForm::PositionNormal:
-        return ReadFaceCorners<FaceForm::PositionNormal>(text, first, stored, [&](const int* v, const int*, const int* vn) {
-            if (room())
-                AddTrianglePN(trianglesStored++, material, v, vn);
-        });
+        return ReadFaceCorners<FaceForm::PositionNormal>(text, first, stored,
+                                                         [&](const int* v, const int*, const int* vn)
+                                                         {
+                                                             if (room())
+                                                                 AddTrianglePN(trianglesStored++, material, v, vn);
+                                                         });
     case FaceForm::PositionTexCoordNormal:
         return ReadFaceCorners<FaceForm::PositionTexCoordNormal>(text, first, stored,
-                                                                 [&](const int* v, const int* vt, const int* vn) {
+                                                                 [&](const int* v, const int* vt, const int* vn)
+                                                                 {
                                                                      if (room())
-                                                                         AddTrianglePTN(trianglesStored++, material, v, vt, vn);
+                                                                         AddTrianglePTN(trianglesStored++, material, v,
+                                                                                        vt, vn);
                                                                  });
     }
     return -1;

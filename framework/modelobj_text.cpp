@@ -13,75 +13,75 @@
 
 namespace
 {
-    bool IsSpaceChar(char c)
-    {
-        return c == ' ' || (c >= '\t' && c <= '\r');
-    }
-
-    bool IsDecimalDigit(char c)
-    {
-        return c >= '0' && c <= '9';
-    }
-
-    bool IsHexDigit(char c)
-    {
-        return IsDecimalDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
-    }
-
-    // Case-insensitive match of a lower-case word at p.
-    bool StartsWithWord(const char* p, const char* end, const char* word)
-    {
-        const size_t length = std::strlen(word);
-        if (static_cast<size_t>(end - p) < length)
-            return false;
-        for (size_t i = 0; i < length; ++i)
-        {
-            if ((p[i] | 0x20) != word[i])
-                return false;
-        }
-        return true;
-    }
-
-    std::string_view UpToNul(const char* begin, const char* end)
-    {
-        const void* nul = std::memchr(begin, '\0', static_cast<size_t>(end - begin));
-        const char* stop = nul ? static_cast<const char*>(nul) : end;
-        return std::string_view(begin, static_cast<size_t>(stop - begin));
-    }
-
-    const char* HexDigitsEnd(const char* p, const char* end)
-    {
-        while (p < end && IsHexDigit(*p))
-            ++p;
-        return p;
-    }
-
-    // An exponent marker at p ('e' or 'p'), its sign and digits. Returns where the scan stops;
-    // numberEnd moves past the exponent only when it has digits, as the stream scan consumes
-    // a bare marker without using it.
-    const char* ScanExponent(const char* p, const char* end, char marker, const char*& numberEnd)
-    {
-        if (p == end || (*p | 0x20) != marker)
-            return p;
-        const char* digits = p + 1;
-        if (digits < end && (*digits == '+' || *digits == '-'))
-            ++digits;
-        const char* digitsEnd = digits;
-        while (digitsEnd < end && IsDecimalDigit(*digitsEnd))
-            ++digitsEnd;
-        if (digitsEnd > digits)
-            numberEnd = digitsEnd;
-        return digitsEnd;
-    }
-
-    // The rare forms (hexadecimal, out of range) go through the C library's own conversion,
-    // which is what the stream scan uses and so gives the same overflow and underflow values.
-    float ConvertWithC(const char* begin, const char* end)
-    {
-        const std::string copy(begin, end);
-        return std::strtof(copy.c_str(), nullptr);
-    }
+bool IsSpaceChar(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
+
+bool IsDecimalDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool IsHexDigit(char c)
+{
+    return IsDecimalDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
+}
+
+// Case-insensitive match of a lower-case word at p.
+bool StartsWithWord(const char* p, const char* end, const char* word)
+{
+    const size_t length = std::strlen(word);
+    if (static_cast<size_t>(end - p) < length)
+        return false;
+    for (size_t i = 0; i < length; ++i)
+    {
+        if ((p[i] | 0x20) != word[i])
+            return false;
+    }
+    return true;
+}
+
+std::string_view UpToNul(const char* begin, const char* end)
+{
+    const void* nul = std::memchr(begin, '\0', static_cast<size_t>(end - begin));
+    const char* stop = nul ? static_cast<const char*>(nul) : end;
+    return std::string_view(begin, static_cast<size_t>(stop - begin));
+}
+
+const char* HexDigitsEnd(const char* p, const char* end)
+{
+    while (p < end && IsHexDigit(*p))
+        ++p;
+    return p;
+}
+
+// An exponent marker at p ('e' or 'p'), its sign and digits. Returns where the scan stops;
+// numberEnd moves past the exponent only when it has digits, as the stream scan consumes
+// a bare marker without using it.
+const char* ScanExponent(const char* p, const char* end, char marker, const char*& numberEnd)
+{
+    if (p == end || (*p | 0x20) != marker)
+        return p;
+    const char* digits = p + 1;
+    if (digits < end && (*digits == '+' || *digits == '-'))
+        ++digits;
+    const char* digitsEnd = digits;
+    while (digitsEnd < end && IsDecimalDigit(*digitsEnd))
+        ++digitsEnd;
+    if (digitsEnd > digits)
+        numberEnd = digitsEnd;
+    return digitsEnd;
+}
+
+// The rare forms (hexadecimal, out of range) go through the C library's own conversion,
+// which is what the stream scan uses and so gives the same overflow and underflow values.
+float ConvertWithC(const char* begin, const char* end)
+{
+    const std::string copy(begin, end);
+    return std::strtof(copy.c_str(), nullptr);
+}
+} // namespace
 
 // Bytes read per refill. The fuzzer builds with a few bytes, so that refills and buffer growth
 // happen inside every kind of statement.
@@ -106,11 +106,11 @@ std::string DescribeLongLine(OBJScanner& text)
 
 namespace
 {
-    bool StartsWithByteOrderMark(const char* begin, const char* end)
-    {
-        return end - begin >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0;
-    }
+bool StartsWithByteOrderMark(const char* begin, const char* end)
+{
+    return end - begin >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0;
 }
+} // namespace
 
 OBJScanner::OBJScanner(std::string_view text)
     : mpBegin(text.data()), mpCursor(text.data()), mpEnd(text.data() + text.size())
@@ -150,7 +150,8 @@ unsigned long long OBJScanner::LineAt(unsigned long long offset)
     char chunk[65536];
     while (offset > 0)
     {
-        const size_t got = std::fread(chunk, 1, static_cast<size_t>(std::min<unsigned long long>(offset, sizeof chunk)), mpFile);
+        const size_t got = std::fread(chunk, 1, static_cast<size_t>(std::min<unsigned long long>(offset, sizeof chunk)),
+                                      mpFile);
         if (got == 0)
             break;
         line += static_cast<unsigned long long>(std::count(chunk, chunk + got, '\n'));
@@ -298,8 +299,9 @@ bool OBJScanner::ScanIntegerInGeneral(long long* value)
     {
         constexpr long long limit = 1LL << 62;
         // Eighteen digits always fit below the limit; more may have wrapped.
-        const long long saturated =
-            (digits > 18 || magnitude > static_cast<unsigned long long>(limit)) ? limit : static_cast<long long>(magnitude);
+        const long long saturated = (digits > 18 || magnitude > static_cast<unsigned long long>(limit))
+                                        ? limit
+                                        : static_cast<long long>(magnitude);
         *value = negative ? -saturated : saturated;
     }
     return true;
@@ -311,7 +313,7 @@ bool OBJScanner::ScanIntegerInGeneral(long long* value)
 // does. Anything else (an exponent, more digits) is left to the general path.
 bool OBJScanner::ScanShortDecimal(const char* start, const char* p, float& value)
 {
-    static constexpr float powersOfTen[] = { 1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f };
+    static constexpr float powersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
     constexpr unsigned long long exactLimit = 1ULL << 24;
 
     unsigned long long mantissa = 0;

@@ -121,8 +121,8 @@ public:
                 p += (*p == ' ');
                 const bool negative = *p == '-';
                 p += negative;
-                const std::uint32_t notDigit =
-                    NotDigitBits(DigitBytes(p)) | NotDigitBits(DigitBytes(p + 8)) << 8 | (1u << 16);
+                const std::uint32_t notDigit = NotDigitBits(DigitBytes(p)) | NotDigitBits(DigitBytes(p + 8)) << 8 |
+                                               (1u << 16);
                 const int point = std::countr_zero(notDigit);
                 const int end = std::countr_zero(notDigit & (notDigit - 1));
                 const int fractionDigits = end - point - 1;
@@ -133,7 +133,8 @@ public:
                                                    RunValue(DigitBytes(p + point + 1), fractionDigits);
                     if (mantissa <= (1u << 24))
                     {
-                        const float magnitude = static_cast<float>(mantissa) / static_cast<float>(kPowersOfTen[fractionDigits]);
+                        const float magnitude = static_cast<float>(mantissa) /
+                                                static_cast<float>(kPowersOfTen[fractionDigits]);
                         // The sign as a bit, not a branch: signs in a file follow no pattern.
                         value = std::bit_cast<float>(std::bit_cast<std::uint32_t>(magnitude) |
                                                      (static_cast<std::uint32_t>(negative) << 31));
@@ -221,7 +222,7 @@ public:
                 const std::uint32_t afterFirst = notDigit & (notDigit - 1);
                 const int secondSlash = std::countr_zero(afterFirst);
                 const int end = std::countr_zero(afterFirst & (afterFirst - 1));
-                const int runs[3] = { firstSlash, secondSlash - firstSlash - 1, end - secondSlash - 1 };
+                const int runs[3] = {firstSlash, secondSlash - firstSlash - 1, end - secondSlash - 1};
                 if (runs[0] >= 1 && runs[0] <= 8 && runs[1] >= 1 && runs[1] <= 8 && runs[2] >= 1 && runs[2] <= 8 &&
                     end < 24 && p[firstSlash] == '/' && p[secondSlash] == '/')
                 {
@@ -257,7 +258,7 @@ private:
     static bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
     static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-    static constexpr std::uint64_t kPowersOfTen[] = { 1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000 };
+    static constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 
     // Eight bytes at p as digit values: '0'..'9' become 0..9, every other byte 10 or more.
     static std::uint64_t DigitBytes(const char* p)
@@ -271,16 +272,16 @@ private:
     static int DigitRun(std::uint64_t digits)
     {
         // High bit of each byte set where the byte is not '0'..'9'.
-        const std::uint64_t notDigit =
-            (((digits & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL) | digits) & 0x8080808080808080ULL;
+        const std::uint64_t notDigit = (((digits & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL) | digits) &
+                                       0x8080808080808080ULL;
         return notDigit ? std::countr_zero(notDigit) / 8 : 8;
     }
 
     // One bit per byte of DigitBytes, set where the byte is not a digit.
     static std::uint32_t NotDigitBits(std::uint64_t digits)
     {
-        const std::uint64_t notDigit =
-            (((digits & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL) | digits) & 0x8080808080808080ULL;
+        const std::uint64_t notDigit = (((digits & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL) | digits) &
+                                       0x8080808080808080ULL;
         // Gathers the eight flag bits into the top byte, byte k's flag as bit k.
         return static_cast<std::uint32_t>(((notDigit >> 7) * 0x0102040810204080ULL) >> 56);
     }
@@ -348,9 +349,9 @@ private:
     const char* mpEnd;
 
     std::FILE* mpFile = nullptr;
-    std::vector<char> mBuffer;  // file data; the window, then the start of an unfinished line
+    std::vector<char> mBuffer; // file data; the window, then the start of an unfinished line
     size_t mDataEnd = 0;
-    unsigned long long mWindowOffset = 0;  // where mpBegin sits in the file
+    unsigned long long mWindowOffset = 0; // where mpBegin sits in the file
     bool mStoppedAtLongLine = false;
 };
 

@@ -13,8 +13,8 @@ class DeviceManager;
 // The light the overlay's sliders change; the scene owns it and reads it every frame.
 struct LightSettings
 {
-    XMFLOAT3 direction;  // towards the light, not necessarily of unit length, never zero
-    XMFLOAT3 colour;     // linear RGB, 0 to 1
+    XMFLOAT3 direction; // towards the light, not necessarily of unit length, never zero
+    XMFLOAT3 colour; // linear RGB, 0 to 1
 };
 
 class Overlay

@@ -39,8 +39,9 @@ ID3D11ShaderResourceView* ResourceManager::LoadTexture(const char* pFilePath)
     ID3D11ShaderResourceView* res = NULL;
     HRESULT hr = E_FAIL;
     D3DX11CreateShaderResourceViewFromFileA(mpDeviceManager->mpDevice, pFilePath, NULL, NULL, &res, &hr);
-    CheckResult(hr, __FILE__, __LINE__,
-                L"D3DX11CreateShaderResourceViewFromFileA(mpDeviceManager->mpDevice, pFilePath, NULL, NULL, &res, &hr)");
+    CheckResult(
+        hr, __FILE__, __LINE__,
+        L"D3DX11CreateShaderResourceViewFromFileA(mpDeviceManager->mpDevice, pFilePath, NULL, NULL, &res, &hr)");
     if (FAILED(hr))
         return NULL;
     return res;

@@ -12,8 +12,7 @@ static const wchar_t kWindowClassName[] = L"D3DWndClassName";
 static const int kMinimumTrackSize = 200;
 static const DWORD kPausedSleepMilliseconds = 50;
 
-Velmora::Velmora(HINSTANCE hInstance)
-    : mInstance(hInstance)
+Velmora::Velmora(HINSTANCE hInstance) : mInstance(hInstance)
 {
 }
 
@@ -90,7 +89,7 @@ bool Velmora::CreateMainWindow()
         return false;
     }
 
-    RECT rect = { 0, 0, mWidth, mHeight };
+    RECT rect = {0, 0, mWidth, mHeight};
     AdjustWindowRect(&rect, WS_OVERLAPPEDWINDOW, FALSE);
     int outerWidth = rect.right - rect.left;
     int outerHeight = rect.bottom - rect.top;
@@ -222,9 +221,7 @@ LRESULT Velmora::MsgProc(UINT msg, WPARAM wParam, LPARAM lParam)
         }
         return 0;
 
-    case WM_SIZE:
-        OnSize(wParam, lParam);
-        return 0;
+    case WM_SIZE: OnSize(wParam, lParam); return 0;
 
     case WM_ENTERSIZEMOVE:
         mPaused = true;
@@ -239,9 +236,7 @@ LRESULT Velmora::MsgProc(UINT msg, WPARAM wParam, LPARAM lParam)
         OnResize();
         return 0;
 
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
 
     case WM_MENUCHAR:
         // Alt plus a key that no menu uses: close the menu without the beep.

@@ -3,6 +3,8 @@
 # starting from its committed seed corpus fuzz/<area>/corpus when there is one (fuzz_<area>).
 #   FUZZ_SECONDS  seconds per target (default 60)
 #   FUZZ_WORKERS  parallel fuzzing processes per target (default 1)
+#   FUZZ_SEED     libFuzzer's random seed (default 0: a new one each run); a fixed seed makes a
+#                 short run repeat the same inputs, as CI wants
 # New inputs go to a scratch corpus, so the committed seeds stay as they are; crashes are kept
 # as build-dir/<target>-crash-* and make the script fail.
 set -euo pipefail
@@ -10,6 +12,7 @@ build_dir=${1:-build-fuzz}
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
 workers=${FUZZ_WORKERS:-1}
+seed=${FUZZ_SEED:-0}
 
 status=0
 found=0
@@ -21,7 +24,7 @@ for fuzzer in "$build_dir"/bin/fuzz_*; do
     scratch=$(mktemp -d)
     corpora=("$scratch")
     [ -d "$seeds" ] && corpora+=("$seeds")
-    options=(-max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$build_dir/$name-")
+    options=(-max_total_time="$seconds" -seed="$seed" -print_final_stats=1 -artifact_prefix="$build_dir/$name-")
     hang_code=""
     if [ "$name" = fuzz_assimp ]; then
         # Debian's Assimp loops for ever inside some of its readers on damaged files

@@ -42,7 +42,7 @@ struct Scene {
     const char* name;
     std::function<void(int)> standIn;
     std::function<void(int)> plain;
-    double goal;  // the stand-in's least share of plain GL's frame rate
+    double goal; // the stand-in's least share of plain GL's frame rate
 };
 
 } // namespace
@@ -62,8 +62,10 @@ int main()
     bool met = true;
     for (const Scene& scene : scenes) {
         // One warm-up frame each: shader JIT and first allocations are not what is measured.
-        SecondsFor(scene.standIn, [&] { standIn.Finish(); }, 0);
-        SecondsFor(scene.plain, [&] { plain.Finish(); }, 0);
+        SecondsFor(
+            scene.standIn, [&] { standIn.Finish(); }, 0);
+        SecondsFor(
+            scene.plain, [&] { plain.Finish(); }, 0);
         // Both must have drawn the same picture for the comparison to mean anything.
         const double same = SameShare(standIn.ReadTarget(), plain.ReadTarget());
         double standInSeconds = 0;
@@ -71,11 +73,15 @@ int main()
         for (int frame = 1; frame <= kFrames; ++frame) {
             // Which path goes first changes every frame, so that neither always follows the other.
             if (frame % 2) {
-                standInSeconds += SecondsFor(scene.standIn, [&] { standIn.Finish(); }, frame);
-                plainSeconds += SecondsFor(scene.plain, [&] { plain.Finish(); }, frame);
+                standInSeconds += SecondsFor(
+                    scene.standIn, [&] { standIn.Finish(); }, frame);
+                plainSeconds += SecondsFor(
+                    scene.plain, [&] { plain.Finish(); }, frame);
             } else {
-                plainSeconds += SecondsFor(scene.plain, [&] { plain.Finish(); }, frame);
-                standInSeconds += SecondsFor(scene.standIn, [&] { standIn.Finish(); }, frame);
+                plainSeconds += SecondsFor(
+                    scene.plain, [&] { plain.Finish(); }, frame);
+                standInSeconds += SecondsFor(
+                    scene.standIn, [&] { standIn.Finish(); }, frame);
             }
         }
         const double standInFps = kFrames / standInSeconds;

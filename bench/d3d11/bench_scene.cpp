@@ -16,7 +16,8 @@ Mesh MakeGrid(int quads)
             const float nx = 0.4f * std::sin(u * 25.0f);
             const float ny = 0.4f * std::cos(v * 19.0f);
             const float length = std::sqrt(nx * nx + ny * ny + 1.0f);
-            mesh.vertices.push_back({{u * 2 - 1, 1 - v * 2, 0.5f}, {nx / length, ny / length, -1 / length}, {u * 8, v * 8}});
+            mesh.vertices.push_back(
+                {{u * 2 - 1, 1 - v * 2, 0.5f}, {nx / length, ny / length, -1 / length}, {u * 8, v * 8}});
         }
     }
     for (int y = 0; y < quads; ++y) {
@@ -56,7 +57,7 @@ FrameConstants GridConstants(int frame)
     const float angle = 0.01f * float(frame % 100);
     const float c = 0.9f * std::cos(angle);
     const float s = 0.9f * std::sin(angle);
-    FrameConstants constants{};
+    FrameConstants constants {};
     constants.worldViewProj = {c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     constants.world = Identity();
     constants.lightDirection = {0, 0.70710677f, -0.70710677f, 0};
@@ -69,7 +70,7 @@ FrameConstants SmallDrawConstants(int i)
     const float scale = 2.0f;
     const float x = float(i % 40) / 20.0f;
     const float y = -float(i / 40) / 12.5f;
-    FrameConstants constants{};
+    FrameConstants constants {};
     constants.worldViewProj = {scale, 0, 0, 0, 0, scale, 0, 0, 0, 0, 1, 0, x + 1, y - 1, 0, 1};
     constants.world = Identity();
     constants.lightDirection = {0, 0.70710677f, -0.70710677f, 0};

@@ -10,7 +10,7 @@ namespace bench {
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
-constexpr int kGridQuads = 160;  // 160 x 160 quads: 51,200 triangles
+constexpr int kGridQuads = 160; // 160 x 160 quads: 51,200 triangles
 constexpr int kSmallDraws = 1000;
 
 struct Vertex {

@@ -21,7 +21,7 @@ class D3D11Blur {
 public:
     bool Create(const std::vector<uint32_t>& source);
     ~D3D11Blur();
-    void Run();     // one dispatch over the picture, finished
+    void Run(); // one dispatch over the picture, finished
     std::vector<uint32_t> Read();
 
 private:

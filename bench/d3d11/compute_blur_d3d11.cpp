@@ -49,9 +49,17 @@ bool D3D11Blur::Create(const std::vector<uint32_t>& source)
         return false;
     }
     const std::vector<uint8_t> code = hlsl::Serialize(compiled.bytecode);
-    D3D11_TEXTURE2D_DESC desc{kBlurWidth, kBlurHeight, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT,
-                              D3D11_BIND_SHADER_RESOURCE, 0, 0};
-    const D3D11_SUBRESOURCE_DATA initial{source.data(), kBlurWidth * 4, 0};
+    D3D11_TEXTURE2D_DESC desc {kBlurWidth,
+                               kBlurHeight,
+                               1,
+                               1,
+                               DXGI_FORMAT_R8G8B8A8_UNORM,
+                               {1, 0},
+                               D3D11_USAGE_DEFAULT,
+                               D3D11_BIND_SHADER_RESOURCE,
+                               0,
+                               0};
+    const D3D11_SUBRESOURCE_DATA initial {source.data(), kBlurWidth * 4, 0};
     bool made = SUCCEEDED(mDevice->CreateTexture2D(&desc, &initial, &mSource));
     desc.BindFlags = D3D11_BIND_UNORDERED_ACCESS;
     made = made && SUCCEEDED(mDevice->CreateTexture2D(&desc, nullptr, &mTarget)) &&
@@ -84,24 +92,25 @@ D3D11Blur::~D3D11Blur()
 void D3D11Blur::Run()
 {
     mContext->Dispatch((kBlurWidth + 15) / 16, (kBlurHeight + 15) / 16, 1);
-    glFinish();  // the stand-in's context is current after its calls
+    glFinish(); // the stand-in's context is current after its calls
 }
 
 std::vector<uint32_t> D3D11Blur::Read()
 {
-    D3D11_TEXTURE2D_DESC desc{kBlurWidth, kBlurHeight, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_STAGING,
-                              0, D3D11_CPU_ACCESS_READ, 0};
+    D3D11_TEXTURE2D_DESC desc {
+        kBlurWidth, kBlurHeight,           1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_STAGING,
+        0,          D3D11_CPU_ACCESS_READ, 0};
     ID3D11Texture2D* staging = nullptr;
     std::vector<uint32_t> pixels;
     if (FAILED(mDevice->CreateTexture2D(&desc, nullptr, &staging)))
         return pixels;
     mContext->CopyResource(staging, mTarget);
-    D3D11_MAPPED_SUBRESOURCE mapped{};
+    D3D11_MAPPED_SUBRESOURCE mapped {};
     if (SUCCEEDED(mContext->Map(staging, 0, D3D11_MAP_READ, 0, &mapped))) {
-        pixels.resize(size_t{kBlurWidth} * kBlurHeight);
+        pixels.resize(size_t {kBlurWidth} * kBlurHeight);
         for (unsigned y = 0; y < kBlurHeight; ++y)
-            std::memcpy(&pixels[size_t{y} * kBlurWidth], static_cast<const uint8_t*>(mapped.pData) + size_t{y} * mapped.RowPitch,
-                        kBlurWidth * 4);
+            std::memcpy(&pixels[size_t {y} * kBlurWidth],
+                        static_cast<const uint8_t*>(mapped.pData) + size_t {y} * mapped.RowPitch, kBlurWidth * 4);
         mContext->Unmap(staging, 0);
     }
     staging->Release();

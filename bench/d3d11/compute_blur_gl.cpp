@@ -27,7 +27,7 @@ void main()
 
 std::vector<uint32_t> BlurSource()
 {
-    std::vector<uint32_t> pixels(size_t{kBlurWidth} * kBlurHeight);
+    std::vector<uint32_t> pixels(size_t {kBlurWidth} * kBlurHeight);
     uint32_t seed = 2026;
     for (uint32_t& pixel : pixels) {
         seed = seed * 1664525u + 1013904223u;
@@ -100,7 +100,7 @@ void GlBlur::Run()
 std::vector<uint32_t> GlBlur::Read()
 {
     SDL_GL_MakeCurrent(mWindow, mContext);
-    std::vector<uint32_t> pixels(size_t{kBlurWidth} * kBlurHeight);
+    std::vector<uint32_t> pixels(size_t {kBlurWidth} * kBlurHeight);
     glGetTextureImage(mTarget, 0, GL_RGBA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(pixels.size() * 4), pixels.data());
     return pixels;
 }

@@ -67,14 +67,14 @@ std::vector<uint8_t> CompileStage(const char* entryPoint, const char* profile)
 
 bool D3D11Renderer::Create()
 {
-    if (!Check(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION,
-                                 &mDevice, nullptr, &mContext),
+    if (!Check(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION, &mDevice,
+                                 nullptr, &mContext),
                "D3D11CreateDevice"))
         return false;
-    const D3D11_TEXTURE2D_DESC targetDesc{kWidth, kHeight, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0},
-                                          D3D11_USAGE_DEFAULT, D3D11_BIND_RENDER_TARGET, 0, 0};
-    const D3D11_TEXTURE2D_DESC depthDesc{kWidth, kHeight, 1, 1, DXGI_FORMAT_D32_FLOAT, {1, 0},
-                                         D3D11_USAGE_DEFAULT, D3D11_BIND_DEPTH_STENCIL, 0, 0};
+    const D3D11_TEXTURE2D_DESC targetDesc {
+        kWidth, kHeight, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_RENDER_TARGET, 0, 0};
+    const D3D11_TEXTURE2D_DESC depthDesc {
+        kWidth, kHeight, 1, 1, DXGI_FORMAT_D32_FLOAT, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_DEPTH_STENCIL, 0, 0};
     if (!Check(mDevice->CreateTexture2D(&targetDesc, nullptr, &mTarget), "CreateTexture2D") ||
         !Check(mDevice->CreateRenderTargetView(mTarget, nullptr, &mTargetView), "CreateRenderTargetView") ||
         !Check(mDevice->CreateTexture2D(&depthDesc, nullptr, &mDepth), "CreateTexture2D") ||
@@ -94,30 +94,37 @@ bool D3D11Renderer::Create()
 
     const Mesh grid = MakeGrid(kGridQuads);
     mIndexCount = UINT(grid.indices.size());
-    const D3D11_BUFFER_DESC vertexDesc{UINT(grid.vertices.size() * sizeof(Vertex)), D3D11_USAGE_DEFAULT,
-                                       D3D11_BIND_VERTEX_BUFFER, 0, 0, 0};
-    const D3D11_BUFFER_DESC indexDesc{UINT(grid.indices.size() * 2), D3D11_USAGE_DEFAULT, D3D11_BIND_INDEX_BUFFER,
-                                      0, 0, 0};
-    const D3D11_BUFFER_DESC constantDesc{sizeof(FrameConstants), D3D11_USAGE_DYNAMIC, D3D11_BIND_CONSTANT_BUFFER,
-                                         D3D11_CPU_ACCESS_WRITE, 0, 0};
-    const D3D11_SUBRESOURCE_DATA vertexData{grid.vertices.data(), 0, 0};
-    const D3D11_SUBRESOURCE_DATA indexData{grid.indices.data(), 0, 0};
+    const D3D11_BUFFER_DESC vertexDesc {
+        UINT(grid.vertices.size() * sizeof(Vertex)), D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER, 0, 0, 0};
+    const D3D11_BUFFER_DESC indexDesc {
+        UINT(grid.indices.size() * 2), D3D11_USAGE_DEFAULT, D3D11_BIND_INDEX_BUFFER, 0, 0, 0};
+    const D3D11_BUFFER_DESC constantDesc {
+        sizeof(FrameConstants), D3D11_USAGE_DYNAMIC, D3D11_BIND_CONSTANT_BUFFER, D3D11_CPU_ACCESS_WRITE, 0, 0};
+    const D3D11_SUBRESOURCE_DATA vertexData {grid.vertices.data(), 0, 0};
+    const D3D11_SUBRESOURCE_DATA indexData {grid.indices.data(), 0, 0};
     if (!Check(mDevice->CreateBuffer(&vertexDesc, &vertexData, &mVertices), "CreateBuffer") ||
         !Check(mDevice->CreateBuffer(&indexDesc, &indexData, &mIndices), "CreateBuffer") ||
         !Check(mDevice->CreateBuffer(&constantDesc, nullptr, &mConstants), "CreateBuffer"))
         return false;
 
     const std::vector<uint32_t> texels = MakeCheckerTexture(256);
-    const D3D11_TEXTURE2D_DESC textureDesc{256, 256, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0},
-                                           D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, 0};
-    const D3D11_SUBRESOURCE_DATA textureData{texels.data(), 256 * 4, 0};
-    const D3D11_SAMPLER_DESC samplerDesc{D3D11_FILTER_MIN_MAG_MIP_LINEAR, D3D11_TEXTURE_ADDRESS_WRAP,
-                                         D3D11_TEXTURE_ADDRESS_WRAP, D3D11_TEXTURE_ADDRESS_WRAP, 0, 0,
-                                         D3D11_COMPARISON_NEVER, {}, 0, 0};
-    const D3D11_RASTERIZER_DESC rasterizerDesc{D3D11_FILL_SOLID, D3D11_CULL_BACK, FALSE, 0, 0, 0, FALSE,
-                                               FALSE, FALSE, FALSE};
-    const D3D11_DEPTH_STENCIL_DESC depthStateDesc{TRUE, D3D11_DEPTH_WRITE_MASK_ALL, D3D11_COMPARISON_LESS_EQUAL,
-                                                  FALSE, 0, 0, {}, {}};
+    const D3D11_TEXTURE2D_DESC textureDesc {
+        256, 256, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, 0};
+    const D3D11_SUBRESOURCE_DATA textureData {texels.data(), 256 * 4, 0};
+    const D3D11_SAMPLER_DESC samplerDesc {D3D11_FILTER_MIN_MAG_MIP_LINEAR,
+                                          D3D11_TEXTURE_ADDRESS_WRAP,
+                                          D3D11_TEXTURE_ADDRESS_WRAP,
+                                          D3D11_TEXTURE_ADDRESS_WRAP,
+                                          0,
+                                          0,
+                                          D3D11_COMPARISON_NEVER,
+                                          {},
+                                          0,
+                                          0};
+    const D3D11_RASTERIZER_DESC rasterizerDesc {
+        D3D11_FILL_SOLID, D3D11_CULL_BACK, FALSE, 0, 0, 0, FALSE, FALSE, FALSE, FALSE};
+    const D3D11_DEPTH_STENCIL_DESC depthStateDesc {
+        TRUE, D3D11_DEPTH_WRITE_MASK_ALL, D3D11_COMPARISON_LESS_EQUAL, FALSE, 0, 0, {}, {}};
     if (!Check(mDevice->CreateTexture2D(&textureDesc, &textureData, &mTexture), "CreateTexture2D") ||
         !Check(mDevice->CreateShaderResourceView(mTexture, nullptr, &mTextureView), "CreateShaderResourceView") ||
         !Check(mDevice->CreateSamplerState(&samplerDesc, &mSampler), "CreateSamplerState") ||
@@ -127,7 +134,7 @@ bool D3D11Renderer::Create()
 
     // The fixed state, bound once as the device manager binds it.
     mContext->OMSetRenderTargets(1, &mTargetView, mDepthView);
-    const D3D11_VIEWPORT viewport{0, 0, float(kWidth), float(kHeight), 0, 1};
+    const D3D11_VIEWPORT viewport {0, 0, float(kWidth), float(kHeight), 0, 1};
     mContext->RSSetViewports(1, &viewport);
     mContext->RSSetState(mRasterizer);
     mContext->OMSetDepthStencilState(mDepthState, 0);
@@ -171,7 +178,7 @@ void D3D11Renderer::BeginFrame()
 
 void D3D11Renderer::UpdateConstants(const FrameConstants& constants)
 {
-    D3D11_MAPPED_SUBRESOURCE mapped{};
+    D3D11_MAPPED_SUBRESOURCE mapped {};
     if (SUCCEEDED(mContext->Map(mConstants, 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped))) {
         std::memcpy(mapped.pData, &constants, sizeof(constants));
         mContext->Unmap(mConstants, 0);
@@ -212,7 +219,7 @@ void D3D11Renderer::DrawSmallQuads()
 void D3D11Renderer::Finish()
 {
     mContext->Flush();
-    glFinish();  // the stand-in's context is current after its calls
+    glFinish(); // the stand-in's context is current after its calls
 }
 
 } // namespace bench
@@ -221,7 +228,7 @@ namespace bench {
 
 std::vector<uint32_t> D3D11Renderer::ReadTarget()
 {
-    D3D11_TEXTURE2D_DESC desc{};
+    D3D11_TEXTURE2D_DESC desc {};
     mTarget->GetDesc(&desc);
     desc.Usage = D3D11_USAGE_STAGING;
     desc.BindFlags = 0;
@@ -231,12 +238,12 @@ std::vector<uint32_t> D3D11Renderer::ReadTarget()
     if (!Check(mDevice->CreateTexture2D(&desc, nullptr, &staging), "CreateTexture2D"))
         return pixels;
     mContext->CopyResource(staging, mTarget);
-    D3D11_MAPPED_SUBRESOURCE mapped{};
+    D3D11_MAPPED_SUBRESOURCE mapped {};
     if (Check(mContext->Map(staging, 0, D3D11_MAP_READ, 0, &mapped), "Map")) {
         pixels.resize(size_t(kWidth) * kHeight);
         for (int y = 0; y < kHeight; ++y)
-            std::memcpy(&pixels[size_t(y) * kWidth], static_cast<const uint8_t*>(mapped.pData) + size_t(y) * mapped.RowPitch,
-                        kWidth * 4);
+            std::memcpy(&pixels[size_t(y) * kWidth],
+                        static_cast<const uint8_t*>(mapped.pData) + size_t(y) * mapped.RowPitch, kWidth * 4);
         mContext->Unmap(staging, 0);
     }
     staging->Release();

@@ -100,7 +100,8 @@ bool GlRenderer::Create()
     const Mesh grid = MakeGrid(kGridQuads);
     mIndexCount = GLsizei(grid.indices.size());
     glCreateBuffers(1, &mVertices);
-    glNamedBufferData(mVertices, GLsizeiptr(grid.vertices.size() * sizeof(Vertex)), grid.vertices.data(), GL_STATIC_DRAW);
+    glNamedBufferData(mVertices, GLsizeiptr(grid.vertices.size() * sizeof(Vertex)), grid.vertices.data(),
+                      GL_STATIC_DRAW);
     glCreateBuffers(1, &mIndices);
     glNamedBufferData(mIndices, GLsizeiptr(grid.indices.size() * 2), grid.indices.data(), GL_STATIC_DRAW);
     glCreateBuffers(1, &mConstants);

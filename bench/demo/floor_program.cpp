@@ -26,8 +26,7 @@ int main(int, char**)
     glClear(GL_COLOR_BUFFER_BIT);
     SDL_GL_SwapWindow(window);
     SDL_Event event;
-    while (SDL_WaitEvent(&event) && event.type != SDL_QUIT) {
-    }
+    while (SDL_WaitEvent(&event) && event.type != SDL_QUIT) {}
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_Quit();

@@ -13,7 +13,7 @@
 namespace {
 
 // What the module instance handle points at; nothing reads through it.
-HINSTANCE__ gModule{};
+HINSTANCE__ gModule {};
 
 } // namespace
 
@@ -38,7 +38,7 @@ void FrameworkScene::DrawFrame()
 void FrameworkScene::Finish()
 {
     mDemo->mpDeviceManager->mpContext->Flush();
-    glFinish();  // the stand-in's context is current after its calls
+    glFinish(); // the stand-in's context is current after its calls
 }
 
 std::vector<uint32_t> FrameworkScene::ReadFrame()
@@ -48,7 +48,7 @@ std::vector<uint32_t> FrameworkScene::ReadFrame()
     ID3D11Texture2D* backBuffer = NULL;
     if (FAILED(device.mpSwapChain->GetBuffer(0, __uuidof(ID3D11Texture2D), (LPVOID*)&backBuffer)))
         return pixels;
-    D3D11_TEXTURE2D_DESC desc{};
+    D3D11_TEXTURE2D_DESC desc {};
     backBuffer->GetDesc(&desc);
     desc.Usage = D3D11_USAGE_STAGING;
     desc.BindFlags = 0;
@@ -56,7 +56,7 @@ std::vector<uint32_t> FrameworkScene::ReadFrame()
     ID3D11Texture2D* staging = NULL;
     if (SUCCEEDED(device.mpDevice->CreateTexture2D(&desc, NULL, &staging))) {
         device.mpContext->CopyResource(staging, backBuffer);
-        D3D11_MAPPED_SUBRESOURCE mapped{};
+        D3D11_MAPPED_SUBRESOURCE mapped {};
         if (SUCCEEDED(device.mpContext->Map(staging, 0, D3D11_MAP_READ, 0, &mapped))) {
             pixels.resize(size_t(desc.Width) * desc.Height);
             for (UINT y = 0; y < desc.Height; ++y)

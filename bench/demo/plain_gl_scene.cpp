@@ -168,7 +168,8 @@ bool PlainGlScene::Create()
     CreateTargets();
     mFrameConstants = DemoFrameConstants();
     glCreateBuffers(1, &mConstants);
-    glNamedBufferStorage(mConstants, GLsizeiptr(mFrameConstants.size() * sizeof(float)), nullptr, GL_DYNAMIC_STORAGE_BIT);
+    glNamedBufferStorage(mConstants, GLsizeiptr(mFrameConstants.size() * sizeof(float)), nullptr,
+                         GL_DYNAMIC_STORAGE_BIT);
 
     glCreateSamplers(1, &mSampler);
     glSamplerParameteri(mSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);

@@ -52,7 +52,7 @@ private:
     GLuint mConstants = 0;
     GLuint mSampler = 0;
     std::vector<Subset> mSubsets;
-    std::vector<float> mFrameConstants;  // 36 floats: the demo's 144-byte record
+    std::vector<float> mFrameConstants; // 36 floats: the demo's 144-byte record
 };
 
 } // namespace bench

@@ -82,7 +82,7 @@ bool ShowsClearColour(Display* display, Window window)
 // What the window manager does on the close button: WM_DELETE_WINDOW to the client.
 void AskToClose(Display* display, Window window)
 {
-    XEvent event{};
+    XEvent event {};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
     event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
@@ -217,7 +217,7 @@ std::optional<StartUp> StartUpProbe::Measure(const std::string& demoPath)
     else
         kill(demo, SIGKILL);
 
-    rusage usage{};
+    rusage usage {};
     const int exitCode = Reap(demo, usage);
     if (!shown) {
         std::fprintf(stderr, "bench_demo: the demo showed no frame within %lld s\n",

@@ -14,7 +14,7 @@ namespace bench {
 struct StartUp {
     double millisecondsToFirstFrame = 0;
     long peakResidentKilobytes = 0;
-    int exitCode = -1;  // after the window was closed as a window manager closes it
+    int exitCode = -1; // after the window was closed as a window manager closes it
 };
 
 class StartUpProbe {

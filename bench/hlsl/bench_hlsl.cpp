@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* kShaderPath = "framework/Shaders/DirectionalLight.hlsl";
 constexpr int kRounds = 40;
-constexpr double kUncachedGoal = 1.3;  // at most this many times shaderc alone
+constexpr double kUncachedGoal = 1.3; // at most this many times shaderc alone
 constexpr double kCachedGoalMs = 1.0;
 
 std::string FileText(const char* path)
@@ -31,8 +31,7 @@ std::string FileText(const char* path)
     return text.str();
 }
 
-bool ShadercAlone(shaderc_compiler_t compiler, const std::string& source, shaderc_shader_kind kind,
-                  const char* entry)
+bool ShadercAlone(shaderc_compiler_t compiler, const std::string& source, shaderc_shader_kind kind, const char* entry)
 {
     shaderc_compile_options_t options = shaderc_compile_options_initialize();
     shaderc_compile_options_set_source_language(options, shaderc_source_language_hlsl);
@@ -41,8 +40,8 @@ bool ShadercAlone(shaderc_compiler_t compiler, const std::string& source, shader
     shaderc_compile_options_set_hlsl_functionality1(options, true);
     shaderc_compile_options_set_auto_map_locations(options, true);
     shaderc_compile_options_set_auto_bind_uniforms(options, true);
-    shaderc_compilation_result_t result =
-        shaderc_compile_into_spv(compiler, source.data(), source.size(), kind, kShaderPath, entry, options);
+    shaderc_compilation_result_t result = shaderc_compile_into_spv(compiler, source.data(), source.size(), kind,
+                                                                   kShaderPath, entry, options);
     const bool ok = shaderc_result_get_compilation_status(result) == shaderc_compilation_status_success;
     shaderc_result_release(result);
     shaderc_compile_options_release(options);

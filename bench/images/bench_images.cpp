@@ -32,8 +32,8 @@ struct ImageFile {
 
 std::vector<ImageFile> FindImages()
 {
-    const std::map<std::string, std::string> formats = {{".png", "PNG"}, {".jpg", "JPEG"}, {".jpeg", "JPEG"},
-                                                        {".bmp", "BMP"}, {".tga", "TGA"}};
+    const std::map<std::string, std::string> formats = {
+        {".png", "PNG"}, {".jpg", "JPEG"}, {".jpeg", "JPEG"}, {".bmp", "BMP"}, {".tga", "TGA"}};
     std::vector<ImageFile> images;
     for (const char* folder : {"Assets", "/usr/share/assimp/models"}) {
         if (!std::filesystem::exists(folder))
@@ -61,7 +61,8 @@ bool DecodeWithLoader(const std::vector<uint8_t>& bytes)
 bool DecodeWithStb(const std::vector<uint8_t>& bytes)
 {
     int width = 0, height = 0, channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
+    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels,
+                                            4);
     if (!pixels)
         return false;
     d3dx11::Image image;
@@ -159,7 +160,8 @@ int main()
     const Run loader = RunInChild(images, DecodeWithLoader);
     const Run stb = RunInChild(images, DecodeWithStb);
     std::printf("%zu images, decoded with the mip chain the loader builds; best of 3 passes\n", images.size());
-    std::printf("%-6s %6s %12s %12s %8s %s\n", "format", "files", "loader ms", "stb ms", "ratio", "refused (loader/stb)");
+    std::printf("%-6s %6s %12s %12s %8s %s\n", "format", "files", "loader ms", "stb ms", "ratio",
+                "refused (loader/stb)");
     double loaderTotal = 0, stbTotal = 0;
     for (const auto& [format, result] : loader.formats) {
         const FormatResult& peer = stb.formats.at(format);
@@ -170,7 +172,7 @@ int main()
     }
     std::printf("%-6s %6zu %12.2f %12.2f %8.2f\n", "all", images.size(), loaderTotal * 1e3, stbTotal * 1e3,
                 loaderTotal / stbTotal);
-    std::printf("peak memory: loader %.1f MiB, stb %.1f MiB (ratio %.2f)\n", loader.peakKiB / 1024.0, stb.peakKiB / 1024.0,
-                static_cast<double>(loader.peakKiB) / static_cast<double>(stb.peakKiB));
+    std::printf("peak memory: loader %.1f MiB, stb %.1f MiB (ratio %.2f)\n", loader.peakKiB / 1024.0,
+                stb.peakKiB / 1024.0, static_cast<double>(loader.peakKiB) / static_cast<double>(stb.peakKiB));
     return 0;
 }

@@ -56,17 +56,17 @@ void ColoredTriangles::DrawIndexed(const std::vector<ColoredVertex>& vertices, c
 {
     ComRef<ID3D11Buffer> buffer;
     BindVertices(vertices, buffer);
-    ComRef<ID3D11Buffer> indexBuffer =
-        mDevice.Buffer(D3D11_BIND_INDEX_BUFFER, indices.data(), UINT(indices.size() * sizeof(uint16_t)));
+    ComRef<ID3D11Buffer> indexBuffer = mDevice.Buffer(D3D11_BIND_INDEX_BUFFER, indices.data(),
+                                                      UINT(indices.size() * sizeof(uint16_t)));
     mDevice.context()->IASetIndexBuffer(indexBuffer.get(), DXGI_FORMAT_R16_UINT, 0);
     mDevice.context()->DrawIndexed(count, startIndex, baseVertex);
 }
 
-std::vector<ColoredVertex> Rectangle(float left, float top, float right, float bottom, float z, float r, float g, float b,
-                                     float a)
+std::vector<ColoredVertex> Rectangle(float left, float top, float right, float bottom, float z, float r, float g,
+                                     float b, float a)
 {
-    return {{left, top, z, r, g, b, a},     {right, top, z, r, g, b, a},    {left, bottom, z, r, g, b, a},
-            {left, bottom, z, r, g, b, a},  {right, top, z, r, g, b, a},    {right, bottom, z, r, g, b, a}};
+    return {{left, top, z, r, g, b, a},    {right, top, z, r, g, b, a}, {left, bottom, z, r, g, b, a},
+            {left, bottom, z, r, g, b, a}, {right, top, z, r, g, b, a}, {right, bottom, z, r, g, b, a}};
 }
 
 } // namespace scenes

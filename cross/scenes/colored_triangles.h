@@ -32,7 +32,7 @@ private:
 };
 
 // A rectangle from (left, top) to (right, bottom) in clip space as two clockwise triangles.
-std::vector<ColoredVertex> Rectangle(float left, float top, float right, float bottom, float z, float r, float g, float b,
-                                     float a = 1);
+std::vector<ColoredVertex> Rectangle(float left, float top, float right, float bottom, float z, float r, float g,
+                                     float b, float a = 1);
 
 } // namespace scenes

@@ -19,7 +19,8 @@ int gFailures = 0;
 
 void Expect(bool condition, const std::string& check, const std::string& detail)
 {
-    std::printf("%s %s%s%s\n", condition ? "ok" : "FAILED", check.c_str(), condition ? "" : ": ", condition ? "" : detail.c_str());
+    std::printf("%s %s%s%s\n", condition ? "ok" : "FAILED", check.c_str(), condition ? "" : ": ",
+                condition ? "" : detail.c_str());
     if (!condition)
         ++gFailures;
 }
@@ -86,9 +87,10 @@ void CheckCompilation()
     const char source[] = "float4 PSMain() : SV_Target { return float4(LEVEL, 0, 0, 1); }";
     const D3D10_SHADER_MACRO defines[] = {{"LEVEL", "0.5"}, {nullptr, nullptr}};
     Compiled memory;
-    memory.hr = D3DX11CompileFromMemory(source, sizeof(source) - 1, "memory.hlsl", defines, nullptr, "PSMain", "ps_4_0", 0,
-                                        0, nullptr, memory.code.Out(), memory.errors.Out(), nullptr);
-    Expect(memory.hr == S_OK && memory.code, "compile_from_memory_with_defines", Hex(memory.hr) + " " + Text(memory.errors.get()));
+    memory.hr = D3DX11CompileFromMemory(source, sizeof(source) - 1, "memory.hlsl", defines, nullptr, "PSMain", "ps_4_0",
+                                        0, 0, nullptr, memory.code.Out(), memory.errors.Out(), nullptr);
+    Expect(memory.hr == S_OK && memory.code, "compile_from_memory_with_defines",
+           Hex(memory.hr) + " " + Text(memory.errors.get()));
 }
 
 struct TextureCase {
@@ -104,14 +106,16 @@ void CheckTextures(ID3D11Device* device)
 {
     const TextureCase cases[] = {
         {"png_gets_a_full_mip_chain", "Assets\\SpaceCar\\body.png", 0, 0, 0, DXGI_FORMAT_R8G8B8A8_UNORM},
-        {"jpeg_gets_a_full_mip_chain", "/usr/share/assimp/models/OBJ/SpiderTex.jpg", 0, 0, 0, DXGI_FORMAT_R8G8B8A8_UNORM},
+        {"jpeg_gets_a_full_mip_chain", "/usr/share/assimp/models/OBJ/SpiderTex.jpg", 0, 0, 0,
+         DXGI_FORMAT_R8G8B8A8_UNORM},
         {"bc1_dds_keeps_its_format", "tests\\d3dx11\\data\\bc1_64x32.dds", 64, 32, 0, DXGI_FORMAT_BC1_UNORM},
         {"bgra_dds_keeps_its_format", "tests\\d3dx11\\data\\bgra_16x8.dds", 16, 8, 0, DXGI_FORMAT_B8G8R8A8_UNORM},
     };
     for (const TextureCase& test : cases) {
         ComRef<ID3D11ShaderResourceView> view;
         HRESULT reported = E_UNEXPECTED;
-        const HRESULT hr = D3DX11CreateShaderResourceViewFromFileA(device, test.path, nullptr, nullptr, view.Out(), &reported);
+        const HRESULT hr = D3DX11CreateShaderResourceViewFromFileA(device, test.path, nullptr, nullptr, view.Out(),
+                                                                   &reported);
         if (FAILED(hr) || !view) {
             Expect(false, test.name, Hex(hr));
             continue;
@@ -125,14 +129,15 @@ void CheckTextures(ID3D11Device* device)
         UINT fullChain = 1;
         for (UINT side = desc.Width > desc.Height ? desc.Width : desc.Height; side > 1; side /= 2)
             ++fullChain;
-        const bool sizeMatches = (test.width == 0 || desc.Width == test.width) && (test.height == 0 || desc.Height == test.height);
+        const bool sizeMatches = (test.width == 0 || desc.Width == test.width) &&
+                                 (test.height == 0 || desc.Height == test.height);
         const bool mipsMatch = test.mipLevels ? desc.MipLevels == test.mipLevels : true;
         const bool chainMatches = test.format == DXGI_FORMAT_R8G8B8A8_UNORM ? desc.MipLevels == fullChain : mipsMatch;
         Expect(reported == S_OK && desc.Format == test.format && sizeMatches && chainMatches &&
                    desc.BindFlags == D3D11_BIND_SHADER_RESOURCE,
                test.name,
-               std::to_string(desc.Width) + " x " + std::to_string(desc.Height) + ", " + std::to_string(desc.MipLevels) +
-                   " levels, format " + std::to_string(desc.Format));
+               std::to_string(desc.Width) + " x " + std::to_string(desc.Height) + ", " +
+                   std::to_string(desc.MipLevels) + " levels, format " + std::to_string(desc.Format));
     }
 
     ComRef<ID3D11ShaderResourceView> view;

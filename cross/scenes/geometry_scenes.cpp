@@ -38,8 +38,8 @@ ComRef<ID3D11RasterizerState> Rasterizer(SceneDevice& device, D3D11_CULL_MODE cu
 void DrawWindingAndCulling(SceneDevice& device)
 {
     ColoredTriangles triangles(device);
-    const std::vector<ColoredVertex> clockwiseTop = {{-0.9f, 0.9f, 0.5f, 0, 1, 0, 1}, {-0.1f, 0.9f, 0.5f, 0, 1, 0, 1},
-                                                     {-0.9f, 0.1f, 0.5f, 0, 1, 0, 1}};
+    const std::vector<ColoredVertex> clockwiseTop = {
+        {-0.9f, 0.9f, 0.5f, 0, 1, 0, 1}, {-0.1f, 0.9f, 0.5f, 0, 1, 0, 1}, {-0.9f, 0.1f, 0.5f, 0, 1, 0, 1}};
     const std::vector<ColoredVertex> counterClockwiseTop = {
         {0.1f, 0.9f, 0.5f, 1, 0, 0, 1}, {0.1f, 0.1f, 0.5f, 1, 0, 0, 1}, {0.9f, 0.9f, 0.5f, 1, 0, 0, 1}};
     triangles.Draw(clockwiseTop);
@@ -47,12 +47,14 @@ void DrawWindingAndCulling(SceneDevice& device)
 
     ComRef<ID3D11RasterizerState> counterClockwiseFront = Rasterizer(device, D3D11_CULL_BACK, TRUE, TRUE);
     device.context()->RSSetState(counterClockwiseFront.get());
-    triangles.Draw({{-0.9f, -0.1f, 0.5f, 1, 1, 0, 1}, {-0.1f, -0.1f, 0.5f, 1, 1, 0, 1}, {-0.9f, -0.6f, 0.5f, 1, 1, 0, 1}});
+    triangles.Draw(
+        {{-0.9f, -0.1f, 0.5f, 1, 1, 0, 1}, {-0.1f, -0.1f, 0.5f, 1, 1, 0, 1}, {-0.9f, -0.6f, 0.5f, 1, 1, 0, 1}});
     triangles.Draw({{0.1f, -0.1f, 0.5f, 0, 0, 1, 1}, {0.1f, -0.6f, 0.5f, 0, 0, 1, 1}, {0.9f, -0.1f, 0.5f, 0, 0, 1, 1}});
 
     ComRef<ID3D11RasterizerState> cullNone = Rasterizer(device, D3D11_CULL_NONE, FALSE, TRUE);
     device.context()->RSSetState(cullNone.get());
-    triangles.Draw({{-0.9f, -0.7f, 0.5f, 1, 0, 1, 1}, {-0.9f, -0.95f, 0.5f, 1, 0, 1, 1}, {0.9f, -0.7f, 0.5f, 1, 0, 1, 1}});
+    triangles.Draw(
+        {{-0.9f, -0.7f, 0.5f, 1, 0, 1, 1}, {-0.9f, -0.95f, 0.5f, 1, 0, 1, 1}, {0.9f, -0.7f, 0.5f, 1, 0, 1, 1}});
 }
 
 ComRef<ID3D11DepthStencilState> DepthTest(SceneDevice& device, D3D11_COMPARISON_FUNC func)
@@ -116,7 +118,8 @@ void DrawFillRuleOnPixelCentres(SceneDevice& device)
     const auto y = [](float pixels) { return 1.0f - pixels / 32.0f; };
     triangles.Draw(Rectangle(x(4.5f), y(4.5f), x(28.5f), y(28.5f), 0.5f, 1, 0, 0));
     triangles.Draw(Rectangle(x(36.5f), y(8.5f), x(60.5f), y(20.5f), 0.5f, 0, 1, 0));
-    triangles.Draw({{x(8.5f), y(36.5f), 0.5f, 0, 0, 1, 1}, {x(56.5f), y(36.5f), 0.5f, 0, 0, 1, 1},
+    triangles.Draw({{x(8.5f), y(36.5f), 0.5f, 0, 0, 1, 1},
+                    {x(56.5f), y(36.5f), 0.5f, 0, 0, 1, 1},
                     {x(8.5f), y(60.5f), 0.5f, 0, 0, 1, 1}});
 }
 

@@ -26,21 +26,18 @@ void DrawProjectedCube(SceneDevice& device)
 
     const XMFLOAT3 corners[8] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
                                  {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
-    struct Face
-    {
+    struct Face {
         int corner[4];
         XMVECTORF32 color;
     };
     const Face faces[6] = {{{0, 1, 2, 3}, Colors::Red},  {{5, 4, 7, 6}, Colors::Lime},   {{4, 0, 3, 7}, Colors::Blue},
                            {{1, 5, 6, 2}, Colors::Gold}, {{3, 2, 6, 7}, Colors::Orchid}, {{4, 5, 1, 0}, Colors::Teal}};
     std::vector<ColoredVertex> vertices;
-    for (const Face& face : faces)
-    {
+    for (const Face& face : faces) {
         XMFLOAT4 color;
         XMStoreFloat4(&color, face.color);
         const int order[6] = {0, 2, 1, 0, 3, 2};
-        for (int index : order)
-        {
+        for (int index : order) {
             XMFLOAT3 clip;
             XMStoreFloat3(&clip, XMVector3TransformCoord(XMLoadFloat3(&corners[face.corner[index]]), transform));
             vertices.push_back({clip.x, clip.y, clip.z, color.x, color.y, color.z, color.w});

@@ -41,10 +41,10 @@ TEST(Pictures, CountEveryDifferingPixelAcrossThePicture)
 {
     std::vector<uint8_t> a(64 * 64 * 4, 100);
     std::vector<uint8_t> b = a;
-    b[0] = 0;                 // first pixel, red
-    b[(64 * 64 - 1) * 4 + 3] = 0;  // last pixel, alpha
-    b[100 * 4 + 1] = 103;     // one pixel, green just beyond
-    b[200 * 4 + 2] = 102;     // one pixel, blue just within
+    b[0] = 0; // first pixel, red
+    b[(64 * 64 - 1) * 4 + 3] = 0; // last pixel, alpha
+    b[100 * 4 + 1] = 103; // one pixel, green just beyond
+    b[200 * 4 + 2] = 102; // one pixel, blue just within
     EXPECT_EQ(3u, scenes::CountDifferingPixels(a.data(), b.data(), 64 * 64, 2));
     EXPECT_EQ(2u, scenes::CountDifferingPixels(a.data(), b.data(), 64 * 64, 3));
 }

@@ -17,7 +17,7 @@ namespace {
 struct Picture {
     int width = 0;
     int height = 0;
-    std::unique_ptr<stbi_uc, void (*)(void*)> pixels{nullptr, stbi_image_free};
+    std::unique_ptr<stbi_uc, void (*)(void*)> pixels {nullptr, stbi_image_free};
 };
 
 bool Load(const char* path, Picture& picture)

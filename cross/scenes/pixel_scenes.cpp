@@ -49,8 +49,7 @@ void DrawColorWriteMask(SceneDevice& device)
     const float teal[4] = {0, 0.5f, 0.5f, 0.25f};
     device.context()->ClearRenderTargetView(device.targetView(), teal);
     ColoredTriangles triangles(device);
-    ComRef<ID3D11BlendState> mask =
-        Blend(device, FALSE, D3D11_COLOR_WRITE_ENABLE_RED | D3D11_COLOR_WRITE_ENABLE_ALPHA);
+    ComRef<ID3D11BlendState> mask = Blend(device, FALSE, D3D11_COLOR_WRITE_ENABLE_RED | D3D11_COLOR_WRITE_ENABLE_ALPHA);
     const float factor[4] = {0, 0, 0, 0};
     device.context()->OMSetBlendState(mask.get(), factor, 0xFFFFFFFF);
     triangles.Draw(Rectangle(-0.6f, 0.6f, 0.6f, -0.6f, 0.5f, 1, 1, 1, 1));
@@ -227,8 +226,10 @@ float4 VSMain(uint id : SV_VertexID) : SV_Position
     float2 corner = float2((id << 1) & 2, id & 2);
     return float4(corner * float2(2, -2) + float2(-1, 1), 0.5, 1);
 }
-cbuffer Values : register(b0) { )") + kLayouts[i].declarations + R"( };
-float4 PSMain(float4 pos : SV_Position) : SV_Target { return )" + kLayouts[i].result + R"(; }
+cbuffer Values : register(b0) { )") +
+                                   kLayouts[i].declarations + R"( };
+float4 PSMain(float4 pos : SV_Position) : SV_Target { return )" +
+                                   kLayouts[i].result + R"(; }
 )";
         ComRef<ID3D11VertexShader> vertexShader = device.VertexShader(source.c_str(), "VSMain");
         ComRef<ID3D11PixelShader> pixelShader = device.PixelShader(source.c_str(), "PSMain");
@@ -260,7 +261,8 @@ float4 PSMain(VSOut i) : SV_Target { return i.color * offsetAndTint; }
 )";
     const float vertexValues[4] = {-0.75f, 0.75f, 0.8f, 0.3f};
     const float pixelValues[4] = {1.0f, 0.5f, 0.75f, 1.0f};
-    ComRef<ID3D11Buffer> vertexConstants = device.Buffer(D3D11_BIND_CONSTANT_BUFFER, vertexValues, sizeof(vertexValues));
+    ComRef<ID3D11Buffer> vertexConstants = device.Buffer(D3D11_BIND_CONSTANT_BUFFER, vertexValues,
+                                                         sizeof(vertexValues));
     ComRef<ID3D11Buffer> pixelConstants = device.Buffer(D3D11_BIND_CONSTANT_BUFFER, pixelValues, sizeof(pixelValues));
     ComRef<ID3D11VertexShader> vertexShader = device.VertexShader(shader, "VSMain");
     ComRef<ID3D11PixelShader> pixelShader = device.PixelShader(shader, "PSMain");

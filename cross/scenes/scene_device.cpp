@@ -70,10 +70,11 @@ std::vector<uint8_t> SceneDevice::Compile(const char* source, const char* entry,
 {
     ID3D10Blob* code = nullptr;
     ID3D10Blob* errors = nullptr;
-    const HRESULT hr = D3DX11CompileFromMemory(source, std::strlen(source), "scene.hlsl", nullptr, nullptr, entry, profile,
-                                               0, 0, nullptr, &code, &errors, nullptr);
+    const HRESULT hr = D3DX11CompileFromMemory(source, std::strlen(source), "scene.hlsl", nullptr, nullptr, entry,
+                                               profile, 0, 0, nullptr, &code, &errors, nullptr);
     if (errors) {
-        std::fprintf(stderr, "scenes: %s (%s): %s\n", entry, profile, static_cast<const char*>(errors->GetBufferPointer()));
+        std::fprintf(stderr, "scenes: %s (%s): %s\n", entry, profile,
+                     static_cast<const char*>(errors->GetBufferPointer()));
         errors->Release();
     }
     Check(hr, "D3DX11CompileFromMemory");
@@ -83,7 +84,8 @@ std::vector<uint8_t> SceneDevice::Compile(const char* source, const char* entry,
     return result;
 }
 
-ComRef<ID3D11VertexShader> SceneDevice::VertexShader(const char* source, const char* entry, std::vector<uint8_t>* byteCode)
+ComRef<ID3D11VertexShader> SceneDevice::VertexShader(const char* source, const char* entry,
+                                                     std::vector<uint8_t>* byteCode)
 {
     std::vector<uint8_t> code = Compile(source, entry, "vs_4_0");
     ComRef<ID3D11VertexShader> shader;
@@ -166,8 +168,8 @@ std::vector<uint8_t> SceneDevice::ReadTarget()
     SCENE_CHECK(mContext->Map(mStaging.get(), 0, D3D11_MAP_READ, 0, &mapped));
     std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
     for (UINT y = 0; y < kHeight; ++y)
-        std::memcpy(&pixels[size_t(y) * kWidth * 4], static_cast<const uint8_t*>(mapped.pData) + size_t(y) * mapped.RowPitch,
-                    kWidth * 4);
+        std::memcpy(&pixels[size_t(y) * kWidth * 4],
+                    static_cast<const uint8_t*>(mapped.pData) + size_t(y) * mapped.RowPitch, kWidth * 4);
     mContext->Unmap(mStaging.get(), 0);
     return pixels;
 }

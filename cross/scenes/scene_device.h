@@ -32,7 +32,8 @@ public:
     // cleared (colour to black with zero alpha, depth to 1).
     void Reset();
 
-    ComRef<ID3D11VertexShader> VertexShader(const char* source, const char* entry, std::vector<uint8_t>* byteCode = nullptr);
+    ComRef<ID3D11VertexShader> VertexShader(const char* source, const char* entry,
+                                            std::vector<uint8_t>* byteCode = nullptr);
     ComRef<ID3D11PixelShader> PixelShader(const char* source, const char* entry);
     ComRef<ID3D11Buffer> Buffer(UINT bindFlags, const void* data, UINT size);
     ComRef<ID3D11ShaderResourceView> Texture(UINT width, UINT height, const std::vector<std::vector<uint32_t>>& levels);

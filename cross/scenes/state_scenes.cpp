@@ -10,8 +10,14 @@ namespace scenes {
 namespace {
 
 // Pixel coordinates of the 64 x 64 target to clip space; exact for pixel centres.
-float ClipX(float pixels) { return pixels / 32.0f - 1.0f; }
-float ClipY(float pixels) { return 1.0f - pixels / 32.0f; }
+float ClipX(float pixels)
+{
+    return pixels / 32.0f - 1.0f;
+}
+float ClipY(float pixels)
+{
+    return 1.0f - pixels / 32.0f;
+}
 
 ColoredVertex At(float x, float y, const float (&color)[3])
 {
@@ -51,7 +57,7 @@ void DrawFillRuleTable(SceneDevice& device)
     ColoredTriangles triangles(device);
     const ComRef<ID3D11RasterizerState> noCulling = Rasterizer(device, FALSE);
     device.context()->RSSetState(noCulling.get());
-    const float colors[8][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0},
+    const float colors[8][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1},    {1, 1, 0},
                                 {1, 0, 1}, {0, 1, 1}, {1, 0.5f, 0}, {0.5f, 0.5f, 1}};
     const float spokes[8][2] = {{28.5f, 16.5f}, {28.5f, 28.5f}, {16.5f, 28.5f}, {4.5f, 28.5f},
                                 {4.5f, 16.5f},  {4.5f, 4.5f},   {16.5f, 4.5f},  {28.5f, 4.5f}};
@@ -101,9 +107,7 @@ void DrawScissorRects(SceneDevice& device)
         D3D11_RECT rect;
         float r, g, b;
     };
-    const Band bands[] = {{{4, 4, 28, 20}, 1, 0, 0},
-                          {{-8, 40, 12, 80}, 0, 1, 0},
-                          {{36, 8, 60, 60}, 0, 0, 1}};
+    const Band bands[] = {{{4, 4, 28, 20}, 1, 0, 0}, {{-8, 40, 12, 80}, 0, 1, 0}, {{36, 8, 60, 60}, 0, 0, 1}};
     for (const Band& band : bands) {
         context->RSSetScissorRects(1, &band.rect);
         triangles.Draw(Rectangle(-1, 1, 1, -1, 0.5f, band.r, band.g, band.b));
@@ -123,8 +127,14 @@ void DrawStateSaveRestore(SceneDevice& device)
     ID3D11DeviceContext* context = device.context();
     ColoredTriangles program(device);
     D3D11_BLEND_DESC additive = {};
-    additive.RenderTarget[0] = {TRUE, D3D11_BLEND_ONE, D3D11_BLEND_ONE, D3D11_BLEND_OP_ADD,
-                                D3D11_BLEND_ONE, D3D11_BLEND_ONE, D3D11_BLEND_OP_ADD, D3D11_COLOR_WRITE_ENABLE_ALL};
+    additive.RenderTarget[0] = {TRUE,
+                                D3D11_BLEND_ONE,
+                                D3D11_BLEND_ONE,
+                                D3D11_BLEND_OP_ADD,
+                                D3D11_BLEND_ONE,
+                                D3D11_BLEND_ONE,
+                                D3D11_BLEND_OP_ADD,
+                                D3D11_COLOR_WRITE_ENABLE_ALL};
     ComRef<ID3D11BlendState> blend;
     SCENE_CHECK(device.device()->CreateBlendState(&additive, blend.Out()));
     context->OMSetBlendState(blend.get(), nullptr, 0xFFFFFFFF);
@@ -191,10 +201,10 @@ void DrawStateSaveRestore(SceneDevice& device)
     context->IASetPrimitiveTopology(topology);
     context->IASetVertexBuffers(0, 1, &savedVertices, &savedStride, &savedOffset);
     context->IASetInputLayout(savedLayout);
-    for (IUnknown* saved : {static_cast<IUnknown*>(savedRasterizer), static_cast<IUnknown*>(savedBlend),
-                            static_cast<IUnknown*>(savedDepth),
-                            static_cast<IUnknown*>(savedVs), static_cast<IUnknown*>(savedPs),
-                            static_cast<IUnknown*>(savedVertices), static_cast<IUnknown*>(savedLayout)}) {
+    for (IUnknown* saved :
+         {static_cast<IUnknown*>(savedRasterizer), static_cast<IUnknown*>(savedBlend),
+          static_cast<IUnknown*>(savedDepth), static_cast<IUnknown*>(savedVs), static_cast<IUnknown*>(savedPs),
+          static_cast<IUnknown*>(savedVertices), static_cast<IUnknown*>(savedLayout)}) {
         if (saved)
             saved->Release();
     }
@@ -207,9 +217,11 @@ void DrawDxgiChain(SceneDevice& device)
 {
     bool steps[8] = {};
     ComRef<IDXGIDevice> dxgiDevice;
-    steps[0] = SUCCEEDED(device.device()->QueryInterface(__uuidof(IDXGIDevice), reinterpret_cast<void**>(dxgiDevice.Out())));
+    steps[0] = SUCCEEDED(
+        device.device()->QueryInterface(__uuidof(IDXGIDevice), reinterpret_cast<void**>(dxgiDevice.Out())));
     ComRef<IDXGIDevice1> dxgiDevice1;
-    steps[1] = SUCCEEDED(device.device()->QueryInterface(__uuidof(IDXGIDevice1), reinterpret_cast<void**>(dxgiDevice1.Out())));
+    steps[1] = SUCCEEDED(
+        device.device()->QueryInterface(__uuidof(IDXGIDevice1), reinterpret_cast<void**>(dxgiDevice1.Out())));
     ComRef<IDXGIAdapter> adapter;
     ComRef<IDXGIAdapter> parent;
     ComRef<IDXGIFactory> factory;

@@ -17,57 +17,53 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace
-{
-    // Neither .off nor .ase: on damaged files Debian's Assimp 5.2.5 reads past its buffers inside
-    // those importers, before the loader sees any scene (docs/FAILURES.md). Their places go to
-    // the demo's own format.
-    const char* const kExtensions[] = {".obj", ".ply", ".stl", ".obj", ".3ds", ".dae", ".ms3d", ".ac",
-                                       ".x",   ".md2", ".glb", ".lwo", ".smd", ".nff", ".raw", ".q3o"};
+namespace {
+// Neither .off nor .ase: on damaged files Debian's Assimp 5.2.5 reads past its buffers inside
+// those importers, before the loader sees any scene (docs/FAILURES.md). Their places go to
+// the demo's own format.
+const char* const kExtensions[] = {".obj", ".ply", ".stl", ".obj", ".3ds", ".dae", ".ms3d", ".ac",
+                                   ".x",   ".md2", ".glb", ".lwo", ".smd", ".nff", ".raw",  ".q3o"};
 
-    // One scratch folder per fuzzing process, removed when the process ends.
-    struct ScratchFolder
+// One scratch folder per fuzzing process, removed when the process ends.
+struct ScratchFolder {
+    ScratchFolder()
     {
-        ScratchFolder()
-        {
-            path = (std::filesystem::temp_directory_path() / "velmora-fuzz-assimp-XXXXXX").string();
-            if (!mkdtemp(path.data()))
-                std::abort();
-            path += "/";
-            // The loader's lines about each rejected file would drown libFuzzer's own output.
-            win32::SetDebugOutputSink([](std::string_view) {});
-        }
-        ~ScratchFolder()
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-        std::string path;
-    };
-
-    const std::string& Folder()
-    {
-        static const ScratchFolder folder;
-        return folder.path;
-    }
-
-    void CheckMeshData(const MeshData& data)
-    {
-        if (data.vertexCount < 0 || data.vertexCount > MaxMeshVertices || data.indexCount < 0 || data.subsetCount < 0)
+        path = (std::filesystem::temp_directory_path() / "velmora-fuzz-assimp-XXXXXX").string();
+        if (!mkdtemp(path.data()))
             std::abort();
-        for (int i = 0; i < data.indexCount; ++i)
-        {
-            if (data.indices[i] >= data.vertexCount)
-                std::abort();
-        }
-        for (int s = 0; s < data.subsetCount; ++s)
-        {
-            const SubsetData& subset = data.subsets[s];
-            if (subset.startIndex < 0 || subset.indexCount < 0 || subset.startIndex + subset.indexCount > data.indexCount)
-                std::abort();
-        }
+        path += "/";
+        // The loader's lines about each rejected file would drown libFuzzer's own output.
+        win32::SetDebugOutputSink([](std::string_view) {});
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+};
+
+const std::string& Folder()
+{
+    static const ScratchFolder folder;
+    return folder.path;
+}
+
+void CheckMeshData(const MeshData& data)
+{
+    if (data.vertexCount < 0 || data.vertexCount > MaxMeshVertices || data.indexCount < 0 || data.subsetCount < 0)
+        std::abort();
+    for (int i = 0; i < data.indexCount; ++i) {
+        if (data.indices[i] >= data.vertexCount)
+            std::abort();
+    }
+    for (int s = 0; s < data.subsetCount; ++s) {
+        const SubsetData& subset = data.subsets[s];
+        if (subset.startIndex < 0 || subset.indexCount < 0 || subset.startIndex + subset.indexCount > data.indexCount)
+            std::abort();
     }
 }
+} // namespace
 
 // Assimp 5.2 leaks parts of a scene that fails validation, and the inflate state of a
 // compressed .x file it gives up on; those are the library's, not ours (nothing of ours
@@ -90,8 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     AssimpLoader loader;
     MeshData* pMeshData = NULL;
-    if (loader.Load(path.c_str(), &pMeshData))
-    {
+    if (loader.Load(path.c_str(), &pMeshData)) {
         CheckMeshData(*pMeshData);
         delete pMeshData;
     }

@@ -11,16 +11,14 @@
 #include <cstdlib>
 #include <string>
 
-namespace
-{
-    struct Target
-    {
-        const char* profile;
-        const char* entryPoint;
-    };
-    const Target kTargets[] = {{"vs_5_0", "VSMain"}, {"ps_5_0", "PSMain"}, {"gs_5_0", "GSMain"}, {"hs_5_0", "HSMain"},
-                               {"ds_5_0", "DSMain"}, {"vs_4_0", "VSMain"}, {"ps_4_0", "PSMain"}, {"vs_5_0", "main"}};
-}
+namespace {
+struct Target {
+    const char* profile;
+    const char* entryPoint;
+};
+const Target kTargets[] = {{"vs_5_0", "VSMain"}, {"ps_5_0", "PSMain"}, {"gs_5_0", "GSMain"}, {"hs_5_0", "HSMain"},
+                           {"ds_5_0", "DSMain"}, {"vs_4_0", "VSMain"}, {"ps_4_0", "PSMain"}, {"vs_5_0", "main"}};
+} // namespace
 
 // Units are compiled once each: keeping them in the shader cache would only fill it.
 extern "C" int LLVMFuzzerInitialize(int*, char***)

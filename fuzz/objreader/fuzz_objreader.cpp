@@ -18,41 +18,39 @@
 #include <string_view>
 #include <unistd.h>
 
-namespace
-{
-    // One scratch folder per fuzzing process, removed when the process ends.
-    struct ScratchFolder
+namespace {
+// One scratch folder per fuzzing process, removed when the process ends.
+struct ScratchFolder {
+    ScratchFolder()
     {
-        ScratchFolder()
-        {
-            path = (std::filesystem::temp_directory_path() / "velmora-fuzz-objreader-XXXXXX").string();
-            if (!mkdtemp(path.data()))
-                std::abort();
-            path += "/";
-        }
-        ~ScratchFolder()
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-        std::string path;
-    };
-
-    const std::string& Folder()
-    {
-        static const ScratchFolder folder;
-        return folder.path;
-    }
-
-    void WriteFile(const std::string& path, std::string_view bytes)
-    {
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        if (!file)
+        path = (std::filesystem::temp_directory_path() / "velmora-fuzz-objreader-XXXXXX").string();
+        if (!mkdtemp(path.data()))
             std::abort();
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-        std::fclose(file);
+        path += "/";
     }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+};
+
+const std::string& Folder()
+{
+    static const ScratchFolder folder;
+    return folder.path;
 }
+
+void WriteFile(const std::string& path, std::string_view bytes)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        std::abort();
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -60,18 +58,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     constexpr std::string_view separator = "\n--mtl--\n";
     const size_t split = input.find(separator);
     const std::string_view obj = input.substr(0, split);
-    const std::string_view mtl = split == std::string_view::npos ? std::string_view() : input.substr(split + separator.size());
+    const std::string_view mtl = split == std::string_view::npos ? std::string_view()
+                                                                 : input.substr(split + separator.size());
 
     const std::string objPath = Folder() + "model.obj";
     WriteFile(objPath, obj);
     const std::string mtlPath = Folder() + "m.mtl";
     std::filesystem::remove(mtlPath);
-    if (!mtl.empty() && static_cast<unsigned char>(mtl[0]) == 0xF1)
-    {
+    if (!mtl.empty() && static_cast<unsigned char>(mtl[0]) == 0xF1) {
         if (mkfifo(mtlPath.c_str(), 0600) != 0)
             std::abort();
-    }
-    else if (!mtl.empty() && static_cast<unsigned char>(mtl[0]) == 0xF2)
+    } else if (!mtl.empty() && static_cast<unsigned char>(mtl[0]) == 0xF2)
         std::filesystem::create_symlink("/dev/zero", mtlPath);
     else
         WriteFile(mtlPath, mtl);

@@ -22,7 +22,6 @@
 
 namespace {
 
-
 // Small enough that the oversize refusal is reached often, large enough for the seeds.
 constexpr uint64_t kFuzzFileLimit = 16 * 1024;
 

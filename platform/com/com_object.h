@@ -49,7 +49,7 @@ protected:
     virtual void OnLastRelease() { delete this; }
 
 private:
-    std::atomic<ULONG> mRefCount{1};  // the reference handed to the creator
+    std::atomic<ULONG> mRefCount {1}; // the reference handed to the creator
 };
 
 } // namespace com

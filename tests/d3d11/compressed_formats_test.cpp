@@ -46,8 +46,9 @@ class CompressedFormats : public DrawTest, public ::testing::WithParamInterface<
 TEST_P(CompressedFormats, ASolidBlockSamplesToItsColour)
 {
     const BlockCase& c = GetParam();
-    const D3D11_TEXTURE2D_DESC desc{4, 4, 1, 1, c.format, {1, 0}, D3D11_USAGE_IMMUTABLE, D3D11_BIND_SHADER_RESOURCE, 0, 0};
-    const D3D11_SUBRESOURCE_DATA initial{c.block.data(), UINT(c.block.size()), 0};
+    const D3D11_TEXTURE2D_DESC desc {4, 4, 1, 1, c.format, {1, 0}, D3D11_USAGE_IMMUTABLE, D3D11_BIND_SHADER_RESOURCE,
+                                     0, 0};
+    const D3D11_SUBRESOURCE_DATA initial {c.block.data(), UINT(c.block.size()), 0};
     Ref<ID3D11Texture2D> texture;
     ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&desc, &initial, &texture));
     Ref<ID3D11ShaderResourceView> view;
@@ -64,12 +65,16 @@ TEST_P(CompressedFormats, ASolidBlockSamplesToItsColour)
 INSTANTIATE_TEST_SUITE_P(
     Blocks, CompressedFormats,
     ::testing::Values(
-        BlockCase{"Bc4Unorm", DXGI_FORMAT_BC4_UNORM, {200, 100, 0, 0, 0, 0, 0, 0}, {200 / 255.0f, 0, 0, 1}},
-        BlockCase{"Bc4Snorm", DXGI_FORMAT_BC4_SNORM, {100, 20, 0, 0, 0, 0, 0, 0}, {100 / 127.0f, 0, 0, 1}},
-        BlockCase{"Bc5Unorm", DXGI_FORMAT_BC5_UNORM, {200, 100, 0, 0, 0, 0, 0, 0, 50, 10, 0, 0, 0, 0, 0, 0},
-                  {200 / 255.0f, 50 / 255.0f, 0, 1}},
-        BlockCase{"Bc7Unorm", DXGI_FORMAT_BC7_UNORM, Bc7Mode6Block(100, 25, 64, 127, 1),
-                  {201 / 255.0f, 51 / 255.0f, 129 / 255.0f, 1}}),
+        BlockCase {"Bc4Unorm", DXGI_FORMAT_BC4_UNORM, {200, 100, 0, 0, 0, 0, 0, 0}, {200 / 255.0f, 0, 0, 1}},
+        BlockCase {"Bc4Snorm", DXGI_FORMAT_BC4_SNORM, {100, 20, 0, 0, 0, 0, 0, 0}, {100 / 127.0f, 0, 0, 1}},
+        BlockCase {"Bc5Unorm",
+                   DXGI_FORMAT_BC5_UNORM,
+                   {200, 100, 0, 0, 0, 0, 0, 0, 50, 10, 0, 0, 0, 0, 0, 0},
+                   {200 / 255.0f, 50 / 255.0f, 0, 1}},
+        BlockCase {"Bc7Unorm",
+                   DXGI_FORMAT_BC7_UNORM,
+                   Bc7Mode6Block(100, 25, 64, 127, 1),
+                   {201 / 255.0f, 51 / 255.0f, 129 / 255.0f, 1}}),
     [](const ::testing::TestParamInfo<BlockCase>& block) { return std::string(block.param.name); });
 
 } // namespace

@@ -12,7 +12,7 @@
 namespace d3d11_test {
 namespace {
 
-constexpr UINT kWidth = 37;  // not a multiple of the group size: the edge groups are partial
+constexpr UINT kWidth = 37; // not a multiple of the group size: the edge groups are partial
 constexpr UINT kHeight = 21;
 
 const char* const kBlurShader = R"(
@@ -75,13 +75,13 @@ protected:
     // A buffer's bytes through a staging copy.
     std::vector<uint8_t> ReadBuffer(ID3D11Buffer* buffer)
     {
-        D3D11_BUFFER_DESC desc{};
+        D3D11_BUFFER_DESC desc {};
         buffer->GetDesc(&desc);
-        const D3D11_BUFFER_DESC stagingDesc{desc.ByteWidth, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ, 0, 0};
+        const D3D11_BUFFER_DESC stagingDesc {desc.ByteWidth, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ, 0, 0};
         Ref<ID3D11Buffer> staging;
         EXPECT_EQ(S_OK, mDevice->CreateBuffer(&stagingDesc, nullptr, &staging));
         mContext->CopyResource(staging.get(), buffer);
-        D3D11_MAPPED_SUBRESOURCE mapped{};
+        D3D11_MAPPED_SUBRESOURCE mapped {};
         EXPECT_EQ(S_OK, mContext->Map(staging.get(), 0, D3D11_MAP_READ, 0, &mapped));
         std::vector<uint8_t> bytes(desc.ByteWidth);
         std::memcpy(bytes.data(), mapped.pData, bytes.size());
@@ -99,7 +99,7 @@ protected:
 
     ID3D11Buffer* MakeUavBuffer(UINT size, UINT miscFlags, UINT stride = 0)
     {
-        const D3D11_BUFFER_DESC desc{size, D3D11_USAGE_DEFAULT, D3D11_BIND_UNORDERED_ACCESS, 0, miscFlags, stride};
+        const D3D11_BUFFER_DESC desc {size, D3D11_USAGE_DEFAULT, D3D11_BIND_UNORDERED_ACCESS, 0, miscFlags, stride};
         ID3D11Buffer* buffer = nullptr;
         EXPECT_EQ(S_OK, mDevice->CreateBuffer(&desc, nullptr, &buffer));
         return buffer;
@@ -122,9 +122,10 @@ TEST_F(Compute, BlurIntoATextureEqualsTheBlurOnTheCpu)
         seed = seed * 1664525u + 1013904223u;
         texel = {uint8_t(seed >> 24), uint8_t(seed >> 16), uint8_t(seed >> 8), uint8_t(seed)};
     }
-    D3D11_TEXTURE2D_DESC desc{kWidth, kHeight, 1, 1, DXGI_FORMAT_R8G8B8A8_UINT, {1, 0}, D3D11_USAGE_DEFAULT,
-                              D3D11_BIND_SHADER_RESOURCE, 0, 0};
-    const D3D11_SUBRESOURCE_DATA initial{image.data(), kWidth * 4, 0};
+    D3D11_TEXTURE2D_DESC desc {
+        kWidth, kHeight, 1, 1, DXGI_FORMAT_R8G8B8A8_UINT, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE,
+        0,      0};
+    const D3D11_SUBRESOURCE_DATA initial {image.data(), kWidth * 4, 0};
     Ref<ID3D11Texture2D> source;
     ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&desc, &initial, &source));
     desc.BindFlags = D3D11_BIND_UNORDERED_ACCESS;
@@ -173,11 +174,11 @@ TEST_F(Compute, StructuredRawAndTypedBufferViewsTakeWhatADispatchWrites)
         D3D11_UNORDERED_ACCESS_VIEW_DESC desc;
         const char* source;
     };
-    D3D11_UNORDERED_ACCESS_VIEW_DESC raw{DXGI_FORMAT_R32_TYPELESS, D3D11_UAV_DIMENSION_BUFFER, {}};
+    D3D11_UNORDERED_ACCESS_VIEW_DESC raw {DXGI_FORMAT_R32_TYPELESS, D3D11_UAV_DIMENSION_BUFFER, {}};
     raw.Buffer = {0, 64, D3D11_BUFFER_UAV_FLAG_RAW};
-    D3D11_UNORDERED_ACCESS_VIEW_DESC typed{DXGI_FORMAT_R32_UINT, D3D11_UAV_DIMENSION_BUFFER, {}};
+    D3D11_UNORDERED_ACCESS_VIEW_DESC typed {DXGI_FORMAT_R32_UINT, D3D11_UAV_DIMENSION_BUFFER, {}};
     typed.Buffer = {0, 64, 0};
-    D3D11_UNORDERED_ACCESS_VIEW_DESC structured{DXGI_FORMAT_UNKNOWN, D3D11_UAV_DIMENSION_BUFFER, {}};
+    D3D11_UNORDERED_ACCESS_VIEW_DESC structured {DXGI_FORMAT_UNKNOWN, D3D11_UAV_DIMENSION_BUFFER, {}};
     structured.Buffer = {0, 64, 0};
     const Case cases[] = {
         {"structured", D3D11_RESOURCE_MISC_BUFFER_STRUCTURED, 4, structured,
@@ -185,7 +186,8 @@ TEST_F(Compute, StructuredRawAndTypedBufferViewsTakeWhatADispatchWrites)
          "[numthreads(16, 1, 1)] void CSMain(uint3 id : SV_DispatchThreadID) { output[id.x] = id.x * 3 + 1; }"},
         {"raw", D3D11_RESOURCE_MISC_BUFFER_ALLOW_RAW_VIEWS, 0, raw,
          "RWByteAddressBuffer output : register(u0);\n"
-         "[numthreads(16, 1, 1)] void CSMain(uint3 id : SV_DispatchThreadID) { output.Store(id.x * 4, id.x * 3 + 1); }"},
+         "[numthreads(16, 1, 1)] void CSMain(uint3 id : SV_DispatchThreadID) { output.Store(id.x * 4, id.x * 3 + 1); "
+         "}"},
         {"typed", 0, 0, typed,
          "RWBuffer<uint> output : register(u0);\n"
          "[numthreads(16, 1, 1)] void CSMain(uint3 id : SV_DispatchThreadID) { output[id.x] = id.x * 3 + 1; }"},
@@ -209,9 +211,9 @@ TEST_F(Compute, AnIndirectDispatchReadsItsGroupCountsFromABuffer)
     ASSERT_EQ(S_OK, mDevice->CreateUnorderedAccessView(output.get(), nullptr, &view));
     const UINT clear[4] = {7, 7, 7, 7};
     mContext->ClearUnorderedAccessViewUint(view.get(), clear);
-    const uint32_t arguments[4] = {0, 2, 1, 1};  // the group counts start 4 bytes in
-    const D3D11_BUFFER_DESC desc{16, D3D11_USAGE_DEFAULT, 0, 0, D3D11_RESOURCE_MISC_DRAWINDIRECT_ARGS, 0};
-    const D3D11_SUBRESOURCE_DATA initial{arguments, 0, 0};
+    const uint32_t arguments[4] = {0, 2, 1, 1}; // the group counts start 4 bytes in
+    const D3D11_BUFFER_DESC desc {16, D3D11_USAGE_DEFAULT, 0, 0, D3D11_RESOURCE_MISC_DRAWINDIRECT_ARGS, 0};
+    const D3D11_SUBRESOURCE_DATA initial {arguments, 0, 0};
     Ref<ID3D11Buffer> args;
     ASSERT_EQ(S_OK, mDevice->CreateBuffer(&desc, &initial, &args));
     Ref<ID3D11ComputeShader> shader(MakeComputeShader(
@@ -228,19 +230,19 @@ TEST_F(Compute, AnIndirectDispatchReadsItsGroupCountsFromABuffer)
 
 TEST_F(Compute, ClearsFillATextureViewInItsFormat)
 {
-    const D3D11_TEXTURE2D_DESC desc{4, 4, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT,
-                                    D3D11_BIND_UNORDERED_ACCESS, 0, 0};
+    const D3D11_TEXTURE2D_DESC desc {
+        4, 4, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_UNORDERED_ACCESS, 0, 0};
     Ref<ID3D11Texture2D> texture;
     ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&desc, nullptr, &texture));
     Ref<ID3D11UnorderedAccessView> view;
     ASSERT_EQ(S_OK, mDevice->CreateUnorderedAccessView(texture.get(), nullptr, &view));
     const FLOAT half[4] = {0.5f, 1.0f, 0.0f, 0.25f};
     mContext->ClearUnorderedAccessViewFloat(view.get(), half);
-    EXPECT_EQ((Rgba{128, 255, 0, 64}), ReadPixels(texture.get())[5]);
+    EXPECT_EQ((Rgba {128, 255, 0, 64}), ReadPixels(texture.get())[5]);
     // The Uint form stores each value's low bits, unconverted.
     const UINT bits[4] = {0x101, 2, 3, 0xFF};
     mContext->ClearUnorderedAccessViewUint(view.get(), bits);
-    EXPECT_EQ((Rgba{1, 2, 3, 255}), ReadPixels(texture.get())[15]);
+    EXPECT_EQ((Rgba {1, 2, 3, 255}), ReadPixels(texture.get())[15]);
 }
 
 TEST_F(Compute, ViewsAreRefusedAsTheRuntimeRefusesThem)
@@ -258,12 +260,16 @@ TEST_F(Compute, ViewsAreRefusedAsTheRuntimeRefusesThem)
         {"past the end", structured.get(), DXGI_FORMAT_UNKNOWN, {2, 3, 0}, E_INVALIDARG},
         {"no elements", structured.get(), DXGI_FORMAT_UNKNOWN, {0, 0, 0}, E_INVALIDARG},
         {"format on a structured buffer", structured.get(), DXGI_FORMAT_R32_UINT, {0, 4, 0}, E_INVALIDARG},
-        {"raw without raw views", plain.get(), DXGI_FORMAT_R32_TYPELESS, {0, 4, D3D11_BUFFER_UAV_FLAG_RAW}, E_INVALIDARG},
+        {"raw without raw views",
+         plain.get(),
+         DXGI_FORMAT_R32_TYPELESS,
+         {0, 4, D3D11_BUFFER_UAV_FLAG_RAW},
+         E_INVALIDARG},
         {"typeless typed view", plain.get(), DXGI_FORMAT_R32_TYPELESS, {0, 4, 0}, E_INVALIDARG},
         {"a whole structured buffer", structured.get(), DXGI_FORMAT_UNKNOWN, {0, 4, 0}, S_FALSE},
     };
     for (const Case& c : cases) {
-        D3D11_UNORDERED_ACCESS_VIEW_DESC desc{c.format, D3D11_UAV_DIMENSION_BUFFER, {}};
+        D3D11_UNORDERED_ACCESS_VIEW_DESC desc {c.format, D3D11_UAV_DIMENSION_BUFFER, {}};
         desc.Buffer = c.range;
         DebugOutput output;
         EXPECT_EQ(c.expected, mDevice->CreateUnorderedAccessView(c.buffer, &desc, nullptr)) << c.name;
@@ -271,8 +277,8 @@ TEST_F(Compute, ViewsAreRefusedAsTheRuntimeRefusesThem)
         EXPECT_EQ(c.expected == S_FALSE, messages.empty()) << c.name << ": " << messages;
     }
     // Without the bind flag, a resource has no unordered-access view.
-    const D3D11_BUFFER_DESC vertexDesc{64, D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER, 0,
-                                       D3D11_RESOURCE_MISC_BUFFER_STRUCTURED, 16};
+    const D3D11_BUFFER_DESC vertexDesc {
+        64, D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER, 0, D3D11_RESOURCE_MISC_BUFFER_STRUCTURED, 16};
     Ref<ID3D11Buffer> vertices;
     ASSERT_EQ(S_OK, mDevice->CreateBuffer(&vertexDesc, nullptr, &vertices));
     DebugOutput output;

@@ -14,8 +14,8 @@ namespace {
 
 struct LayoutCase {
     const char* name;
-    const char* declarations;  // the cbuffer's members
-    const char* result;  // the float4 the shader returns
+    const char* declarations; // the cbuffer's members
+    const char* result; // the float4 the shader returns
     std::array<float, 4> expected;
 };
 
@@ -36,10 +36,21 @@ const LayoutCase kLayouts[] = {
     {"ScalarFloat2Scalar", "float a; float2 b; float c;", "float4(c, b, a)", {0.04f, 0.02f, 0.03f, 0.01f}},
     {"Float3CannotStraddleARegister", "float2 a; float3 b;", "float4(b, a.x)", {0.05f, 0.06f, 0.07f, 0.01f}},
     {"ArrayElementsTakeWholeRegisters", "float a[3];", "float4(a[0], a[1], a[2], 0)", {0.01f, 0.05f, 0.09f, 0}},
-    {"ScalarAfterArrayFillsTheLastRegister", "float a[2]; float b;", "float4(a[0], a[1], b, 0)", {0.01f, 0.05f, 0.06f, 0}},
-    {"RowMajorMatrixRowIsStoredRow", "row_major float4x4 m;", "mul(float4(0, 1, 0, 0), m)", {0.05f, 0.06f, 0.07f, 0.08f}},
-    {"ColumnMajorMatrixTimesVectorReadsRows", "float4x4 m;", "mul(m, float4(0, 1, 0, 0))", {0.05f, 0.06f, 0.07f, 0.08f}},
-    {"FrameConstantsLightDirection", "float4x4 wvp; float4x4 world; float4 light;", "light",
+    {"ScalarAfterArrayFillsTheLastRegister",
+     "float a[2]; float b;",
+     "float4(a[0], a[1], b, 0)",
+     {0.01f, 0.05f, 0.06f, 0}},
+    {"RowMajorMatrixRowIsStoredRow",
+     "row_major float4x4 m;",
+     "mul(float4(0, 1, 0, 0), m)",
+     {0.05f, 0.06f, 0.07f, 0.08f}},
+    {"ColumnMajorMatrixTimesVectorReadsRows",
+     "float4x4 m;",
+     "mul(m, float4(0, 1, 0, 0))",
+     {0.05f, 0.06f, 0.07f, 0.08f}},
+    {"FrameConstantsLightDirection",
+     "float4x4 wvp; float4x4 world; float4 light;",
+     "light",
      {0.33f, 0.34f, 0.35f, 0.36f}},
     {"SecondVectorAfterAScalar", "float a; float4 b;", "b", {0.05f, 0.06f, 0.07f, 0.08f}},
 };
@@ -49,7 +60,7 @@ class ConstantBufferLayout : public DrawTest, public ::testing::WithParamInterfa
 TEST_P(ConstantBufferLayout, ShaderReadsWhatHlslPackingPlacesThere)
 {
     const LayoutCase& test = GetParam();
-    const std::vector<float> data = Ramp(36);  // 144 bytes
+    const std::vector<float> data = Ramp(36); // 144 bytes
     Ref<ID3D11Buffer> constants(MakeBuffer(D3D11_BIND_CONSTANT_BUFFER, data.data(), UINT(data.size() * 4)));
     ID3D11Buffer* buffers[] = {constants.get()};
     mContext->PSSetConstantBuffers(0, 1, buffers);
@@ -61,7 +72,9 @@ TEST_P(ConstantBufferLayout, ShaderReadsWhatHlslPackingPlacesThere)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ConstantBufferLayout, ::testing::ValuesIn(kLayouts),
-                         [](const ::testing::TestParamInfo<LayoutCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<LayoutCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 class ConstantBuffers : public DrawTest {};
 
@@ -75,8 +88,8 @@ TEST_F(ConstantBuffers, EachStageHasItsOwnSlotZero)
     ID3D11Buffer* vertex[] = {vertexConstants.get()};
     mContext->PSSetConstantBuffers(0, 1, pixel);
     mContext->VSSetConstantBuffers(0, 1, vertex);
-    const std::array<float, 4> color =
-        DrawFullScreenAsFloats("cbuffer C : register(b0) { float4 v; };\nfloat4 PSMain() : SV_Target { return v; }\n");
+    const std::array<float, 4> color = DrawFullScreenAsFloats(
+        "cbuffer C : register(b0) { float4 v; };\nfloat4 PSMain() : SV_Target { return v; }\n");
     EXPECT_FLOAT_EQ(0.25f, color[0]);
     EXPECT_FLOAT_EQ(1.0f, color[3]);
 }
@@ -89,7 +102,7 @@ TEST_F(ConstantBuffers, WriteDiscardUpdatesReachTheNextDraw)
     ID3D11Buffer* buffers[] = {constants.get()};
     mContext->PSSetConstantBuffers(0, 1, buffers);
     for (float value : {0.125f, 0.5f}) {
-        D3D11_MAPPED_SUBRESOURCE mapped{};
+        D3D11_MAPPED_SUBRESOURCE mapped {};
         ASSERT_EQ(S_OK, mContext->Map(constants.get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped));
         const float values[4] = {value, value * 2, 0, 0};
         std::memcpy(mapped.pData, values, sizeof(values));

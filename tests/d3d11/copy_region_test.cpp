@@ -13,21 +13,31 @@ namespace {
 
 constexpr UINT kSide = 8;
 
-Rgba Pattern(UINT x, UINT y) { return {uint8_t(x * 30), uint8_t(y * 30), uint8_t(x + y), 255}; }
+Rgba Pattern(UINT x, UINT y)
+{
+    return {uint8_t(x * 30), uint8_t(y * 30), uint8_t(x + y), 255};
+}
 
 class CopyRegion : public DeviceTest {
 protected:
     ID3D11Texture2D* MakeTexture(D3D11_USAGE usage, bool filled)
     {
-        std::vector<Rgba> texels(kSide * kSide, Rgba{0, 0, 0, 0});
+        std::vector<Rgba> texels(kSide * kSide, Rgba {0, 0, 0, 0});
         for (UINT y = 0; y < kSide && filled; ++y)
             for (UINT x = 0; x < kSide; ++x)
                 texels[y * kSide + x] = Pattern(x, y);
         const bool staging = usage == D3D11_USAGE_STAGING;
-        const D3D11_TEXTURE2D_DESC desc{kSide, kSide, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, usage,
-                                        staging ? 0u : UINT(D3D11_BIND_SHADER_RESOURCE),
-                                        staging ? UINT(D3D11_CPU_ACCESS_READ | D3D11_CPU_ACCESS_WRITE) : 0u, 0};
-        const D3D11_SUBRESOURCE_DATA initial{texels.data(), kSide * 4, 0};
+        const D3D11_TEXTURE2D_DESC desc {kSide,
+                                         kSide,
+                                         1,
+                                         1,
+                                         DXGI_FORMAT_R8G8B8A8_UNORM,
+                                         {1, 0},
+                                         usage,
+                                         staging ? 0u : UINT(D3D11_BIND_SHADER_RESOURCE),
+                                         staging ? UINT(D3D11_CPU_ACCESS_READ | D3D11_CPU_ACCESS_WRITE) : 0u,
+                                         0};
+        const D3D11_SUBRESOURCE_DATA initial {texels.data(), kSide * 4, 0};
         ID3D11Texture2D* texture = nullptr;
         EXPECT_EQ(S_OK, mDevice->CreateTexture2D(&desc, &initial, &texture));
         return texture;
@@ -51,7 +61,7 @@ protected:
 
     std::vector<Rgba> MapStaging(ID3D11Texture2D* staging)
     {
-        D3D11_MAPPED_SUBRESOURCE mapped{};
+        D3D11_MAPPED_SUBRESOURCE mapped {};
         EXPECT_EQ(S_OK, mContext->Map(staging, 0, D3D11_MAP_READ, 0, &mapped));
         std::vector<Rgba> texels(kSide * kSide);
         for (UINT y = 0; y < kSide && mapped.pData; ++y)
@@ -60,7 +70,7 @@ protected:
         return texels;
     }
 
-    const D3D11_BOX mBox{2, 1, 0, 6, 5, 1};
+    const D3D11_BOX mBox {2, 1, 0, 6, 5, 1};
 };
 
 TEST_F(CopyRegion, ABoxLandsInPlaceBetweenGpuTextures)
@@ -79,7 +89,7 @@ TEST_F(CopyRegion, ABoxGoesIntoAStagingTextureAndBack)
     ExpectCopied(MapStaging(staging.get()));
 
     Ref<ID3D11Texture2D> back(MakeTexture(D3D11_USAGE_DEFAULT, false));
-    const D3D11_BOX moved{1, 3, 0, 5, 7, 1};
+    const D3D11_BOX moved {1, 3, 0, 5, 7, 1};
     mContext->CopySubresourceRegion(back.get(), 0, 1, 3, 0, staging.get(), 0, &moved);
     ExpectCopied(ReadPixels(back.get()));
 }
@@ -92,13 +102,13 @@ TEST_F(CopyRegion, AByteRangeMovesBetweenBuffers)
     Ref<ID3D11Buffer> source(MakeBuffer(D3D11_BIND_VERTEX_BUFFER, bytes.data(), 64));
     const std::vector<uint8_t> zeros(64, 0);
     Ref<ID3D11Buffer> destination(MakeBuffer(D3D11_BIND_VERTEX_BUFFER, zeros.data(), 64));
-    const D3D11_BOX range{8, 0, 0, 24, 1, 1};
+    const D3D11_BOX range {8, 0, 0, 24, 1, 1};
     mContext->CopySubresourceRegion(destination.get(), 0, 40, 0, 0, source.get(), 0, &range);
-    const D3D11_BUFFER_DESC stagingDesc{64, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ, 0, 0};
+    const D3D11_BUFFER_DESC stagingDesc {64, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ, 0, 0};
     Ref<ID3D11Buffer> staging;
     ASSERT_EQ(S_OK, mDevice->CreateBuffer(&stagingDesc, nullptr, &staging));
     mContext->CopyResource(staging.get(), destination.get());
-    D3D11_MAPPED_SUBRESOURCE mapped{};
+    D3D11_MAPPED_SUBRESOURCE mapped {};
     ASSERT_EQ(S_OK, mContext->Map(staging.get(), 0, D3D11_MAP_READ, 0, &mapped));
     const auto* copied = static_cast<const uint8_t*>(mapped.pData);
     for (UINT i = 0; i < 64; ++i)
@@ -129,7 +139,7 @@ TEST_F(CopyRegion, BoxesTheRuntimeRefusesCopyNothing)
         EXPECT_NE(std::string::npos, output.Stop().find("CopySubresourceRegion")) << c.name;
     }
     for (const Rgba& texel : ReadPixels(destination.get()))
-        ASSERT_EQ((Rgba{0, 0, 0, 0}), texel);
+        ASSERT_EQ((Rgba {0, 0, 0, 0}), texel);
 }
 
 } // namespace

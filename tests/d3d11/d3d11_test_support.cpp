@@ -35,12 +35,12 @@ std::vector<uint8_t> Compile(const std::string& source, const std::string& entry
 {
     const hlsl::CompileResult result = hlsl::CompileSource(source, "test.hlsl", entryPoint, profile, {});
     EXPECT_TRUE(result.succeeded) << result.messages;
-    return result.succeeded ? hlsl::Serialize(result.bytecode) : std::vector<uint8_t>{};
+    return result.succeeded ? hlsl::Serialize(result.bytecode) : std::vector<uint8_t> {};
 }
 
 void DeviceTest::SetUp()
 {
-    D3D_FEATURE_LEVEL level{};
+    D3D_FEATURE_LEVEL level {};
     ASSERT_EQ(S_OK, D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION,
                                       &mDevice, &level, &mContext));
     ASSERT_EQ(D3D_FEATURE_LEVEL_11_0, level);
@@ -68,20 +68,29 @@ void DeviceTest::UseRenderTarget(UINT width, UINT height, DXGI_FORMAT format)
 {
     mTargetWidth = width;
     mTargetHeight = height;
-    D3D11_TEXTURE2D_DESC desc{width, height, 1, 1, format, {1, 0}, D3D11_USAGE_DEFAULT,
-                              D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE, 0, 0};
+    D3D11_TEXTURE2D_DESC desc {
+        width, height, 1, 1, format, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE,
+        0,     0};
     ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&desc, nullptr, &mTarget));
     ASSERT_EQ(S_OK, mDevice->CreateRenderTargetView(mTarget.get(), nullptr, &mTargetView));
     ID3D11RenderTargetView* views[] = {mTargetView.get()};
     mContext->OMSetRenderTargets(1, views, nullptr);
-    const D3D11_VIEWPORT viewport{0, 0, float(width), float(height), 0, 1};
+    const D3D11_VIEWPORT viewport {0, 0, float(width), float(height), 0, 1};
     mContext->RSSetViewports(1, &viewport);
 }
 
 void DeviceTest::UseDepthBuffer()
 {
-    D3D11_TEXTURE2D_DESC desc{mTargetWidth, mTargetHeight, 1, 1, DXGI_FORMAT_D32_FLOAT, {1, 0}, D3D11_USAGE_DEFAULT,
-                              D3D11_BIND_DEPTH_STENCIL, 0, 0};
+    D3D11_TEXTURE2D_DESC desc {mTargetWidth,
+                               mTargetHeight,
+                               1,
+                               1,
+                               DXGI_FORMAT_D32_FLOAT,
+                               {1, 0},
+                               D3D11_USAGE_DEFAULT,
+                               D3D11_BIND_DEPTH_STENCIL,
+                               0,
+                               0};
     ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&desc, nullptr, &mDepth));
     ASSERT_EQ(S_OK, mDevice->CreateDepthStencilView(mDepth.get(), nullptr, &mDepthView));
     ID3D11RenderTargetView* views[] = {mTargetView.get()};
@@ -90,7 +99,7 @@ void DeviceTest::UseDepthBuffer()
 
 std::vector<uint8_t> DeviceTest::ReadBytes(ID3D11Texture2D* texture, UINT mipLevel, UINT bytesPerPixel)
 {
-    D3D11_TEXTURE2D_DESC desc{};
+    D3D11_TEXTURE2D_DESC desc {};
     texture->GetDesc(&desc);
     desc.Usage = D3D11_USAGE_STAGING;
     desc.BindFlags = 0;
@@ -101,16 +110,16 @@ std::vector<uint8_t> DeviceTest::ReadBytes(ID3D11Texture2D* texture, UINT mipLev
     if (!staging)
         return {};
     mContext->CopyResource(staging.get(), texture);
-    D3D11_MAPPED_SUBRESOURCE mapped{};
+    D3D11_MAPPED_SUBRESOURCE mapped {};
     EXPECT_EQ(S_OK, mContext->Map(staging.get(), mipLevel, D3D11_MAP_READ, 0, &mapped));
     if (!mapped.pData)
         return {};
     const UINT width = std::max(1u, desc.Width >> mipLevel);
     const UINT height = std::max(1u, desc.Height >> mipLevel);
-    const size_t rowBytes = size_t{width} * bytesPerPixel;
+    const size_t rowBytes = size_t {width} * bytesPerPixel;
     std::vector<uint8_t> bytes(rowBytes * height);
     for (UINT y = 0; y < height; ++y)
-        std::memcpy(&bytes[y * rowBytes], static_cast<const uint8_t*>(mapped.pData) + size_t{y} * mapped.RowPitch,
+        std::memcpy(&bytes[y * rowBytes], static_cast<const uint8_t*>(mapped.pData) + size_t {y} * mapped.RowPitch,
                     rowBytes);
     mContext->Unmap(staging.get(), mipLevel);
     return bytes;
@@ -126,7 +135,7 @@ std::vector<Rgba> DeviceTest::ReadPixels(ID3D11Texture2D* texture, UINT mipLevel
 
 std::vector<float> DeviceTest::ReadDepth()
 {
-    D3D11_TEXTURE2D_DESC desc{};
+    D3D11_TEXTURE2D_DESC desc {};
     mDepth->GetDesc(&desc);
     desc.Usage = D3D11_USAGE_STAGING;
     desc.BindFlags = 0;
@@ -134,11 +143,12 @@ std::vector<float> DeviceTest::ReadDepth()
     Ref<ID3D11Texture2D> staging;
     EXPECT_EQ(S_OK, mDevice->CreateTexture2D(&desc, nullptr, &staging));
     mContext->CopyResource(staging.get(), mDepth.get());
-    D3D11_MAPPED_SUBRESOURCE mapped{};
+    D3D11_MAPPED_SUBRESOURCE mapped {};
     EXPECT_EQ(S_OK, mContext->Map(staging.get(), 0, D3D11_MAP_READ, 0, &mapped));
-    std::vector<float> depth(size_t{desc.Width} * desc.Height);
+    std::vector<float> depth(size_t {desc.Width} * desc.Height);
     for (UINT y = 0; y < desc.Height; ++y)
-        std::memcpy(&depth[size_t{y} * desc.Width], static_cast<const uint8_t*>(mapped.pData) + size_t{y} * mapped.RowPitch,
+        std::memcpy(&depth[size_t {y} * desc.Width],
+                    static_cast<const uint8_t*>(mapped.pData) + size_t {y} * mapped.RowPitch,
                     desc.Width * sizeof(float));
     mContext->Unmap(staging.get(), 0);
     return depth;
@@ -162,9 +172,9 @@ ID3D11PixelShader* DeviceTest::MakePixelShader(const std::string& source, const 
 
 ID3D11Buffer* DeviceTest::MakeBuffer(UINT bindFlags, const void* data, UINT size, D3D11_USAGE usage)
 {
-    const D3D11_BUFFER_DESC desc{size, usage, bindFlags, usage == D3D11_USAGE_DYNAMIC ? UINT(D3D11_CPU_ACCESS_WRITE) : 0u,
-                                 0, 0};
-    const D3D11_SUBRESOURCE_DATA initial{data, 0, 0};
+    const D3D11_BUFFER_DESC desc {
+        size, usage, bindFlags, usage == D3D11_USAGE_DYNAMIC ? UINT(D3D11_CPU_ACCESS_WRITE) : 0u, 0, 0};
+    const D3D11_SUBRESOURCE_DATA initial {data, 0, 0};
     ID3D11Buffer* buffer = nullptr;
     EXPECT_EQ(S_OK, mDevice->CreateBuffer(&desc, data ? &initial : nullptr, &buffer));
     return buffer;

@@ -28,7 +28,11 @@ public:
     ~Ref() { Reset(); }
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
-    T** operator&() { Reset(); return &mObject; }
+    T** operator&()
+    {
+        Reset();
+        return &mObject;
+    }
     T* operator->() const { return mObject; }
     T* get() const { return mObject; }
     // Takes over a reference the caller owns.

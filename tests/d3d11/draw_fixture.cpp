@@ -39,7 +39,7 @@ std::array<float, 4> DrawTest::DrawFullScreenAsFloats(const std::string& pixelSo
     UseRenderTarget(1, 1, DXGI_FORMAT_R32G32B32A32_FLOAT);
     DrawFullScreen(pixelSource);
     const std::vector<uint8_t> bytes = ReadBytes(mTarget.get(), 0, 16);
-    std::array<float, 4> color{};
+    std::array<float, 4> color {};
     std::memcpy(color.data(), bytes.data(), sizeof(color));
     return color;
 }

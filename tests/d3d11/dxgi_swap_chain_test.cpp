@@ -25,7 +25,8 @@ std::vector<uint8_t> ScreenshotCorner()
 {
     const std::string path = ::testing::TempDir() + "velmora_dxgi_swap_chain.rgb";
     const std::string command = "import -window \"$(xdotool search --name velmora-dxgi-swap-chain-test | head -n1)\" "
-                                "-depth 8 -crop 1x1+0+0 rgb:" + path;
+                                "-depth 8 -crop 1x1+0+0 rgb:" +
+                                path;
     if (std::system(command.c_str()) != 0)
         return {};
     std::vector<uint8_t> pixel(3);
@@ -35,7 +36,7 @@ std::vector<uint8_t> ScreenshotCorner()
     const size_t read = std::fread(pixel.data(), 1, pixel.size(), file);
     std::fclose(file);
     std::remove(path.c_str());
-    return read == pixel.size() ? pixel : std::vector<uint8_t>{};
+    return read == pixel.size() ? pixel : std::vector<uint8_t> {};
 }
 
 class FactorySwapChains : public ::testing::Test {
@@ -43,20 +44,20 @@ protected:
     void SetUp() override
     {
         static const bool registered = [] {
-            WNDCLASSW windowClass{};
+            WNDCLASSW windowClass {};
             windowClass.lpfnWndProc = DefWindowProcW;
             windowClass.lpszClassName = L"VelmoraDxgiSwapChainTest";
             return RegisterClassW(&windowClass) != 0;
         }();
         ASSERT_TRUE(registered);
-        RECT rect{0, 0, LONG(kWidth), LONG(kHeight)};
+        RECT rect {0, 0, LONG(kWidth), LONG(kHeight)};
         AdjustWindowRect(&rect, WS_OVERLAPPEDWINDOW, FALSE);
         mWindow = CreateWindowExW(0, L"VelmoraDxgiSwapChainTest", kTitle, WS_OVERLAPPEDWINDOW, 0, 0,
                                   rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(nullptr, mWindow);
         ShowWindow(mWindow, SW_SHOW);
-        ASSERT_EQ(S_OK, D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0,
-                                          D3D11_SDK_VERSION, &mDevice, nullptr, &mContext));
+        ASSERT_EQ(S_OK, D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION,
+                                          &mDevice, nullptr, &mContext));
         // The factory the device came from, the usual way.
         Ref<IDXGIDevice> dxgiDevice;
         ASSERT_EQ(S_OK, mDevice->QueryInterface(__uuidof(IDXGIDevice), reinterpret_cast<void**>(&dxgiDevice)));
@@ -64,9 +65,13 @@ protected:
         ASSERT_EQ(S_OK, dxgiDevice->GetAdapter(&adapter));
         ASSERT_EQ(S_OK, adapter->GetParent(__uuidof(IDXGIFactory), reinterpret_cast<void**>(&mFactory)));
 
-        DXGI_SWAP_CHAIN_DESC desc{};
-        desc.BufferDesc = {kWidth, kHeight, {60, 1}, DXGI_FORMAT_R8G8B8A8_UNORM,
-                           DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED, DXGI_MODE_SCALING_UNSPECIFIED};
+        DXGI_SWAP_CHAIN_DESC desc {};
+        desc.BufferDesc = {kWidth,
+                           kHeight,
+                           {60, 1},
+                           DXGI_FORMAT_R8G8B8A8_UNORM,
+                           DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED,
+                           DXGI_MODE_SCALING_UNSPECIFIED};
         desc.SampleDesc = {1, 0};
         desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
         desc.BufferCount = 2;
@@ -114,7 +119,7 @@ protected:
             MSG message;
             while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
                 DispatchMessageW(&message);
-            RECT client{};
+            RECT client {};
             GetClientRect(mWindow, &client);
             if (client.right - client.left == width && client.bottom - client.top == height)
                 return true;
@@ -154,7 +159,7 @@ TEST_F(FactorySwapChains, TheSwapChainKnowsItsFactoryDeviceAndOutput)
     EXPECT_EQ(mDevice, device.get());
     Ref<IDXGIOutput> output;
     ASSERT_EQ(S_OK, mSwapChain->GetContainingOutput(&output));
-    DXGI_OUTPUT_DESC desc{};
+    DXGI_OUTPUT_DESC desc {};
     ASSERT_EQ(S_OK, output->GetDesc(&desc));
     EXPECT_EQ(std::wstring(L"\\\\.\\DISPLAY1"), std::wstring(desc.DeviceName));
 
@@ -169,8 +174,12 @@ TEST_F(FactorySwapChains, TheSwapChainKnowsItsFactoryDeviceAndOutput)
 
 TEST_F(FactorySwapChains, ResizeTargetResizesTheWindowsClientArea)
 {
-    const DXGI_MODE_DESC mode{200, 150, {60, 1}, DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED,
-                              DXGI_MODE_SCALING_UNSPECIFIED};
+    const DXGI_MODE_DESC mode {200,
+                               150,
+                               {60, 1},
+                               DXGI_FORMAT_R8G8B8A8_UNORM,
+                               DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED,
+                               DXGI_MODE_SCALING_UNSPECIFIED};
     ASSERT_EQ(S_OK, mSwapChain->ResizeTarget(&mode));
     EXPECT_TRUE(WaitForClientSize(200, 150));
 }
@@ -183,11 +192,11 @@ TEST_F(FactorySwapChains, FullScreenIsABorderlessWindowOverTheWholeDisplay)
     ASSERT_EQ(S_OK, mSwapChain->GetFullscreenState(&fullscreen, &target));
     EXPECT_TRUE(fullscreen);
     ASSERT_TRUE(target);
-    DXGI_OUTPUT_DESC output{};
+    DXGI_OUTPUT_DESC output {};
     ASSERT_EQ(S_OK, target->GetDesc(&output));
     const RECT& display = output.DesktopCoordinates;
     EXPECT_TRUE(WaitForClientSize(display.right - display.left, display.bottom - display.top));
-    DXGI_SWAP_CHAIN_DESC desc{};
+    DXGI_SWAP_CHAIN_DESC desc {};
     ASSERT_EQ(S_OK, mSwapChain->GetDesc(&desc));
     EXPECT_FALSE(desc.Windowed);
     EXPECT_EQ(S_OK, mSwapChain->ResizeBuffers(0, 0, 0, DXGI_FORMAT_UNKNOWN, 0));

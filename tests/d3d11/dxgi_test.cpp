@@ -72,9 +72,9 @@ TEST_F(DxgiChain, TheAdapterNamesTheDriverAndItsMemory)
     ASSERT_EQ(S_OK, CreateDXGIFactory1(__uuidof(IDXGIFactory1), reinterpret_cast<void**>(&factory)));
     Ref<IDXGIAdapter1> adapter;
     ASSERT_EQ(S_OK, factory->EnumAdapters1(0, &adapter));
-    DXGI_ADAPTER_DESC1 desc1{};
+    DXGI_ADAPTER_DESC1 desc1 {};
     ASSERT_EQ(S_OK, adapter->GetDesc1(&desc1));
-    DXGI_ADAPTER_DESC desc{};
+    DXGI_ADAPTER_DESC desc {};
     ASSERT_EQ(S_OK, adapter->GetDesc(&desc));
     EXPECT_EQ(std::wstring(desc1.Description), std::wstring(desc.Description));
     EXPECT_FALSE(std::wstring(desc.Description).empty());
@@ -100,8 +100,8 @@ TEST_F(DxgiChain, ADeviceCanBeMadeOnAnEnumeratedAdapter)
         EXPECT_NE(std::string::npos, output.Stop().find("DriverType must be D3D_DRIVER_TYPE_UNKNOWN"));
     }
     Ref<ID3D11Device> device;
-    ASSERT_EQ(S_OK, D3D11CreateDevice(adapter.get(), D3D_DRIVER_TYPE_UNKNOWN, nullptr, 0, nullptr, 0,
-                                      D3D11_SDK_VERSION, &device, nullptr, nullptr));
+    ASSERT_EQ(S_OK, D3D11CreateDevice(adapter.get(), D3D_DRIVER_TYPE_UNKNOWN, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION,
+                                      &device, nullptr, nullptr));
     Ref<IDXGIDevice> dxgiDevice;
     ASSERT_EQ(S_OK, device->QueryInterface(__uuidof(IDXGIDevice), reinterpret_cast<void**>(&dxgiDevice)));
     Ref<IDXGIAdapter> deviceAdapter;
@@ -122,10 +122,10 @@ TEST_F(DxgiChain, OutputsAreTheDisplaysWithTheirModes)
 
     Ref<IDXGIOutput> output;
     ASSERT_EQ(S_OK, adapter->EnumOutputs(0, &output));
-    DXGI_OUTPUT_DESC desc{};
+    DXGI_OUTPUT_DESC desc {};
     ASSERT_EQ(S_OK, output->GetDesc(&desc));
     EXPECT_EQ(std::wstring(L"\\\\.\\DISPLAY1"), std::wstring(desc.DeviceName));
-    SDL_Rect bounds{};
+    SDL_Rect bounds {};
     ASSERT_EQ(0, SDL_GetDisplayBounds(0, &bounds));
     EXPECT_EQ(bounds.w, desc.DesktopCoordinates.right - desc.DesktopCoordinates.left);
     EXPECT_EQ(bounds.h, desc.DesktopCoordinates.bottom - desc.DesktopCoordinates.top);
@@ -139,7 +139,7 @@ TEST_F(DxgiChain, OutputsAreTheDisplaysWithTheirModes)
     ASSERT_GE(count, 1u);
     std::vector<DXGI_MODE_DESC> modes(count);
     ASSERT_EQ(S_OK, output->GetDisplayModeList(DXGI_FORMAT_R8G8B8A8_UNORM, 0, &count, modes.data()));
-    SDL_DisplayMode desktop{};
+    SDL_DisplayMode desktop {};
     ASSERT_EQ(0, SDL_GetDesktopDisplayMode(0, &desktop));
     bool desktopListed = false;
     for (const DXGI_MODE_DESC& mode : modes) {
@@ -155,9 +155,13 @@ TEST_F(DxgiChain, OutputsAreTheDisplaysWithTheirModes)
     ASSERT_EQ(S_OK, output->GetDisplayModeList(DXGI_FORMAT_D32_FLOAT, 0, &depthModes, nullptr));
     EXPECT_EQ(0u, depthModes);
 
-    const DXGI_MODE_DESC wanted{UINT(desktop.w), UINT(desktop.h), {0, 0}, DXGI_FORMAT_R8G8B8A8_UNORM,
-                                DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED, DXGI_MODE_SCALING_UNSPECIFIED};
-    DXGI_MODE_DESC closest{};
+    const DXGI_MODE_DESC wanted {UINT(desktop.w),
+                                 UINT(desktop.h),
+                                 {0, 0},
+                                 DXGI_FORMAT_R8G8B8A8_UNORM,
+                                 DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED,
+                                 DXGI_MODE_SCALING_UNSPECIFIED};
+    DXGI_MODE_DESC closest {};
     ASSERT_EQ(S_OK, output->FindClosestMatchingMode(&wanted, &closest, nullptr));
     EXPECT_EQ(UINT(desktop.w), closest.Width);
     EXPECT_EQ(UINT(desktop.h), closest.Height);
@@ -165,14 +169,14 @@ TEST_F(DxgiChain, OutputsAreTheDisplaysWithTheirModes)
 
 TEST_F(DxgiChain, CheckFeatureSupportAnswersWhatTheDriverDoes)
 {
-    D3D11_FEATURE_DATA_THREADING threading{TRUE, TRUE};
+    D3D11_FEATURE_DATA_THREADING threading {TRUE, TRUE};
     ASSERT_EQ(S_OK, mDevice->CheckFeatureSupport(D3D11_FEATURE_THREADING, &threading, sizeof(threading)));
-    EXPECT_TRUE(threading.DriverConcurrentCreates);  // the free-threaded device
+    EXPECT_TRUE(threading.DriverConcurrentCreates); // the free-threaded device
     EXPECT_FALSE(threading.DriverCommandLists);
-    D3D11_FEATURE_DATA_DOUBLES doubles{};
+    D3D11_FEATURE_DATA_DOUBLES doubles {};
     ASSERT_EQ(S_OK, mDevice->CheckFeatureSupport(D3D11_FEATURE_DOUBLES, &doubles, sizeof(doubles)));
     EXPECT_TRUE(doubles.DoublePrecisionFloatShaderOps);
-    D3D11_FEATURE_DATA_D3D10_X_HARDWARE_OPTIONS options{};
+    D3D11_FEATURE_DATA_D3D10_X_HARDWARE_OPTIONS options {};
     ASSERT_EQ(S_OK, mDevice->CheckFeatureSupport(D3D11_FEATURE_D3D10_X_HARDWARE_OPTIONS, &options, sizeof(options)));
     EXPECT_TRUE(options.ComputeShaders_Plus_RawAndStructuredBuffers_Via_Shader_4_x);
 
@@ -186,7 +190,7 @@ TEST_F(DxgiChain, CheckFeatureSupportAnswersWhatTheDriverDoes)
 TEST_F(DxgiChain, PrivateDataIsKeptPerObjectAndTheDebugNameIsShownInTheLiveReport)
 {
     Ref<ID3D11Buffer> buffer(MakeBuffer(D3D11_BIND_VERTEX_BUFFER, nullptr, 64));
-    const GUID key{0x12345678, 0x1234, 0x1234, {1, 2, 3, 4, 5, 6, 7, 8}};
+    const GUID key {0x12345678, 0x1234, 0x1234, {1, 2, 3, 4, 5, 6, 7, 8}};
     const uint32_t value = 0xC0FFEE;
     ASSERT_EQ(S_OK, buffer->SetPrivateData(key, sizeof(value), &value));
     UINT size = 0;
@@ -201,7 +205,7 @@ TEST_F(DxgiChain, PrivateDataIsKeptPerObjectAndTheDebugNameIsShownInTheLiveRepor
         DebugOutput quiet;
         EXPECT_EQ(DXGI_ERROR_MORE_DATA, buffer->GetPrivateData(key, &size, &tooSmall));
     }
-    const GUID other{0x87654321, 0x4321, 0x4321, {8, 7, 6, 5, 4, 3, 2, 1}};
+    const GUID other {0x87654321, 0x4321, 0x4321, {8, 7, 6, 5, 4, 3, 2, 1}};
     EXPECT_EQ(DXGI_ERROR_NOT_FOUND, mDevice->GetPrivateData(key, &size, &read));
     EXPECT_EQ(DXGI_ERROR_NOT_FOUND, buffer->GetPrivateData(other, &size, &read));
 

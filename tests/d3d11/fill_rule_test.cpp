@@ -72,7 +72,7 @@ protected:
         const D3D11_INPUT_ELEMENT_DESC layout[] = {
             {"POSITION", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0}};
         ASSERT_EQ(S_OK, mDevice->CreateInputLayout(layout, 1, code.data(), code.size(), &mLayout));
-        D3D11_RASTERIZER_DESC desc{};
+        D3D11_RASTERIZER_DESC desc {};
         desc.FillMode = D3D11_FILL_SOLID;
         desc.CullMode = D3D11_CULL_NONE;
         desc.DepthClipEnable = TRUE;
@@ -136,8 +136,8 @@ protected:
 // left edge.
 TEST_F(FillRule, MicrosoftsExampleGivesFifteenAndTenPixels)
 {
-    const Triangle first{{{0.5f, 0.5f}, {5.5f, 0.5f}, {5.5f, 5.5f}}};
-    const Triangle second{{{0.5f, 5.5f}, {0.5f, 0.5f}, {5.5f, 5.5f}}};
+    const Triangle first {{{0.5f, 0.5f}, {5.5f, 0.5f}, {5.5f, 5.5f}}};
+    const Triangle second {{{0.5f, 5.5f}, {0.5f, 0.5f}, {5.5f, 5.5f}}};
     const std::string firstPicture = Draw(first);
     const std::string secondPicture = Draw(second);
     EXPECT_EQ(15, std::count(firstPicture.begin(), firstPicture.end(), '#')) << firstPicture;
@@ -151,7 +151,7 @@ TEST_F(FillRule, MicrosoftsExampleGivesFifteenAndTenPixels)
 // steep slopes as well. Each triangle is drawn in both windings.
 TEST_F(FillRule, EveryEdgeDirectionFollowsTheTopLeftRule)
 {
-    const Point centre{8.5f, 8.5f};
+    const Point centre {8.5f, 8.5f};
     const Point spokes[8] = {{14.5f, 8.5f}, {14.5f, 14.5f}, {8.5f, 14.5f}, {2.5f, 14.5f},
                              {2.5f, 8.5f},  {2.5f, 2.5f},   {8.5f, 2.5f},  {14.5f, 2.5f}};
     std::vector<Triangle> triangles;
@@ -162,7 +162,7 @@ TEST_F(FillRule, EveryEdgeDirectionFollowsTheTopLeftRule)
     triangles.push_back({{{2.5f, 0.5f}, {5.5f, 12.5f}, {14.5f, 12.5f}}});
     triangles.push_back({{{15.5f, 0.5f}, {3.5f, 3.5f}, {15.5f, 9.5f}}});
     for (const Triangle& triangle : triangles) {
-        for (const Triangle& wound : {triangle, Triangle{triangle[0], triangle[2], triangle[1]}}) {
+        for (const Triangle& wound : {triangle, Triangle {triangle[0], triangle[2], triangle[1]}}) {
             SCOPED_TRACE(testing::Message() << "(" << wound[0].x << ", " << wound[0].y << ") (" << wound[1].x << ", "
                                             << wound[1].y << ") (" << wound[2].x << ", " << wound[2].y << ")");
             EXPECT_EQ(Expected(wound), Draw(wound));

@@ -62,7 +62,7 @@ TEST_F(FormatSupport, WhatItPromisesTextureCreationKeeps)
             bind = D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE;
         else
             bind = D3D11_BIND_SHADER_RESOURCE;
-        const D3D11_TEXTURE2D_DESC desc{4, 4, 1, 1, format, {1, 0}, D3D11_USAGE_DEFAULT, bind, 0, 0};
+        const D3D11_TEXTURE2D_DESC desc {4, 4, 1, 1, format, {1, 0}, D3D11_USAGE_DEFAULT, bind, 0, 0};
         EXPECT_EQ(S_FALSE, mDevice->CreateTexture2D(&desc, nullptr, nullptr)) << "format " << value;
     }
 }

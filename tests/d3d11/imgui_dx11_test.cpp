@@ -50,14 +50,14 @@ protected:
 
 TEST_F(ImGuiDx11, DrawsScissoredAndRestoresTheProgramsState)
 {
-    D3D11_RASTERIZER_DESC desc{};
+    D3D11_RASTERIZER_DESC desc {};
     desc.FillMode = D3D11_FILL_SOLID;
     desc.CullMode = D3D11_CULL_BACK;
     desc.DepthClipEnable = TRUE;
     Ref<ID3D11RasterizerState> programRasterizer;
     ASSERT_EQ(S_OK, mDevice->CreateRasterizerState(&desc, &programRasterizer));
     mContext->RSSetState(programRasterizer.get());
-    const D3D11_RECT programScissor{1, 2, 3, 4};
+    const D3D11_RECT programScissor {1, 2, 3, 4};
     mContext->RSSetScissorRects(1, &programScissor);
     Ref<ID3D11Buffer> programConstants(MakeBuffer(D3D11_BIND_CONSTANT_BUFFER, nullptr, 16));
     ID3D11Buffer* const constants[] = {programConstants.get()};
@@ -66,14 +66,14 @@ TEST_F(ImGuiDx11, DrawsScissoredAndRestoresTheProgramsState)
     DrawFrame();
 
     const std::vector<Rgba> pixels = ReadTarget();
-    EXPECT_EQ((Rgba{255, 0, 0, 255}), PixelAt(pixels, 20, 20));
-    EXPECT_EQ((Rgba{0, 0, 0, 0}), PixelAt(pixels, 40, 20)) << "outside the command's clip rectangle";
-    EXPECT_EQ((Rgba{0, 0, 0, 0}), PixelAt(pixels, 4, 4)) << "outside the rectangle";
+    EXPECT_EQ((Rgba {255, 0, 0, 255}), PixelAt(pixels, 20, 20));
+    EXPECT_EQ((Rgba {0, 0, 0, 0}), PixelAt(pixels, 40, 20)) << "outside the command's clip rectangle";
+    EXPECT_EQ((Rgba {0, 0, 0, 0}), PixelAt(pixels, 4, 4)) << "outside the rectangle";
 
     Ref<ID3D11RasterizerState> rasterizer;
     mContext->RSGetState(&rasterizer);
     EXPECT_EQ(programRasterizer.get(), rasterizer.get());
-    D3D11_RECT scissor{};
+    D3D11_RECT scissor {};
     UINT count = 1;
     mContext->RSGetScissorRects(&count, &scissor);
     EXPECT_EQ(3, scissor.right);

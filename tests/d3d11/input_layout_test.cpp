@@ -20,7 +20,8 @@ float4 VSMain(float3 pos : POSITION, uint4 bones : BLENDINDICES) : SV_Position {
 
 using Elements = std::vector<D3D11_INPUT_ELEMENT_DESC>;
 
-D3D11_INPUT_ELEMENT_DESC Element(const char* name, UINT index, DXGI_FORMAT format, UINT offset = D3D11_APPEND_ALIGNED_ELEMENT)
+D3D11_INPUT_ELEMENT_DESC Element(const char* name, UINT index, DXGI_FORMAT format,
+                                 UINT offset = D3D11_APPEND_ALIGNED_ELEMENT)
 {
     return {name, index, format, 0, offset, D3D11_INPUT_PER_VERTEX_DATA, 0};
 }
@@ -30,7 +31,7 @@ struct LayoutCase {
     const char* shader;
     Elements elements;
     HRESULT expected;
-    const char* named = "";  // what the refusal's message names
+    const char* named = ""; // what the refusal's message names
 };
 
 class InputLayouts : public DeviceTest {};
@@ -42,57 +43,76 @@ TEST_F(InputLayouts, MatchBySemanticAndComponentType)
                                 Element("TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 24)};
     const std::vector<LayoutCase> cases = {
         {"the mesh layout", kShader, framework, S_OK},
-        {"names in lower case", kShader,
+        {"names in lower case",
+         kShader,
          {Element("position", 0, DXGI_FORMAT_R32G32B32_FLOAT), Element("Normal", 0, DXGI_FORMAT_R32G32B32_FLOAT),
           Element("texcoord", 0, DXGI_FORMAT_R32G32_FLOAT)},
          S_OK},
-        {"elements in another order, plus one unused", kShader,
+        {"elements in another order, plus one unused",
+         kShader,
          {Element("TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT), Element("COLOR", 0, DXGI_FORMAT_R8G8B8A8_UNORM),
           Element("NORMAL", 0, DXGI_FORMAT_R32G32B32_FLOAT), Element("POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT)},
          S_OK},
-        {"fewer components than the shader reads", kShader,
+        {"fewer components than the shader reads",
+         kShader,
          {Element("POSITION", 0, DXGI_FORMAT_R32G32_FLOAT), Element("NORMAL", 0, DXGI_FORMAT_R8G8B8A8_UNORM),
           Element("TEXCOORD", 0, DXGI_FORMAT_R16G16_FLOAT)},
          S_OK},
-        {"a missing NORMAL", kShader,
+        {"a missing NORMAL",
+         kShader,
          {Element("POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT), Element("TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT)},
-         E_INVALIDARG, "NORMAL0 is not supplied"},
-        {"the wrong semantic index", kShader,
+         E_INVALIDARG,
+         "NORMAL0 is not supplied"},
+        {"the wrong semantic index",
+         kShader,
          {Element("POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT), Element("NORMAL", 0, DXGI_FORMAT_R32G32B32_FLOAT),
           Element("TEXCOORD", 1, DXGI_FORMAT_R32G32_FLOAT)},
-         E_INVALIDARG, "TEXCOORD0 is not supplied"},
-        {"an integer format for a float input", kShader,
+         E_INVALIDARG,
+         "TEXCOORD0 is not supplied"},
+        {"an integer format for a float input",
+         kShader,
          {Element("POSITION", 0, DXGI_FORMAT_R32G32B32_UINT), Element("NORMAL", 0, DXGI_FORMAT_R32G32B32_FLOAT),
           Element("TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT)},
-         E_INVALIDARG, "POSITION0 has Format 7,"},
-        {"unsigned integers for an unsigned input", kIntegerShader,
+         E_INVALIDARG,
+         "POSITION0 has Format 7,"},
+        {"unsigned integers for an unsigned input",
+         kIntegerShader,
          {Element("POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT), Element("BLENDINDICES", 0, DXGI_FORMAT_R8G8B8A8_UINT)},
          S_OK},
-        {"unorm for an unsigned input", kIntegerShader,
+        {"unorm for an unsigned input",
+         kIntegerShader,
          {Element("POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT), Element("BLENDINDICES", 0, DXGI_FORMAT_R8G8B8A8_UNORM)},
-         E_INVALIDARG, "BLENDINDICES0 has Format 28,"},
-        {"signed for an unsigned input", kIntegerShader,
+         E_INVALIDARG,
+         "BLENDINDICES0 has Format 28,"},
+        {"signed for an unsigned input",
+         kIntegerShader,
          {Element("POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT), Element("BLENDINDICES", 0, DXGI_FORMAT_R8G8B8A8_SINT)},
-         E_INVALIDARG, "BLENDINDICES0 has Format 32,"},
-        {"a semantic given twice", kShader,
+         E_INVALIDARG,
+         "BLENDINDICES0 has Format 32,"},
+        {"a semantic given twice",
+         kShader,
          {Element("POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT), Element("NORMAL", 0, DXGI_FORMAT_R32G32B32_FLOAT),
           Element("TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT), Element("NORMAL", 0, DXGI_FORMAT_R32G32B32_FLOAT)},
-         E_INVALIDARG, "NORMAL0 appears twice"},
-        {"a format that is no vertex format", kShader,
+         E_INVALIDARG,
+         "NORMAL0 appears twice"},
+        {"a format that is no vertex format",
+         kShader,
          {Element("POSITION", 0, DXGI_FORMAT_BC1_UNORM), Element("NORMAL", 0, DXGI_FORMAT_R32G32B32_FLOAT),
           Element("TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT)},
-         E_INVALIDARG, "Format 71"},
+         E_INVALIDARG,
+         "Format 71"},
     };
     for (const LayoutCase& test : cases) {
         const std::vector<uint8_t> code = Compile(test.shader, "VSMain", "vs_4_0");
         Ref<ID3D11InputLayout> layout;
         DebugOutput output;
         EXPECT_EQ(test.expected, mDevice->CreateInputLayout(test.elements.data(), UINT(test.elements.size()),
-                                                             code.data(), code.size(), &layout))
+                                                            code.data(), code.size(), &layout))
             << test.name;
         const std::string message = output.Stop();
         EXPECT_EQ(test.expected == S_OK, message.empty()) << test.name;
-        EXPECT_EQ(0u, message.rfind(test.expected == S_OK ? "" : "CreateInputLayout: ", 0)) << test.name << ": " << message;
+        EXPECT_EQ(0u, message.rfind(test.expected == S_OK ? "" : "CreateInputLayout: ", 0))
+            << test.name << ": " << message;
         EXPECT_NE(std::string::npos, message.find(test.named)) << test.name << ": " << message;
     }
 }

@@ -81,8 +81,8 @@ protected:
 
     void UseRasterizer(D3D11_CULL_MODE cull, BOOL frontCounterClockwise, BOOL depthClip = TRUE)
     {
-        const D3D11_RASTERIZER_DESC desc{D3D11_FILL_SOLID, cull, frontCounterClockwise, 0, 0, 0, depthClip,
-                                         FALSE, FALSE, FALSE};
+        const D3D11_RASTERIZER_DESC desc {
+            D3D11_FILL_SOLID, cull, frontCounterClockwise, 0, 0, 0, depthClip, FALSE, FALSE, FALSE};
         Ref<ID3D11RasterizerState> state;
         ASSERT_EQ(S_OK, mDevice->CreateRasterizerState(&desc, &state));
         mContext->RSSetState(state.get());
@@ -90,7 +90,7 @@ protected:
 
     void UseDepthTest(D3D11_COMPARISON_FUNC func)
     {
-        const D3D11_DEPTH_STENCIL_DESC desc{TRUE, D3D11_DEPTH_WRITE_MASK_ALL, func, FALSE, 0, 0, {}, {}};
+        const D3D11_DEPTH_STENCIL_DESC desc {TRUE, D3D11_DEPTH_WRITE_MASK_ALL, func, FALSE, 0, 0, {}, {}};
         Ref<ID3D11DepthStencilState> state;
         ASSERT_EQ(S_OK, mDevice->CreateDepthStencilState(&desc, &state));
         mContext->OMSetDepthStencilState(state.get(), 0);
@@ -104,11 +104,11 @@ TEST_F(Pipeline, ATriangleCoversTheUpperLeftHalfWithTopLeftAtRowZero)
 {
     DrawTriangles(UpperLeftHalf(0.5f, 1, 0, 0));
     const std::vector<Rgba> pixels = ReadTarget();
-    EXPECT_EQ((Rgba{255, 0, 0, 255}), PixelAt(pixels, 0, 0));
-    EXPECT_EQ((Rgba{255, 0, 0, 255}), PixelAt(pixels, 6, 0));
-    EXPECT_EQ((Rgba{255, 0, 0, 255}), PixelAt(pixels, 0, 6));
-    EXPECT_EQ((Rgba{0, 0, 0, 0}), PixelAt(pixels, 7, 7));
-    EXPECT_EQ((Rgba{0, 0, 0, 0}), PixelAt(pixels, 5, 4));
+    EXPECT_EQ((Rgba {255, 0, 0, 255}), PixelAt(pixels, 0, 0));
+    EXPECT_EQ((Rgba {255, 0, 0, 255}), PixelAt(pixels, 6, 0));
+    EXPECT_EQ((Rgba {255, 0, 0, 255}), PixelAt(pixels, 0, 6));
+    EXPECT_EQ((Rgba {0, 0, 0, 0}), PixelAt(pixels, 7, 7));
+    EXPECT_EQ((Rgba {0, 0, 0, 0}), PixelAt(pixels, 5, 4));
 }
 
 TEST_F(Pipeline, ClockwiseIsFrontAndBackFacesAreCulledByDefault)
@@ -116,11 +116,11 @@ TEST_F(Pipeline, ClockwiseIsFrontAndBackFacesAreCulledByDefault)
     std::vector<Vertex> counterClockwise = UpperLeftHalf(0.5f, 0, 1, 0);
     std::swap(counterClockwise[1], counterClockwise[2]);
     DrawTriangles(counterClockwise);
-    EXPECT_EQ((Rgba{0, 0, 0, 0}), PixelAt(ReadTarget(), 1, 1)) << "culled as a back face";
+    EXPECT_EQ((Rgba {0, 0, 0, 0}), PixelAt(ReadTarget(), 1, 1)) << "culled as a back face";
 
     UseRasterizer(D3D11_CULL_NONE, FALSE);
     DrawTriangles(counterClockwise);
-    EXPECT_EQ((Rgba{0, 255, 0, 255}), PixelAt(ReadTarget(), 1, 1)) << "drawn without culling";
+    EXPECT_EQ((Rgba {0, 255, 0, 255}), PixelAt(ReadTarget(), 1, 1)) << "drawn without culling";
 }
 
 TEST_F(Pipeline, FrontCounterClockwiseTurnsWhichFaceIsCulled)
@@ -128,10 +128,10 @@ TEST_F(Pipeline, FrontCounterClockwiseTurnsWhichFaceIsCulled)
     struct Case {
         D3D11_CULL_MODE cull;
         BOOL frontCounterClockwise;
-        bool drawn;  // the clockwise triangle
+        bool drawn; // the clockwise triangle
     };
-    for (const Case& test : {Case{D3D11_CULL_BACK, FALSE, true}, Case{D3D11_CULL_FRONT, FALSE, false},
-                             Case{D3D11_CULL_BACK, TRUE, false}, Case{D3D11_CULL_FRONT, TRUE, true}}) {
+    for (const Case& test : {Case {D3D11_CULL_BACK, FALSE, true}, Case {D3D11_CULL_FRONT, FALSE, false},
+                             Case {D3D11_CULL_BACK, TRUE, false}, Case {D3D11_CULL_FRONT, TRUE, true}}) {
         Clear(0, 0, 0, 0);
         UseRasterizer(test.cull, test.frontCounterClockwise);
         DrawTriangles(UpperLeftHalf(0.5f, 1, 0, 0));
@@ -147,21 +147,21 @@ TEST_F(Pipeline, LessEqualPassesEqualDepthAndStopsFartherOnes)
     UseDepthTest(D3D11_COMPARISON_LESS_EQUAL);
     DrawTriangles(FullScreen(0.5f, 1, 0, 0));
     DrawTriangles(FullScreen(0.5f, 0, 1, 0));
-    EXPECT_EQ((Rgba{0, 255, 0, 255}), PixelAt(ReadTarget(), 3, 3)) << "equal depth passes";
+    EXPECT_EQ((Rgba {0, 255, 0, 255}), PixelAt(ReadTarget(), 3, 3)) << "equal depth passes";
     DrawTriangles(FullScreen(0.7f, 0, 0, 1));
-    EXPECT_EQ((Rgba{0, 255, 0, 255}), PixelAt(ReadTarget(), 3, 3)) << "farther fails";
+    EXPECT_EQ((Rgba {0, 255, 0, 255}), PixelAt(ReadTarget(), 3, 3)) << "farther fails";
     EXPECT_FLOAT_EQ(0.5f, ReadDepth()[3 * 8 + 3]);
 
     UseDepthTest(D3D11_COMPARISON_LESS);
     DrawTriangles(FullScreen(0.5f, 1, 1, 1));
-    EXPECT_EQ((Rgba{0, 255, 0, 255}), PixelAt(ReadTarget(), 3, 3)) << "LESS stops equal depth";
+    EXPECT_EQ((Rgba {0, 255, 0, 255}), PixelAt(ReadTarget(), 3, 3)) << "LESS stops equal depth";
 }
 
 TEST_F(Pipeline, AReadOnlyDepthViewTestsButDoesNotWrite)
 {
     UseDepthBuffer();
     mContext->ClearDepthStencilView(mDepthView.get(), D3D11_CLEAR_DEPTH, 1.0f, 0);
-    D3D11_DEPTH_STENCIL_VIEW_DESC desc{};
+    D3D11_DEPTH_STENCIL_VIEW_DESC desc {};
     desc.Format = DXGI_FORMAT_D32_FLOAT;
     desc.ViewDimension = D3D11_DSV_DIMENSION_TEXTURE2D;
     desc.Flags = D3D11_DSV_READ_ONLY_DEPTH;
@@ -171,7 +171,7 @@ TEST_F(Pipeline, AReadOnlyDepthViewTestsButDoesNotWrite)
     mContext->OMSetRenderTargets(1, views, readOnly.get());
     UseDepthTest(D3D11_COMPARISON_LESS_EQUAL);
     DrawTriangles(FullScreen(0.5f, 1, 0, 0));
-    EXPECT_EQ((Rgba{255, 0, 0, 255}), PixelAt(ReadTarget(), 3, 3)) << "the test passes";
+    EXPECT_EQ((Rgba {255, 0, 0, 255}), PixelAt(ReadTarget(), 3, 3)) << "the test passes";
     EXPECT_FLOAT_EQ(1.0f, ReadDepth()[3 * 8 + 3]) << "but nothing is written";
 }
 
@@ -181,11 +181,11 @@ TEST_F(Pipeline, DepthClipOffClampsInsteadOfClipping)
     mContext->ClearDepthStencilView(mDepthView.get(), D3D11_CLEAR_DEPTH, 1.0f, 0);
     UseDepthTest(D3D11_COMPARISON_LESS_EQUAL);
     DrawTriangles(FullScreen(1.5f, 1, 0, 0));
-    EXPECT_EQ((Rgba{0, 0, 0, 0}), PixelAt(ReadTarget(), 3, 3)) << "beyond the far plane is clipped";
+    EXPECT_EQ((Rgba {0, 0, 0, 0}), PixelAt(ReadTarget(), 3, 3)) << "beyond the far plane is clipped";
 
     UseRasterizer(D3D11_CULL_BACK, FALSE, FALSE);
     DrawTriangles(FullScreen(1.5f, 1, 0, 0));
-    EXPECT_EQ((Rgba{255, 0, 0, 255}), PixelAt(ReadTarget(), 3, 3)) << "clamped to the far plane";
+    EXPECT_EQ((Rgba {255, 0, 0, 255}), PixelAt(ReadTarget(), 3, 3)) << "clamped to the far plane";
     EXPECT_FLOAT_EQ(1.0f, ReadDepth()[3 * 8 + 3]);
 }
 
@@ -197,17 +197,20 @@ TEST_F(Pipeline, EdgesOnPixelCentresFollowTheTopLeftRule)
         float viewportX, viewportY;
         int firstColumn, firstRow;
     };
-    for (const Case& c : {Case{0, 0, 1, 2}, Case{0.5f, 0.5f, 2, 3}}) {
+    for (const Case& c : {Case {0, 0, 1, 2}, Case {0.5f, 0.5f, 2, 3}}) {
         SCOPED_TRACE(c.viewportY);
-        const D3D11_VIEWPORT viewport{c.viewportX, c.viewportY, 8, 8, 0, 1};
+        const D3D11_VIEWPORT viewport {c.viewportX, c.viewportY, 8, 8, 0, 1};
         mContext->RSSetViewports(1, &viewport);
         Clear(0, 0, 0, 0);
         // Pixel coordinates of the viewport to clip space: columns 1.5 to 5.5, rows 2.5 to 6.5.
         const auto x = [](float pixels) { return pixels / 4 - 1; };
         const auto y = [](float pixels) { return 1 - pixels / 4; };
         const float left = x(1.5f), right = x(5.5f), top = y(2.5f), bottom = y(6.5f);
-        DrawTriangles({{left, top, 0.5f, 1, 0, 0, 1}, {right, top, 0.5f, 1, 0, 0, 1}, {left, bottom, 0.5f, 1, 0, 0, 1},
-                       {right, top, 0.5f, 1, 0, 0, 1}, {right, bottom, 0.5f, 1, 0, 0, 1},
+        DrawTriangles({{left, top, 0.5f, 1, 0, 0, 1},
+                       {right, top, 0.5f, 1, 0, 0, 1},
+                       {left, bottom, 0.5f, 1, 0, 0, 1},
+                       {right, top, 0.5f, 1, 0, 0, 1},
+                       {right, bottom, 0.5f, 1, 0, 0, 1},
                        {left, bottom, 0.5f, 1, 0, 0, 1}});
         const std::vector<Rgba> pixels = ReadTarget();
         for (int row = 0; row < 8; ++row) {
@@ -222,7 +225,7 @@ TEST_F(Pipeline, EdgesOnPixelCentresFollowTheTopLeftRule)
 
 TEST_F(Pipeline, ViewportOffsetsPlaceTheImage)
 {
-    const D3D11_VIEWPORT viewport{4, 2, 4, 4, 0, 1};
+    const D3D11_VIEWPORT viewport {4, 2, 4, 4, 0, 1};
     mContext->RSSetViewports(1, &viewport);
     DrawTriangles(FullScreen(0.5f, 1, 1, 1));
     const std::vector<Rgba> pixels = ReadTarget();
@@ -236,9 +239,15 @@ TEST_F(Pipeline, ViewportOffsetsPlaceTheImage)
 
 TEST_F(Pipeline, SourceAlphaBlendingMixesWithTheTarget)
 {
-    D3D11_BLEND_DESC desc{};
-    desc.RenderTarget[0] = {TRUE, D3D11_BLEND_SRC_ALPHA, D3D11_BLEND_INV_SRC_ALPHA, D3D11_BLEND_OP_ADD,
-                            D3D11_BLEND_ONE, D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD, D3D11_COLOR_WRITE_ENABLE_ALL};
+    D3D11_BLEND_DESC desc {};
+    desc.RenderTarget[0] = {TRUE,
+                            D3D11_BLEND_SRC_ALPHA,
+                            D3D11_BLEND_INV_SRC_ALPHA,
+                            D3D11_BLEND_OP_ADD,
+                            D3D11_BLEND_ONE,
+                            D3D11_BLEND_ZERO,
+                            D3D11_BLEND_OP_ADD,
+                            D3D11_COLOR_WRITE_ENABLE_ALL};
     Ref<ID3D11BlendState> blend;
     ASSERT_EQ(S_OK, mDevice->CreateBlendState(&desc, &blend));
     mContext->OMSetBlendState(blend.get(), nullptr, 0xFFFFFFFF);
@@ -253,19 +262,19 @@ TEST_F(Pipeline, SourceAlphaBlendingMixesWithTheTarget)
 
 TEST_F(Pipeline, ColorWriteMaskKeepsMaskedChannels)
 {
-    D3D11_BLEND_DESC desc{};
+    D3D11_BLEND_DESC desc {};
     desc.RenderTarget[0].RenderTargetWriteMask = D3D11_COLOR_WRITE_ENABLE_GREEN;
     Ref<ID3D11BlendState> blend;
     ASSERT_EQ(S_OK, mDevice->CreateBlendState(&desc, &blend));
     mContext->OMSetBlendState(blend.get(), nullptr, 0xFFFFFFFF);
     Clear(0, 0, 1, 1);
     DrawTriangles(FullScreen(0.5f, 1, 1, 0, 0));
-    EXPECT_EQ((Rgba{0, 255, 255, 255}), PixelAt(ReadTarget(), 2, 2));
+    EXPECT_EQ((Rgba {0, 255, 255, 255}), PixelAt(ReadTarget(), 2, 2));
 }
 
 TEST_F(Pipeline, IndexedDrawsHonourStartIndexAndBaseVertex)
 {
-    std::vector<Vertex> vertices = {{0, 0, 0, 0, 0, 0, 0}};  // never drawn: base vertex skips it
+    std::vector<Vertex> vertices = {{0, 0, 0, 0, 0, 0, 0}}; // never drawn: base vertex skips it
     for (const Vertex& vertex : UpperLeftHalf(0.5f, 0, 0, 1))
         vertices.push_back(vertex);
     Ref<ID3D11Buffer> vertexBuffer(
@@ -278,7 +287,7 @@ TEST_F(Pipeline, IndexedDrawsHonourStartIndexAndBaseVertex)
     mContext->IASetVertexBuffers(0, 1, buffers, &stride, &offset);
     mContext->IASetIndexBuffer(indexBuffer.get(), DXGI_FORMAT_R16_UINT, 0);
     mContext->DrawIndexed(3, 3, 1);
-    EXPECT_EQ((Rgba{0, 0, 255, 255}), PixelAt(ReadTarget(), 1, 1));
+    EXPECT_EQ((Rgba {0, 0, 255, 255}), PixelAt(ReadTarget(), 1, 1));
 }
 
 TEST_F(Pipeline, PixelPositionIsThePixelCentreFromTheTopLeft)

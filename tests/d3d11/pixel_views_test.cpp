@@ -15,16 +15,16 @@ class PixelViews : public DrawTest {};
 TEST_F(PixelViews, EachPixelWritesItsTexelAndCountsItselfAtomically)
 {
     UseRenderTarget(4, 4);
-    const D3D11_BUFFER_DESC counterDesc{4, D3D11_USAGE_DEFAULT, D3D11_BIND_UNORDERED_ACCESS, 0,
-                                        D3D11_RESOURCE_MISC_BUFFER_STRUCTURED, 4};
+    const D3D11_BUFFER_DESC counterDesc {
+        4, D3D11_USAGE_DEFAULT, D3D11_BIND_UNORDERED_ACCESS, 0, D3D11_RESOURCE_MISC_BUFFER_STRUCTURED, 4};
     Ref<ID3D11Buffer> counter;
     ASSERT_EQ(S_OK, mDevice->CreateBuffer(&counterDesc, nullptr, &counter));
     Ref<ID3D11UnorderedAccessView> counterView;
     ASSERT_EQ(S_OK, mDevice->CreateUnorderedAccessView(counter.get(), nullptr, &counterView));
     const UINT zero[4] = {0, 0, 0, 0};
     mContext->ClearUnorderedAccessViewUint(counterView.get(), zero);
-    const D3D11_TEXTURE2D_DESC marksDesc{4, 4, 1, 1, DXGI_FORMAT_R32_UINT, {1, 0}, D3D11_USAGE_DEFAULT,
-                                         D3D11_BIND_UNORDERED_ACCESS, 0, 0};
+    const D3D11_TEXTURE2D_DESC marksDesc {
+        4, 4, 1, 1, DXGI_FORMAT_R32_UINT, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_UNORDERED_ACCESS, 0, 0};
     Ref<ID3D11Texture2D> marks;
     ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&marksDesc, nullptr, &marks));
     Ref<ID3D11UnorderedAccessView> marksView;
@@ -50,11 +50,11 @@ float4 PSMain(float4 position : SV_Position) : SV_Target
             EXPECT_EQ(x + 10 * y, mark) << "pixel (" << x << ", " << y << ")";
         }
     }
-    const D3D11_BUFFER_DESC stagingDesc{4, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ, 0, 0};
+    const D3D11_BUFFER_DESC stagingDesc {4, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ, 0, 0};
     Ref<ID3D11Buffer> staging;
     ASSERT_EQ(S_OK, mDevice->CreateBuffer(&stagingDesc, nullptr, &staging));
     mContext->CopyResource(staging.get(), counter.get());
-    D3D11_MAPPED_SUBRESOURCE mapped{};
+    D3D11_MAPPED_SUBRESOURCE mapped {};
     ASSERT_EQ(S_OK, mContext->Map(staging.get(), 0, D3D11_MAP_READ, 0, &mapped));
     EXPECT_EQ(16u, *static_cast<const uint32_t*>(mapped.pData));
     mContext->Unmap(staging.get(), 0);
@@ -70,8 +70,8 @@ float4 PSMain(float4 position : SV_Position) : SV_Target
 TEST_F(PixelViews, ViewsMayNotShareSlotsWithTheTargets)
 {
     UseRenderTarget(4, 4);
-    const D3D11_TEXTURE2D_DESC desc{4, 4, 1, 1, DXGI_FORMAT_R32_UINT, {1, 0}, D3D11_USAGE_DEFAULT,
-                                    D3D11_BIND_UNORDERED_ACCESS, 0, 0};
+    const D3D11_TEXTURE2D_DESC desc {
+        4, 4, 1, 1, DXGI_FORMAT_R32_UINT, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_UNORDERED_ACCESS, 0, 0};
     Ref<ID3D11Texture2D> texture;
     ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&desc, nullptr, &texture));
     Ref<ID3D11UnorderedAccessView> view;

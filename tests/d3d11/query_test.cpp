@@ -18,7 +18,7 @@ class Queries : public DrawTest {
 protected:
     ID3D11Query* MakeQuery(D3D11_QUERY kind)
     {
-        const D3D11_QUERY_DESC desc{kind, 0};
+        const D3D11_QUERY_DESC desc {kind, 0};
         ID3D11Query* query = nullptr;
         EXPECT_EQ(S_OK, mDevice->CreateQuery(&desc, &query));
         return query;
@@ -28,7 +28,7 @@ protected:
     template <typename T>
     T Result(ID3D11Asynchronous* query)
     {
-        T data{};
+        T data {};
         HRESULT result = S_FALSE;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while ((result = mContext->GetData(query, &data, sizeof(data), 0)) == S_FALSE &&
@@ -104,7 +104,7 @@ TEST_F(Queries, PipelineStatisticsCountWhatTheDrawAndTheDispatchDid)
 TEST_F(Queries, APredicateSkipsRenderingWhenItsResultEqualsTheValue)
 {
     UseRenderTarget(4, 4);
-    const D3D11_QUERY_DESC desc{D3D11_QUERY_OCCLUSION_PREDICATE, 0};
+    const D3D11_QUERY_DESC desc {D3D11_QUERY_OCCLUSION_PREDICATE, 0};
     Ref<ID3D11Predicate> nothingDrawn;
     ASSERT_EQ(S_OK, mDevice->CreatePredicate(&desc, &nothingDrawn));
     mContext->Begin(nothingDrawn.get());
@@ -113,12 +113,12 @@ TEST_F(Queries, APredicateSkipsRenderingWhenItsResultEqualsTheValue)
 
     const FLOAT black[4] = {0, 0, 0, 1};
     mContext->ClearRenderTargetView(mTargetView.get(), black);
-    mContext->SetPredication(nothingDrawn.get(), FALSE);  // skips: the result is FALSE
+    mContext->SetPredication(nothingDrawn.get(), FALSE); // skips: the result is FALSE
     DrawFullScreen(kRed);
     mContext->SetPredication(nullptr, FALSE);
-    EXPECT_EQ((Rgba{0, 0, 0, 255}), PixelAt(ReadTarget(), 1, 1));
+    EXPECT_EQ((Rgba {0, 0, 0, 255}), PixelAt(ReadTarget(), 1, 1));
 
-    mContext->SetPredication(nothingDrawn.get(), TRUE);  // draws: the result is not TRUE
+    mContext->SetPredication(nothingDrawn.get(), TRUE); // draws: the result is not TRUE
     DrawFullScreen(kRed);
     ID3D11Predicate* bound = nullptr;
     BOOL value = FALSE;
@@ -127,7 +127,7 @@ TEST_F(Queries, APredicateSkipsRenderingWhenItsResultEqualsTheValue)
     EXPECT_TRUE(value);
     bound->Release();
     mContext->SetPredication(nullptr, FALSE);
-    EXPECT_EQ((Rgba{255, 0, 0, 255}), PixelAt(ReadTarget(), 1, 1));
+    EXPECT_EQ((Rgba {255, 0, 0, 255}), PixelAt(ReadTarget(), 1, 1));
 }
 
 TEST_F(Queries, MisuseGetsTheRuntimesAnswers)
@@ -154,8 +154,9 @@ TEST_F(Queries, MisuseGetsTheRuntimesAnswers)
         {static_cast<D3D11_QUERY>(99), false, E_INVALIDARG},
     };
     for (const Case& c : cases) {
-        const D3D11_QUERY_DESC desc{c.kind, 0};
-        const HRESULT result = c.predicate ? mDevice->CreatePredicate(&desc, nullptr) : mDevice->CreateQuery(&desc, nullptr);
+        const D3D11_QUERY_DESC desc {c.kind, 0};
+        const HRESULT result = c.predicate ? mDevice->CreatePredicate(&desc, nullptr)
+                                           : mDevice->CreateQuery(&desc, nullptr);
         EXPECT_EQ(c.expected, result) << "kind " << c.kind << (c.predicate ? " as a predicate" : "");
     }
     output.Stop();

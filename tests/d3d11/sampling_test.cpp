@@ -28,8 +28,16 @@ protected:
     // A texture of whole levels, each given top row first.
     void UseTexture(UINT width, UINT height, const std::vector<std::vector<Rgba>>& levels)
     {
-        const D3D11_TEXTURE2D_DESC desc{width, height, UINT(levels.size()), 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0},
-                                        D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, 0};
+        const D3D11_TEXTURE2D_DESC desc {width,
+                                         height,
+                                         UINT(levels.size()),
+                                         1,
+                                         DXGI_FORMAT_R8G8B8A8_UNORM,
+                                         {1, 0},
+                                         D3D11_USAGE_DEFAULT,
+                                         D3D11_BIND_SHADER_RESOURCE,
+                                         0,
+                                         0};
         std::vector<D3D11_SUBRESOURCE_DATA> initial;
         for (UINT level = 0; level < levels.size(); ++level)
             initial.push_back({levels[level].data(), std::max(1u, width >> level) * 4, 0});
@@ -41,8 +49,8 @@ protected:
 
     void UseSampler(D3D11_FILTER filter, D3D11_TEXTURE_ADDRESS_MODE address, float minLod = 0, float maxLod = 0)
     {
-        const D3D11_SAMPLER_DESC desc{filter, address, address, address, 0, 1, D3D11_COMPARISON_NEVER, {0, 0, 0, 0},
-                                      minLod, maxLod};
+        const D3D11_SAMPLER_DESC desc {filter,       address, address, address, 0, 1, D3D11_COMPARISON_NEVER,
+                                       {0, 0, 0, 0}, minLod,  maxLod};
         Ref<ID3D11SamplerState> sampler;
         ASSERT_EQ(S_OK, mDevice->CreateSamplerState(&desc, &sampler));
         ID3D11SamplerState* samplers[] = {sampler.get()};
@@ -58,10 +66,10 @@ protected:
     Ref<ID3D11ShaderResourceView> mView;
 };
 
-const Rgba kRed{255, 0, 0, 255};
-const Rgba kGreen{0, 255, 0, 255};
-const Rgba kBlue{0, 0, 255, 255};
-const Rgba kWhite{255, 255, 255, 255};
+const Rgba kRed {255, 0, 0, 255};
+const Rgba kGreen {0, 255, 0, 255};
+const Rgba kBlue {0, 0, 255, 255};
+const Rgba kWhite {255, 255, 255, 255};
 
 TEST_F(Sampling, TheFirstRowOfTheImageIsAtTheTop)
 {
@@ -97,7 +105,7 @@ TEST_F(Sampling, LinearFilteringBlendsNeighbours)
 {
     // A 2x1 black and white texture seen through 4 pixels: the inner two are grey.
     UseRenderTarget(4, 1);
-    UseTexture(2, 1, {{Rgba{0, 0, 0, 255}, kWhite}});
+    UseTexture(2, 1, {{Rgba {0, 0, 0, 255}, kWhite}});
     UseSampler(D3D11_FILTER_MIN_MAG_MIP_LINEAR, D3D11_TEXTURE_ADDRESS_CLAMP);
     Draw(1);
     const std::vector<Rgba> pixels = ReadTarget();
@@ -138,14 +146,14 @@ TEST_F(Sampling, ANullViewSamplesTransparentBlack)
     ID3D11ShaderResourceView* none[] = {nullptr};
     mContext->PSSetShaderResources(0, 1, none);
     Draw(1);
-    EXPECT_EQ((Rgba{0, 0, 0, 0}), ReadTarget()[0]);
+    EXPECT_EQ((Rgba {0, 0, 0, 0}), ReadTarget()[0]);
 }
 
 TEST_F(Sampling, AViewOfOneMipLevelSamplesThatLevel)
 {
     UseRenderTarget(1, 1);
     UseTexture(4, 4, {std::vector<Rgba>(16, kRed), std::vector<Rgba>(4, kGreen), std::vector<Rgba>(1, kBlue)});
-    D3D11_SHADER_RESOURCE_VIEW_DESC desc{};
+    D3D11_SHADER_RESOURCE_VIEW_DESC desc {};
     desc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
     desc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2D;
     desc.Texture2D = {1, 1};
@@ -161,12 +169,12 @@ TEST_F(Sampling, AViewOfOneMipLevelSamplesThatLevel)
 TEST_F(Sampling, AnSrgbViewDecodesToLinear)
 {
     UseRenderTarget(1, 1);
-    const D3D11_TEXTURE2D_DESC desc{1, 1, 1, 1, DXGI_FORMAT_R8G8B8A8_TYPELESS, {1, 0}, D3D11_USAGE_DEFAULT,
-                                    D3D11_BIND_SHADER_RESOURCE, 0, 0};
-    const Rgba middle{188, 188, 188, 255};  // sRGB 188 is about linear 0.5
-    const D3D11_SUBRESOURCE_DATA initial{&middle, 4, 0};
+    const D3D11_TEXTURE2D_DESC desc {
+        1, 1, 1, 1, DXGI_FORMAT_R8G8B8A8_TYPELESS, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, 0};
+    const Rgba middle {188, 188, 188, 255}; // sRGB 188 is about linear 0.5
+    const D3D11_SUBRESOURCE_DATA initial {&middle, 4, 0};
     ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&desc, &initial, &mTexture));
-    D3D11_SHADER_RESOURCE_VIEW_DESC viewDesc{};
+    D3D11_SHADER_RESOURCE_VIEW_DESC viewDesc {};
     viewDesc.Format = DXGI_FORMAT_R8G8B8A8_UNORM_SRGB;
     viewDesc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2D;
     viewDesc.Texture2D = {0, 1};

@@ -29,8 +29,8 @@ protected:
         mContext->ClearRenderTargetView(mTargetView.get(), black);
         const std::vector<uint8_t> code = Compile(kVertexShader, "VSMain", "vs_5_0");
         ASSERT_EQ(S_OK, mDevice->CreateVertexShader(code.data(), code.size(), nullptr, &mVertexShader));
-        const D3D11_INPUT_ELEMENT_DESC element{"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0,
-                                               D3D11_INPUT_PER_VERTEX_DATA, 0};
+        const D3D11_INPUT_ELEMENT_DESC element {
+            "POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0};
         ASSERT_EQ(S_OK, mDevice->CreateInputLayout(&element, 1, code.data(), code.size(), &mLayout));
         mPixelShader.Attach(MakePixelShader(kPixelShader));
         mVertices.Attach(MakeBuffer(D3D11_BIND_VERTEX_BUFFER, kTriangle, sizeof(kTriangle)));
@@ -116,9 +116,10 @@ TEST_F(Stages, PassThroughTessellationWindsAsTheHullShaderDeclares)
     ASSERT_EQ(S_OK, mDevice->CreateDomainShader(domainCode.data(), domainCode.size(), nullptr, &domain));
     const float counterClockwise[] = {-1, 1, 0.5f, -1, -1, 0.5f, 1, 1, 0.5f};
     Ref<ID3D11Buffer> reversed(MakeBuffer(D3D11_BIND_VERTEX_BUFFER, counterClockwise, sizeof(counterClockwise)));
-    for (const Case& test : {Case{"triangle_cw", true, true}, Case{"triangle_cw", false, false},
-                             Case{"triangle_ccw", true, false}, Case{"triangle_ccw", false, true}}) {
-        SCOPED_TRACE(std::string(test.topology) + (test.patchClockwise ? ", clockwise patch" : ", counter-clockwise patch"));
+    for (const Case& test : {Case {"triangle_cw", true, true}, Case {"triangle_cw", false, false},
+                             Case {"triangle_ccw", true, false}, Case {"triangle_ccw", false, true}}) {
+        SCOPED_TRACE(std::string(test.topology) +
+                     (test.patchClockwise ? ", clockwise patch" : ", counter-clockwise patch"));
         const std::vector<uint8_t> hullCode = Compile(PassThroughHullSource(test.topology), "HSMain", "hs_5_0");
         Ref<ID3D11HullShader> hull;
         ASSERT_EQ(S_OK, mDevice->CreateHullShader(hullCode.data(), hullCode.size(), nullptr, &hull));

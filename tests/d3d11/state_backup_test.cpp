@@ -19,7 +19,7 @@ ULONG RefCountOf(IUnknown* object)
 
 ID3D11RasterizerState* MakeRasterizer(ID3D11Device* device, BOOL scissor)
 {
-    D3D11_RASTERIZER_DESC desc{};
+    D3D11_RASTERIZER_DESC desc {};
     desc.FillMode = D3D11_FILL_SOLID;
     desc.CullMode = D3D11_CULL_NONE;
     desc.DepthClipEnable = TRUE;
@@ -37,9 +37,16 @@ TEST_F(StateBackup, GettersReturnWhatWasSetWithAReferenceEach)
     Ref<ID3D11Buffer> vertices(MakeBuffer(D3D11_BIND_VERTEX_BUFFER, nullptr, 64));
     Ref<ID3D11Buffer> indices(MakeBuffer(D3D11_BIND_INDEX_BUFFER, nullptr, 64));
     Ref<ID3D11RasterizerState> rasterizer(MakeRasterizer(mDevice, TRUE));
-    const D3D11_SAMPLER_DESC samplerDesc{D3D11_FILTER_MIN_MAG_MIP_POINT, D3D11_TEXTURE_ADDRESS_WRAP,
-                                         D3D11_TEXTURE_ADDRESS_WRAP, D3D11_TEXTURE_ADDRESS_WRAP, 0, 1,
-                                         D3D11_COMPARISON_NEVER, {}, 0, D3D11_FLOAT32_MAX};
+    const D3D11_SAMPLER_DESC samplerDesc {D3D11_FILTER_MIN_MAG_MIP_POINT,
+                                          D3D11_TEXTURE_ADDRESS_WRAP,
+                                          D3D11_TEXTURE_ADDRESS_WRAP,
+                                          D3D11_TEXTURE_ADDRESS_WRAP,
+                                          0,
+                                          1,
+                                          D3D11_COMPARISON_NEVER,
+                                          {},
+                                          0,
+                                          D3D11_FLOAT32_MAX};
     Ref<ID3D11SamplerState> sampler;
     ASSERT_EQ(S_OK, mDevice->CreateSamplerState(&samplerDesc, &sampler));
     ID3D11Buffer* const constantsArray[] = {constants.get()};
@@ -122,9 +129,9 @@ struct SavedState {
     UINT psInstances = 256, vsInstances = 256, gsInstances = 256;
     ID3D11ClassInstance* instances[256];
     ID3D11Buffer* vsConstants = nullptr;
-    D3D11_PRIMITIVE_TOPOLOGY topology{};
+    D3D11_PRIMITIVE_TOPOLOGY topology {};
     ID3D11Buffer* indexBuffer = nullptr;
-    DXGI_FORMAT indexFormat{};
+    DXGI_FORMAT indexFormat {};
     UINT indexOffset = 0;
     ID3D11Buffer* vertexBuffer = nullptr;
     UINT stride = 0, offset = 0;
@@ -217,16 +224,16 @@ TEST_F(StateBackup, ALibraryDrawingBetweenSaveAndRestoreLeavesTheProgramsStateAs
     // The library's own drawing: its own state, scissored to the top left quarter.
     Ref<ID3D11RasterizerState> scissored(MakeRasterizer(mDevice, TRUE));
     mContext->RSSetState(scissored.get());
-    const D3D11_RECT quarter{0, 0, 8, 8};
+    const D3D11_RECT quarter {0, 0, 8, 8};
     mContext->RSSetScissorRects(1, &quarter);
     mContext->IASetIndexBuffer(nullptr, DXGI_FORMAT_R16_UINT, 0);
     DrawFullScreen(kWhite);
     saved.Restore(mContext);
 
     const std::vector<Rgba> pixels = ReadTarget();
-    EXPECT_EQ((Rgba{255, 255, 255, 255}), PixelAt(pixels, 7, 7));
-    EXPECT_EQ((Rgba{0, 0, 0, 0}), PixelAt(pixels, 8, 7));
-    EXPECT_EQ((Rgba{0, 0, 0, 0}), PixelAt(pixels, 7, 8));
+    EXPECT_EQ((Rgba {255, 255, 255, 255}), PixelAt(pixels, 7, 7));
+    EXPECT_EQ((Rgba {0, 0, 0, 0}), PixelAt(pixels, 8, 7));
+    EXPECT_EQ((Rgba {0, 0, 0, 0}), PixelAt(pixels, 7, 8));
 
     // Everything is back, with the references the program had.
     EXPECT_EQ(constantsRefs, RefCountOf(constants.get()));
@@ -238,7 +245,7 @@ TEST_F(StateBackup, ALibraryDrawingBetweenSaveAndRestoreLeavesTheProgramsStateAs
     mContext->PSGetShader(&ps, nullptr, nullptr);
     EXPECT_EQ(programPs.get(), ps.get());
     Ref<ID3D11Buffer> indexBuffer;
-    DXGI_FORMAT format{};
+    DXGI_FORMAT format {};
     UINT indexOffset = 0;
     mContext->IAGetIndexBuffer(&indexBuffer, &format, &indexOffset);
     EXPECT_EQ(indices.get(), indexBuffer.get());

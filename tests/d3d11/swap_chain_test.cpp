@@ -13,13 +13,13 @@ HWND CreateWindowOfClientSize(int width, int height)
 {
     static const wchar_t kClassName[] = L"VelmoraSwapChainTest";
     static const bool registered = [] {
-        WNDCLASSW windowClass{};
+        WNDCLASSW windowClass {};
         windowClass.lpfnWndProc = DefWindowProcW;
         windowClass.lpszClassName = kClassName;
         return RegisterClassW(&windowClass) != 0;
     }();
     EXPECT_TRUE(registered);
-    RECT rect{0, 0, width, height};
+    RECT rect {0, 0, width, height};
     AdjustWindowRect(&rect, WS_OVERLAPPEDWINDOW, FALSE);
     HWND window = CreateWindowExW(0, kClassName, L"swap chain", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                                   rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr);
@@ -30,8 +30,12 @@ HWND CreateWindowOfClientSize(int width, int height)
 
 DXGI_SWAP_CHAIN_DESC DeviceManagerDesc(HWND window, UINT width, UINT height)
 {
-    DXGI_SWAP_CHAIN_DESC desc{};
-    desc.BufferDesc = {width, height, {60, 1}, DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED,
+    DXGI_SWAP_CHAIN_DESC desc {};
+    desc.BufferDesc = {width,
+                       height,
+                       {60, 1},
+                       DXGI_FORMAT_R8G8B8A8_UNORM,
+                       DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED,
                        DXGI_MODE_SCALING_UNSPECIFIED};
     desc.SampleDesc = {1, 0};
     desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
@@ -70,7 +74,7 @@ protected:
     HRESULT Create(const DXGI_SWAP_CHAIN_DESC& desc)
     {
         const D3D_FEATURE_LEVEL levels[] = {D3D_FEATURE_LEVEL_11_0, D3D_FEATURE_LEVEL_10_1, D3D_FEATURE_LEVEL_10_0};
-        D3D_FEATURE_LEVEL level{};
+        D3D_FEATURE_LEVEL level {};
         const HRESULT result = D3D11CreateDeviceAndSwapChain(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, levels, 3,
                                                              D3D11_SDK_VERSION, &desc, &mSwapChain, &mDevice, &level,
                                                              &mContext);
@@ -84,7 +88,7 @@ protected:
     {
         Ref<ID3D11Texture2D> backBuffer;
         EXPECT_EQ(S_OK, mSwapChain->GetBuffer(0, __uuidof(ID3D11Texture2D), reinterpret_cast<void**>(&backBuffer)));
-        D3D11_TEXTURE2D_DESC desc{};
+        D3D11_TEXTURE2D_DESC desc {};
         if (backBuffer)
             backBuffer->GetDesc(&desc);
         return desc;
@@ -129,7 +133,7 @@ TEST_F(SwapChains, PresentShowsTheClearedBackBuffer)
 TEST_F(SwapChains, ZeroSizeTakesTheClientAreaAndGetDescTellsIt)
 {
     ASSERT_EQ(S_OK, Create(DeviceManagerDesc(mWindow, 0, 0)));
-    DXGI_SWAP_CHAIN_DESC desc{};
+    DXGI_SWAP_CHAIN_DESC desc {};
     ASSERT_EQ(S_OK, mSwapChain->GetDesc(&desc));
     EXPECT_EQ(320u, desc.BufferDesc.Width);
     EXPECT_EQ(240u, desc.BufferDesc.Height);

@@ -54,19 +54,26 @@ protected:
         for (int round = 0; round < kRounds; ++round) {
             const Rgba colour = ColourOf(thread, round);
             const std::vector<Rgba> texels(16, colour);
-            const D3D11_TEXTURE2D_DESC desc{4, 4, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT,
-                                            D3D11_BIND_SHADER_RESOURCE, 0, 0};
-            const D3D11_SUBRESOURCE_DATA initial{texels.data(), 16, 0};
+            const D3D11_TEXTURE2D_DESC desc {
+                4, 4, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, 0};
+            const D3D11_SUBRESOURCE_DATA initial {texels.data(), 16, 0};
             Ref<ID3D11Texture2D> texture;
             Ref<ID3D11ShaderResourceView> view;
             Ref<ID3D11PixelShader> shader;
             Ref<ID3D11Buffer> constants;
             Ref<ID3D11SamplerState> sampler;
-            const D3D11_BUFFER_DESC constantsDesc{64, D3D11_USAGE_DYNAMIC, D3D11_BIND_CONSTANT_BUFFER,
-                                                  D3D11_CPU_ACCESS_WRITE, 0, 0};
-            const D3D11_SAMPLER_DESC samplerDesc{D3D11_FILTER_MIN_MAG_MIP_POINT, D3D11_TEXTURE_ADDRESS_CLAMP,
-                                                 D3D11_TEXTURE_ADDRESS_CLAMP, D3D11_TEXTURE_ADDRESS_CLAMP, 0, 1,
-                                                 D3D11_COMPARISON_NEVER, {0, 0, 0, 0}, 0, 0};
+            const D3D11_BUFFER_DESC constantsDesc {
+                64, D3D11_USAGE_DYNAMIC, D3D11_BIND_CONSTANT_BUFFER, D3D11_CPU_ACCESS_WRITE, 0, 0};
+            const D3D11_SAMPLER_DESC samplerDesc {D3D11_FILTER_MIN_MAG_MIP_POINT,
+                                                  D3D11_TEXTURE_ADDRESS_CLAMP,
+                                                  D3D11_TEXTURE_ADDRESS_CLAMP,
+                                                  D3D11_TEXTURE_ADDRESS_CLAMP,
+                                                  0,
+                                                  1,
+                                                  D3D11_COMPARISON_NEVER,
+                                                  {0, 0, 0, 0},
+                                                  0,
+                                                  0};
             if (mDevice->CreateTexture2D(&desc, &initial, &texture) != S_OK ||
                 mDevice->CreateShaderResourceView(texture.get(), nullptr, &view) != S_OK ||
                 mDevice->CreatePixelShader(mShaderCode.data(), mShaderCode.size(), nullptr, &shader) != S_OK ||
@@ -75,8 +82,8 @@ protected:
                 ++mFailedCreations;
                 continue;
             }
-            texture.Reset();  // the view keeps it
-            auto handover = std::make_shared<Handover>(Handover{colour, view.get(), shader.get(), {}});
+            texture.Reset(); // the view keeps it
+            auto handover = std::make_shared<Handover>(Handover {colour, view.get(), shader.get(), {}});
             std::future<void> drawn = handover->drawn.get_future();
             {
                 const std::lock_guard lock(mQueueMutex);
@@ -106,7 +113,7 @@ protected:
     }
 
     std::vector<uint8_t> mShaderCode;
-    std::atomic<int> mFailedCreations{0};
+    std::atomic<int> mFailedCreations {0};
     std::mutex mQueueMutex;
     std::condition_variable mQueueChanged;
     std::deque<std::shared_ptr<Handover>> mQueue;
@@ -142,10 +149,10 @@ TEST_F(FreeThreaded, EightThreadsCreateAndReleaseWhileFramesDraw)
 
     // The programs and caches of the objects released on the workers are gone, and a draw after
     // them still works.
-    const std::vector<Rgba> texels(16, Rgba{9, 99, 199, 255});
-    const D3D11_TEXTURE2D_DESC desc{4, 4, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT,
-                                    D3D11_BIND_SHADER_RESOURCE, 0, 0};
-    const D3D11_SUBRESOURCE_DATA initial{texels.data(), 16, 0};
+    const std::vector<Rgba> texels(16, Rgba {9, 99, 199, 255});
+    const D3D11_TEXTURE2D_DESC desc {
+        4, 4, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, 0};
+    const D3D11_SUBRESOURCE_DATA initial {texels.data(), 16, 0};
     Ref<ID3D11Texture2D> texture;
     Ref<ID3D11ShaderResourceView> view;
     ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&desc, &initial, &texture));
@@ -153,14 +160,14 @@ TEST_F(FreeThreaded, EightThreadsCreateAndReleaseWhileFramesDraw)
     ID3D11ShaderResourceView* views[] = {view.get()};
     mContext->PSSetShaderResources(0, 1, views);
     DrawFullScreen(kSampleShader);
-    EXPECT_EQ((Rgba{9, 99, 199, 255}), PixelAt(ReadTarget(), 0, 0));
+    EXPECT_EQ((Rgba {9, 99, 199, 255}), PixelAt(ReadTarget(), 0, 0));
 }
 
 // References are counted atomically: a count taken and given back on many threads at once ends
 // where it began.
 TEST_F(FreeThreaded, ReferenceCountsHoldUnderConcurrentAddRefAndRelease)
 {
-    const D3D11_BUFFER_DESC desc{64, D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER, 0, 0, 0};
+    const D3D11_BUFFER_DESC desc {64, D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER, 0, 0, 0};
     Ref<ID3D11Buffer> buffer;
     ASSERT_EQ(S_OK, mDevice->CreateBuffer(&desc, nullptr, &buffer));
     std::vector<std::thread> threads;

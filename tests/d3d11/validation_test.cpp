@@ -16,7 +16,7 @@ struct BufferCase {
     D3D11_BUFFER_DESC desc;
     bool withData;
     HRESULT expected;
-    const char* named;  // what the refusal's message names, after the call's name
+    const char* named; // what the refusal's message names, after the call's name
 };
 
 // The message names the call, then the field (and value) at fault.
@@ -30,23 +30,75 @@ TEST_F(Validation, CreateBufferAnswersAsTheRuntime)
 {
     const std::vector<BufferCase> cases = {
         {"zero size", {0, D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER, 0, 0, 0}, false, E_INVALIDARG, "ByteWidth 0"},
-        {"constant buffer of 100 bytes", {100, D3D11_USAGE_DYNAMIC, D3D11_BIND_CONSTANT_BUFFER, D3D11_CPU_ACCESS_WRITE, 0, 0}, false, E_INVALIDARG, "ByteWidth 100"},
-        {"constant buffer of 65,552 bytes", {65552, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0, 0, 0}, false, S_OK, ""},
-        {"constant buffer of 1 MiB", {1u << 20, D3D11_USAGE_DYNAMIC, D3D11_BIND_CONSTANT_BUFFER, D3D11_CPU_ACCESS_WRITE, 0, 0}, false, S_OK, ""},
-        {"constant buffer of 65,536 bytes", {65536, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0, 0, 0}, false, S_OK, ""},
-        {"constant buffer of 144 bytes", {144, D3D11_USAGE_DYNAMIC, D3D11_BIND_CONSTANT_BUFFER, D3D11_CPU_ACCESS_WRITE, 0, 0}, false, S_OK, ""},
-        {"constant and vertex binding", {64, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER | D3D11_BIND_VERTEX_BUFFER, 0, 0, 0}, false, E_INVALIDARG, "0x5"},
-        {"usage 7", {64, static_cast<D3D11_USAGE>(7), D3D11_BIND_VERTEX_BUFFER, 0, 0, 0}, false, E_INVALIDARG, "Usage 7"},
-        {"dynamic without CPU write", {64, D3D11_USAGE_DYNAMIC, D3D11_BIND_VERTEX_BUFFER, 0, 0, 0}, false, E_INVALIDARG, "CPUAccessFlags"},
-        {"default with CPU read", {64, D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER, D3D11_CPU_ACCESS_READ, 0, 0}, false, E_INVALIDARG, "CPUAccessFlags"},
-        {"immutable without data", {64, D3D11_USAGE_IMMUTABLE, D3D11_BIND_VERTEX_BUFFER, 0, 0, 0}, false, E_INVALIDARG, "pInitialData"},
-        {"staging with a binding", {64, D3D11_USAGE_STAGING, D3D11_BIND_VERTEX_BUFFER, D3D11_CPU_ACCESS_READ, 0, 0}, false, E_INVALIDARG, "BindFlags"},
-        {"depth-stencil binding", {64, D3D11_USAGE_DEFAULT, D3D11_BIND_DEPTH_STENCIL, 0, 0, 0}, false, E_INVALIDARG, "BindFlags"},
-        {"3 GiB", {3u << 30, D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER, 0, 0, 0}, false, E_OUTOFMEMORY, "ByteWidth 3221225472"},
+        {"constant buffer of 100 bytes",
+         {100, D3D11_USAGE_DYNAMIC, D3D11_BIND_CONSTANT_BUFFER, D3D11_CPU_ACCESS_WRITE, 0, 0},
+         false,
+         E_INVALIDARG,
+         "ByteWidth 100"},
+        {"constant buffer of 65,552 bytes",
+         {65552, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0, 0, 0},
+         false,
+         S_OK,
+         ""},
+        {"constant buffer of 1 MiB",
+         {1u << 20, D3D11_USAGE_DYNAMIC, D3D11_BIND_CONSTANT_BUFFER, D3D11_CPU_ACCESS_WRITE, 0, 0},
+         false,
+         S_OK,
+         ""},
+        {"constant buffer of 65,536 bytes",
+         {65536, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0, 0, 0},
+         false,
+         S_OK,
+         ""},
+        {"constant buffer of 144 bytes",
+         {144, D3D11_USAGE_DYNAMIC, D3D11_BIND_CONSTANT_BUFFER, D3D11_CPU_ACCESS_WRITE, 0, 0},
+         false,
+         S_OK,
+         ""},
+        {"constant and vertex binding",
+         {64, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER | D3D11_BIND_VERTEX_BUFFER, 0, 0, 0},
+         false,
+         E_INVALIDARG,
+         "0x5"},
+        {"usage 7",
+         {64, static_cast<D3D11_USAGE>(7), D3D11_BIND_VERTEX_BUFFER, 0, 0, 0},
+         false,
+         E_INVALIDARG,
+         "Usage 7"},
+        {"dynamic without CPU write",
+         {64, D3D11_USAGE_DYNAMIC, D3D11_BIND_VERTEX_BUFFER, 0, 0, 0},
+         false,
+         E_INVALIDARG,
+         "CPUAccessFlags"},
+        {"default with CPU read",
+         {64, D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER, D3D11_CPU_ACCESS_READ, 0, 0},
+         false,
+         E_INVALIDARG,
+         "CPUAccessFlags"},
+        {"immutable without data",
+         {64, D3D11_USAGE_IMMUTABLE, D3D11_BIND_VERTEX_BUFFER, 0, 0, 0},
+         false,
+         E_INVALIDARG,
+         "pInitialData"},
+        {"staging with a binding",
+         {64, D3D11_USAGE_STAGING, D3D11_BIND_VERTEX_BUFFER, D3D11_CPU_ACCESS_READ, 0, 0},
+         false,
+         E_INVALIDARG,
+         "BindFlags"},
+        {"depth-stencil binding",
+         {64, D3D11_USAGE_DEFAULT, D3D11_BIND_DEPTH_STENCIL, 0, 0, 0},
+         false,
+         E_INVALIDARG,
+         "BindFlags"},
+        {"3 GiB",
+         {3u << 30, D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER, 0, 0, 0},
+         false,
+         E_OUTOFMEMORY,
+         "ByteWidth 3221225472"},
     };
     std::vector<uint8_t> data(65536);
     for (const BufferCase& test : cases) {
-        const D3D11_SUBRESOURCE_DATA initial{data.data(), 0, 0};
+        const D3D11_SUBRESOURCE_DATA initial {data.data(), 0, 0};
         Ref<ID3D11Buffer> buffer;
         DebugOutput output;
         EXPECT_EQ(test.expected, mDevice->CreateBuffer(&test.desc, test.withData ? &initial : nullptr, &buffer))
@@ -61,7 +113,7 @@ TEST_F(Validation, CreateBufferAnswersAsTheRuntime)
 
 TEST_F(Validation, TheConstantBufferMessageNamesFieldAndValue)
 {
-    const D3D11_BUFFER_DESC desc{100, D3D11_USAGE_DYNAMIC, D3D11_BIND_CONSTANT_BUFFER, D3D11_CPU_ACCESS_WRITE, 0, 0};
+    const D3D11_BUFFER_DESC desc {100, D3D11_USAGE_DYNAMIC, D3D11_BIND_CONSTANT_BUFFER, D3D11_CPU_ACCESS_WRITE, 0, 0};
     Ref<ID3D11Buffer> buffer;
     DebugOutput output;
     mDevice->CreateBuffer(&desc, nullptr, &buffer);
@@ -92,17 +144,30 @@ TEST_F(Validation, CreateTexture2DAnswersAsTheRuntime)
         {"format 200", Texture(4, 4, 1, static_cast<DXGI_FORMAT>(200), srv), E_INVALIDARG, "Format 200"},
         {"BC1 of 6 x 6", Texture(6, 6, 1, DXGI_FORMAT_BC1_UNORM, srv), E_INVALIDARG, "6"},
         {"BC3 sRGB of 8 x 8", Texture(8, 8, 1, DXGI_FORMAT_BC3_UNORM_SRGB, srv), S_OK, ""},
-        {"depth format as shader resource", Texture(4, 4, 1, DXGI_FORMAT_D32_FLOAT, srv | D3D11_BIND_DEPTH_STENCIL), E_INVALIDARG, "BindFlags"},
-        {"colour format as depth-stencil", Texture(4, 4, 1, DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_BIND_DEPTH_STENCIL), E_INVALIDARG, "BindFlags"},
-        {"typeless depth with both views", Texture(4, 4, 1, DXGI_FORMAT_R32_TYPELESS, srv | D3D11_BIND_DEPTH_STENCIL), S_OK, ""},
+        {"depth format as shader resource", Texture(4, 4, 1, DXGI_FORMAT_D32_FLOAT, srv | D3D11_BIND_DEPTH_STENCIL),
+         E_INVALIDARG, "BindFlags"},
+        {"colour format as depth-stencil", Texture(4, 4, 1, DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_BIND_DEPTH_STENCIL),
+         E_INVALIDARG, "BindFlags"},
+        {"typeless depth with both views", Texture(4, 4, 1, DXGI_FORMAT_R32_TYPELESS, srv | D3D11_BIND_DEPTH_STENCIL),
+         S_OK, ""},
         {"D24S8 depth buffer", Texture(4, 4, 1, DXGI_FORMAT_D24_UNORM_S8_UINT, D3D11_BIND_DEPTH_STENCIL), S_OK, ""},
-        {"BC1 render target", Texture(4, 4, 1, DXGI_FORMAT_BC1_UNORM, D3D11_BIND_RENDER_TARGET), E_INVALIDARG, "BindFlags"},
-        {"four samples", Texture(4, 4, 1, DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_BIND_RENDER_TARGET, D3D11_USAGE_DEFAULT, 0, 4), E_INVALIDARG, "SampleDesc"},
-        {"staging bound as shader resource", Texture(4, 4, 1, DXGI_FORMAT_R8G8B8A8_UNORM, srv, D3D11_USAGE_STAGING, D3D11_CPU_ACCESS_READ), E_INVALIDARG, "BindFlags"},
-        {"staging for reading", Texture(4, 4, 1, DXGI_FORMAT_R8G8B8A8_UNORM, 0, D3D11_USAGE_STAGING, D3D11_CPU_ACCESS_READ), S_OK, ""},
-        {"dynamic with mips", Texture(4, 4, 3, DXGI_FORMAT_R8G8B8A8_UNORM, srv, D3D11_USAGE_DYNAMIC, D3D11_CPU_ACCESS_WRITE), E_INVALIDARG, "MipLevels 3"},
-        {"immutable without data", Texture(4, 4, 1, DXGI_FORMAT_R8G8B8A8_UNORM, srv, D3D11_USAGE_IMMUTABLE), E_INVALIDARG, "pInitialData"},
-        {"16384 x 16384 of 16-byte texels", Texture(16384, 16384, 1, DXGI_FORMAT_R32G32B32A32_FLOAT, srv), E_OUTOFMEMORY, "16384"},
+        {"BC1 render target", Texture(4, 4, 1, DXGI_FORMAT_BC1_UNORM, D3D11_BIND_RENDER_TARGET), E_INVALIDARG,
+         "BindFlags"},
+        {"four samples",
+         Texture(4, 4, 1, DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_BIND_RENDER_TARGET, D3D11_USAGE_DEFAULT, 0, 4),
+         E_INVALIDARG, "SampleDesc"},
+        {"staging bound as shader resource",
+         Texture(4, 4, 1, DXGI_FORMAT_R8G8B8A8_UNORM, srv, D3D11_USAGE_STAGING, D3D11_CPU_ACCESS_READ), E_INVALIDARG,
+         "BindFlags"},
+        {"staging for reading",
+         Texture(4, 4, 1, DXGI_FORMAT_R8G8B8A8_UNORM, 0, D3D11_USAGE_STAGING, D3D11_CPU_ACCESS_READ), S_OK, ""},
+        {"dynamic with mips",
+         Texture(4, 4, 3, DXGI_FORMAT_R8G8B8A8_UNORM, srv, D3D11_USAGE_DYNAMIC, D3D11_CPU_ACCESS_WRITE), E_INVALIDARG,
+         "MipLevels 3"},
+        {"immutable without data", Texture(4, 4, 1, DXGI_FORMAT_R8G8B8A8_UNORM, srv, D3D11_USAGE_IMMUTABLE),
+         E_INVALIDARG, "pInitialData"},
+        {"16384 x 16384 of 16-byte texels", Texture(16384, 16384, 1, DXGI_FORMAT_R32G32B32A32_FLOAT, srv),
+         E_OUTOFMEMORY, "16384"},
     };
     for (const TextureCase& test : cases) {
         Ref<ID3D11Texture2D> texture;
@@ -127,7 +192,7 @@ TEST_F(Validation, ViewsOfIncompatibleFormatsOrBindingsAreRefused)
     ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&depthDesc, nullptr, &depth));
 
     auto srv = [](DXGI_FORMAT format, UINT first = 0, UINT count = UINT(-1)) {
-        D3D11_SHADER_RESOURCE_VIEW_DESC desc{};
+        D3D11_SHADER_RESOURCE_VIEW_DESC desc {};
         desc.Format = format;
         desc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2D;
         desc.Texture2D = {first, count};
@@ -148,7 +213,8 @@ TEST_F(Validation, ViewsOfIncompatibleFormatsOrBindingsAreRefused)
         {"BGRA of an RGBA family", color.get(), srv(DXGI_FORMAT_B8G8R8A8_UNORM), false, E_INVALIDARG, "Format 87"},
         {"float of an 8-bit family", color.get(), srv(DXGI_FORMAT_R32_FLOAT), false, E_INVALIDARG, "Format 41"},
         {"second mip only", color.get(), srv(DXGI_FORMAT_R8G8B8A8_UNORM, 1, 1), false, S_OK, ""},
-        {"mips beyond the texture", color.get(), srv(DXGI_FORMAT_R8G8B8A8_UNORM, 1, 2), false, E_INVALIDARG, "MipLevels 2"},
+        {"mips beyond the texture", color.get(), srv(DXGI_FORMAT_R8G8B8A8_UNORM, 1, 2), false, E_INVALIDARG,
+         "MipLevels 2"},
         {"depth read as R32_FLOAT", depth.get(), srv(DXGI_FORMAT_R32_FLOAT), false, S_OK, ""},
         {"depth read as D32_FLOAT", depth.get(), srv(DXGI_FORMAT_D32_FLOAT), false, E_INVALIDARG, "Format 40"},
     };
@@ -164,7 +230,7 @@ TEST_F(Validation, ViewsOfIncompatibleFormatsOrBindingsAreRefused)
     }
 
     DebugOutput quiet;
-    D3D11_DEPTH_STENCIL_VIEW_DESC dsv{};
+    D3D11_DEPTH_STENCIL_VIEW_DESC dsv {};
     dsv.Format = DXGI_FORMAT_R32_FLOAT;
     dsv.ViewDimension = D3D11_DSV_DIMENSION_TEXTURE2D;
     Ref<ID3D11DepthStencilView> depthView;
@@ -181,7 +247,7 @@ TEST_F(Validation, ViewsOfIncompatibleFormatsOrBindingsAreRefused)
 TEST_F(Validation, StateDescriptionsWithInvalidEnumsAreRefused)
 {
     DebugOutput quiet;
-    D3D11_RASTERIZER_DESC raster{D3D11_FILL_SOLID, D3D11_CULL_BACK, FALSE, 0, 0, 0, TRUE, FALSE, FALSE, FALSE};
+    D3D11_RASTERIZER_DESC raster {D3D11_FILL_SOLID, D3D11_CULL_BACK, FALSE, 0, 0, 0, TRUE, FALSE, FALSE, FALSE};
     Ref<ID3D11RasterizerState> rasterizer;
     EXPECT_EQ(S_OK, mDevice->CreateRasterizerState(&raster, &rasterizer));
     raster.FillMode = static_cast<D3D11_FILL_MODE>(0);
@@ -191,7 +257,7 @@ TEST_F(Validation, StateDescriptionsWithInvalidEnumsAreRefused)
     EXPECT_EQ(E_INVALIDARG, mDevice->CreateRasterizerState(&raster, &rasterizer));
 
     // The device manager's zeroed stencil fields are fine while stencil is off.
-    D3D11_DEPTH_STENCIL_DESC depth{TRUE, D3D11_DEPTH_WRITE_MASK_ALL, D3D11_COMPARISON_LESS_EQUAL, FALSE, 0, 0, {}, {}};
+    D3D11_DEPTH_STENCIL_DESC depth {TRUE, D3D11_DEPTH_WRITE_MASK_ALL, D3D11_COMPARISON_LESS_EQUAL, FALSE, 0, 0, {}, {}};
     Ref<ID3D11DepthStencilState> depthState;
     EXPECT_EQ(S_OK, mDevice->CreateDepthStencilState(&depth, &depthState));
     depth.StencilEnable = TRUE;
@@ -200,8 +266,16 @@ TEST_F(Validation, StateDescriptionsWithInvalidEnumsAreRefused)
     depth.DepthFunc = static_cast<D3D11_COMPARISON_FUNC>(9);
     EXPECT_EQ(E_INVALIDARG, mDevice->CreateDepthStencilState(&depth, &depthState));
 
-    D3D11_SAMPLER_DESC sampler{D3D11_FILTER_MIN_MAG_MIP_LINEAR, D3D11_TEXTURE_ADDRESS_WRAP, D3D11_TEXTURE_ADDRESS_WRAP,
-                               D3D11_TEXTURE_ADDRESS_WRAP, 0, 0, static_cast<D3D11_COMPARISON_FUNC>(0), {}, 0, 0};
+    D3D11_SAMPLER_DESC sampler {D3D11_FILTER_MIN_MAG_MIP_LINEAR,
+                                D3D11_TEXTURE_ADDRESS_WRAP,
+                                D3D11_TEXTURE_ADDRESS_WRAP,
+                                D3D11_TEXTURE_ADDRESS_WRAP,
+                                0,
+                                0,
+                                static_cast<D3D11_COMPARISON_FUNC>(0),
+                                {},
+                                0,
+                                0};
     Ref<ID3D11SamplerState> samplerState;
     EXPECT_EQ(S_OK, mDevice->CreateSamplerState(&sampler, &samplerState));
     sampler.Filter = static_cast<D3D11_FILTER>(0x3);
@@ -216,9 +290,15 @@ TEST_F(Validation, StateDescriptionsWithInvalidEnumsAreRefused)
     sampler.AddressV = static_cast<D3D11_TEXTURE_ADDRESS_MODE>(6);
     EXPECT_EQ(E_INVALIDARG, mDevice->CreateSamplerState(&sampler, &samplerState));
 
-    D3D11_BLEND_DESC blend{};
-    blend.RenderTarget[0] = {TRUE, D3D11_BLEND_SRC_ALPHA, D3D11_BLEND_INV_SRC_ALPHA, D3D11_BLEND_OP_ADD,
-                             D3D11_BLEND_ONE, D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD, D3D11_COLOR_WRITE_ENABLE_ALL};
+    D3D11_BLEND_DESC blend {};
+    blend.RenderTarget[0] = {TRUE,
+                             D3D11_BLEND_SRC_ALPHA,
+                             D3D11_BLEND_INV_SRC_ALPHA,
+                             D3D11_BLEND_OP_ADD,
+                             D3D11_BLEND_ONE,
+                             D3D11_BLEND_ZERO,
+                             D3D11_BLEND_OP_ADD,
+                             D3D11_COLOR_WRITE_ENABLE_ALL};
     Ref<ID3D11BlendState> blendState;
     EXPECT_EQ(S_OK, mDevice->CreateBlendState(&blend, &blendState));
     blend.RenderTarget[0].SrcBlendAlpha = D3D11_BLEND_SRC_COLOR;
@@ -232,7 +312,7 @@ TEST_F(Validation, MappingWhatCannotBeMappedFails)
 {
     Ref<ID3D11Buffer> defaultBuffer(MakeBuffer(D3D11_BIND_VERTEX_BUFFER, nullptr, 16));
     Ref<ID3D11Buffer> dynamicConstants(MakeBuffer(D3D11_BIND_CONSTANT_BUFFER, nullptr, 16, D3D11_USAGE_DYNAMIC));
-    const D3D11_BUFFER_DESC writeOnlyDesc{16, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_WRITE, 0, 0};
+    const D3D11_BUFFER_DESC writeOnlyDesc {16, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_WRITE, 0, 0};
     Ref<ID3D11Buffer> writeOnly;
     ASSERT_EQ(S_OK, mDevice->CreateBuffer(&writeOnlyDesc, nullptr, &writeOnly));
     const D3D11_TEXTURE2D_DESC textureDesc = Texture(4, 4, 1, DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_BIND_SHADER_RESOURCE);
@@ -257,13 +337,13 @@ TEST_F(Validation, MappingWhatCannotBeMappedFails)
         {"map type 9", writeOnly.get(), 0, static_cast<D3D11_MAP>(9), "9"},
     };
     for (const Case& test : cases) {
-        D3D11_MAPPED_SUBRESOURCE mapped{};
+        D3D11_MAPPED_SUBRESOURCE mapped {};
         DebugOutput output;
         EXPECT_EQ(E_INVALIDARG, mContext->Map(test.resource, test.subresource, test.type, 0, &mapped)) << test.name;
         EXPECT_EQ(nullptr, mapped.pData) << test.name;
         ExpectNamed(output.Stop(), "Map", test.named, test.name);
     }
-    D3D11_MAPPED_SUBRESOURCE mapped{};
+    D3D11_MAPPED_SUBRESOURCE mapped {};
     ASSERT_EQ(S_OK, mContext->Map(writeOnly.get(), 0, D3D11_MAP_WRITE, 0, &mapped));
     DebugOutput quiet;
     EXPECT_EQ(E_INVALIDARG, mContext->Map(writeOnly.get(), 0, D3D11_MAP_WRITE, 0, &mapped)) << "mapped twice";

@@ -58,8 +58,8 @@ TEST(CompileFromFile, MissingFileIsFileNotFound)
 {
     ID3D10Blob* code = nullptr;
     ID3D10Blob* errors = nullptr;
-    const HRESULT hr = D3DX11CompileFromFileA("Framework\\Shaders\\NoSuchFile.hlsl", NULL, NULL, "VSMain", "vs_4_0", 0, 0,
-                                              NULL, &code, &errors, NULL);
+    const HRESULT hr = D3DX11CompileFromFileA("Framework\\Shaders\\NoSuchFile.hlsl", NULL, NULL, "VSMain", "vs_4_0", 0,
+                                              0, NULL, &code, &errors, NULL);
     EXPECT_EQ(hr, D3D11_ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(code, nullptr);
     ASSERT_NE(errors, nullptr);
@@ -79,14 +79,14 @@ TEST(CompileFromFile, ShaderModel5SourceFailsUnderModel4Profile)
                          "#endif\n"
                          "    return v;\n"
                          "}\n";
-    EXPECT_EQ(D3DX11CompileFromMemory(source, strlen(source), "bits.hlsl", defines, NULL, "PSMain", "ps_4_0", 0, 0, NULL,
-                                      &code, &errors, NULL),
+    EXPECT_EQ(D3DX11CompileFromMemory(source, strlen(source), "bits.hlsl", defines, NULL, "PSMain", "ps_4_0", 0, 0,
+                                      NULL, &code, &errors, NULL),
               E_FAIL);
     EXPECT_THAT(BlobText(errors), HasSubstr("bits.hlsl:4: error: shader model 5.0 is needed for countbits"));
     errors->Release();
 
-    EXPECT_EQ(D3DX11CompileFromMemory(source, strlen(source), "bits.hlsl", defines, NULL, "PSMain", "ps_5_0", 0, 0, NULL,
-                                      &code, &errors, NULL),
+    EXPECT_EQ(D3DX11CompileFromMemory(source, strlen(source), "bits.hlsl", defines, NULL, "PSMain", "ps_5_0", 0, 0,
+                                      NULL, &code, &errors, NULL),
               S_OK);
     code->Release();
     // Without the define the construct is gone and model 4 is enough.
@@ -108,7 +108,8 @@ public:
     explicit MemoryIncludes(std::map<std::string, std::string> files) : mFiles(std::move(files)) {}
     virtual ~MemoryIncludes() = default;
 
-    HRESULT STDMETHODCALLTYPE Open(D3D_INCLUDE_TYPE type, LPCSTR name, LPCVOID parent, LPCVOID* data, UINT* bytes) override
+    HRESULT STDMETHODCALLTYPE Open(D3D_INCLUDE_TYPE type, LPCSTR name, LPCVOID parent, LPCVOID* data,
+                                   UINT* bytes) override
     {
         mCalls.push_back({type, name, parent});
         const auto found = mFiles.find(name);
@@ -192,15 +193,16 @@ TEST_P(RefusedCompile, FailsWithTheResultAndLeavesNoBlob)
     EXPECT_EQ(code, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, RefusedCompile,
-    ::testing::Values(RefusedCall{"NullEntryPoint", nullptr, "vs_4_0", 0, true, E_INVALIDARG},
-                      RefusedCall{"NullProfile", "VSMain", nullptr, 0, true, E_INVALIDARG},
-                      RefusedCall{"NullCodeOut", "VSMain", "vs_4_0", 0, false, E_INVALIDARG},
-                      RefusedCall{"FlagsThatExcludeEachOther", "VSMain", "vs_4_0", (1u << 11) | (1u << 12), true,
-                                  E_INVALIDARG},
-                      RefusedCall{"HullProfileOfModel4", "HSMain", "hs_4_0", 0, true, E_FAIL}),
-    [](const ::testing::TestParamInfo<RefusedCall>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Arguments, RefusedCompile,
+                         ::testing::Values(RefusedCall {"NullEntryPoint", nullptr, "vs_4_0", 0, true, E_INVALIDARG},
+                                           RefusedCall {"NullProfile", "VSMain", nullptr, 0, true, E_INVALIDARG},
+                                           RefusedCall {"NullCodeOut", "VSMain", "vs_4_0", 0, false, E_INVALIDARG},
+                                           RefusedCall {"FlagsThatExcludeEachOther", "VSMain", "vs_4_0",
+                                                        (1u << 11) | (1u << 12), true, E_INVALIDARG},
+                                           RefusedCall {"HullProfileOfModel4", "HSMain", "hs_4_0", 0, true, E_FAIL}),
+                         [](const ::testing::TestParamInfo<RefusedCall>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST(Blob, AnswersItsInterfacesAndCountsReferences)
 {

@@ -46,12 +46,11 @@ TEST_P(ReadDdsFile, KeepsFormatSizeAndEveryStoredLevel)
     EXPECT_EQ(image.levels.back().width, file.levels > 1 ? 1u : file.width);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ImageMagickFiles, ReadDdsFile,
-    ::testing::Values(DdsFile{"bc1_64x32.dds", DXGI_FORMAT_BC1_UNORM, 64, 32, 7, 16 * 8},
-                      DdsFile{"bc3_64x32.dds", DXGI_FORMAT_BC3_UNORM, 64, 32, 1, 16 * 16},
-                      DdsFile{"bgra_16x8.dds", DXGI_FORMAT_B8G8R8A8_UNORM, 16, 8, 1, 16 * 4},
-                      DdsFile{"bgr_16x8.dds", DXGI_FORMAT_R8G8B8A8_UNORM, 16, 8, 1, 16 * 4}));
+INSTANTIATE_TEST_SUITE_P(ImageMagickFiles, ReadDdsFile,
+                         ::testing::Values(DdsFile {"bc1_64x32.dds", DXGI_FORMAT_BC1_UNORM, 64, 32, 7, 16 * 8},
+                                           DdsFile {"bc3_64x32.dds", DXGI_FORMAT_BC3_UNORM, 64, 32, 1, 16 * 16},
+                                           DdsFile {"bgra_16x8.dds", DXGI_FORMAT_B8G8R8A8_UNORM, 16, 8, 1, 16 * 4},
+                                           DdsFile {"bgr_16x8.dds", DXGI_FORMAT_R8G8B8A8_UNORM, 16, 8, 1, 16 * 4}));
 
 TEST(ReadDds, BgraTexelsStayAsStored)
 {
@@ -111,22 +110,24 @@ TEST_P(RefusedDds, IsRefusedWithItsReason)
     EXPECT_THAT(error, HasSubstr(bad.reason));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Headers, RefusedDds,
-    ::testing::Values(BadHeader{"WrongHeaderSize", 4, 100, "header"}, BadHeader{"ZeroHeight", 12, 0, "outside 1 to 16384"},
-                      BadHeader{"HugeWidth", 16, 16385, "outside 1 to 16384"},
-                      BadHeader{"TooManyLevels", 28, 8, "mip levels"},
-                      BadHeader{"MoreLevelsThanData", 16, 128, "cut short"},
-                      BadHeader{"UnknownFourCc", 84, 0x31435445, "pixel format"},
-                      BadHeader{"CubeMap", 112, 0x200 | 0xFC00, "cube maps"}),
-    [](const ::testing::TestParamInfo<BadHeader>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Headers, RefusedDds,
+                         ::testing::Values(BadHeader {"WrongHeaderSize", 4, 100, "header"},
+                                           BadHeader {"ZeroHeight", 12, 0, "outside 1 to 16384"},
+                                           BadHeader {"HugeWidth", 16, 16385, "outside 1 to 16384"},
+                                           BadHeader {"TooManyLevels", 28, 8, "mip levels"},
+                                           BadHeader {"MoreLevelsThanData", 16, 128, "cut short"},
+                                           BadHeader {"UnknownFourCc", 84, 0x31435445, "pixel format"},
+                                           BadHeader {"CubeMap", 112, 0x200 | 0xFC00, "cube maps"}),
+                         [](const ::testing::TestParamInfo<BadHeader>& param) {
+                             return std::string(param.param.name);
+                         });
 
 // BC4 to BC7 stay compressed: ImageMagick's files relabelled, by FourCC or by a DX10 header
 // naming the DXGI format, keep their blocks (BC4 blocks are 8 bytes as BC1's, the rest 16).
 struct Relabelled {
     const char* name;
     const char* source;
-    uint32_t fourCc;  // 0: a DX10 header with dxgiFormat
+    uint32_t fourCc; // 0: a DX10 header with dxgiFormat
     DXGI_FORMAT dxgiFormat;
     DXGI_FORMAT expected;
 };
@@ -142,11 +143,11 @@ TEST_P(RelabelledDds, KeepsTheBlocksInTheirFormat)
     if (c.fourCc) {
         Put(bytes, kFourCcOffset, c.fourCc);
     } else {
-        Put(bytes, kFourCcOffset, 0x30315844);  // "DX10"
+        Put(bytes, kFourCcOffset, 0x30315844); // "DX10"
         std::vector<uint8_t> dx10(20, 0);
         Put(dx10, 0, c.dxgiFormat);
-        Put(dx10, 4, 3);  // a 2D texture
-        Put(dx10, 12, 1);  // one array slice
+        Put(dx10, 4, 3); // a 2D texture
+        Put(dx10, 12, 1); // one array slice
         bytes.insert(bytes.begin() + kDataOffset, dx10.begin(), dx10.end());
     }
     d3dx11::Image image;
@@ -158,13 +159,13 @@ TEST_P(RelabelledDds, KeepsTheBlocksInTheirFormat)
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, RelabelledDds,
-    ::testing::Values(Relabelled{"Ati1", "bc1_64x32.dds", 0x31495441, DXGI_FORMAT_UNKNOWN, DXGI_FORMAT_BC4_UNORM},
-                      Relabelled{"Bc4s", "bc1_64x32.dds", 0x53344342, DXGI_FORMAT_UNKNOWN, DXGI_FORMAT_BC4_SNORM},
-                      Relabelled{"Ati2", "bc3_64x32.dds", 0x32495441, DXGI_FORMAT_UNKNOWN, DXGI_FORMAT_BC5_UNORM},
-                      Relabelled{"Dx10Bc5Snorm", "bc3_64x32.dds", 0, DXGI_FORMAT_BC5_SNORM, DXGI_FORMAT_BC5_SNORM},
-                      Relabelled{"Dx10Bc6h", "bc3_64x32.dds", 0, DXGI_FORMAT_BC6H_UF16, DXGI_FORMAT_BC6H_UF16},
-                      Relabelled{"Dx10Bc7Srgb", "bc3_64x32.dds", 0, DXGI_FORMAT_BC7_UNORM_SRGB,
-                                 DXGI_FORMAT_BC7_UNORM_SRGB}),
+    ::testing::Values(Relabelled {"Ati1", "bc1_64x32.dds", 0x31495441, DXGI_FORMAT_UNKNOWN, DXGI_FORMAT_BC4_UNORM},
+                      Relabelled {"Bc4s", "bc1_64x32.dds", 0x53344342, DXGI_FORMAT_UNKNOWN, DXGI_FORMAT_BC4_SNORM},
+                      Relabelled {"Ati2", "bc3_64x32.dds", 0x32495441, DXGI_FORMAT_UNKNOWN, DXGI_FORMAT_BC5_UNORM},
+                      Relabelled {"Dx10Bc5Snorm", "bc3_64x32.dds", 0, DXGI_FORMAT_BC5_SNORM, DXGI_FORMAT_BC5_SNORM},
+                      Relabelled {"Dx10Bc6h", "bc3_64x32.dds", 0, DXGI_FORMAT_BC6H_UF16, DXGI_FORMAT_BC6H_UF16},
+                      Relabelled {"Dx10Bc7Srgb", "bc3_64x32.dds", 0, DXGI_FORMAT_BC7_UNORM_SRGB,
+                                  DXGI_FORMAT_BC7_UNORM_SRGB}),
     [](const ::testing::TestParamInfo<Relabelled>& param) { return std::string(param.param.name); });
 
 } // namespace

@@ -67,27 +67,27 @@ TEST_P(DecodeRealFile, GivesRgbaWithAFullMipChain)
     EXPECT_EQ(image.levels.back().height, 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AssimpTestModels, DecodeRealFile,
-    ::testing::Values(DecodedFile{"/usr/share/assimp/models/OBJ/SpiderTex.jpg", 249, 250, 8},
-                      DecodedFile{"/usr/share/assimp/models/LWO/LWO2/boxuv.png", 512, 512, 10},
-                      DecodedFile{"/usr/share/assimp/models/SMD/holygrail.tga", 256, 512, 10},
-                      DecodedFile{"/usr/share/assimp/models/LWO/LWO2/white.bmp", 1, 1, 1},
-                      DecodedFile{"/usr/share/assimp/models/Ogre/TheThing/Reference.JPG", 703, 510, 10}));
+INSTANTIATE_TEST_SUITE_P(AssimpTestModels, DecodeRealFile,
+                         ::testing::Values(DecodedFile {"/usr/share/assimp/models/OBJ/SpiderTex.jpg", 249, 250, 8},
+                                           DecodedFile {"/usr/share/assimp/models/LWO/LWO2/boxuv.png", 512, 512, 10},
+                                           DecodedFile {"/usr/share/assimp/models/SMD/holygrail.tga", 256, 512, 10},
+                                           DecodedFile {"/usr/share/assimp/models/LWO/LWO2/white.bmp", 1, 1, 1},
+                                           DecodedFile {"/usr/share/assimp/models/Ogre/TheThing/Reference.JPG", 703,
+                                                        510, 10}));
 
 TEST(DecodeImage, TgaStoredBottomUpComesOutTopRowFirst)
 {
     // The file's origin is bottom-left; ImageMagick, which keeps stored order, reads these
     // texels at (0, 511) and (5, 508).
     const Image image = Decode("/usr/share/assimp/models/SMD/holygrail.tga");
-    EXPECT_EQ(Texel(image.levels[0], 0, 0), (std::array<uint8_t, 4>{176, 152, 48, 255}));
-    EXPECT_EQ(Texel(image.levels[0], 5, 3), (std::array<uint8_t, 4>{112, 100, 32, 255}));
+    EXPECT_EQ(Texel(image.levels[0], 0, 0), (std::array<uint8_t, 4> {176, 152, 48, 255}));
+    EXPECT_EQ(Texel(image.levels[0], 5, 3), (std::array<uint8_t, 4> {112, 100, 32, 255}));
 }
 
 TEST(DecodeImage, BmpPixelIsRead)
 {
     const Image image = Decode("/usr/share/assimp/models/LWO/LWO2/white.bmp");
-    EXPECT_EQ(Texel(image.levels[0], 0, 0), (std::array<uint8_t, 4>{255, 255, 255, 255}));
+    EXPECT_EQ(Texel(image.levels[0], 0, 0), (std::array<uint8_t, 4> {255, 255, 255, 255}));
 }
 
 TEST(DecodeImage, UnknownBytesAreRefusedWithAReason)
@@ -141,10 +141,10 @@ TEST(DecodeImage, TopDownBmpLoadsTopRowFirst)
     Image image;
     std::string error;
     ASSERT_TRUE(d3dx11::DecodeImage(bytes.data(), bytes.size(), image, error)) << error;
-    EXPECT_EQ(Texel(image.levels[0], 0, 0), (std::array<uint8_t, 4>{255, 0, 0, 255}));
-    EXPECT_EQ(Texel(image.levels[0], 1, 0), (std::array<uint8_t, 4>{0, 255, 0, 255}));
-    EXPECT_EQ(Texel(image.levels[0], 0, 1), (std::array<uint8_t, 4>{0, 0, 255, 255}));
-    EXPECT_EQ(Texel(image.levels[0], 1, 1), (std::array<uint8_t, 4>{255, 255, 255, 255}));
+    EXPECT_EQ(Texel(image.levels[0], 0, 0), (std::array<uint8_t, 4> {255, 0, 0, 255}));
+    EXPECT_EQ(Texel(image.levels[0], 1, 0), (std::array<uint8_t, 4> {0, 255, 0, 255}));
+    EXPECT_EQ(Texel(image.levels[0], 0, 1), (std::array<uint8_t, 4> {0, 0, 255, 255}));
+    EXPECT_EQ(Texel(image.levels[0], 1, 1), (std::array<uint8_t, 4> {255, 255, 255, 255}));
 }
 
 TEST(DecodeImage, UncompressedDdsGetsAFullChainCompressedKeepsItsLevels)
@@ -164,7 +164,7 @@ TEST(MipChain, EachLevelAveragesTheOneAbove)
     image.levels.push_back(top);
     d3dx11::GenerateMipChain(image);
     ASSERT_EQ(image.levels.size(), 2u);
-    EXPECT_EQ(Texel(image.levels[1], 0, 0), (std::array<uint8_t, 4>{100, 10, 1, 191}));
+    EXPECT_EQ(Texel(image.levels[1], 0, 0), (std::array<uint8_t, 4> {100, 10, 1, 191}));
 }
 
 TEST(MipChain, OddSidesFoldTheirLastTexelsIn)

@@ -15,7 +15,7 @@ public:
     }
 };
 
-[[maybe_unused]] ::testing::Environment* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new KeepGlDriverLoaded);
+[[maybe_unused]] ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(
+    new KeepGlDriverLoaded);
 
 } // namespace

@@ -21,11 +21,12 @@ using d3d11_test::Ref;
 using d3d11_test::Rgba;
 using ::testing::HasSubstr;
 
-const char* const kPng = "/usr/share/assimp/models/LWO/LWO2/boxuv.png";  // 512 x 512
+const char* const kPng = "/usr/share/assimp/models/LWO/LWO2/boxuv.png"; // 512 x 512
 
 class LoadInfoTest : public d3d11_test::DeviceTest {
 protected:
-    D3D11_TEXTURE2D_DESC Load(const D3DX11_IMAGE_LOAD_INFO& info, Ref<ID3D11Texture2D>& texture, const char* path = kPng)
+    D3D11_TEXTURE2D_DESC Load(const D3DX11_IMAGE_LOAD_INFO& info, Ref<ID3D11Texture2D>& texture,
+                              const char* path = kPng)
     {
         Ref<ID3D11Resource> resource;
         D3DX11_IMAGE_LOAD_INFO copy = info;
@@ -101,9 +102,24 @@ TEST_F(LoadInfoTest, WhatTheLoaderCannotDoIsRefusedNamingTheField)
         D3DX11_IMAGE_LOAD_INFO info;
         const char* field;
     } cases[] = {
-        {[] { D3DX11_IMAGE_LOAD_INFO i; i.Format = DXGI_FORMAT_R32_FLOAT; return i; }(), "pLoadInfo->Format 41"},
-        {[] { D3DX11_IMAGE_LOAD_INFO i; i.FirstMipLevel = 12; return i; }(), "pLoadInfo->FirstMipLevel 12"},
-        {[] { D3DX11_IMAGE_LOAD_INFO i; i.Width = 20000; return i; }(), "pLoadInfo->Width and Height 20000 x 512"},
+        {[] {
+             D3DX11_IMAGE_LOAD_INFO i;
+             i.Format = DXGI_FORMAT_R32_FLOAT;
+             return i;
+         }(),
+         "pLoadInfo->Format 41"},
+        {[] {
+             D3DX11_IMAGE_LOAD_INFO i;
+             i.FirstMipLevel = 12;
+             return i;
+         }(),
+         "pLoadInfo->FirstMipLevel 12"},
+        {[] {
+             D3DX11_IMAGE_LOAD_INFO i;
+             i.Width = 20000;
+             return i;
+         }(),
+         "pLoadInfo->Width and Height 20000 x 512"},
     };
     for (const auto& entry : cases) {
         Ref<ID3D11ShaderResourceView> view;
@@ -144,7 +160,9 @@ TEST_F(SaveTexture, EachWrittenFormatReadsBackAsTheTexture)
         D3DX11_IMAGE_FILE_FORMAT format;
         const char* name;
         int tolerance;
-    } formats[] = {{D3DX11_IFF_PNG, "saved.png", 0}, {D3DX11_IFF_BMP, "saved.bmp", 0}, {D3DX11_IFF_DDS, "saved.dds", 0},
+    } formats[] = {{D3DX11_IFF_PNG, "saved.png", 0},
+                   {D3DX11_IFF_BMP, "saved.bmp", 0},
+                   {D3DX11_IFF_DDS, "saved.dds", 0},
                    {D3DX11_IFF_JPG, "saved.jpg", 24}};
     for (const auto& entry : formats) {
         const std::string path = folder + "/" + entry.name;
@@ -171,7 +189,8 @@ TEST_F(SaveTexture, EachWrittenFormatReadsBackAsTheTexture)
 TEST_F(SaveTexture, UnwritableFormatsAndPathsAreRefused)
 {
     Ref<ID3D11Resource> source;
-    ASSERT_EQ(D3DX11CreateTextureFromFileA(mDevice, "tests/d3dx11/data/bc1_64x32.dds", NULL, NULL, &source, NULL), S_OK);
+    ASSERT_EQ(D3DX11CreateTextureFromFileA(mDevice, "tests/d3dx11/data/bc1_64x32.dds", NULL, NULL, &source, NULL),
+              S_OK);
     d3d11_test::DebugOutput output;
     EXPECT_EQ(D3DX11SaveTextureToFileA(mContext, source.get(), D3DX11_IFF_PNG, "/tmp/velmora_never.png"), E_FAIL);
     EXPECT_EQ(D3DX11SaveTextureToFileA(mContext, source.get(), D3DX11_IFF_DDS, "/nonexistent/folder/x.dds"), E_FAIL);

@@ -24,8 +24,7 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 
 const fs::path kAssetFolder = "Assets/SpaceCar";
 const std::string kModelPath = "Assets/SpaceCar/car.obj";
@@ -47,8 +46,7 @@ std::set<std::string> FileNames(const fs::path& folder)
     return names;
 }
 
-struct CommandResult
-{
+struct CommandResult {
     int exitCode;
     std::string output;
 };
@@ -67,8 +65,7 @@ CommandResult RunCargen(const std::string& arguments)
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
-class TemporaryFolder
-{
+class TemporaryFolder {
 public:
     TemporaryFolder()
     {
@@ -99,8 +96,7 @@ TEST(Cargen, RegeneratesTheCommittedCarByteForByte)
     ASSERT_EQ(FileNames(folder.Path()), committed);
     for (const std::string& name : committed)
         EXPECT_TRUE(ReadWholeFile(folder.Path() / name) == ReadWholeFile(kAssetFolder / name))
-            << name << " differs from its regenerated copy; run cargen " << kAssetFolder
-            << " and commit the result";
+            << name << " differs from its regenerated copy; run cargen " << kAssetFolder << " and commit the result";
 }
 
 TEST(Cargen, ReportsAFolderItCannotWriteInto)
@@ -125,8 +121,7 @@ std::set<std::string> StatementsOf(const fs::path& path, size_t* longestLine)
     std::istringstream text(ReadWholeFile(path));
     std::string line;
     *longestLine = 0;
-    while (std::getline(text, line))
-    {
+    while (std::getline(text, line)) {
         *longestLine = std::max(*longestLine, line.size());
         std::istringstream words(line);
         std::string first;
@@ -138,8 +133,7 @@ std::set<std::string> StatementsOf(const fs::path& path, size_t* longestLine)
 
 TEST(CarFiles, UseOnlyStatementsOurOwnObjReaderUnderstands)
 {
-    struct Case
-    {
+    struct Case {
         const char* file;
         std::set<std::string> allowed;
     };
@@ -147,8 +141,7 @@ TEST(CarFiles, UseOnlyStatementsOurOwnObjReaderUnderstands)
         {"car.obj", {"#", "mtllib", "v", "vt", "vn", "g", "usemtl", "f"}},
         {"car.mtl", {"#", "newmtl", "Ka", "Kd", "Ks", "Ns", "d", "illum", "map_Kd"}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         size_t longestLine = 0;
         for (const std::string& statement : StatementsOf(kAssetFolder / c.file, &longestLine))
             EXPECT_TRUE(c.allowed.count(statement)) << c.file << " uses " << statement;
@@ -161,38 +154,47 @@ TEST(CarFiles, FacesAreTrianglesWithPositionTextureAndNormalIndices)
     std::istringstream text(ReadWholeFile(kAssetFolder / "car.obj"));
     std::string line;
     int faces = 0;
-    while (std::getline(text, line))
-    {
+    while (std::getline(text, line)) {
         if (line.rfind("f ", 0) != 0)
             continue;
         ++faces;
         int a[3], b[3], c[3];
         char rest = 0;
-        ASSERT_EQ(std::sscanf(line.c_str(), "f %d/%d/%d %d/%d/%d %d/%d/%d %c", &a[0], &a[1], &a[2], &b[0], &b[1],
-                              &b[2], &c[0], &c[1], &c[2], &rest),
+        ASSERT_EQ(std::sscanf(line.c_str(), "f %d/%d/%d %d/%d/%d %d/%d/%d %c", &a[0], &a[1], &a[2], &b[0], &b[1], &b[2],
+                              &c[0], &c[1], &c[2], &rest),
                   9)
             << line;
     }
     EXPECT_GT(faces, 0);
 }
 
-struct Vec3
-{
+struct Vec3 {
     float x, y, z;
 };
 
-Vec3 Sub(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec3 Sub(Vec3 a, Vec3 b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec3 Cross(Vec3 a, Vec3 b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+float Dot(Vec3 a, Vec3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 Vec3 Normalized(Vec3 a)
 {
     float length = std::sqrt(Dot(a, a));
     return {a.x / length, a.y / length, a.z / length};
 }
-Vec3 ToVec3(const aiVector3D& v) { return {v.x, v.y, v.z}; }
-
-class ImportedCar : public testing::Test
+Vec3 ToVec3(const aiVector3D& v)
 {
+    return {v.x, v.y, v.z};
+}
+
+class ImportedCar : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -218,8 +220,7 @@ TEST_F(ImportedCar, FitsOneVertexBufferWithSixteenBitIndices)
 {
     unsigned vertices = 0;
     unsigned triangles = 0;
-    for (unsigned m = 0; m < sScene->mNumMeshes; ++m)
-    {
+    for (unsigned m = 0; m < sScene->mNumMeshes; ++m) {
         vertices += sScene->mMeshes[m]->mNumVertices;
         triangles += sScene->mMeshes[m]->mNumFaces;
     }
@@ -229,8 +230,7 @@ TEST_F(ImportedCar, FitsOneVertexBufferWithSixteenBitIndices)
 
 TEST_F(ImportedCar, EveryMeshIsMadeOfTrianglesWithNormals)
 {
-    for (unsigned m = 0; m < sScene->mNumMeshes; ++m)
-    {
+    for (unsigned m = 0; m < sScene->mNumMeshes; ++m) {
         const aiMesh* mesh = sScene->mMeshes[m];
         EXPECT_EQ(mesh->mPrimitiveTypes, static_cast<unsigned>(aiPrimitiveType_TRIANGLE)) << "mesh " << m;
         EXPECT_TRUE(mesh->HasNormals()) << "mesh " << m;
@@ -244,8 +244,7 @@ TEST_F(ImportedCar, EveryMaterialNamesADiffuseMapThatExists)
 {
     std::set<std::string> materials;
     std::set<std::string> maps;
-    for (unsigned m = 0; m < sScene->mNumMeshes; ++m)
-    {
+    for (unsigned m = 0; m < sScene->mNumMeshes; ++m) {
         const aiMaterial* material = sScene->mMaterials[sScene->mMeshes[m]->mMaterialIndex];
         aiString name;
         aiGetMaterialString(material, AI_MATKEY_NAME, &name);
@@ -262,8 +261,7 @@ TEST_F(ImportedCar, EveryMaterialNamesADiffuseMapThatExists)
 
 TEST_F(ImportedCar, TexturesArePngImagesOfModestSize)
 {
-    for (const fs::directory_entry& entry : fs::directory_iterator(kAssetFolder))
-    {
+    for (const fs::directory_entry& entry : fs::directory_iterator(kAssetFolder)) {
         if (entry.path().extension() != ".png")
             continue;
         std::string bytes = ReadWholeFile(entry.path());
@@ -283,17 +281,14 @@ TEST_F(ImportedCar, FrontFacesAgreeWithTheirNormals)
 {
     unsigned disagreeing = 0;
     unsigned triangles = 0;
-    for (unsigned m = 0; m < sScene->mNumMeshes; ++m)
-    {
+    for (unsigned m = 0; m < sScene->mNumMeshes; ++m) {
         const aiMesh* mesh = sScene->mMeshes[m];
-        for (unsigned f = 0; f < mesh->mNumFaces; ++f)
-        {
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
             const unsigned* index = mesh->mFaces[f].mIndices;
             Vec3 a = ToVec3(mesh->mVertices[index[0]]);
             Vec3 face = Cross(Sub(ToVec3(mesh->mVertices[index[1]]), a), Sub(ToVec3(mesh->mVertices[index[2]]), a));
-            Vec3 normals{0.0f, 0.0f, 0.0f};
-            for (int k = 0; k < 3; ++k)
-            {
+            Vec3 normals {0.0f, 0.0f, 0.0f};
+            for (int k = 0; k < 3; ++k) {
                 Vec3 n = ToVec3(mesh->mNormals[index[k]]);
                 normals = {normals.x + n.x, normals.y + n.y, normals.z + n.z};
             }
@@ -309,7 +304,7 @@ TEST_F(ImportedCar, FrontFacesAgreeWithTheirNormals)
 // of view 1.0466667, aspect 1.0, planes 1 and 5000, all in left-handed coordinates.
 std::array<float, 2> ProjectForTheFirstFrame(Vec3 p)
 {
-    const Vec3 eye{0.0f, 20.0f, -50.0f};
+    const Vec3 eye {0.0f, 20.0f, -50.0f};
     Vec3 forward = Normalized(Sub({0.0f, 0.0f, 0.0f}, eye));
     Vec3 right = Normalized(Cross({0.0f, 1.0f, 0.0f}, forward));
     Vec3 up = Cross(forward, right);
@@ -324,11 +319,9 @@ std::array<float, 2> ProjectForTheFirstFrame(Vec3 p)
 TEST_F(ImportedCar, FirstFrameShowsTheWholeCarFillingMuchOfTheWindow)
 {
     float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
-    for (unsigned m = 0; m < sScene->mNumMeshes; ++m)
-    {
+    for (unsigned m = 0; m < sScene->mNumMeshes; ++m) {
         const aiMesh* mesh = sScene->mMeshes[m];
-        for (unsigned v = 0; v < mesh->mNumVertices; ++v)
-        {
+        for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
             std::array<float, 2> ndc = ProjectForTheFirstFrame(ToVec3(mesh->mVertices[v]));
             left = std::min(left, ndc[0]);
             right = std::max(right, ndc[0]);

@@ -61,15 +61,14 @@ bool AllCornersClear(const Picture& picture)
     return true;
 }
 
-class DemoEndToEndTest : public ::testing::Test
-{
+class DemoEndToEndTest : public ::testing::Test {
 protected:
     // Starts the demo from the repository root and waits for its window and its first frame:
     // the first picture whose four corners show the clear colour, taken again until two in a
     // row agree, so that no half-shown frame is judged.
     void StartDemo(const std::vector<std::string>& extraEnvironment = {})
     {
-        mDemo = std::make_unique<DemoProcess>(std::vector<std::string>{VELMORA_DEMO_PATH}, ".", extraEnvironment);
+        mDemo = std::make_unique<DemoProcess>(std::vector<std::string> {VELMORA_DEMO_PATH}, ".", extraEnvironment);
         ASSERT_TRUE(mDemo->Running()) << "the demo did not start: " << mDemo->Output();
         const std::optional<std::string> window = FindWindowOf(mDemo->Id(), kStartTimeout);
         ASSERT_TRUE(window) << "no window appeared; the demo said: " << mDemo->Output();
@@ -190,8 +189,7 @@ TEST_F(DemoEndToEndTest, FramesRaiseNoGlErrorWithTheStandInsGlChecksOn)
 }
 
 // A copy of the demo's data files without one of them, removed with the folder when done.
-class DataCopyWithout
-{
+class DataCopyWithout {
 public:
     explicit DataCopyWithout(const std::string& missingFile)
     {
@@ -221,9 +219,7 @@ private:
     fs::path mFolder;
 };
 
-class MissingDataFileTest : public ::testing::TestWithParam<const char*>
-{
-};
+class MissingDataFileTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(MissingDataFileTest, EndsTheDemoWithAMessageNamingTheFileAndExitCodeOne)
 {

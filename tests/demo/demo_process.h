@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-class DemoProcess
-{
+class DemoProcess {
 public:
     // Starts the command (the program's path, then its arguments), with extra environment
     // variables ("NAME=value") if given; Running() is false when it could not be started.

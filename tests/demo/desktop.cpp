@@ -10,8 +10,7 @@
 
 namespace {
 
-struct CommandResult
-{
+struct CommandResult {
     bool succeeded = false;
     std::string output;
 };
@@ -49,7 +48,7 @@ std::optional<Picture> ParsePpm(const std::string& data)
     Picture picture;
     int maximum = 0;
     in >> magic >> picture.width >> picture.height >> maximum;
-    in.get();  // the one blank between the header and the pixels
+    in.get(); // the one blank between the header and the pixels
     if (!in || magic != "P6" || maximum != 255 || picture.width <= 0 || picture.height <= 0)
         return std::nullopt;
     const size_t size = static_cast<size_t>(picture.width) * picture.height * 3;
@@ -104,8 +103,7 @@ bool Close(const std::string& window)
     return Run("wmctrl -i -c " + window).succeeded;
 }
 
-HeldKey::HeldKey(std::string key)
-    : mKey(std::move(key))
+HeldKey::HeldKey(std::string key) : mKey(std::move(key))
 {
     Run("xdotool keydown " + mKey);
 }
@@ -137,14 +135,16 @@ bool Hover(const std::string& window, int x, int y)
 bool Click(const std::string& window, int x, int y)
 {
     return Run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
-               " sleep 0.1 mousedown 1 sleep 0.1 mouseup 1").succeeded;
+               " sleep 0.1 mousedown 1 sleep 0.1 mouseup 1")
+        .succeeded;
 }
 
 bool Scroll(const std::string& window, int x, int y, int notches)
 {
     const char* button = notches > 0 ? "5" : "4";
     return Run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
-               " sleep 0.1 click --repeat " + std::to_string(std::abs(notches)) + " --delay 50 " + button).succeeded;
+               " sleep 0.1 click --repeat " + std::to_string(std::abs(notches)) + " --delay 50 " + button)
+        .succeeded;
 }
 
 bool TypeText(const std::string& text)

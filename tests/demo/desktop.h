@@ -11,8 +11,7 @@
 
 #include "picture.h"
 
-struct ClientSize
-{
+struct ClientSize {
     int width = 0;
     int height = 0;
 };
@@ -30,8 +29,7 @@ bool Activate(const std::string& window);
 bool Close(const std::string& window);
 
 // Holds a key (an X key name such as "w") for as long as the object lives.
-class HeldKey
-{
+class HeldKey {
 public:
     explicit HeldKey(std::string key);
     ~HeldKey();

@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 const char* const kShaderPath = "framework/Shaders/DirectionalLight.hlsl";
 
@@ -43,8 +42,7 @@ TEST(DirectionalLightShader, VertexInputIsPositionNormalTexcoordInLayoutOrder)
     hlsl::Bytecode vs = CompileOrFail("VSMain", "vs_4_0");
     ASSERT_EQ(vs.inputs.size(), 3u);
     const char* expected[] = {"POSITION", "NORMAL", "TEXCOORD"};
-    for (size_t i = 0; i < 3; ++i)
-    {
+    for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(vs.inputs[i].semanticName, expected[i]);
         EXPECT_EQ(vs.inputs[i].semanticIndex, 0u);
         EXPECT_EQ(vs.inputs[i].componentType, hlsl::ComponentType::Float32);
@@ -53,8 +51,7 @@ TEST(DirectionalLightShader, VertexInputIsPositionNormalTexcoordInLayoutOrder)
 
 TEST(DirectionalLightShader, BothStagesReadThe144ByteFrameConstantsFromSlotZero)
 {
-    for (hlsl::Bytecode code : {CompileOrFail("VSMain", "vs_4_0"), CompileOrFail("PSMain", "ps_4_0")})
-    {
+    for (hlsl::Bytecode code : {CompileOrFail("VSMain", "vs_4_0"), CompileOrFail("PSMain", "ps_4_0")}) {
         auto constants = std::find_if(code.resources.begin(), code.resources.end(), [](const hlsl::ResourceBinding& b) {
             return b.kind == hlsl::ResourceKind::ConstantBuffer && b.slot == 0;
         });
@@ -81,8 +78,7 @@ TEST(DirectionalLightShader, PixelStageSamplesTextureZeroWithSamplerZero)
 }
 
 // The record as the scene fills it: rows of each matrix in order, untransposed.
-struct FrameConstants
-{
+struct FrameConstants {
     float worldViewProj[16];
     float worldMatrix[16];
     float lightDirection[4];
@@ -91,9 +87,8 @@ static_assert(sizeof(FrameConstants) == 144);
 
 FrameConstants IdentityFrame()
 {
-    FrameConstants frame{};
-    for (int i = 0; i < 4; ++i)
-    {
+    FrameConstants frame {};
+    for (int i = 0; i < 4; ++i) {
         frame.worldViewProj[i * 5] = 1.0f;
         frame.worldMatrix[i * 5] = 1.0f;
     }
@@ -104,13 +99,13 @@ FrameConstants IdentityFrame()
 // Two clockwise triangles covering [x0, x1] x [y0, y1] at depth 0.5, all with one normal.
 void AddQuad(std::vector<SceneVertex>& vertices, float x0, float y0, float x1, float y1, std::array<float, 3> n)
 {
-    auto corner = [&](float x, float y) { return SceneVertex{{x, y, 0.5f}, {n[0], n[1], n[2]}, {0.5f, 0.5f}}; };
-    for (SceneVertex v : {corner(x0, y1), corner(x1, y1), corner(x1, y0), corner(x0, y1), corner(x1, y0), corner(x0, y0)})
+    auto corner = [&](float x, float y) { return SceneVertex {{x, y, 0.5f}, {n[0], n[1], n[2]}, {0.5f, 0.5f}}; };
+    for (SceneVertex v :
+         {corner(x0, y1), corner(x1, y1), corner(x1, y0), corner(x0, y1), corner(x1, y0), corner(x0, y0)})
         vertices.push_back(v);
 }
 
-class DirectionalLightPixels : public testing::Test
-{
+class DirectionalLightPixels : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -197,8 +192,7 @@ TEST_F(DirectionalLightPixels, FacesAwayFromTheLightKeepSomeAmbientLight)
 TEST_F(DirectionalLightPixels, TransparentTexelsGlowInTheirOwnColourWhateverTheLight)
 {
     Draw(LitAndUnlitHalves(), IdentityFrame(), mTarget.SolidTexture({51, 153, 204, 0}));
-    for (int x : {16, 48})
-    {
+    for (int x : {16, 48}) {
         std::array<float, 4> pixel = mTarget.Pixel(x, 32);
         EXPECT_NEAR(pixel[0], 0.2f, 1e-3f) << "column " << x;
         EXPECT_NEAR(pixel[1], 0.6f, 1e-3f) << "column " << x;

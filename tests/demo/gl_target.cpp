@@ -40,8 +40,7 @@ GlTarget::GlTarget()
 
 GlTarget::~GlTarget()
 {
-    if (mContext != nullptr)
-    {
+    if (mContext != nullptr) {
         glDeleteTextures(static_cast<GLsizei>(mTextures.size()), mTextures.data());
         glDeleteSamplers(1, &mSampler);
         glDeleteFramebuffers(1, &mFramebuffer);
@@ -54,8 +53,7 @@ GlTarget::~GlTarget()
     SDL_Quit();
 }
 
-namespace
-{
+namespace {
 
 GLuint CompileStage(GLenum kind, const std::string& source, std::string& error)
 {
@@ -65,8 +63,7 @@ GLuint CompileStage(GLenum kind, const std::string& source, std::string& error)
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok)
-    {
+    if (!ok) {
         char log[4096] = {};
         glGetShaderInfoLog(shader, sizeof log, nullptr, log);
         error = std::string(log) + "\n" + source;
@@ -91,8 +88,7 @@ GLuint GlTarget::Link(const hlsl::GlslShader& vertex, const hlsl::GlslShader& pi
 {
     GLuint vs = CompileStage(GL_VERTEX_SHADER, vertex.source, error);
     GLuint ps = vs != 0 ? CompileStage(GL_FRAGMENT_SHADER, pixel.source, error) : 0;
-    if (ps == 0)
-    {
+    if (ps == 0) {
         glDeleteShader(vs);
         return 0;
     }
@@ -104,8 +100,7 @@ GLuint GlTarget::Link(const hlsl::GlslShader& vertex, const hlsl::GlslShader& pi
     glDeleteShader(ps);
     GLint ok = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok)
-    {
+    if (!ok) {
         char log[4096] = {};
         glGetProgramInfoLog(program, sizeof log, nullptr, log);
         error = log;
@@ -132,8 +127,7 @@ void GlTarget::Draw(GLuint program, const hlsl::Bytecode& vertexCode, const hlsl
     GLuint vertexArray = 0;
     glCreateVertexArrays(1, &vertexArray);
     glVertexArrayVertexBuffer(vertexArray, 0, vertexBuffer, 0, sizeof(SceneVertex));
-    struct Attribute
-    {
+    struct Attribute {
         const char* semantic;
         GLint components;
         GLuint offset;
@@ -141,8 +135,7 @@ void GlTarget::Draw(GLuint program, const hlsl::Bytecode& vertexCode, const hlsl
     const Attribute attributes[] = {{"POSITION", 3, offsetof(SceneVertex, position)},
                                     {"NORMAL", 3, offsetof(SceneVertex, normal)},
                                     {"TEXCOORD", 2, offsetof(SceneVertex, texCoord)}};
-    for (const Attribute& attribute : attributes)
-    {
+    for (const Attribute& attribute : attributes) {
         GLint location = InputLocation(vertexCode, attribute.semantic);
         if (location < 0)
             continue;
@@ -189,7 +182,7 @@ GLuint GlTarget::SolidTexture(std::array<unsigned char, 4> rgba)
 
 std::array<float, 4> GlTarget::Pixel(int x, int y) const
 {
-    std::array<float, 4> pixel{};
+    std::array<float, 4> pixel {};
     glBindFramebuffer(GL_READ_FRAMEBUFFER, mFramebuffer);
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_FLOAT, pixel.data());
     return pixel;

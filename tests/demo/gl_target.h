@@ -14,15 +14,13 @@
 #include <string>
 #include <vector>
 
-struct SceneVertex
-{
+struct SceneVertex {
     float position[3];
     float normal[3];
     float texCoord[2];
 };
 
-class GlTarget
-{
+class GlTarget {
 public:
     static constexpr int kSize = 64;
 

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-struct Rgb
-{
+struct Rgb {
     uint8_t r = 0;
     uint8_t g = 0;
     uint8_t b = 0;
@@ -15,11 +14,10 @@ struct Rgb
     bool operator==(const Rgb&) const = default;
 };
 
-struct Picture
-{
+struct Picture {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> rgb;  // width * height * 3 bytes
+    std::vector<uint8_t> rgb; // width * height * 3 bytes
 
     Rgb At(int x, int y) const;
     bool operator==(const Picture&) const = default;

@@ -16,7 +16,9 @@ const wchar_t* const kCallText = L"mpDevice->CreateBuffer( &desc, NULL, &mpBuffe
 TEST_F(DXTrace, WritesFileLineCallTextAndErrorToTheDebugger)
 {
     EXPECT_EQ(DXTraceW("framework/mesh.cpp", 42, E_INVALIDARG, kCallText, false), E_INVALIDARG);
-    EXPECT_EQ(debugOutput, "framework/mesh.cpp(42): mpDevice->CreateBuffer( &desc, NULL, &mpBuffer ) hr=E_INVALIDARG (0x80070057)\n");
+    EXPECT_EQ(
+        debugOutput,
+        "framework/mesh.cpp(42): mpDevice->CreateBuffer( &desc, NULL, &mpBuffer ) hr=E_INVALIDARG (0x80070057)\n");
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -39,15 +41,19 @@ TEST_P(DXTraceDebugLine, MatchesTheTraceFormat)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, DXTraceDebugLine,
-    ::testing::Values(DebugLineCase{nullptr, 7, E_FAIL, L"Call()", "Call() hr=E_FAIL (0x80004005)\n"},
-                      DebugLineCase{"a.cpp", 7, E_FAIL, nullptr, "a.cpp(7): hr=E_FAIL (0x80004005)\n"},
-                      DebugLineCase{"a.cpp", 7, E_FAIL, L"", "a.cpp(7): hr=E_FAIL (0x80004005)\n"},
-                      DebugLineCase{nullptr, 0, E_FAIL, nullptr, "hr=E_FAIL (0x80004005)\n"},
-                      DebugLineCase{"a.cpp", 1, static_cast<HRESULT>(0x12345678), L"X", "a.cpp(1): X hr=Unknown (0x12345678)\n"},
-                      DebugLineCase{"a.cpp", 1, static_cast<HRESULT>(0x887A0001), L"X", "a.cpp(1): X hr=DXGI_ERROR_INVALID_CALL (0x887a0001)\n"},
+    ::testing::Values(DebugLineCase {nullptr, 7, E_FAIL, L"Call()", "Call() hr=E_FAIL (0x80004005)\n"},
+                      DebugLineCase {"a.cpp", 7, E_FAIL, nullptr, "a.cpp(7): hr=E_FAIL (0x80004005)\n"},
+                      DebugLineCase {"a.cpp", 7, E_FAIL, L"", "a.cpp(7): hr=E_FAIL (0x80004005)\n"},
+                      DebugLineCase {nullptr, 0, E_FAIL, nullptr, "hr=E_FAIL (0x80004005)\n"},
+                      DebugLineCase {"a.cpp", 1, static_cast<HRESULT>(0x12345678), L"X",
+                                     "a.cpp(1): X hr=Unknown (0x12345678)\n"},
+                      DebugLineCase {"a.cpp", 1, static_cast<HRESULT>(0x887A0001), L"X",
+                                     "a.cpp(1): X hr=DXGI_ERROR_INVALID_CALL (0x887a0001)\n"},
                       // "%ld" reads the 32-bit line as signed.
-                      DebugLineCase{"a.cpp", 0xFFFFFFFFu, E_FAIL, nullptr, "a.cpp(-1): hr=E_FAIL (0x80004005)\n"},
-                      DebugLineCase{"d\xC3\xA9mo.cpp", 3, E_FAIL, L"\u00DCber \u2713", "d\xC3\xA9mo.cpp(3): \xC3\x9C" "ber \xE2\x9C\x93 hr=E_FAIL (0x80004005)\n"}));
+                      DebugLineCase {"a.cpp", 0xFFFFFFFFu, E_FAIL, nullptr, "a.cpp(-1): hr=E_FAIL (0x80004005)\n"},
+                      DebugLineCase {"d\xC3\xA9mo.cpp", 3, E_FAIL, L"\u00DCber \u2713",
+                                     "d\xC3\xA9mo.cpp(3): \xC3\x9C"
+                                     "ber \xE2\x9C\x93 hr=E_FAIL (0x80004005)\n"}));
 
 TEST_F(DXTrace, TreatsACallTextOf1024CharactersOrMoreAsNoText)
 {
@@ -82,7 +88,8 @@ TEST_F(DXTrace, LeavesOutTheCallingLineWithoutText)
 {
     DXTraceW(nullptr, 9, E_OUTOFMEMORY, nullptr, true);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, L"File: \nLine: 9\nError Code: E_OUTOFMEMORY (0x8007000e)\nDo you want to debug the application?");
+    EXPECT_EQ(boxes[0].text,
+              L"File: \nLine: 9\nError Code: E_OUTOFMEMORY (0x8007000e)\nDo you want to debug the application?");
 }
 
 TEST_F(DXTrace, CutsTheCallingLineToItsBuffer)
@@ -91,8 +98,8 @@ TEST_F(DXTrace, CutsTheCallingLineToItsBuffer)
     const std::wstring text = std::wstring(1014, L'a') + L"bcd";
     DXTraceW("a.cpp", 1, E_FAIL, text.c_str(), true);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, L"File: a.cpp\nLine: 1\nError Code: E_FAIL (0x80004005)\nCalling: " + std::wstring(1014, L'a') +
-                                 L"Do you want to debug the application?");
+    EXPECT_EQ(boxes[0].text, L"File: a.cpp\nLine: 1\nError Code: E_FAIL (0x80004005)\nCalling: " +
+                                 std::wstring(1014, L'a') + L"Do you want to debug the application?");
 }
 
 TEST_F(DXTrace, CutsTheFileNameTo259Characters)

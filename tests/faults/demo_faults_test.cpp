@@ -32,7 +32,8 @@ class ScratchData {
 public:
     ScratchData()
     {
-        mFolder = fs::temp_directory_path() / ("velmora_faults_" + std::to_string(getpid()) + "_" + std::to_string(sCount++));
+        mFolder = fs::temp_directory_path() /
+                  ("velmora_faults_" + std::to_string(getpid()) + "_" + std::to_string(sCount++));
         fs::remove_all(mFolder);
         fs::create_directories(mFolder / "framework");
         fs::create_directories(mFolder / "Assets");
@@ -134,7 +135,8 @@ TEST(DemoFaults, EveryBrokenFileGivesWhatTheTableSays)
         SCOPED_TRACE(Describe(row));
         ScratchData data;
         data.Break(row[1], row[2]);
-        DemoProcess demo(DEMO_PROGRAM, data.Folder().string(), {{"SDL_VIDEODRIVER", "offscreen"}, {"VELMORA_MESSAGE_BOX", "print"}});
+        DemoProcess demo(DEMO_PROGRAM, data.Folder().string(),
+                         {{"SDL_VIDEODRIVER", "offscreen"}, {"VELMORA_MESSAGE_BOX", "print"}});
         ExpectEnding(demo, row[3], row[4]);
     }
 }
@@ -155,7 +157,8 @@ TEST(DemoFaults, EveryStartUpFaultGivesWhatTheTableSays)
 TEST(DemoFaults, UnbrokenDataRunsAndSaysNothing)
 {
     ScratchData data;
-    DemoProcess demo(DEMO_PROGRAM, data.Folder().string(), {{"SDL_VIDEODRIVER", "offscreen"}, {"VELMORA_MESSAGE_BOX", "print"}});
+    DemoProcess demo(DEMO_PROGRAM, data.Folder().string(),
+                     {{"SDL_VIDEODRIVER", "offscreen"}, {"VELMORA_MESSAGE_BOX", "print"}});
     demo.WaitForOutput("\x01", kRunningSeconds + 5.0);
     EXPECT_TRUE(demo.Running());
     EXPECT_EQ(demo.Output(), "");

@@ -73,7 +73,7 @@ DemoProcess::~DemoProcess()
 
 void DemoProcess::ReadAvailable(int timeoutMs)
 {
-    pollfd fd{mOutputFd, POLLIN, 0};
+    pollfd fd {mOutputFd, POLLIN, 0};
     if (mOutputFd < 0 || poll(&fd, 1, timeoutMs) <= 0)
         return;
     char buffer[4096];
@@ -93,7 +93,7 @@ bool DemoProcess::Running()
     int status = 0;
     if (waitpid(mPid, &status, WNOHANG) != mPid)
         return true;
-    mEnd = DemoEnd{WIFEXITED(status), WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status)};
+    mEnd = DemoEnd {WIFEXITED(status), WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status)};
     return false;
 }
 

@@ -9,14 +9,15 @@
 #include <string>
 
 struct DemoEnd {
-    bool exited = false;  // false: ended by a signal
-    int code = 0;  // exit code, or the signal's number
+    bool exited = false; // false: ended by a signal
+    int code = 0; // exit code, or the signal's number
 };
 
 class DemoProcess {
 public:
     // Variables with an empty value are removed from the environment the demo inherits.
-    DemoProcess(const std::string& program, const std::string& folder, const std::map<std::string, std::string>& environment);
+    DemoProcess(const std::string& program, const std::string& folder,
+                const std::map<std::string, std::string>& environment);
     ~DemoProcess();
     DemoProcess(const DemoProcess&) = delete;
     DemoProcess& operator=(const DemoProcess&) = delete;

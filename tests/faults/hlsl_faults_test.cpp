@@ -39,7 +39,8 @@ TEST_P(FrontEndCrasher, IsAFailedCompileWithAMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FrontEndCrasher,
-                         ::testing::Values("glslang_crash_uniform_block.hlsl", "glslang_crash_parameter_declaration.hlsl",
+                         ::testing::Values("glslang_crash_uniform_block.hlsl",
+                                           "glslang_crash_parameter_declaration.hlsl",
                                            "glslang_crash_entry_point_io.hlsl", "glslang_crash_check_index.hlsl"));
 
 TEST(FrontEndCrash, LeavesTheCompilerWorking)
@@ -92,12 +93,12 @@ struct HostileCase {
     std::string source;
     const char* sourceName;
     ID3DInclude* includes;
-    const char* message;  // in the error blob
+    const char* message; // in the error blob
 };
 
 long PeakResidentKiB()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
@@ -107,8 +108,8 @@ long PeakResidentKiB()
 // small, and compiles again afterwards.
 TEST(HostileSources, EndWithAMessageInsideTheLimits)
 {
-    MemoryIncludes selfIncluding(std::map<std::string, std::string>{{"self.hlsli", "#include \"self.hlsli\"\n"}});
-    MemoryIncludes parentheses(std::map<std::string, std::string>{{"parens.hlsli", NestedParentheses(100000)}});
+    MemoryIncludes selfIncluding(std::map<std::string, std::string> {{"self.hlsli", "#include \"self.hlsli\"\n"}});
+    MemoryIncludes parentheses(std::map<std::string, std::string> {{"parens.hlsli", NestedParentheses(100000)}});
     const HostileCase cases[] = {
         {"include of /dev/zero", "#include \"/dev/zero\"\n", "zero.hlsl", D3D_COMPILE_STANDARD_FILE_INCLUDE,
          "'/dev/zero' is a character device, not a regular file"},

@@ -41,19 +41,22 @@ TEST_P(RefusedImageFile, IsRefusedWithItsReason)
 INSTANTIATE_TEST_SUITE_P(
     Faults, RefusedImageFile,
     ::testing::Values(
-        RefusedImage{"tests/faults/data/wide_16385x1.tga", "size 16385 x 1 is outside 1 to 16384 per side"},
-        RefusedImage{"tests/faults/data/top_level_over_256MiB_16384x4097.tga",
-                     "size 16384 x 4097 decodes to 256 MiB, more than the 256 MiB an image may take"},
-        RefusedImage{"tests/faults/data/oversized_huffman.jpg", "the image data is damaged (JPEG: Bogus Huffman table definition)"},
-        RefusedImage{"tests/faults/data/huffman_after_app0.jpg", "the image data is damaged (JPEG: Bogus Huffman table definition)"},
-        RefusedImage{"tests/faults/data/huffman_after_fill_bytes.jpg", "not a PNG, JPEG, BMP, TGA or DDS image"},
-        RefusedImage{"tests/faults/data/no_huffman_tables.jpg", "the image data is damaged (JPEG: Huffman table 0x00 was not defined)"},
-        RefusedImage{"tests/faults/data/no_quantization_tables.jpg",
-                     "the image data is damaged (JPEG: Quantization table 0x00 was not defined)"},
+        RefusedImage {"tests/faults/data/wide_16385x1.tga", "size 16385 x 1 is outside 1 to 16384 per side"},
+        RefusedImage {"tests/faults/data/top_level_over_256MiB_16384x4097.tga",
+                      "size 16384 x 4097 decodes to 256 MiB, more than the 256 MiB an image may take"},
+        RefusedImage {"tests/faults/data/oversized_huffman.jpg",
+                      "the image data is damaged (JPEG: Bogus Huffman table definition)"},
+        RefusedImage {"tests/faults/data/huffman_after_app0.jpg",
+                      "the image data is damaged (JPEG: Bogus Huffman table definition)"},
+        RefusedImage {"tests/faults/data/huffman_after_fill_bytes.jpg", "not a PNG, JPEG, BMP, TGA or DDS image"},
+        RefusedImage {"tests/faults/data/no_huffman_tables.jpg",
+                      "the image data is damaged (JPEG: Huffman table 0x00 was not defined)"},
+        RefusedImage {"tests/faults/data/no_quantization_tables.jpg",
+                      "the image data is damaged (JPEG: Quantization table 0x00 was not defined)"},
         // Found by the fuzzer: a channel mask on the fourth byte of a 24-bit texel read past the data.
-        RefusedImage{"tests/faults/data/dds_24bit_mask_past_texel.dds", "its pixel format is not supported"},
-        RefusedImage{"tests/faults/data/top_level_256MiB_16384x4096.tga",
-                     "the image data is damaged (TGA: the file ends after 16 of its 67108864 pixels)"}));
+        RefusedImage {"tests/faults/data/dds_24bit_mask_past_texel.dds", "its pixel format is not supported"},
+        RefusedImage {"tests/faults/data/top_level_256MiB_16384x4096.tga",
+                      "the image data is damaged (TGA: the file ends after 16 of its 67108864 pixels)"}));
 
 // Hostile variants made from real files or from a header and a few bytes.
 struct MadeImage {
@@ -100,12 +103,15 @@ TEST(MadeImages, AreRefusedWithTheirReasons)
 {
     const std::vector<uint8_t> png = FileBytes("/usr/share/assimp/models/LWO/LWO2/boxuv.png");
     const MadeImage cases[] = {
-        {"truncated BMP", Bmp(4, 4, 24, 0, 20), "the image data is damaged (BMP: the file holds 20 of the 48 bytes of pixels its header promises)"},
+        {"truncated BMP", Bmp(4, 4, 24, 0, 20),
+         "the image data is damaged (BMP: the file holds 20 of the 48 bytes of pixels its header promises)"},
         {"RLE BMP", Bmp(4, 4, 8, 1, 64), "BMP: RLE8 compression is not supported; only uncompressed BMPs are read"},
         {"0 x 0 BMP", Bmp(0, 0, 24, 0, 0), "a BMP image of 0 x 0: size 0 x 0 is outside 1 to 16384 per side"},
         {"PNG with a damaged byte", WithByteFlipped(png, png.size() / 2), "the image data is damaged (PNG: "},
-        {"PSD", Text("8BPS\x00\x01\x00\x00\x00\x00\x00\x00\x00\x03"), "a Photoshop (PSD) image is not read; the formats read are PNG, JPEG, BMP, TGA and DDS"},
-        {"HDR", Text("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 1\n\x02\x02\x02\x80"), "a Radiance HDR image is not read"},
+        {"PSD", Text("8BPS\x00\x01\x00\x00\x00\x00\x00\x00\x00\x03"),
+         "a Photoshop (PSD) image is not read; the formats read are PNG, JPEG, BMP, TGA and DDS"},
+        {"HDR", Text("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 1\n\x02\x02\x02\x80"),
+         "a Radiance HDR image is not read"},
         {"PPM", Text("P6\n1 1\n255\n\xff\x00\x00"), "a portable anymap (PNM) image is not read"},
         {"empty file", {}, "not a PNG, JPEG, BMP, TGA or DDS image (the file is empty)"},
     };
@@ -126,7 +132,7 @@ TEST(ImageLimits, AnImageOfExactlyTheMemoryLimitIsDecoded)
     bytes[12] = 0x00, bytes[13] = 0x40;
     bytes[14] = 0x00, bytes[15] = 0x10;
     bytes[16] = 8;
-    for (size_t run = 0; run < size_t{16384} * 4096 / 128; ++run) {
+    for (size_t run = 0; run < size_t {16384} * 4096 / 128; ++run) {
         bytes.push_back(0xFF);
         bytes.push_back(0x80);
     }

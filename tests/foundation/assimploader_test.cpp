@@ -35,8 +35,7 @@ std::string ScratchDir()
     return dir;
 }
 
-class ScratchCleanup : public testing::Environment
-{
+class ScratchCleanup : public testing::Environment {
 public:
     void TearDown() override { std::filesystem::remove_all(ScratchDir()); }
 };
@@ -50,8 +49,7 @@ std::string OnDisk(std::string path)
     return path;
 }
 
-class AssimpLoaderTest : public testing::Test
-{
+class AssimpLoaderTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -108,15 +106,14 @@ TEST(AssimpLoaderFlags, AreTheSixteenNamedPostProcessingSteps)
     EXPECT_EQ(AssimpLoader::PostProcessFlags, 0x1879BCFu);
     EXPECT_EQ(AssimpLoader::PostProcessFlags, named);
     EXPECT_EQ(std::popcount(AssimpLoader::PostProcessFlags), 16);
-    EXPECT_EQ(AssimpLoader::PostProcessFlags, static_cast<unsigned int>(aiProcessPreset_TargetRealtime_Quality |
-                                                                        aiProcess_ConvertToLeftHanded |
-                                                                        aiProcess_PreTransformVertices));
+    EXPECT_EQ(AssimpLoader::PostProcessFlags,
+              static_cast<unsigned int>(aiProcessPreset_TargetRealtime_Quality | aiProcess_ConvertToLeftHanded |
+                                        aiProcess_PreTransformVertices));
 }
 
 TEST(AssimpLoaderFolder, IsThePathUpToItsLastSeparatorEndingInABackslash)
 {
-    const struct
-    {
+    const struct {
         const char* path;
         const char* folder;
     } cases[] = {
@@ -129,8 +126,7 @@ TEST(AssimpLoaderFolder, IsThePathUpToItsLastSeparatorEndingInABackslash)
         {"/spider.obj", "\\"},
         {"Assets\\", "Assets\\"},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         std::string folder = "left over";
         GetFolder(c.path, folder);
         EXPECT_EQ(folder, c.folder) << "path \"" << c.path << "\"";
@@ -149,8 +145,7 @@ TEST_F(AssimpLoaderTest, SeveralMeshesGetTheirOwnIndexRangesMaterialsAndNodePlac
     const float diffuseRed[4] = {0.860641f, 0.848513f, 0.229976f, 0.229976f};
     const float centreX[4] = {-2.64216f, -2.64216f, 0.0f, 0.0f};
     const float centreY[4] = {0.0187416f, -2.90501f, -2.90501f, 0.0f};
-    for (int s = 0; s < 4; ++s)
-    {
+    for (int s = 0; s < 4; ++s) {
         const SubsetData& subset = data->subsets[s];
         EXPECT_EQ(subset.startIndex, 36 * s);
         EXPECT_EQ(subset.indexCount, 36);
@@ -165,8 +160,7 @@ TEST_F(AssimpLoaderTest, SeveralMeshesGetTheirOwnIndexRangesMaterialsAndNodePlac
             EXPECT_EQ(subset.world.m[i / 4][i % 4], i % 5 == 0 ? 1.0f : 0.0f);
 
         float sumX = 0, sumY = 0, sumZ = 0;
-        for (int i = subset.startIndex; i < subset.startIndex + subset.indexCount; ++i)
-        {
+        for (int i = subset.startIndex; i < subset.startIndex + subset.indexCount; ++i) {
             // The second and later meshes' indices are raised by the vertices before them.
             ASSERT_GE(data->indices[i], 8 * s);
             ASSERT_LT(data->indices[i], 8 * s + 8);
@@ -184,8 +178,7 @@ TEST_F(AssimpLoaderTest, SeveralMeshesGetTheirOwnIndexRangesMaterialsAndNodePlac
 TEST_F(AssimpLoaderTest, AModelWithoutTextureCoordinatesGetsZeroInEveryVertex)
 {
     const std::unique_ptr<MeshData> data = LoadOrFail(kModels + "BLEND/4Cubes4Mats_248.blend");
-    for (int v = 0; v < data->vertexCount; ++v)
-    {
+    for (int v = 0; v < data->vertexCount; ++v) {
         EXPECT_EQ(data->vertices[v].texCoord.x, 0.0f);
         EXPECT_EQ(data->vertices[v].texCoord.y, 0.0f);
         const XMFLOAT3& n = data->vertices[v].normal;
@@ -200,8 +193,7 @@ TEST_F(AssimpLoaderTest, TexturesBesideTheModelArePutBehindItsFolder)
     const std::string folder = kModels + "OBJ\\";
     ASSERT_EQ(data->subsetCount, 4);
     const char* textures[4] = {".\\wal67ar_small.jpg", ".\\SpiderTex.jpg", ".\\drkwood2.jpg", ".\\engineflare1.jpg"};
-    for (int s = 0; s < 4; ++s)
-    {
+    for (int s = 0; s < 4; ++s) {
         EXPECT_EQ(data->subsets[s].diffuseMapPath, folder + textures[s]);
         EXPECT_TRUE(std::filesystem::exists(OnDisk(data->subsets[s].diffuseMapPath)))
             << data->subsets[s].diffuseMapPath;
@@ -229,8 +221,7 @@ TEST_F(AssimpLoaderTest, PointAndLineMeshesAreLeftOutAndSaidSo)
     EXPECT_EQ(data->indexCount, 3 * (260 + 80 + 896 + 76));
     const int starts[4] = {0, 3 * 260, 3 * (260 + 80), 3 * (260 + 80 + 896)};
     const int firstVertex[4] = {0, 331, 331 + 108, 331 + 108 + 1025};
-    for (int s = 0; s < 4; ++s)
-    {
+    for (int s = 0; s < 4; ++s) {
         const SubsetData& subset = data->subsets[s];
         EXPECT_EQ(subset.startIndex, starts[s]);
         const WORD* begin = data->indices + subset.startIndex;
@@ -343,16 +334,15 @@ TEST_F(AssimpLoaderTest, AMissingFileIsRefusedWithTheSystemsReason)
     const std::string path = ScratchDir() + "no such model.obj";
     ExpectRefused(path);
     ASSERT_EQ(mDebugOutput.size(), 1u);
-    EXPECT_EQ(mDebugOutput[0], "AssimpLoader: \"" + path + "\" cannot be read: cannot open '" + path +
-                                   "': No such file or directory\n");
+    EXPECT_EQ(mDebugOutput[0],
+              "AssimpLoader: \"" + path + "\" cannot be read: cannot open '" + path + "': No such file or directory\n");
 }
 
 std::string Garbage(size_t size)
 {
     std::string bytes(size, '\0');
     std::uint32_t state = 12345;
-    for (char& byte : bytes)
-    {
+    for (char& byte : bytes) {
         state = state * 1664525u + 1013904223u;
         byte = static_cast<char>(state >> 24);
     }
@@ -361,8 +351,7 @@ std::string Garbage(size_t size)
 
 TEST_F(AssimpLoaderTest, UnreadableFilesAreRefusedWithOneLineEach)
 {
-    const struct
-    {
+    const struct {
         const char* name;
         std::string bytes;
         const char* reason;
@@ -383,8 +372,7 @@ TEST_F(AssimpLoaderTest, UnreadableFilesAreRefusedWithOneLineEach)
         {"faces_without_indices.off", FirstBytesOf("tests/faults/data/faces_without_indices.off", 1 << 20),
          "the scene has a face without indices or with an index past its mesh's vertices"},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         mDebugOutput.clear();
         const std::string path = WriteFile(c.name, c.bytes);
         ExpectRefused(path);
@@ -442,8 +430,7 @@ TEST_F(AssimpLoaderTest, TwoObjectsOfAWrittenModelShareOneVertexAndOneIndexArray
 }
 
 // ReadMaterial on materials built here, where each property is exactly what the case needs.
-class AssimpLoaderMaterial : public testing::Test
-{
+class AssimpLoaderMaterial : public testing::Test {
 protected:
     void AddTexture(aiTextureType type, unsigned int index, const char* name)
     {
@@ -461,8 +448,7 @@ TEST_F(AssimpLoaderMaterial, AMaterialWithoutPropertiesGivesZeroColoursAndNoText
     mSubset.shininess = 9.0f;
     mSubset.diffuseMapPath = "stale";
     ReadMaterial(mMaterial, "Assets\\", mSubset);
-    for (const XMFLOAT4* colour : {&mSubset.diffuse, &mSubset.specular, &mSubset.ambient, &mSubset.emissive})
-    {
+    for (const XMFLOAT4* colour : {&mSubset.diffuse, &mSubset.specular, &mSubset.ambient, &mSubset.emissive}) {
         EXPECT_EQ(colour->x, 0.0f);
         EXPECT_EQ(colour->y, 0.0f);
         EXPECT_EQ(colour->z, 0.0f);

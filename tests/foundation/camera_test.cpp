@@ -29,7 +29,8 @@ std::array<float, 16> Elements(const XMMATRIX& m)
 void ExpectNear(const std::array<float, 4>& actual, const std::array<float, 4>& expected, float tolerance = 1e-6f)
 {
     for (int i = 0; i < 4; ++i)
-        EXPECT_NEAR(actual[i], expected[i], tolerance) << "component " << "xyzw"[i];
+        EXPECT_NEAR(actual[i], expected[i], tolerance) << "component "
+                                                       << "xyzw"[i];
 }
 
 void ExpectNear(const XMMATRIX& actual, const std::array<float, 16>& expected, float tolerance = 1e-5f)
@@ -44,10 +45,10 @@ const std::array<float, 16> kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 
 TEST(Camera, ConstructionGivesTheDefaultAxesAndIdentityMatrices)
 {
     Camera camera;
-    EXPECT_EQ(Components(camera.mPosition), (std::array<float, 4>{0, 0, 0, 1}));
-    EXPECT_EQ(Components(camera.mRight), (std::array<float, 4>{1, 0, 0, 1}));
-    EXPECT_EQ(Components(camera.mUp), (std::array<float, 4>{0, 1, 0, 1}));
-    EXPECT_EQ(Components(camera.mForward), (std::array<float, 4>{0, 0, 1, 1}));
+    EXPECT_EQ(Components(camera.mPosition), (std::array<float, 4> {0, 0, 0, 1}));
+    EXPECT_EQ(Components(camera.mRight), (std::array<float, 4> {1, 0, 0, 1}));
+    EXPECT_EQ(Components(camera.mUp), (std::array<float, 4> {0, 1, 0, 1}));
+    EXPECT_EQ(Components(camera.mForward), (std::array<float, 4> {0, 0, 1, 1}));
     EXPECT_EQ(Elements(camera.GetView()), kIdentity);
     EXPECT_EQ(Elements(camera.GetProjection()), kIdentity);
 }
@@ -95,9 +96,9 @@ TEST(Camera, SetTargetMeasuresFromThePositionWithoutNormalising)
     Camera camera;
     camera.SetPosition(XMVectorSet(1.0f, 2.0f, 3.0f, 1.0f));
     camera.SetTarget(XMVectorSet(4.0f, 6.0f, 3.0f, 1.0f));
-    EXPECT_EQ(Components(camera.mForward), (std::array<float, 4>{3, 4, 0, 0}));
-    EXPECT_EQ(Components(camera.mRight), (std::array<float, 4>{1, 0, 0, 1}));
-    EXPECT_EQ(Components(camera.mUp), (std::array<float, 4>{0, 1, 0, 1}));
+    EXPECT_EQ(Components(camera.mForward), (std::array<float, 4> {3, 4, 0, 0}));
+    EXPECT_EQ(Components(camera.mRight), (std::array<float, 4> {1, 0, 0, 1}));
+    EXPECT_EQ(Components(camera.mUp), (std::array<float, 4> {0, 1, 0, 1}));
 }
 
 TEST(Camera, TargetAtThePositionLeavesZeroAxesAndZeroViewColumns)
@@ -106,10 +107,10 @@ TEST(Camera, TargetAtThePositionLeavesZeroAxesAndZeroViewColumns)
     camera.SetPosition(XMVectorSet(5.0f, 6.0f, 7.0f, 1.0f));
     camera.SetTarget(XMVectorSet(5.0f, 6.0f, 7.0f, 1.0f));
     camera.RebuildView();
-    EXPECT_EQ(Components(camera.mForward), (std::array<float, 4>{0, 0, 0, 0}));
-    EXPECT_EQ(Components(camera.mRight), (std::array<float, 4>{0, 0, 0, 0}));
-    EXPECT_EQ(Components(camera.mUp), (std::array<float, 4>{0, 0, 0, 0}));
-    EXPECT_EQ(Elements(camera.GetView()), (std::array<float, 16>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(Components(camera.mForward), (std::array<float, 4> {0, 0, 0, 0}));
+    EXPECT_EQ(Components(camera.mRight), (std::array<float, 4> {0, 0, 0, 0}));
+    EXPECT_EQ(Components(camera.mUp), (std::array<float, 4> {0, 0, 0, 0}));
+    EXPECT_EQ(Elements(camera.GetView()), (std::array<float, 16> {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
 }
 
 TEST(Camera, MovesAndTurnsReachTheViewOnlyAtTheNextRebuild)
@@ -131,9 +132,9 @@ TEST(Camera, NegativeDistancesMoveLeftAndBackwards)
     // Moves work on all four components: the axes' w of 1 is added to the position's w.
     Camera camera;
     camera.MoveRight(-2.0f);
-    EXPECT_EQ(Components(camera.GetPosition()), (std::array<float, 4>{-2, 0, 0, -1}));
+    EXPECT_EQ(Components(camera.GetPosition()), (std::array<float, 4> {-2, 0, 0, -1}));
     camera.MoveForward(-0.5f);
-    EXPECT_EQ(Components(camera.GetPosition()), (std::array<float, 4>{-2, 0, -0.5f, -1.5f}));
+    EXPECT_EQ(Components(camera.GetPosition()), (std::array<float, 4> {-2, 0, -0.5f, -1.5f}));
     camera.RebuildView();
     ExpectNear(camera.GetView(), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 0, 0.5f, 1});
 }
@@ -142,7 +143,7 @@ TEST(Camera, GetPositionHandsOutTheMemberItself)
 {
     Camera camera;
     camera.GetPosition() = XMVectorSet(9.0f, 8.0f, 7.0f, 6.0f);
-    EXPECT_EQ(Components(camera.mPosition), (std::array<float, 4>{9, 8, 7, 6}));
+    EXPECT_EQ(Components(camera.mPosition), (std::array<float, 4> {9, 8, 7, 6}));
 }
 
 TEST(Camera, TurnAboutRightTiltsForwardDownAndUpTowardsIt)
@@ -152,7 +153,7 @@ TEST(Camera, TurnAboutRightTiltsForwardDownAndUpTowardsIt)
     camera.TurnAboutRight(angle);
     ExpectNear(Components(camera.mForward), {0, -std::sin(angle), std::cos(angle), 0});
     ExpectNear(Components(camera.mUp), {0, std::cos(angle), std::sin(angle), 0});
-    EXPECT_EQ(Components(camera.mRight), (std::array<float, 4>{1, 0, 0, 1}));
+    EXPECT_EQ(Components(camera.mRight), (std::array<float, 4> {1, 0, 0, 1}));
 }
 
 TEST(Camera, TurningPastStraightDownTurnsTheCameraOver)
@@ -174,9 +175,9 @@ TEST(Camera, TurnAboutWorldYTurnsForwardAndRightToTheRight)
     camera.TurnAboutWorldY(angle);
     const float s = std::sin(angle);
     const float c = std::cos(angle);
-    EXPECT_EQ(Components(camera.mForward), (std::array<float, 4>{s, 0, c, 0}));
-    EXPECT_EQ(Components(camera.mRight), (std::array<float, 4>{c, 0, -s, 0}));
-    EXPECT_EQ(Components(camera.mUp), (std::array<float, 4>{0, 1, 0, 0}));
+    EXPECT_EQ(Components(camera.mForward), (std::array<float, 4> {s, 0, c, 0}));
+    EXPECT_EQ(Components(camera.mRight), (std::array<float, 4> {c, 0, -s, 0}));
+    EXPECT_EQ(Components(camera.mUp), (std::array<float, 4> {0, 1, 0, 0}));
     camera.RebuildView();
     ExpectNear(camera.GetView(), {c, 0, s, 0, 0, 1, 0, 0, -s, 0, c, 0, 0, 0, 0, 1});
 }
@@ -212,7 +213,7 @@ TEST(Camera, TheSharedInstanceIsOneDefaultCameraMadeAtFirstUse)
     EXPECT_EQ(Camera::GetInstance(), shared);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(shared) % 16, 0u);
     EXPECT_EQ(Elements(shared->GetView()), kIdentity);
-    EXPECT_EQ(Components(shared->mForward), (std::array<float, 4>{0, 0, 1, 1}));
+    EXPECT_EQ(Components(shared->mForward), (std::array<float, 4> {0, 0, 1, 1}));
     Camera own;
     EXPECT_NE(&own, shared);
 }

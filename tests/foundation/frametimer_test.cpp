@@ -22,8 +22,7 @@ constexpr LONGLONG Ms(LONGLONG milliseconds)
     return milliseconds * 1000000;
 }
 
-class FrameTimerTest : public testing::Test
-{
+class FrameTimerTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -216,8 +215,7 @@ TEST(FrameTimerClock, TheRealCounterNeverRunsBackwards)
 {
     FrameTimer timer;
     timer.Reset();
-    for (int i = 0; i < 1000; ++i)
-    {
+    for (int i = 0; i < 1000; ++i) {
         timer.Tick();
         ASSERT_GE(timer.GetFrameSeconds(), 0.0f);
     }

@@ -40,8 +40,7 @@ TEST(MeshData, IndicesAreSixteenBitsEach)
 
 TEST(MeshData, LayoutDescribesPositionNormalAndTexCoordInSlotZero)
 {
-    struct Expected
-    {
+    struct Expected {
         const char* semantic;
         DXGI_FORMAT format;
         UINT offset;
@@ -51,8 +50,7 @@ TEST(MeshData, LayoutDescribesPositionNormalAndTexCoordInSlotZero)
         {"NORMAL", DXGI_FORMAT_R32G32B32_FLOAT, 12},
         {"TEXCOORD", DXGI_FORMAT_R32G32_FLOAT, 24},
     };
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         EXPECT_STREQ(layoutDesc[i].SemanticName, expected[i].semantic);
         EXPECT_EQ(layoutDesc[i].SemanticIndex, 0u);
         EXPECT_EQ(layoutDesc[i].Format, expected[i].format);

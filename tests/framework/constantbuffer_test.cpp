@@ -11,8 +11,7 @@ using namespace velmora_test;
 
 namespace {
 
-class ConstantBufferTest : public DeviceTest
-{
+class ConstantBufferTest : public DeviceTest {
 protected:
     void SetUp() override
     {
@@ -24,8 +23,7 @@ protected:
 
     void TearDown() override
     {
-        if (mpEffect)
-        {
+        if (mpEffect) {
             mpEffect->Release();
             delete mpEffect;
         }
@@ -37,7 +35,7 @@ protected:
     {
         mpDeviceManager->Clear(0, 0, 0, 0);
         mpEffect->Apply();
-        ID3D11Buffer* buffers[1] = { pConstantBuffer->GetBuffer() };
+        ID3D11Buffer* buffers[1] = {pConstantBuffer->GetBuffer()};
         mpDeviceManager->mpContext->PSSetConstantBuffers(0, 1, buffers);
         mpDeviceManager->mpContext->IASetInputLayout(NULL);
         mpDeviceManager->mpContext->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
@@ -83,16 +81,16 @@ TEST_F(ConstantBufferTest, ShaderSeesExactlyTheBytesOfTheLatestUpdate)
 {
     ConstantBuffer* pConstantBuffer = ConstantBuffer::Create(mpDeviceManager, 144);
     ASSERT_NE(pConstantBuffer, nullptr);
-    float constants[36] = { 1.0f, 0.0f, 0.0f, 1.0f };
+    float constants[36] = {1.0f, 0.0f, 0.0f, 1.0f};
 
     pConstantBuffer->Update(constants, sizeof(constants));
-    EXPECT_EQ(DrawWith(pConstantBuffer), (Rgba{ 255, 0, 0, 255 }));
+    EXPECT_EQ(DrawWith(pConstantBuffer), (Rgba {255, 0, 0, 255}));
 
     constants[0] = 0.0f;
     constants[2] = 1.0f;
     constants[3] = 0.0f;
     pConstantBuffer->Update(constants, sizeof(constants));
-    EXPECT_EQ(DrawWith(pConstantBuffer), (Rgba{ 0, 0, 255, 0 }));
+    EXPECT_EQ(DrawWith(pConstantBuffer), (Rgba {0, 0, 255, 0}));
 
     pConstantBuffer->Release();
     delete pConstantBuffer;
@@ -102,16 +100,16 @@ TEST_F(ConstantBufferTest, UpdateLargerThanTheBufferIsRefusedAndLeavesTheContent
 {
     ConstantBuffer* pConstantBuffer = ConstantBuffer::Create(mpDeviceManager, 16);
     ASSERT_NE(pConstantBuffer, nullptr);
-    const float green[4] = { 0.0f, 1.0f, 0.0f, 1.0f };
+    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
     pConstantBuffer->Update(green, sizeof(green));
-    const float tooMany[8] = { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
+    const float tooMany[8] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
 
     DebugOutputCapture capture;
     pConstantBuffer->Update(tooMany, sizeof(tooMany));
     std::string output = capture.Stop();
 
     EXPECT_NE(output.find("32 bytes do not fit the 16-byte buffer"), std::string::npos) << output;
-    EXPECT_EQ(DrawWith(pConstantBuffer), (Rgba{ 0, 255, 0, 255 }));
+    EXPECT_EQ(DrawWith(pConstantBuffer), (Rgba {0, 255, 0, 255}));
     pConstantBuffer->Release();
     delete pConstantBuffer;
 }

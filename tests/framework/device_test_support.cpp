@@ -11,26 +11,25 @@ HWND CreateTestWindow(int clientWidth, int clientHeight)
 {
     static const wchar_t kClassName[] = L"VelmoraTestWindow";
     static bool registered = false;
-    if (!registered)
-    {
+    if (!registered) {
         WNDCLASSW wc = {};
         wc.lpfnWndProc = DefWindowProcW;
         wc.hInstance = NULL;
         wc.lpszClassName = kClassName;
         registered = RegisterClassW(&wc) != 0;
     }
-    RECT rect = { 0, 0, clientWidth, clientHeight };
+    RECT rect = {0, 0, clientWidth, clientHeight};
     AdjustWindowRect(&rect, WS_OVERLAPPEDWINDOW, FALSE);
     HWND window = CreateWindowExW(0, kClassName, L"Velmora test", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  rect.right - rect.left, rect.bottom - rect.top, NULL, NULL, NULL,
-                                  NULL);
+                                  rect.right - rect.left, rect.bottom - rect.top, NULL, NULL, NULL, NULL);
     if (window)
         ShowWindow(window, SW_SHOW);
     return window;
 }
 
 // A CPU-readable copy of a 2D texture, mapped for reading; the caller copies rows out.
-template <class Texel> static std::vector<Texel> ReadTexture(DeviceManager& deviceManager, ID3D11Resource* pSource)
+template <class Texel>
+static std::vector<Texel> ReadTexture(DeviceManager& deviceManager, ID3D11Resource* pSource)
 {
     ID3D11Texture2D* pTexture = static_cast<ID3D11Texture2D*>(pSource);
     D3D11_TEXTURE2D_DESC desc;
@@ -42,30 +41,27 @@ template <class Texel> static std::vector<Texel> ReadTexture(DeviceManager& devi
 
     std::vector<Texel> texels;
     ID3D11Texture2D* pStaging = NULL;
-    if (FAILED(deviceManager.mpDevice->CreateTexture2D(&desc, NULL, &pStaging)))
-    {
+    if (FAILED(deviceManager.mpDevice->CreateTexture2D(&desc, NULL, &pStaging))) {
         ADD_FAILURE() << "no staging texture for the read-back";
         return texels;
     }
     deviceManager.mpContext->CopyResource(pStaging, pTexture);
     D3D11_MAPPED_SUBRESOURCE mapped;
-    if (SUCCEEDED(deviceManager.mpContext->Map(pStaging, 0, D3D11_MAP_READ, 0, &mapped)))
-    {
+    if (SUCCEEDED(deviceManager.mpContext->Map(pStaging, 0, D3D11_MAP_READ, 0, &mapped))) {
         texels.resize(desc.Width * desc.Height);
         for (UINT row = 0; row < desc.Height; ++row)
             std::memcpy(&texels[row * desc.Width], static_cast<const uint8_t*>(mapped.pData) + row * mapped.RowPitch,
                         desc.Width * sizeof(Texel));
         deviceManager.mpContext->Unmap(pStaging, 0);
-    }
-    else
-    {
+    } else {
         ADD_FAILURE() << "the staging texture could not be mapped";
     }
     pStaging->Release();
     return texels;
 }
 
-template <class Texel, class View> static std::vector<Texel> ReadView(DeviceManager& deviceManager, View* pView)
+template <class Texel, class View>
+static std::vector<Texel> ReadView(DeviceManager& deviceManager, View* pView)
 {
     ID3D11Resource* pResource = NULL;
     pView->GetResource(&pResource);
@@ -100,8 +96,7 @@ DebugOutputCapture::~DebugOutputCapture()
 
 std::string DebugOutputCapture::Stop()
 {
-    if (mCapturing)
-    {
+    if (mCapturing) {
         win32::SetDebugOutputSink(nullptr);
         win32::SetMessageBoxAnswerer(nullptr);
         mCapturing = false;
@@ -129,8 +124,7 @@ void DeviceTest::SetUp()
 void DeviceTest::TearDown()
 {
     ResourceManager::SetDeviceManager(NULL);
-    if (mpDeviceManager)
-    {
+    if (mpDeviceManager) {
         // The device lists the objects still alive when its last reference goes.
         DebugOutputCapture capture;
         mpDeviceManager->Release();

@@ -20,8 +20,7 @@ namespace velmora_test {
 HWND CreateTestWindow(int clientWidth, int clientHeight);
 
 // One RGBA8 pixel as it lies in memory: red in the lowest byte.
-struct Rgba
-{
+struct Rgba {
     uint8_t r, g, b, a;
     bool operator==(const Rgba&) const = default;
 };
@@ -32,8 +31,7 @@ std::vector<float> ReadDepthBuffer(DeviceManager& deviceManager);
 
 // The debugger output written and the message boxes asked for while it exists; the boxes are
 // answered No, so a failure trace never waits for a person.
-class DebugOutputCapture
-{
+class DebugOutputCapture {
 public:
     DebugOutputCapture();
     ~DebugOutputCapture();
@@ -57,8 +55,7 @@ int CountTraces(const std::string& output);
 // A window and a device manager for its client area, handed to the resource manager as the
 // application does. TearDown releases the device and fails the test when any object made on
 // it is still alive.
-class DeviceTest : public ::testing::Test
-{
+class DeviceTest : public ::testing::Test {
 protected:
     static constexpr int kWidth = 64;
     static constexpr int kHeight = 48;

@@ -11,8 +11,7 @@ using namespace velmora_test;
 
 namespace {
 
-class DeviceManagerTest : public DeviceTest
-{
+class DeviceManagerTest : public DeviceTest {
 protected:
     D3D11_VIEWPORT BoundViewport()
     {
@@ -23,20 +22,20 @@ protected:
         return viewport;
     }
 
-    struct Size
-    {
+    struct Size {
         int cx, cy;
     };
 
     // The size of the texture behind a view.
-    template <class View> static Size TextureSize(View* pView)
+    template <class View>
+    static Size TextureSize(View* pView)
     {
         ID3D11Resource* pResource = NULL;
         pView->GetResource(&pResource);
         D3D11_TEXTURE2D_DESC desc;
         static_cast<ID3D11Texture2D*>(pResource)->GetDesc(&desc);
         pResource->Release();
-        return Size{ (int)desc.Width, (int)desc.Height };
+        return Size {(int)desc.Width, (int)desc.Height};
     }
 
     void ExpectBoundTargetsAreTheManagers()
@@ -53,16 +52,17 @@ protected:
 
 TEST_F(DeviceManagerTest, ClearLeavesEveryPixelTheColourAndEveryDepthOne)
 {
-    const float red[4] = { 1, 0, 0, 1 };
+    const float red[4] = {1, 0, 0, 1};
     mpDeviceManager->mpContext->ClearRenderTargetView(mpDeviceManager->mpRenderTargetView, red);
-    mpDeviceManager->mpContext->ClearDepthStencilView(mpDeviceManager->mpRenderTargetDepth, D3D11_CLEAR_DEPTH, 0.25f, 0);
+    mpDeviceManager->mpContext->ClearDepthStencilView(mpDeviceManager->mpRenderTargetDepth, D3D11_CLEAR_DEPTH, 0.25f,
+                                                      0);
 
     mpDeviceManager->Clear(0, 0, 1, 0);
 
     std::vector<Rgba> pixels = ReadBackBuffer(*mpDeviceManager);
     ASSERT_EQ(pixels.size(), size_t(kWidth * kHeight));
     for (const Rgba& pixel : pixels)
-        ASSERT_EQ(pixel, (Rgba{ 0, 0, 255, 0 }));
+        ASSERT_EQ(pixel, (Rgba {0, 0, 255, 0}));
     std::vector<float> depths = ReadDepthBuffer(*mpDeviceManager);
     ASSERT_EQ(depths.size(), size_t(kWidth * kHeight));
     for (float depth : depths)
@@ -150,7 +150,7 @@ TEST_F(DeviceManagerTest, ResizeRebuildsBothViewsAndTheViewport)
     mpDeviceManager->Clear(0, 0, 1, 0);
     std::vector<Rgba> pixels = ReadBackBuffer(*mpDeviceManager);
     ASSERT_EQ(pixels.size(), size_t(100 * 70));
-    EXPECT_EQ(pixels.back(), (Rgba{ 0, 0, 255, 0 }));
+    EXPECT_EQ(pixels.back(), (Rgba {0, 0, 255, 0}));
 }
 
 TEST_F(DeviceManagerTest, ResizeToTheCurrentSizeStillRebuildsBothViews)
@@ -173,7 +173,7 @@ TEST_F(DeviceManagerTest, ResizeToTheCurrentSizeStillRebuildsBothViews)
 TEST_F(DeviceManagerTest, BindBackBufferRestoresTargetsAndViewport)
 {
     mpDeviceManager->mpContext->OMSetRenderTargets(0, NULL, NULL);
-    D3D11_VIEWPORT small = { 0, 0, 8, 8, 0, 1 };
+    D3D11_VIEWPORT small = {0, 0, 8, 8, 0, 1};
     mpDeviceManager->mpContext->RSSetViewports(1, &small);
 
     mpDeviceManager->BindBackBuffer();

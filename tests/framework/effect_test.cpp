@@ -24,8 +24,7 @@ std::vector<BYTE> Compile(const char* pFilename, const char* pEntryPoint, const 
     ID3D10Blob* error = NULL;
     std::vector<BYTE> bytes;
     HRESULT hr = D3DX11CompileFromFileA(pFilename, NULL, NULL, pEntryPoint, pProfile, 0, 0, NULL, &code, &error, NULL);
-    if (SUCCEEDED(hr))
-    {
+    if (SUCCEEDED(hr)) {
         const BYTE* pBytes = static_cast<const BYTE*>(code->GetBufferPointer());
         bytes.assign(pBytes, pBytes + code->GetBufferSize());
     }
@@ -34,8 +33,7 @@ std::vector<BYTE> Compile(const char* pFilename, const char* pEntryPoint, const 
     return bytes;
 }
 
-class EffectTest : public DeviceTest
-{
+class EffectTest : public DeviceTest {
 protected:
     Effect* CreateQuietly(const char* pFilename, const char* pVS, const char* pPS, const char* pGS, const char* pDS,
                           const char* pHS, bool shaderModel5, std::string* pOutput = NULL)
@@ -90,8 +88,8 @@ TEST_F(EffectTest, NoEntryPointsGiveAnEffectWithoutShadersWhoseApplyUnbindsEvery
 
 TEST_F(EffectTest, DomainAndHullEntryPointsAreTheSixthAndSeventhArguments)
 {
-    Effect* pEffect = Effect::Create(mpDeviceManager, kTessellatedShader, "VSMain", "PSMain", NULL, "DSMain",
-                                     "HSMain", true);
+    Effect* pEffect = Effect::Create(mpDeviceManager, kTessellatedShader, "VSMain", "PSMain", NULL, "DSMain", "HSMain",
+                                     true);
     ASSERT_NE(pEffect, nullptr);
     EXPECT_NE(pEffect->mpDomainShader, nullptr);
     EXPECT_NE(pEffect->mpHullShader, nullptr);
@@ -132,16 +130,13 @@ TEST_F(EffectTest, GeometryEntryPointIsTheFifthArgument)
     Free(pEffect);
 }
 
-struct ProfileCase
-{
+struct ProfileCase {
     bool shaderModel5;
     const char* pVertexProfile;
     const char* pOtherProfile;
 };
 
-class EffectProfileTest : public EffectTest, public ::testing::WithParamInterface<ProfileCase>
-{
-};
+class EffectProfileTest : public EffectTest, public ::testing::WithParamInterface<ProfileCase> {};
 
 TEST_P(EffectProfileTest, ByteCodeCopyIsTheVertexShaderCompiledForTheFlagsProfile)
 {
@@ -160,14 +155,13 @@ TEST_P(EffectProfileTest, ByteCodeCopyIsTheVertexShaderCompiledForTheFlagsProfil
 }
 
 INSTANTIATE_TEST_SUITE_P(BothShaderModels, EffectProfileTest,
-                         ::testing::Values(ProfileCase{ false, "vs_4_0", "vs_5_0" },
-                                           ProfileCase{ true, "vs_5_0", "vs_4_0" }));
+                         ::testing::Values(ProfileCase {false, "vs_4_0", "vs_5_0"},
+                                           ProfileCase {true, "vs_5_0", "vs_4_0"}));
 
 TEST_F(EffectTest, HullAndDomainStagesFailWithoutShaderModel5)
 {
     std::string output;
-    EXPECT_EQ(CreateQuietly(kTessellatedShader, "VSMain", "PSMain", NULL, "DSMain", "HSMain", false, &output),
-              nullptr);
+    EXPECT_EQ(CreateQuietly(kTessellatedShader, "VSMain", "PSMain", NULL, "DSMain", "HSMain", false, &output), nullptr);
     EXPECT_EQ(CountTraces(output), 1) << output;
 }
 
@@ -196,9 +190,9 @@ TEST_F(EffectTest, FailedPixelStageReleasesTheVertexStageAlreadyBuilt)
 TEST_F(EffectTest, MissingFileTracesOnce)
 {
     std::string output;
-    EXPECT_EQ(CreateQuietly("tests/framework/shaders/absent.hlsl", "VSMain", "PSMain", NULL, NULL, NULL, false,
-                            &output),
-              nullptr);
+    EXPECT_EQ(
+        CreateQuietly("tests/framework/shaders/absent.hlsl", "VSMain", "PSMain", NULL, NULL, NULL, false, &output),
+        nullptr);
     EXPECT_EQ(CountTraces(output), 1) << output;
 }
 
@@ -212,8 +206,8 @@ TEST_F(EffectTest, BackslashSeparatesFoldersInTheShaderPath)
 
 TEST_F(EffectTest, ReleaseClearsEveryMember)
 {
-    Effect* pEffect = Effect::Create(mpDeviceManager, kTessellatedShader, "VSMain", "PSMain", NULL, "DSMain",
-                                     "HSMain", true);
+    Effect* pEffect = Effect::Create(mpDeviceManager, kTessellatedShader, "VSMain", "PSMain", NULL, "DSMain", "HSMain",
+                                     true);
     ASSERT_NE(pEffect, nullptr);
 
     pEffect->Release();

@@ -27,11 +27,10 @@ namespace {
 const char kSpider[] = "/usr/share/assimp/models/OBJ/spider.obj";
 const int kSize = 256;
 
-struct Agreement
-{
-    double coverageOverlap;  // pixels covered in both / pixels covered in either
-    double meanColourDifference;  // per channel, 0-255, over pixels covered in both
-    double differingFraction;  // of pixels covered in both, those off by more than 24 in a channel
+struct Agreement {
+    double coverageOverlap; // pixels covered in both / pixels covered in either
+    double meanColourDifference; // per channel, 0-255, over pixels covered in both
+    double differingFraction; // of pixels covered in both, those off by more than 24 in a channel
 };
 
 bool Covered(const Rgba& pixel)
@@ -43,8 +42,7 @@ Agreement Compare(const std::vector<Rgba>& a, const std::vector<Rgba>& b)
 {
     int both = 0, either = 0, differing = 0;
     double difference = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-    {
+    for (size_t i = 0; i < a.size(); ++i) {
         if (Covered(a[i]) || Covered(b[i]))
             ++either;
         if (!Covered(a[i]) || !Covered(b[i]))
@@ -55,8 +53,8 @@ Agreement Compare(const std::vector<Rgba>& a, const std::vector<Rgba>& b)
         if (dr > 24 || dg > 24 || db > 24)
             ++differing;
     }
-    return Agreement{ either ? double(both) / either : 0, both ? difference / both : 0,
-                      both ? double(differing) / both : 0 };
+    return Agreement {either ? double(both) / either : 0, both ? difference / both : 0,
+                      both ? double(differing) / both : 0};
 }
 
 std::vector<Rgba> FlippedLeftToRight(const std::vector<Rgba>& pixels)
@@ -68,8 +66,7 @@ std::vector<Rgba> FlippedLeftToRight(const std::vector<Rgba>& pixels)
     return flipped;
 }
 
-class MeshComparisonTest : public DeviceTest
-{
+class MeshComparisonTest : public DeviceTest {
 protected:
     void SetUp() override
     {
@@ -98,18 +95,17 @@ protected:
         DeviceTest::TearDown();
     }
 
-    template <class Object> static void Free(Object* pObject)
+    template <class Object>
+    static void Free(Object* pObject)
     {
-        if (pObject)
-        {
+        if (pObject) {
             pObject->Release();
             delete pObject;
         }
     }
 
     // The demo shader's per-frame record: world x view x projection, world, light direction.
-    struct LitConstants
-    {
+    struct LitConstants {
         XMFLOAT4X4 worldViewProj;
         XMFLOAT4X4 worldMatrix;
         XMFLOAT4 lightDirection;
@@ -134,12 +130,11 @@ protected:
 
         mpDeviceManager->Clear(0, 0, 0, 0);
         (lit ? mpLit : mpEffect)->Apply();
-        ID3D11Buffer* buffers[2] = { mpConstants->GetBuffer(), mpLightColour->GetBuffer() };
+        ID3D11Buffer* buffers[2] = {mpConstants->GetBuffer(), mpLightColour->GetBuffer()};
         mpDeviceManager->mpContext->VSSetConstantBuffers(0, 1, buffers);
         mpDeviceManager->mpContext->PSSetConstantBuffers(0, 2, buffers);
-        for (int i = 0; i < pMesh->GetSubsetCount(); ++i)
-        {
-            ID3D11ShaderResourceView* views[1] = { pMesh->GetSubset(i)->mpDiffuseMap };
+        for (int i = 0; i < pMesh->GetSubsetCount(); ++i) {
+            ID3D11ShaderResourceView* views[1] = {pMesh->GetSubset(i)->mpDiffuseMap};
             mpDeviceManager->mpContext->PSSetShaderResources(0, 1, views);
             pMesh->DrawSubset(i);
         }
@@ -156,7 +151,7 @@ protected:
     Effect* mpEffect = NULL;
     Effect* mpLit = NULL;
     ConstantBuffer* mpConstants = NULL;
-    ConstantBuffer* mpLightColour = NULL;  // the key light's colour, slot 1 of the pixel stage
+    ConstantBuffer* mpLightColour = NULL; // the key light's colour, slot 1 of the pixel stage
 };
 
 TEST_F(MeshComparisonTest, BothFactoriesDrawTheSameSpiderUpToTheImportersMirroring)

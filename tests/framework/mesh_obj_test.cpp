@@ -20,8 +20,7 @@ namespace {
 const char kModels[] = "/usr/share/assimp/models/OBJ/";
 
 // A folder of its own for the files one test writes, removed afterwards.
-class ScratchFolder
-{
+class ScratchFolder {
 public:
     ScratchFolder()
     {
@@ -59,8 +58,7 @@ const char kThreeRunsObj[] = "mtllib runs.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n"
                              "usemtl first\nf 1 2 3\nusemtl glass\nf 1 3 2\nusemtl last\nf 2 1 3\n";
 const char kThreeRunsMtl[] = "newmtl first\nKd 1 0 0\nnewmtl glass\nKd 0 1 0\nd 0.5\nnewmtl last\nKd 0 0 1\n";
 
-class MeshObjTest : public DeviceTest
-{
+class MeshObjTest : public DeviceTest {
 protected:
     void SetUp() override
     {
@@ -72,8 +70,7 @@ protected:
 
     void TearDown() override
     {
-        if (mpEffect)
-        {
+        if (mpEffect) {
             mpEffect->Release();
             delete mpEffect;
         }
@@ -125,8 +122,7 @@ TEST_F(MeshObjTest, SpiderGetsOneTexturedSubsetPerMaterialRun)
     EXPECT_EQ(CountTraces(output), 0) << output;
     ASSERT_GT(pMesh->GetSubsetCount(), 5);
     int drawn = 0;
-    for (int i = 0; i < pMesh->GetSubsetCount(); ++i)
-    {
+    for (int i = 0; i < pMesh->GetSubsetCount(); ++i) {
         EXPECT_NE(pMesh->GetSubset(i)->mpDiffuseMap, nullptr) << "subset " << i;
         drawn += pMesh->GetSubset(i)->indexCount;
     }
@@ -168,8 +164,7 @@ TEST_F(MeshObjTest, TexturesAndBumpMapsAreLookedForInTheModelsFolder)
     ASSERT_NE(pMesh, nullptr) << output;
 
     ASSERT_EQ(pMesh->GetSubsetCount(), 2);
-    for (int i = 0; i < 2; ++i)
-    {
+    for (int i = 0; i < 2; ++i) {
         EXPECT_NE(pMesh->GetSubset(i)->mpDiffuseMap, nullptr) << "subset " << i;
         EXPECT_NE(pMesh->GetSubset(i)->mpNormalMap, nullptr) << "subset " << i;
     }

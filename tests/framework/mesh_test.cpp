@@ -20,12 +20,11 @@ namespace {
 const char kFlatShader[] = "tests/framework/shaders/flat.hlsl";
 const char kSpiderTexture[] = "/usr/share/assimp/models/OBJ/SpiderTex.jpg";
 
-const Rgba kBackground = { 0, 0, 255, 0 };
-const Rgba kRed = { 255, 0, 0, 255 };
-const Rgba kGreen = { 0, 255, 0, 255 };
+const Rgba kBackground = {0, 0, 255, 0};
+const Rgba kRed = {255, 0, 0, 255};
+const Rgba kGreen = {0, 255, 0, 255};
 
-class MeshTest : public DeviceTest
-{
+class MeshTest : public DeviceTest {
 protected:
     void SetUp() override
     {
@@ -43,10 +42,10 @@ protected:
         DeviceTest::TearDown();
     }
 
-    template <class Object> static void Free(Object*& pObject)
+    template <class Object>
+    static void Free(Object*& pObject)
     {
-        if (pObject)
-        {
+        if (pObject) {
             pObject->Release();
             delete pObject;
             pObject = NULL;
@@ -56,10 +55,10 @@ protected:
     // Binds an effect and the colour its pixel shader writes.
     void Use(Effect* pEffect, const Rgba& colour)
     {
-        const float rgba[4] = { colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, colour.a / 255.0f };
+        const float rgba[4] = {colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, colour.a / 255.0f};
         mpColour->Update(rgba, sizeof(rgba));
         pEffect->Apply();
-        ID3D11Buffer* buffers[1] = { mpColour->GetBuffer() };
+        ID3D11Buffer* buffers[1] = {mpColour->GetBuffer()};
         mpDeviceManager->mpContext->PSSetConstantBuffers(0, 1, buffers);
     }
 
@@ -186,15 +185,12 @@ TEST_F(MeshTest, MeshWithoutSubsetsIsValidAndStillDraws)
     Free(pMesh);
 }
 
-struct EmptyCase
-{
+struct EmptyCase {
     const char* name;
     bool noVertices;
 };
 
-class MeshEmptyTest : public MeshTest, public ::testing::WithParamInterface<EmptyCase>
-{
-};
+class MeshEmptyTest : public MeshTest, public ::testing::WithParamInterface<EmptyCase> {};
 
 TEST_P(MeshEmptyTest, ZeroByteBufferTracesOnceAndGivesNull)
 {
@@ -207,20 +203,18 @@ TEST_P(MeshEmptyTest, ZeroByteBufferTracesOnceAndGivesNull)
     std::string output;
     EXPECT_EQ(CreateQuietly(data.get(), mpEffect, &output), nullptr);
     EXPECT_EQ(CountTraces(output), 1) << output;
-    const char* pCallText = GetParam().noVertices
-                                ? "hr = pDeviceManager->mpDevice->CreateBuffer( &bd, &initData, &pMesh->mpVertexBuffer )"
-                                : "hr = pDeviceManager->mpDevice->CreateBuffer( &ibd, &initIndexData, "
-                                  "&pMesh->mpIndexBuffer )";
+    const char* pCallText =
+        GetParam().noVertices ? "hr = pDeviceManager->mpDevice->CreateBuffer( &bd, &initData, &pMesh->mpVertexBuffer )"
+                              : "hr = pDeviceManager->mpDevice->CreateBuffer( &ibd, &initIndexData, "
+                                "&pMesh->mpIndexBuffer )";
     EXPECT_NE(output.find(pCallText), std::string::npos) << output;
 }
 
 INSTANTIATE_TEST_SUITE_P(NoVerticesOrNoIndices, MeshEmptyTest,
-                         ::testing::Values(EmptyCase{ "NoVertices", true }, EmptyCase{ "NoIndices", false }),
+                         ::testing::Values(EmptyCase {"NoVertices", true}, EmptyCase {"NoIndices", false}),
                          [](const ::testing::TestParamInfo<EmptyCase>& testInfo) { return testInfo.param.name; });
 
-class MeshLayoutMismatchTest : public MeshTest, public ::testing::WithParamInterface<const char*>
-{
-};
+class MeshLayoutMismatchTest : public MeshTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(MeshLayoutMismatchTest, InputLayoutFailureTracesOnceAndGivesNull)
 {

@@ -15,8 +15,7 @@ using OwnedMeshData = std::unique_ptr<MeshData>;
 // half of the target (indices 0-5), subset 1 the right half (indices 6-11). Eight vertices.
 OwnedMeshData TwoQuads();
 
-enum Region
-{
+enum Region {
     Everywhere,
     LeftHalf,
     RightHalf,

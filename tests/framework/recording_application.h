@@ -10,13 +10,9 @@
 
 namespace velmora_test {
 
-class RecordingApplication : public Velmora
-{
+class RecordingApplication : public Velmora {
 public:
-    RecordingApplication()
-        : Velmora(NULL)
-    {
-    }
+    RecordingApplication() : Velmora(NULL) {}
 
     void Update(float seconds) override
     {

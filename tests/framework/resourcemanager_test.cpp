@@ -14,8 +14,7 @@ namespace {
 
 const char kSpider[] = "/usr/share/assimp/models/OBJ/spider.obj";
 
-class ResourceManagerTest : public DeviceTest
-{
+class ResourceManagerTest : public DeviceTest {
 protected:
     void SetUp() override
     {
@@ -31,10 +30,10 @@ protected:
         DeviceTest::TearDown();
     }
 
-    template <class Object> static void Free(Object* pObject)
+    template <class Object>
+    static void Free(Object* pObject)
     {
-        if (pObject)
-        {
+        if (pObject) {
             pObject->Release();
             delete pObject;
         }
@@ -66,8 +65,8 @@ TEST_F(ResourceManagerTest, LoadingOneImageTwiceGivesTwoViews)
 
 TEST_F(ResourceManagerTest, BackslashSeparatesFoldersInTexturePaths)
 {
-    ID3D11ShaderResourceView* pView =
-        ResourceManager::GetInstance()->LoadTexture("/usr/share/assimp/models/OBJ\\.\\SpiderTex.jpg");
+    ID3D11ShaderResourceView* pView = ResourceManager::GetInstance()->LoadTexture(
+        "/usr/share/assimp/models/OBJ\\.\\SpiderTex.jpg");
     ASSERT_NE(pView, nullptr);
     pView->Release();
 }

@@ -17,8 +17,7 @@ namespace {
 
 // A process registers the window class once, as the application does, so one initialised
 // application, made before the first test and destroyed after the last, serves every test here.
-class ApplicationEnvironment : public ::testing::Environment
-{
+class ApplicationEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
@@ -43,8 +42,7 @@ public:
 RecordingApplication* ApplicationEnvironment::spApplication = NULL;
 ::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 
-class VelmoraTest : public ::testing::Test
-{
+class VelmoraTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -75,10 +73,9 @@ TEST_F(VelmoraTest, InitMakesTheDeviceForTheClientAreaAndHandsItToTheResourceMan
     EXPECT_EQ(gApplication, mApp);
 }
 
-struct PauseCase
-{
+struct PauseCase {
     const char* name;
-    bool paused, minimized, maximized, resizing;  // before the message
+    bool paused, minimized, maximized, resizing; // before the message
     UINT message;
     WPARAM wParam;
     bool expectPaused, expectMinimized, expectMaximized, expectResizing, expectTimerStopped;
@@ -87,24 +84,22 @@ struct PauseCase
 
 // Every row of the pause machine, one message each; a size message carries 320 x 240.
 const PauseCase kPauseCases[] = {
-    { "Deactivated", false, false, false, false, WM_ACTIVATE, WA_INACTIVE, true, false, false, false, true, 0 },
-    { "Activated", true, false, false, false, WM_ACTIVATE, WA_ACTIVE, false, false, false, false, false, 0 },
-    { "ActivatedByClick", true, false, false, false, WM_ACTIVATE, WA_CLICKACTIVE, false, false, false, false, false, 0 },
-    { "Minimised", false, false, true, false, WM_SIZE, SIZE_MINIMIZED, true, true, false, false, false, 0 },
-    { "Maximised", true, true, false, false, WM_SIZE, SIZE_MAXIMIZED, false, false, true, false, false, 1 },
-    { "RestoredFromMinimised", true, true, false, false, WM_SIZE, SIZE_RESTORED, false, false, false, false, false, 1 },
-    { "RestoredFromMaximised", true, false, true, false, WM_SIZE, SIZE_RESTORED, false, false, false, false, false, 1 },
-    { "RestoredWhileDragging", true, false, false, true, WM_SIZE, SIZE_RESTORED, true, false, false, true, false, 0 },
-    { "RestoredOtherwise", false, false, false, false, WM_SIZE, SIZE_RESTORED, false, false, false, false, false, 1 },
-    { "MaxShowOnlyRecords", false, false, false, false, WM_SIZE, SIZE_MAXSHOW, false, false, false, false, false, 0 },
-    { "MaxHideOnlyRecords", false, false, false, false, WM_SIZE, SIZE_MAXHIDE, false, false, false, false, false, 0 },
-    { "DragBegins", false, false, false, false, WM_ENTERSIZEMOVE, 0, true, false, false, true, true, 0 },
-    { "DragEnds", true, false, false, true, WM_EXITSIZEMOVE, 0, false, false, false, false, false, 1 },
+    {"Deactivated", false, false, false, false, WM_ACTIVATE, WA_INACTIVE, true, false, false, false, true, 0},
+    {"Activated", true, false, false, false, WM_ACTIVATE, WA_ACTIVE, false, false, false, false, false, 0},
+    {"ActivatedByClick", true, false, false, false, WM_ACTIVATE, WA_CLICKACTIVE, false, false, false, false, false, 0},
+    {"Minimised", false, false, true, false, WM_SIZE, SIZE_MINIMIZED, true, true, false, false, false, 0},
+    {"Maximised", true, true, false, false, WM_SIZE, SIZE_MAXIMIZED, false, false, true, false, false, 1},
+    {"RestoredFromMinimised", true, true, false, false, WM_SIZE, SIZE_RESTORED, false, false, false, false, false, 1},
+    {"RestoredFromMaximised", true, false, true, false, WM_SIZE, SIZE_RESTORED, false, false, false, false, false, 1},
+    {"RestoredWhileDragging", true, false, false, true, WM_SIZE, SIZE_RESTORED, true, false, false, true, false, 0},
+    {"RestoredOtherwise", false, false, false, false, WM_SIZE, SIZE_RESTORED, false, false, false, false, false, 1},
+    {"MaxShowOnlyRecords", false, false, false, false, WM_SIZE, SIZE_MAXSHOW, false, false, false, false, false, 0},
+    {"MaxHideOnlyRecords", false, false, false, false, WM_SIZE, SIZE_MAXHIDE, false, false, false, false, false, 0},
+    {"DragBegins", false, false, false, false, WM_ENTERSIZEMOVE, 0, true, false, false, true, true, 0},
+    {"DragEnds", true, false, false, true, WM_EXITSIZEMOVE, 0, false, false, false, false, false, 1},
 };
 
-class VelmoraPauseTest : public VelmoraTest, public ::testing::WithParamInterface<PauseCase>
-{
-};
+class VelmoraPauseTest : public VelmoraTest, public ::testing::WithParamInterface<PauseCase> {};
 
 TEST_P(VelmoraPauseTest, MessageMovesThePauseMachineAsItsRowSays)
 {
@@ -124,13 +119,11 @@ TEST_P(VelmoraPauseTest, MessageMovesThePauseMachineAsItsRowSays)
     EXPECT_EQ(mApp->mResizing, c.expectResizing);
     EXPECT_EQ(mApp->mTimer.mStopped, c.expectTimerStopped);
     EXPECT_EQ(mApp->mResizes, c.expectResizes);
-    if (c.message == WM_SIZE)
-    {
+    if (c.message == WM_SIZE) {
         EXPECT_EQ(mApp->mWidth, 320);
         EXPECT_EQ(mApp->mHeight, 240);
     }
-    if (c.expectResizes)
-    {
+    if (c.expectResizes) {
         EXPECT_EQ(mApp->mpDeviceManager->GetWidth(), mApp->mWidth);
         EXPECT_EQ(mApp->mpDeviceManager->GetHeight(), mApp->mHeight);
     }
@@ -187,17 +180,15 @@ TEST_F(VelmoraTest, RunSkipsUpdateButNotRenderWhilePausedAndReturnsTheQuitCode)
 {
     int updatesWhenPaused = 0;
     std::chrono::steady_clock::time_point pausedAt;
-    std::chrono::steady_clock::duration pausedFor{};
+    std::chrono::steady_clock::duration pausedFor {};
     mApp->mOnRender = [&] {
-        if (mApp->mRenders == 3)
-        {
+        if (mApp->mRenders == 3) {
             EXPECT_EQ(mApp->mUpdates, 3);
             mApp->MsgProc(WM_ACTIVATE, WA_INACTIVE, 0);
             updatesWhenPaused = mApp->mUpdates;
             pausedAt = std::chrono::steady_clock::now();
         }
-        if (mApp->mRenders == 7)
-        {
+        if (mApp->mRenders == 7) {
             pausedFor = std::chrono::steady_clock::now() - pausedAt;
             PostQuitMessage(7);
         }
@@ -214,8 +205,7 @@ TEST_F(VelmoraTest, RunSkipsUpdateButNotRenderWhilePausedAndReturnsTheQuitCode)
 TEST_F(VelmoraTest, FirstUpdateAfterReactivationMeasuresOnlyFromReactivation)
 {
     mApp->mOnRender = [&] {
-        if (mApp->mRenders == 1)
-        {
+        if (mApp->mRenders == 1) {
             mApp->MsgProc(WM_ACTIVATE, WA_INACTIVE, 0);
             Sleep(200);
             mApp->MsgProc(WM_ACTIVATE, WA_ACTIVE, 0);

@@ -36,16 +36,14 @@ std::string WindowArgument(unsigned long window)
 }
 
 // One thing done to the window and the state it must lead to, checked from the frame loop.
-struct Step
-{
+struct Step {
     const char* name;
     std::function<void()> act;
     std::function<bool()> reached;
     std::function<void()> check;
 };
 
-struct ClientSize
-{
+struct ClientSize {
     explicit ClientSize(HWND window)
     {
         RECT client;
@@ -83,41 +81,40 @@ TEST(VelmoraWindowTest, PauseMachineAndResizesFollowRealWindowEvents)
     const std::string maximised = "maximized_vert,maximized_horz";
 
     std::vector<Step> steps = {
-        { "frames run", [&] { RunTool("xdotool windowactivate --sync " + ours); },
-          [&] { return !app.mPaused && app.mUpdates >= updatesAtStep + 3; }, [] {} },
-        { "deactivated", [&] { RunTool("xdotool windowactivate --sync " + other); },
-          [&] { return app.mPaused; }, notResized },
-        { "paused frames render without updating", [] {}, [&] { return app.mRenders >= rendersAtStep + 3; },
-          [&] { EXPECT_EQ(app.mUpdates, updatesAtStep); } },
-        { "reactivated", [&] { RunTool("xdotool windowactivate --sync " + ours); },
-          [&] { return !app.mPaused && app.mUpdates > updatesAtStep; }, notResized },
-        { "minimised", [&] { RunTool("xdotool windowminimize --sync " + ours); },
-          [&] { return app.mMinimized && app.mPaused; }, notResized },
-        { "restored from minimised", [&] { RunTool("wmctrl -i -a " + ours); },
-          [&] { return !app.mMinimized && !app.mPaused; },
-          [&] {
-              resizedOnce();
-              deviceFollowsClient();
-          } },
-        { "maximised", [&] { RunTool("wmctrl -i -r " + ours + " -b add," + maximised); },
-          [&] { return app.mMaximized; },
-          [&] {
-              resizedOnce();
-              deviceFollowsClient();
-              EXPECT_GT(app.mpDeviceManager->GetWidth(), 800);
-          } },
-        { "restored from maximised", [&] { RunTool("wmctrl -i -r " + ours + " -b remove," + maximised); },
-          [&] { return !app.mMaximized && app.mResizes > resizesAtStep; },
-          [&] {
-              resizedOnce();
-              deviceFollowsClient();
-          } },
-        { "resized", [&] { RunTool("xdotool windowsize --sync " + ours + " 640 480"); },
-          [&] { return app.mpDeviceManager->GetWidth() == 640; },
-          [&] {
-              resizedOnce();
-              EXPECT_EQ(app.mpDeviceManager->GetHeight(), 480);
-          } },
+        {"frames run", [&] { RunTool("xdotool windowactivate --sync " + ours); },
+         [&] { return !app.mPaused && app.mUpdates >= updatesAtStep + 3; }, [] {}},
+        {"deactivated", [&] { RunTool("xdotool windowactivate --sync " + other); }, [&] { return app.mPaused; },
+         notResized},
+        {"paused frames render without updating", [] {}, [&] { return app.mRenders >= rendersAtStep + 3; },
+         [&] { EXPECT_EQ(app.mUpdates, updatesAtStep); }},
+        {"reactivated", [&] { RunTool("xdotool windowactivate --sync " + ours); },
+         [&] { return !app.mPaused && app.mUpdates > updatesAtStep; }, notResized},
+        {"minimised", [&] { RunTool("xdotool windowminimize --sync " + ours); },
+         [&] { return app.mMinimized && app.mPaused; }, notResized},
+        {"restored from minimised", [&] { RunTool("wmctrl -i -a " + ours); },
+         [&] { return !app.mMinimized && !app.mPaused; },
+         [&] {
+             resizedOnce();
+             deviceFollowsClient();
+         }},
+        {"maximised", [&] { RunTool("wmctrl -i -r " + ours + " -b add," + maximised); }, [&] { return app.mMaximized; },
+         [&] {
+             resizedOnce();
+             deviceFollowsClient();
+             EXPECT_GT(app.mpDeviceManager->GetWidth(), 800);
+         }},
+        {"restored from maximised", [&] { RunTool("wmctrl -i -r " + ours + " -b remove," + maximised); },
+         [&] { return !app.mMaximized && app.mResizes > resizesAtStep; },
+         [&] {
+             resizedOnce();
+             deviceFollowsClient();
+         }},
+        {"resized", [&] { RunTool("xdotool windowsize --sync " + ours + " 640 480"); },
+         [&] { return app.mpDeviceManager->GetWidth() == 640; },
+         [&] {
+             resizedOnce();
+             EXPECT_EQ(app.mpDeviceManager->GetHeight(), 480);
+         }},
     };
 
     // After a step's state is reached, frames go on a little while so that late events of the
@@ -133,15 +130,13 @@ TEST(VelmoraWindowTest, PauseMachineAndResizesFollowRealWindowEvents)
         if (closing)
             return;
         auto now = std::chrono::steady_clock::now();
-        if (current == steps.size())
-        {
+        if (current == steps.size()) {
             closing = true;
             RunTool("wmctrl -i -c " + ours);
             return;
         }
         Step& step = steps[current];
-        if (!acted)
-        {
+        if (!acted) {
             updatesAtStep = app.mUpdates;
             rendersAtStep = app.mRenders;
             resizesAtStep = app.mResizes;
@@ -151,20 +146,16 @@ TEST(VelmoraWindowTest, PauseMachineAndResizesFollowRealWindowEvents)
             step.act();
             return;
         }
-        if (!reached && step.reached())
-        {
+        if (!reached && step.reached()) {
             reached = true;
             reachedAt = now;
         }
-        if (reached && now - reachedAt >= settleTime)
-        {
+        if (reached && now - reachedAt >= settleTime) {
             SCOPED_TRACE(step.name);
             step.check();
             ++current;
             acted = false;
-        }
-        else if (!reached && now - stepStart > stepTimeout)
-        {
+        } else if (!reached && now - stepStart > stepTimeout) {
             ADD_FAILURE() << "never reached: " << step.name;
             current = steps.size();
         }

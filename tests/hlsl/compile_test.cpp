@@ -35,12 +35,13 @@ TEST_P(CompileEachStage, CompilesWithTheStageOfItsProfile)
 
 INSTANTIATE_TEST_SUITE_P(
     Stages, CompileEachStage,
-    ::testing::Values(StageCase{"VSMain", "vs_4_0", hlsl::Stage::Vertex}, StageCase{"VSMain", "vs_4_1", hlsl::Stage::Vertex},
-                      StageCase{"VSMain", "vs_5_0", hlsl::Stage::Vertex}, StageCase{"PSMain", "ps_4_0", hlsl::Stage::Pixel},
-                      StageCase{"PSMain", "ps_5_0", hlsl::Stage::Pixel}, StageCase{"GSMain", "gs_4_0", hlsl::Stage::Geometry},
-                      StageCase{"GSMain", "gs_5_0", hlsl::Stage::Geometry}, StageCase{"HSMain", "hs_5_0", hlsl::Stage::Hull},
-                      StageCase{"DSMain", "ds_5_0", hlsl::Stage::Domain}, StageCase{"CSMain", "cs_4_0", hlsl::Stage::Compute},
-                      StageCase{"CSMain", "cs_4_1", hlsl::Stage::Compute}, StageCase{"CSMain", "cs_5_0", hlsl::Stage::Compute}));
+    ::testing::Values(
+        StageCase {"VSMain", "vs_4_0", hlsl::Stage::Vertex}, StageCase {"VSMain", "vs_4_1", hlsl::Stage::Vertex},
+        StageCase {"VSMain", "vs_5_0", hlsl::Stage::Vertex}, StageCase {"PSMain", "ps_4_0", hlsl::Stage::Pixel},
+        StageCase {"PSMain", "ps_5_0", hlsl::Stage::Pixel}, StageCase {"GSMain", "gs_4_0", hlsl::Stage::Geometry},
+        StageCase {"GSMain", "gs_5_0", hlsl::Stage::Geometry}, StageCase {"HSMain", "hs_5_0", hlsl::Stage::Hull},
+        StageCase {"DSMain", "ds_5_0", hlsl::Stage::Domain}, StageCase {"CSMain", "cs_4_0", hlsl::Stage::Compute},
+        StageCase {"CSMain", "cs_4_1", hlsl::Stage::Compute}, StageCase {"CSMain", "cs_5_0", hlsl::Stage::Compute}));
 
 class RefusedProfile : public ::testing::TestWithParam<const char*> {};
 
@@ -53,8 +54,8 @@ TEST_P(RefusedProfile, FailsWithAMessageNamingTheProfile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, RefusedProfile,
-                         ::testing::Values("hs_4_0", "hs_4_1", "ds_4_0", "ds_4_1", "vs_3_0", "ps_5_1", "cs_5_1", "xs_4_0",
-                                           "vs_4_0_level_9_1", "VS_4_0", ""));
+                         ::testing::Values("hs_4_0", "hs_4_1", "ds_4_0", "ds_4_1", "vs_3_0", "ps_5_1", "cs_5_1",
+                                           "xs_4_0", "vs_4_0_level_9_1", "VS_4_0", ""));
 
 TEST(Compile, SyntaxErrorIsReportedAsFileAndLine)
 {
@@ -75,7 +76,8 @@ TEST(Compile, MissingFileIsToldApartFromACompileError)
     const hlsl::CompileResult missing = hlsl::CompileFile(HlslTestData("no_such_file.hlsl"), "PSMain", "ps_4_0", {});
     EXPECT_FALSE(missing.succeeded);
     EXPECT_TRUE(missing.sourceMissing);
-    EXPECT_THAT(missing.messages, HasSubstr("no_such_file.hlsl: error: cannot open 'tests/hlsl/data/no_such_file.hlsl'"));
+    EXPECT_THAT(missing.messages,
+                HasSubstr("no_such_file.hlsl: error: cannot open 'tests/hlsl/data/no_such_file.hlsl'"));
 
     const hlsl::CompileResult broken = hlsl::CompileFile(HlslTestData("syntax_error.hlsl"), "PSMain", "ps_4_0", {});
     EXPECT_FALSE(broken.sourceMissing);
@@ -89,8 +91,8 @@ TEST(Compile, BackslashesSeparateFolders)
 
 TEST(Compile, IncludeResolvesRelativeToTheIncludingFile)
 {
-    const hlsl::CompileResult result =
-        hlsl::CompileFile("tests\\hlsl\\data\\include\\main.hlsl", "PSMain", "ps_4_0", {});
+    const hlsl::CompileResult result = hlsl::CompileFile("tests\\hlsl\\data\\include\\main.hlsl", "PSMain", "ps_4_0",
+                                                         {});
     EXPECT_TRUE(result.succeeded) << result.messages;
 }
 
@@ -112,8 +114,8 @@ TEST(Compile, DefinesReachThePreprocessor)
 {
     const std::string source = "float4 PSMain() : SV_TARGET { return COLOUR; }";
     EXPECT_FALSE(hlsl::CompileSource(source, "defines.hlsl", "PSMain", "ps_4_0", {}).succeeded);
-    const hlsl::CompileResult result =
-        hlsl::CompileSource(source, "defines.hlsl", "PSMain", "ps_4_0", {{"COLOUR", "float4(1, 0, 0, 1)"}});
+    const hlsl::CompileResult result = hlsl::CompileSource(source, "defines.hlsl", "PSMain", "ps_4_0",
+                                                           {{"COLOUR", "float4(1, 0, 0, 1)"}});
     EXPECT_TRUE(result.succeeded) << result.messages;
 }
 

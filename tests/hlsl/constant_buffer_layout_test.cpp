@@ -12,16 +12,15 @@ constexpr int kLiteralZero = -1;
 
 struct LayoutCase {
     const char* name;
-    const char* types;  // declared before the buffer
+    const char* types; // declared before the buffer
     const char* members;
-    const char* result;  // a float4 expression of the members
-    std::array<int, 4> floatIndices;  // which float of the buffer each component reads
-    bool flattened;  // std140 cannot express the packing
+    const char* result; // a float4 expression of the members
+    std::array<int, 4> floatIndices; // which float of the buffer each component reads
+    bool flattened; // std140 cannot express the packing
 };
 
-const char* kFullScreenTriangle =
-    "float4 VSMain(uint id : SV_VertexID) : SV_Position\n"
-    "{ return float4(float2((id << 1) & 2, id & 2) * 2.0 - 1.0, 0.0, 1.0); }\n";
+const char* kFullScreenTriangle = "float4 VSMain(uint id : SV_VertexID) : SV_Position\n"
+                                  "{ return float4(float2((id << 1) & 2, id & 2) * 2.0 - 1.0, 0.0, 1.0); }\n";
 
 std::vector<float> CountingFloats(size_t count)
 {
@@ -83,26 +82,50 @@ TEST_P(ConstantBufferLayout, ReadsEachMemberAtItsHlslOffset)
 INSTANTIATE_TEST_SUITE_P(
     Layouts, ConstantBufferLayout,
     ::testing::Values(
-        LayoutCase{"Vec4Rows", "", "float4 a; float4 b;", "float4(a.w, b.x, b.w, 0)", {3, 4, 7, kLiteralZero}, false},
-        LayoutCase{"ScalarAfterVec3", "", "float3 a; float b;", "float4(a, b)", {0, 1, 2, 3}, false},
-        LayoutCase{"Vec3AfterScalar", "", "float a; float3 b;", "float4(a, b)", {0, 1, 2, 3}, true},
-        LayoutCase{"Vec2Pairs", "", "float2 a; float2 b;", "float4(a, b)", {0, 1, 2, 3}, false},
-        LayoutCase{"Vec2AfterScalar", "", "float a; float2 b; float c;", "float4(a, b, c)", {0, 1, 2, 3}, true},
-        LayoutCase{"Vec3DoesNotStraddle", "", "float2 a; float3 b;", "float4(a.y, b)", {1, 4, 5, 6}, false},
-        LayoutCase{"ScalarInsideArrayTail", "", "float a[2]; float b;", "float4(a[0], a[1], b, 0)", {0, 4, 5, kLiteralZero},
-                   true},
-        LayoutCase{"ScalarAfterVec4Array", "", "float4 v[2]; float f;", "float4(v[1].y, f, v[0].x, 0)",
-                   {5, 8, 0, kLiteralZero}, false},
-        LayoutCase{"ColumnMajorMatrixRow", "", "float4x4 m;", "m[1]", {1, 5, 9, 13}, false},
-        LayoutCase{"RowMajorMatrixRow", "", "row_major float4x4 m;", "m[1]", {4, 5, 6, 7}, false},
-        LayoutCase{"ScalarInsideMatrixTail", "", "float3x3 m; float f;", "float4(m[0][0], m[1][0], m[2][2], f)",
-                   {0, 1, 10, 11}, true},
-        LayoutCase{"PackedStruct", "struct S { float a; float2 b; };", "S s; float c;", "float4(s.a, s.b, c)",
-                   {0, 1, 2, 4}, true},
-        LayoutCase{"GlslKeywordsAsNames", "", "float active; float filter; float2 output; float4 mix;",
-                   "float4(active, filter, output.y, mix.w)", {0, 1, 3, 7}, false},
-        LayoutCase{"FrameConstants", "", "row_major float4x4 wvp; row_major float4x4 world; float4 light;",
-                   "float4(wvp[0].x, world[3].w, light.zw)", {0, 31, 34, 35}, false}),
+        LayoutCase {"Vec4Rows", "", "float4 a; float4 b;", "float4(a.w, b.x, b.w, 0)", {3, 4, 7, kLiteralZero}, false},
+        LayoutCase {"ScalarAfterVec3", "", "float3 a; float b;", "float4(a, b)", {0, 1, 2, 3}, false},
+        LayoutCase {"Vec3AfterScalar", "", "float a; float3 b;", "float4(a, b)", {0, 1, 2, 3}, true},
+        LayoutCase {"Vec2Pairs", "", "float2 a; float2 b;", "float4(a, b)", {0, 1, 2, 3}, false},
+        LayoutCase {"Vec2AfterScalar", "", "float a; float2 b; float c;", "float4(a, b, c)", {0, 1, 2, 3}, true},
+        LayoutCase {"Vec3DoesNotStraddle", "", "float2 a; float3 b;", "float4(a.y, b)", {1, 4, 5, 6}, false},
+        LayoutCase {"ScalarInsideArrayTail",
+                    "",
+                    "float a[2]; float b;",
+                    "float4(a[0], a[1], b, 0)",
+                    {0, 4, 5, kLiteralZero},
+                    true},
+        LayoutCase {"ScalarAfterVec4Array",
+                    "",
+                    "float4 v[2]; float f;",
+                    "float4(v[1].y, f, v[0].x, 0)",
+                    {5, 8, 0, kLiteralZero},
+                    false},
+        LayoutCase {"ColumnMajorMatrixRow", "", "float4x4 m;", "m[1]", {1, 5, 9, 13}, false},
+        LayoutCase {"RowMajorMatrixRow", "", "row_major float4x4 m;", "m[1]", {4, 5, 6, 7}, false},
+        LayoutCase {"ScalarInsideMatrixTail",
+                    "",
+                    "float3x3 m; float f;",
+                    "float4(m[0][0], m[1][0], m[2][2], f)",
+                    {0, 1, 10, 11},
+                    true},
+        LayoutCase {"PackedStruct",
+                    "struct S { float a; float2 b; };",
+                    "S s; float c;",
+                    "float4(s.a, s.b, c)",
+                    {0, 1, 2, 4},
+                    true},
+        LayoutCase {"GlslKeywordsAsNames",
+                    "",
+                    "float active; float filter; float2 output; float4 mix;",
+                    "float4(active, filter, output.y, mix.w)",
+                    {0, 1, 3, 7},
+                    false},
+        LayoutCase {"FrameConstants",
+                    "",
+                    "row_major float4x4 wvp; row_major float4x4 world; float4 light;",
+                    "float4(wvp[0].x, world[3].w, light.zw)",
+                    {0, 31, 34, 35},
+                    false}),
     [](const ::testing::TestParamInfo<LayoutCase>& param) { return std::string(param.param.name); });
 
 TEST(ConstantBufferStages, SameBufferNameInTwoStagesGetsTwoBindings)
@@ -111,9 +134,10 @@ TEST(ConstantBufferStages, SameBufferNameInTwoStagesGetsTwoBindings)
     ASSERT_TRUE(gl.Ready()) << SDL_GetError();
     const std::string cbuffer = "cbuffer Shared : register(b0) { float4 value; };\n";
     const hlsl::GlslShader vertex = TranslateOrFail(
-        cbuffer + "struct O { float4 p : SV_Position; float4 v : TEXCOORD0; };\n"
-                  "O VSMain(uint id : SV_VertexID)\n"
-                  "{ O o; o.p = float4(float2((id << 1) & 2, id & 2) * 2.0 - 1.0, 0.0, 1.0); o.v = value; return o; }\n",
+        cbuffer +
+            "struct O { float4 p : SV_Position; float4 v : TEXCOORD0; };\n"
+            "O VSMain(uint id : SV_VertexID)\n"
+            "{ O o; o.p = float4(float2((id << 1) & 2, id & 2) * 2.0 - 1.0, 0.0, 1.0); o.v = value; return o; }\n",
         "VSMain", "vs_4_0");
     const hlsl::GlslShader pixel = TranslateOrFail(
         cbuffer + "float4 PSMain(float4 p : SV_Position, float4 v : TEXCOORD0) : SV_Target { return v + value; }\n",
@@ -133,7 +157,7 @@ TEST(ConstantBufferStages, SameBufferNameInTwoStagesGetsTwoBindings)
     const std::array<float, 4> value = gl.Draw(program);
     glDeleteBuffers(2, buffers);
     glDeleteProgram(program);
-    EXPECT_EQ(value, (std::array<float, 4>{11, 22, 33, 44}));
+    EXPECT_EQ(value, (std::array<float, 4> {11, 22, 33, 44}));
 }
 
 TEST(ConstantBufferStages, UnexpressibleMixedTypesFailAtCompileTime)

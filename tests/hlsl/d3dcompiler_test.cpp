@@ -70,9 +70,9 @@ const char* const kVertexShader = "cbuffer vertexBuffer : register(b0) { float4x
 TEST(D3DCompile, CompilesWithOnlyTheRequiredArguments)
 {
     ID3DBlob* blob = nullptr;
-    ASSERT_EQ(D3DCompile(kVertexShader, std::strlen(kVertexShader), NULL, NULL, NULL, "main", "vs_4_0", 0, 0, &blob,
-                         NULL),
-              S_OK);
+    ASSERT_EQ(
+        D3DCompile(kVertexShader, std::strlen(kVertexShader), NULL, NULL, NULL, "main", "vs_4_0", 0, 0, &blob, NULL),
+        S_OK);
     const hlsl::Bytecode bytecode = Parsed(blob);
     EXPECT_EQ(bytecode.stage, hlsl::Stage::Vertex);
     ASSERT_EQ(bytecode.inputs.size(), 2u);
@@ -82,12 +82,12 @@ TEST(D3DCompile, CompilesWithOnlyTheRequiredArguments)
 
 struct FailingCall {
     const char* name;
-    const char* source;  // null: pSrcData is null with a size of 4
+    const char* source; // null: pSrcData is null with a size of 4
     const char* entry;
     const char* target;
     UINT flags1;
     HRESULT expected;
-    const char* message;  // in the error blob; null: no blob
+    const char* message; // in the error blob; null: no blob
 };
 
 class FailingCompile : public ::testing::TestWithParam<FailingCall> {};
@@ -118,20 +118,21 @@ const char* const kPixelShader = "float4 main(float4 c : COLOR0) : SV_Target { r
 INSTANTIATE_TEST_SUITE_P(
     Calls, FailingCompile,
     ::testing::Values(
-        FailingCall{"NullSource", nullptr, "main", "ps_4_0", 0, E_INVALIDARG, nullptr},
-        FailingCall{"NullTarget", kPixelShader, "main", nullptr, 0, E_INVALIDARG, nullptr},
-        FailingCall{"NullEntryPoint", kPixelShader, nullptr, "ps_4_0", 0, E_INVALIDARG, nullptr},
-        FailingCall{"BothMatrixPackings", kPixelShader, "main", "ps_4_0",
-                    D3DCOMPILE_PACK_MATRIX_ROW_MAJOR | D3DCOMPILE_PACK_MATRIX_COLUMN_MAJOR, E_INVALIDARG, nullptr},
-        FailingCall{"StrictAndBackwardsCompatible", kPixelShader, "main", "ps_4_0",
-                    D3DCOMPILE_ENABLE_STRICTNESS | D3DCOMPILE_ENABLE_BACKWARDS_COMPATIBILITY, E_INVALIDARG, nullptr},
-        FailingCall{"BothFlowControlPreferences", kPixelShader, "main", "ps_4_0",
-                    D3DCOMPILE_AVOID_FLOW_CONTROL | D3DCOMPILE_PREFER_FLOW_CONTROL, E_INVALIDARG, nullptr},
-        FailingCall{"UnknownProfile", kPixelShader, "main", "ps_9_9", 0, E_FAIL, "unknown profile 'ps_9_9'"},
-        FailingCall{"MissingEntryPoint", kPixelShader, "PSMain", "ps_4_0", 0, E_FAIL, "'PSMain' not found"},
-        FailingCall{"SyntaxError", "float4 main( : SV_Target { }", "main", "ps_4_0", 0, E_FAIL, "failing.hlsl:1: error"},
-        FailingCall{"IncludeWithoutHandler", "#include \"a.hlsli\"\n", "main", "ps_4_0", 0, E_FAIL,
-                    "needs an include handler"}),
+        FailingCall {"NullSource", nullptr, "main", "ps_4_0", 0, E_INVALIDARG, nullptr},
+        FailingCall {"NullTarget", kPixelShader, "main", nullptr, 0, E_INVALIDARG, nullptr},
+        FailingCall {"NullEntryPoint", kPixelShader, nullptr, "ps_4_0", 0, E_INVALIDARG, nullptr},
+        FailingCall {"BothMatrixPackings", kPixelShader, "main", "ps_4_0",
+                     D3DCOMPILE_PACK_MATRIX_ROW_MAJOR | D3DCOMPILE_PACK_MATRIX_COLUMN_MAJOR, E_INVALIDARG, nullptr},
+        FailingCall {"StrictAndBackwardsCompatible", kPixelShader, "main", "ps_4_0",
+                     D3DCOMPILE_ENABLE_STRICTNESS | D3DCOMPILE_ENABLE_BACKWARDS_COMPATIBILITY, E_INVALIDARG, nullptr},
+        FailingCall {"BothFlowControlPreferences", kPixelShader, "main", "ps_4_0",
+                     D3DCOMPILE_AVOID_FLOW_CONTROL | D3DCOMPILE_PREFER_FLOW_CONTROL, E_INVALIDARG, nullptr},
+        FailingCall {"UnknownProfile", kPixelShader, "main", "ps_9_9", 0, E_FAIL, "unknown profile 'ps_9_9'"},
+        FailingCall {"MissingEntryPoint", kPixelShader, "PSMain", "ps_4_0", 0, E_FAIL, "'PSMain' not found"},
+        FailingCall {"SyntaxError", "float4 main( : SV_Target { }", "main", "ps_4_0", 0, E_FAIL,
+                     "failing.hlsl:1: error"},
+        FailingCall {"IncludeWithoutHandler", "#include \"a.hlsli\"\n", "main", "ps_4_0", 0, E_FAIL,
+                     "needs an include handler"}),
     [](const ::testing::TestParamInfo<FailingCall>& param) { return std::string(param.param.name); });
 
 const char* const kMatrixShader = "cbuffer C : register(b0) { float4x4 M; };\n"
@@ -248,9 +249,9 @@ TEST(D3DCompileFromFile, CompilesAFileAndNamesWhatItCannotRead)
     EXPECT_EQ(Parsed(code).stage, hlsl::Stage::Pixel);
     code->Release();
 
-    EXPECT_EQ(D3DCompileFromFile(L"tests/hlsl/data/no_such_file.hlsl", NULL, NULL, "main", "ps_5_0", 0, 0, &code,
-                                 &errors),
-              static_cast<HRESULT>(0x80070002));
+    EXPECT_EQ(
+        D3DCompileFromFile(L"tests/hlsl/data/no_such_file.hlsl", NULL, NULL, "main", "ps_5_0", 0, 0, &code, &errors),
+        static_cast<HRESULT>(0x80070002));
     EXPECT_EQ(code, nullptr);
     EXPECT_THAT(BlobText(errors), HasSubstr("no_such_file.hlsl"));
     errors->Release();

@@ -92,7 +92,7 @@ std::array<float, 4> GlHarness::Draw(GLuint program)
     glUseProgram(program);
     glBindVertexArray(mVertexArray);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    std::array<float, 4> pixel{};
+    std::array<float, 4> pixel {};
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_FLOAT, pixel.data());
     return pixel;
 }

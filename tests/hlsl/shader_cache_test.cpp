@@ -106,7 +106,7 @@ TEST_F(ShaderCache, TheSizeCapEvictsTheLeastRecentlyUsed)
     fs::create_directories(mHome / "velmora");
     const fs::path old = mHome / "velmora" / "00000000000000000000000000000000.shader";
     Write(old, "");
-    fs::resize_file(old, 80u << 20);  // sparse: the cap counts the size, not the blocks
+    fs::resize_file(old, 80u << 20); // sparse: the cap counts the size, not the blocks
     fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(1));
 
     ASSERT_TRUE(CompileMain().succeeded);

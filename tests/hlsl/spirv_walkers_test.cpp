@@ -9,9 +9,15 @@
 
 namespace {
 
-uint32_t Op(SpvOp opcode, uint32_t wordCount) { return wordCount << 16 | opcode; }
+uint32_t Op(SpvOp opcode, uint32_t wordCount)
+{
+    return wordCount << 16 | opcode;
+}
 
-std::vector<uint32_t> Header() { return {SpvMagicNumber, 0x10000, 0, 100, 0}; }
+std::vector<uint32_t> Header()
+{
+    return {SpvMagicNumber, 0x10000, 0, 100, 0};
+}
 
 TEST(HlslPacking, StructContainingItselfEnds)
 {
@@ -20,7 +26,7 @@ TEST(HlslPacking, StructContainingItselfEnds)
     words.insert(words.end(), {Op(SpvOpMemberDecorate, 5), 1, 0, SpvDecorationOffset, 4});
     words.insert(words.end(), {Op(SpvOpTypeStruct, 3), 1, 1});
     hlsl::ApplyHlslPacking(words);
-    EXPECT_EQ(words[5 + 3 + 4], 0u);  // the member's offset, laid out once
+    EXPECT_EQ(words[5 + 3 + 4], 0u); // the member's offset, laid out once
 }
 
 TEST(HlslPacking, ArrayOfItselfEnds)

@@ -22,11 +22,12 @@ std::string HullSource(const char* partitioning, const char* topology)
            "P HSMain(InputPatch<P, 3> patch, uint id : SV_OutputControlPointID) { return patch[id]; }\n";
 }
 
-const char* kDomainSource = "struct P { float4 p : POSITION; };\n"
-                            "struct C { float e[3] : SV_TessFactor; float i : SV_InsideTessFactor; };\n"
-                            "[domain(\"tri\")]\n"
-                            "float4 DSMain(C c, float3 uvw : SV_DomainLocation, const OutputPatch<P, 3> patch) : SV_Position\n"
-                            "{ return uvw.x * patch[0].p + uvw.y * patch[1].p + uvw.z * patch[2].p; }\n";
+const char* kDomainSource =
+    "struct P { float4 p : POSITION; };\n"
+    "struct C { float e[3] : SV_TessFactor; float i : SV_InsideTessFactor; };\n"
+    "[domain(\"tri\")]\n"
+    "float4 DSMain(C c, float3 uvw : SV_DomainLocation, const OutputPatch<P, 3> patch) : SV_Position\n"
+    "{ return uvw.x * patch[0].p + uvw.y * patch[1].p + uvw.z * patch[2].p; }\n";
 
 hlsl::Bytecode Compile(const std::string& source, const char* entryPoint, const char* profile)
 {
@@ -62,12 +63,12 @@ TEST_P(DomainTessellation, TakesSpacingAndWindingFromTheHullShader)
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, DomainTessellation,
-    ::testing::Values(TessellationCase{"IntegerClockwiseIsGlCounterClockwise", "integer", "triangle_cw",
-                                       "layout(triangles, ccw, equal_spacing) in;"},
-                      TessellationCase{"FractionalOddCounterClockwiseIsGlClockwise", "fractional_odd",
-                                       "triangle_ccw", "layout(triangles, cw, fractional_odd_spacing) in;"},
-                      TessellationCase{"FractionalEvenPoints", "fractional_even", "point",
-                                       "layout(triangles, point_mode, fractional_even_spacing) in;"}),
+    ::testing::Values(TessellationCase {"IntegerClockwiseIsGlCounterClockwise", "integer", "triangle_cw",
+                                        "layout(triangles, ccw, equal_spacing) in;"},
+                      TessellationCase {"FractionalOddCounterClockwiseIsGlClockwise", "fractional_odd", "triangle_ccw",
+                                        "layout(triangles, cw, fractional_odd_spacing) in;"},
+                      TessellationCase {"FractionalEvenPoints", "fractional_even", "point",
+                                        "layout(triangles, point_mode, fractional_even_spacing) in;"}),
     [](const ::testing::TestParamInfo<TessellationCase>& param) { return std::string(param.param.name); });
 
 TEST(DomainTessellation, RefusesStagesOtherThanDomainAndHull)

@@ -3,4 +3,7 @@
 
 #include <string>
 
-inline std::string HlslTestData(const std::string& name) { return "tests/hlsl/data/" + name; }
+inline std::string HlslTestData(const std::string& name)
+{
+    return "tests/hlsl/data/" + name;
+}

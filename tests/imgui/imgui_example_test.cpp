@@ -36,11 +36,11 @@ const char* const kTitle = "Dear ImGui DirectX11 Example";
 constexpr Rgb kClearColour = {115, 140, 153};
 
 // Places in the first-use layout, in client coordinates.
-constexpr int kCheckboxX = 77;  // the centre of "Demo Window"'s box
+constexpr int kCheckboxX = 77; // the centre of "Demo Window"'s box
 constexpr int kCheckboxY = 113;
-constexpr int kHelloTitleX = 200;  // a point on "Hello, world!"'s title bar, clear of its text
+constexpr int kHelloTitleX = 200; // a point on "Hello, world!"'s title bar, clear of its text
 constexpr int kHelloTitleY = 69;
-constexpr int kSliderX = 177;  // the centre of the "float" slider
+constexpr int kSliderX = 177; // the centre of the "float" slider
 constexpr int kSliderY = 159;
 constexpr int kSliderLeft = 68;
 constexpr int kSliderRight = 287;
@@ -49,7 +49,7 @@ constexpr int kDemoWindowRight = 1199;
 constexpr int kDemoWindowBottom = 699;
 constexpr int kWidgetsHeaderX = 700;
 constexpr int kWidgetsHeaderY = 165;
-constexpr int kBasicNodeY = 185;  // the first node under "Widgets" once it is open
+constexpr int kBasicNodeY = 185; // the first node under "Widgets" once it is open
 // Where "Hello, world!" goes: clear of the demo window.
 constexpr int kDragX = 200;
 constexpr int kDragY = 300;
@@ -144,8 +144,7 @@ std::vector<std::string> ExampleCommand()
     return command;
 }
 
-class ImGuiExampleTest : public ::testing::Test
-{
+class ImGuiExampleTest : public ::testing::Test {
 protected:
     // Starts the example in an empty folder of its own (it reads and writes imgui.ini in its
     // working folder), puts its window at the screen's top-left corner so that all of it is on
@@ -169,8 +168,8 @@ protected:
         if (!first) {
             const std::optional<Picture> seen = Capture(mWindow);
             FAIL() << "no frame showed the checked box and the demo window ("
-                   << (seen ? Keep(*seen, "start") : std::string("no picture")) << "); the example said: "
-                   << mExample->Output();
+                   << (seen ? Keep(*seen, "start") : std::string("no picture"))
+                   << "); the example said: " << mExample->Output();
         }
         mPicture = *first;
     }
@@ -222,17 +221,15 @@ TEST_F(ImGuiExampleTest, RealInputDrivesTheWidgetsAndTheWindowAndClosingEndsWith
     // Hovering the box lights its frame; the box is still checked.
     ASSERT_TRUE(Hover(mWindow, kCheckboxX, kCheckboxY));
     const Rgb frameBefore = mPicture.At(kCheckboxX - 7, kCheckboxY - 7);
-    std::optional<Picture> hovered = SteadyPictureWhere([&](const Picture& picture) {
-        return picture.At(kCheckboxX - 7, kCheckboxY - 7) != frameBefore;
-    });
+    std::optional<Picture> hovered = SteadyPictureWhere(
+        [&](const Picture& picture) { return picture.At(kCheckboxX - 7, kCheckboxY - 7) != frameBefore; });
     ASSERT_TRUE(hovered) << "hovering left the checkbox's frame as it was: " << Keep(mPicture, "hover");
     EXPECT_TRUE(IsChecked(*hovered, kCheckboxX, kCheckboxY));
 
     // A click clears the box, and the demo window it stands for goes.
     ASSERT_TRUE(Click(mWindow, kCheckboxX, kCheckboxY));
-    std::optional<Picture> unchecked = SteadyPictureWhere([](const Picture& picture) {
-        return !IsChecked(picture, kCheckboxX, kCheckboxY);
-    });
+    std::optional<Picture> unchecked = SteadyPictureWhere(
+        [](const Picture& picture) { return !IsChecked(picture, kCheckboxX, kCheckboxY); });
     ASSERT_TRUE(unchecked) << "the click left the box checked: " << Keep(*hovered, "click");
     EXPECT_TRUE(IsClear(unchecked->At(kDemoWindowLeft + 100, kDemoWindowBottom - 100)))
         << "the demo window is still there: " << Keep(*unchecked, "click");
@@ -267,16 +264,14 @@ TEST_F(ImGuiExampleTest, RealInputDrivesTheWidgetsAndTheWindowAndClosingEndsWith
     // The demo window back, its "Widgets" section and "Basic" in it open, three notches of the
     // wheel scroll its contents up.
     ASSERT_TRUE(Click(mWindow, kCheckboxX + kDragX, kCheckboxY + kDragY));
-    std::optional<Picture> opened = SteadyPictureWhere([](const Picture& picture) {
-        return !IsClear(picture.At(kDemoWindowLeft + 100, kDemoWindowBottom - 100));
-    });
+    std::optional<Picture> opened = SteadyPictureWhere(
+        [](const Picture& picture) { return !IsClear(picture.At(kDemoWindowLeft + 100, kDemoWindowBottom - 100)); });
     ASSERT_TRUE(opened) << "the demo window did not come back";
     for (const int headerY : {kWidgetsHeaderY, kBasicNodeY}) {
         const Picture before = *opened;
         ASSERT_TRUE(Click(mWindow, kWidgetsHeaderX, headerY));
-        opened = SteadyPictureWhere([&](const Picture& picture) {
-            return !SameFrom(before, picture, kDemoWindowLeft - 20);
-        });
+        opened = SteadyPictureWhere(
+            [&](const Picture& picture) { return !SameFrom(before, picture, kDemoWindowLeft - 20); });
         ASSERT_TRUE(opened) << "the click at (" << kWidgetsHeaderX << ", " << headerY << ") opened nothing";
     }
     const int listLeft = kDemoWindowLeft + 10;
@@ -296,21 +291,20 @@ TEST_F(ImGuiExampleTest, RealInputDrivesTheWidgetsAndTheWindowAndClosingEndsWith
     // first leaves the list, where it lights the row under it.
     ASSERT_TRUE(Hover(mWindow, kDemoWindowLeft - 30, kDemoWindowBottom));
     const Picture hoveringList = *scrolled;
-    scrolled = SteadyPictureWhere([&](const Picture& picture) {
-        return !SameFrom(hoveringList, picture, kDemoWindowLeft - 20);
-    });
+    scrolled = SteadyPictureWhere(
+        [&](const Picture& picture) { return !SameFrom(hoveringList, picture, kDemoWindowLeft - 20); });
     ASSERT_TRUE(scrolled) << "the list's row stayed lit after the pointer left";
     const int width = 900;
     const int height = 600;
     ASSERT_TRUE(Resize(mWindow, width, height));
-    std::optional<Picture> resized = SteadyPictureWhere([&](const Picture& picture) {
-        return picture.width == width && picture.height == height;
-    });
+    std::optional<Picture> resized = SteadyPictureWhere(
+        [&](const Picture& picture) { return picture.width == width && picture.height == height; });
     ASSERT_TRUE(resized) << "the window did not take the new size";
     for (int y = 0; y < height; y += 7) {
         for (int x = kDemoWindowLeft - 20; x < width; x += 3) {
             ASSERT_EQ(resized->At(x, y), scrolled->At(x, y))
-                << "at (" << x << ", " << y << "): " << Keep(*resized, "resize") << " against " << Keep(*scrolled, "before-resize");
+                << "at (" << x << ", " << y << "): " << Keep(*resized, "resize") << " against "
+                << Keep(*scrolled, "before-resize");
         }
     }
 

@@ -30,7 +30,7 @@ constexpr auto kStepTimeout = 20s;
 constexpr int kOverlayLeft = 10;
 constexpr int kOverlayTop = 10;
 constexpr int kOverlayBottom = 202;
-constexpr int kLightXSliderLeft = 18;    // the light direction's x slider, 0 at start
+constexpr int kLightXSliderLeft = 18; // the light direction's x slider, 0 at start
 constexpr int kLightXSliderRight = 84;
 constexpr int kLightSliderY = 140;
 constexpr int kWireframeBoxX = 27;
@@ -40,8 +40,7 @@ constexpr int kSceneTop = kOverlayBottom + 8;
 
 // What the car shows below the overlay: how many pixels are not the clear colour, their mean
 // column and their summed brightness.
-struct SceneMeasure
-{
+struct SceneMeasure {
     int pixels = 0;
     double centreX = 0.0;
     double brightness = 0.0;
@@ -71,12 +70,11 @@ bool OverlayShown(const Picture& picture)
     return picture.At(kOverlayLeft + 5, kOverlayTop + 5) != kClearColour;
 }
 
-class OverlayTest : public ::testing::Test
-{
+class OverlayTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mDemo = std::make_unique<DemoProcess>(std::vector<std::string>{VELMORA_DEMO_PATH}, ".");
+        mDemo = std::make_unique<DemoProcess>(std::vector<std::string> {VELMORA_DEMO_PATH}, ".");
         ASSERT_TRUE(mDemo->Running()) << "the demo did not start: " << mDemo->Output();
         const std::optional<std::string> window = FindWindowOf(mDemo->Id(), kStartTimeout);
         ASSERT_TRUE(window) << "no window appeared; the demo said: " << mDemo->Output();
@@ -129,9 +127,8 @@ TEST_F(OverlayTest, HiddenAtStartAndF1ShowsAndHidesIt)
     EXPECT_EQ(MeasureScene(*shown).pixels, MeasureScene(mPicture).pixels) << "the overlay changed the scene";
 
     ASSERT_TRUE(PressKey("F1"));
-    const std::optional<Picture> hidden = SteadyPictureWhere([](const Picture& picture) {
-        return !OverlayShown(picture);
-    });
+    const std::optional<Picture> hidden = SteadyPictureWhere(
+        [](const Picture& picture) { return !OverlayShown(picture); });
     ASSERT_TRUE(hidden) << "a second F1 did not hide the overlay";
     EXPECT_EQ(*hidden, mPicture) << "the hidden overlay left something behind";
 }
@@ -143,9 +140,8 @@ TEST_F(OverlayTest, ItsSliderChangesTheLightWithoutTurningTheCamera)
     const SceneMeasure before = MeasureScene(mPicture);
 
     ASSERT_TRUE(Drag(mWindow, kLightXSliderLeft + 2, kLightSliderY, kLightXSliderRight - 2, kLightSliderY));
-    const std::optional<Picture> lit = SteadyPictureWhere([&](const Picture& picture) {
-        return MeasureScene(picture).brightness != before.brightness;
-    });
+    const std::optional<Picture> lit = SteadyPictureWhere(
+        [&](const Picture& picture) { return MeasureScene(picture).brightness != before.brightness; });
     ASSERT_TRUE(lit) << "dragging the light's slider left the car's light as it was";
     const SceneMeasure after = MeasureScene(*lit);
     EXPECT_EQ(after.pixels, before.pixels) << "the camera moved";
@@ -176,9 +172,8 @@ TEST_F(OverlayTest, KeysTypedIntoItsTextFieldDoNotFlyTheCamera)
         HeldKey w("w");
         std::this_thread::sleep_for(500ms);
     }
-    const std::optional<Picture> flown = SteadyPictureWhere([&](const Picture& picture) {
-        return MeasureScene(picture).pixels > pixelsBefore;
-    });
+    const std::optional<Picture> flown = SteadyPictureWhere(
+        [&](const Picture& picture) { return MeasureScene(picture).pixels > pixelsBefore; });
     EXPECT_TRUE(flown) << "with the text field closed, W did not bring the car closer";
 }
 
@@ -189,16 +184,14 @@ TEST_F(OverlayTest, WireframeDrawsTheCarInLinesAndStaysWhenTheOverlayIsHidden)
     const int solidPixels = MeasureScene(mPicture).pixels;
 
     ASSERT_TRUE(Click(mWindow, kWireframeBoxX, kWireframeBoxY));
-    const std::optional<Picture> lines = SteadyPictureWhere([&](const Picture& picture) {
-        return MeasureScene(picture).pixels < solidPixels * 3 / 4;
-    });
+    const std::optional<Picture> lines = SteadyPictureWhere(
+        [&](const Picture& picture) { return MeasureScene(picture).pixels < solidPixels * 3 / 4; });
     ASSERT_TRUE(lines) << "the wireframe box did not change the car's fill";
     EXPECT_GT(MeasureScene(*lines).pixels, solidPixels / 20) << "the lines should still show the car";
 
     ASSERT_TRUE(PressKey("F1"));
-    const std::optional<Picture> hidden = SteadyPictureWhere([](const Picture& picture) {
-        return !OverlayShown(picture);
-    });
+    const std::optional<Picture> hidden = SteadyPictureWhere(
+        [](const Picture& picture) { return !OverlayShown(picture); });
     ASSERT_TRUE(hidden);
     EXPECT_EQ(MeasureScene(*hidden).pixels, MeasureScene(*lines).pixels) << "hiding the overlay undid the wireframe";
 

@@ -34,7 +34,7 @@ TEST(ModelOBJRecords, FreshModelIsEmpty)
 TEST(ModelOBJRecords, IndicesAreContiguousThreePerTriangle)
 {
     ModelOBJ model;
-    model.mIndices = { 0, 1, 2, 2, 1, 3 };
+    model.mIndices = {0, 1, 2, 2, 1, 3};
     model.mTriangleCount = 2;
     ASSERT_EQ(model.GetIndexCount(), 6);
     const int* indices = model.GetIndices();

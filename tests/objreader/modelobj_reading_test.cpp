@@ -9,61 +9,56 @@
 #include <string>
 #include <vector>
 
-namespace
-{
-    const char* const kTriangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
-    const char* const kSquare = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
+namespace {
+const char* const kTriangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+const char* const kSquare = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
 
-    // The position slots each index names, recovered from the stored vertices.
-    std::vector<int> PositionSlotsOfIndices(const ModelOBJ& model)
-    {
-        std::vector<int> slots;
-        for (int index : model.mIndices)
-        {
-            const float* p = model.GetVertex(index).position;
-            for (int slot = 0; slot < model.mPositionCount; ++slot)
-            {
-                if (std::memcmp(p, &model.mPositionData[3 * static_cast<size_t>(slot)], 3 * sizeof(float)) == 0)
-                {
-                    slots.push_back(slot);
-                    break;
-                }
+// The position slots each index names, recovered from the stored vertices.
+std::vector<int> PositionSlotsOfIndices(const ModelOBJ& model)
+{
+    std::vector<int> slots;
+    for (int index : model.mIndices) {
+        const float* p = model.GetVertex(index).position;
+        for (int slot = 0; slot < model.mPositionCount; ++slot) {
+            if (std::memcmp(p, &model.mPositionData[3 * static_cast<size_t>(slot)], 3 * sizeof(float)) == 0) {
+                slots.push_back(slot);
+                break;
             }
         }
-        return slots;
     }
-
-    class Reading : public ::testing::Test
-    {
-    protected:
-        bool Load(std::string_view obj, std::string_view mtl = {}, bool rebuildNormals = false)
-        {
-            const bool loaded = LoadText(model, folder, obj, mtl, rebuildNormals);
-            ExpectInvariants(model);
-            return loaded;
-        }
-        TempFolder folder;
-        ModelOBJ model;
-    };
+    return slots;
 }
+
+class Reading : public ::testing::Test {
+protected:
+    bool Load(std::string_view obj, std::string_view mtl = {}, bool rebuildNormals = false)
+    {
+        const bool loaded = LoadText(model, folder, obj, mtl, rebuildNormals);
+        ExpectInvariants(model);
+        return loaded;
+    }
+    TempFolder folder;
+    ModelOBJ model;
+};
+} // namespace
 
 TEST_F(Reading, QuadBecomesFanAroundFirstCorner)
 {
     ASSERT_TRUE(Load(std::string(kSquare) + "f 1 2 3 4\n"));
     EXPECT_EQ(model.mTriangleCount, 2);
-    EXPECT_EQ(PositionSlotsOfIndices(model), (std::vector<int>{ 0, 1, 2, 0, 2, 3 }));
+    EXPECT_EQ(PositionSlotsOfIndices(model), (std::vector<int> {0, 1, 2, 0, 2, 3}));
 }
 
 TEST_F(Reading, NegativeIndicesCountBackFromLatestElement)
 {
     ASSERT_TRUE(Load("v 9 9 9\n" + std::string(kTriangle) + "f -3 -2 -1\n"));
-    EXPECT_EQ(PositionSlotsOfIndices(model), (std::vector<int>{ 1, 2, 3 }));
+    EXPECT_EQ(PositionSlotsOfIndices(model), (std::vector<int> {1, 2, 3}));
 }
 
 TEST_F(Reading, FurtherCornersMayFollowOnTheNextLine)
 {
     ASSERT_TRUE(Load(std::string(kSquare) + "f 1 2 3\n4\n"));
-    EXPECT_EQ(PositionSlotsOfIndices(model), (std::vector<int>{ 0, 1, 2, 0, 2, 3 }));
+    EXPECT_EQ(PositionSlotsOfIndices(model), (std::vector<int> {0, 1, 2, 0, 2, 3}));
 }
 
 TEST_F(Reading, QuadWithDistinctTexCoordsGivesFourVertices)
@@ -75,12 +70,11 @@ TEST_F(Reading, QuadWithDistinctTexCoordsGivesFourVertices)
 
 TEST_F(Reading, CubeWithOneNormalPerSideGivesTwentyFourVertices)
 {
-    const char* cube =
-        "v 0 0 0\nv 0 0 1\nv 0 1 0\nv 0 1 1\nv 1 0 0\nv 1 0 1\nv 1 1 0\nv 1 1 1\n"
-        "vn 0 0 1\nvn 0 0 -1\nvn 0 1 0\nvn 0 -1 0\nvn 1 0 0\nvn -1 0 0\n"
-        "f 1//2 7//2 5//2\nf 1//2 3//2 7//2\nf 1//6 4//6 3//6\nf 1//6 2//6 4//6\n"
-        "f 3//3 8//3 7//3\nf 3//3 4//3 8//3\nf 5//5 7//5 8//5\nf 5//5 8//5 6//5\n"
-        "f 1//4 5//4 6//4\nf 1//4 6//4 2//4\nf 2//1 6//1 8//1\nf 2//1 8//1 4//1\n";
+    const char* cube = "v 0 0 0\nv 0 0 1\nv 0 1 0\nv 0 1 1\nv 1 0 0\nv 1 0 1\nv 1 1 0\nv 1 1 1\n"
+                       "vn 0 0 1\nvn 0 0 -1\nvn 0 1 0\nvn 0 -1 0\nvn 1 0 0\nvn -1 0 0\n"
+                       "f 1//2 7//2 5//2\nf 1//2 3//2 7//2\nf 1//6 4//6 3//6\nf 1//6 2//6 4//6\n"
+                       "f 3//3 8//3 7//3\nf 3//3 4//3 8//3\nf 5//5 7//5 8//5\nf 5//5 8//5 6//5\n"
+                       "f 1//4 5//4 6//4\nf 1//4 6//4 2//4\nf 2//1 6//1 8//1\nf 2//1 8//1 4//1\n";
     ASSERT_TRUE(Load(cube));
     EXPECT_EQ(model.GetVertexCount(), 24);
     EXPECT_EQ(model.mTriangleCount, 12);
@@ -104,27 +98,25 @@ TEST_F(Reading, VertexLookupListsVerticesOfASlotInOrderOfAddition)
 {
     ASSERT_TRUE(Load(std::string(kTriangle) + "vt 0 0\nvt 1 0\nvt 0 1\nf 1/1 2/2 3/3\nf 1/2 2/3 3/1\nf 1/3 2/1 3/2\n"));
     std::vector<int> onFirstSlot;
-    for (int i = model.mVertexLookup.firstVertex[0]; i != -1; i = model.mVertexLookup.nextVertex[static_cast<size_t>(i)])
+    for (int i = model.mVertexLookup.firstVertex[0]; i != -1;
+         i = model.mVertexLookup.nextVertex[static_cast<size_t>(i)])
         onFirstSlot.push_back(i);
-    EXPECT_EQ(onFirstSlot, (std::vector<int>{ 0, 3, 6 }));
+    EXPECT_EQ(onFirstSlot, (std::vector<int> {0, 3, 6}));
 }
 
 TEST_F(Reading, TexCoordVIsFlipped)
 {
     ASSERT_TRUE(Load("vt 0.25 0.75\n"));
-    EXPECT_EQ(model.mTexCoordData, (std::vector<float>{ 0.25f, 0.25f }));
+    EXPECT_EQ(model.mTexCoordData, (std::vector<float> {0.25f, 0.25f}));
 }
 
-struct FormCase
-{
+struct FormCase {
     const char* face;
     float texCoord[2];
     float normal[3];
 };
 
-class FaceForms : public Reading, public ::testing::WithParamInterface<FormCase>
-{
-};
+class FaceForms : public Reading, public ::testing::WithParamInterface<FormCase> {};
 
 TEST_P(FaceForms, FirstCornerDecidesWhatEveryCornerCarries)
 {
@@ -139,10 +131,10 @@ TEST_P(FaceForms, FirstCornerDecidesWhatEveryCornerCarries)
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, FaceForms,
-                         ::testing::Values(FormCase{ "f 1 2 3\n", { 0, 0 }, { 0, 0, 0 } },
-                                           FormCase{ "f 1/1 2/1 3/1\n", { 0.5f, 0.75f }, { 0, 0, 0 } },
-                                           FormCase{ "f 1//1 2//1 3//1\n", { 0, 0 }, { 0, 0, -1 } },
-                                           FormCase{ "f 1/1/1 2/1/1 3/1/1\n", { 0.5f, 0.75f }, { 0, 0, -1 } }));
+                         ::testing::Values(FormCase {"f 1 2 3\n", {0, 0}, {0, 0, 0}},
+                                           FormCase {"f 1/1 2/1 3/1\n", {0.5f, 0.75f}, {0, 0, 0}},
+                                           FormCase {"f 1//1 2//1 3//1\n", {0, 0}, {0, 0, -1}},
+                                           FormCase {"f 1/1/1 2/1/1 3/1/1\n", {0.5f, 0.75f}, {0, 0, -1}}));
 
 TEST_F(Reading, FileWithoutNormalsGetsComputedNormals)
 {
@@ -169,21 +161,21 @@ TEST_F(Reading, WithoutLibraryEveryTriangleUsesTheDefaultMaterial)
     EXPECT_EQ(model.mMaterials[0].diffuseColor[0], 0.8f);
     EXPECT_EQ(model.mMaterialCount, 0);
     EXPECT_EQ(model.mMaterialIndexByName.at("default"), 0);
-    EXPECT_EQ(model.mTriangleMaterials, (std::vector<int>{ 0, 0 }));
+    EXPECT_EQ(model.mTriangleMaterials, (std::vector<int> {0, 0}));
 }
 
 TEST_F(Reading, SelectionOfUndeclaredMaterialFallsBackToFirst)
 {
     ASSERT_TRUE(Load("mtllib m.mtl\n" + std::string(kTriangle) + "usemtl B\nf 1 2 3\nusemtl Nope\nf 1 2 3\n",
                      "newmtl A\nnewmtl B\n"));
-    EXPECT_EQ(model.mTriangleMaterials, (std::vector<int>{ 1, 0 }));
+    EXPECT_EQ(model.mTriangleMaterials, (std::vector<int> {1, 0}));
 }
 
 TEST_F(Reading, RunsAreSortedByOpacityAndBumpMapsBringTangents)
 {
-    ASSERT_TRUE(Load("mtllib m.mtl\n" + std::string(kTriangle) +
-                         "usemtl Glass\nf 1 2 3\nusemtl Stone\nf 1 2 3\nvt 0 0\n",
-                     "newmtl Glass\nd 0.5\nnewmtl Stone\nmap_bump stone_n.png\n"));
+    ASSERT_TRUE(
+        Load("mtllib m.mtl\n" + std::string(kTriangle) + "usemtl Glass\nf 1 2 3\nusemtl Stone\nf 1 2 3\nvt 0 0\n",
+             "newmtl Glass\nd 0.5\nnewmtl Stone\nmap_bump stone_n.png\n"));
     ASSERT_EQ(model.GetMeshCount(), 2);
     EXPECT_EQ(model.GetMesh(0).material->materialName, "Stone");
     EXPECT_EQ(model.GetMesh(0).firstIndex, 3);
@@ -263,7 +255,8 @@ TEST_F(Reading, ParameterSpaceVertexReadsItsLineOnAsTokens)
 
 TEST_F(Reading, CarriageReturnsAndMissingFinalLineBreakReadAsUsual)
 {
-    ASSERT_TRUE(Load("mtllib m.mtl\r\nv 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\nusemtl B\r\nf 1 2 3", "newmtl A\r\nnewmtl B\r\n"));
+    ASSERT_TRUE(
+        Load("mtllib m.mtl\r\nv 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\nusemtl B\r\nf 1 2 3", "newmtl A\r\nnewmtl B\r\n"));
     EXPECT_EQ(model.mTriangleCount, 1);
     EXPECT_EQ(model.mTriangleMaterials[0], 1);
 }
@@ -296,7 +289,7 @@ TEST_F(Reading, SecondLibraryReplacesTheFirstOnesNames)
                      "newmtl OnlyInA1\nnewmtl OnlyInA2\n"));
     EXPECT_EQ(model.mMaterials.size(), 1u);
     EXPECT_EQ(model.mMaterialIndexByName.count("OnlyInA2"), 0u);
-    EXPECT_EQ(model.mTriangleMaterials, (std::vector<int>{ 0, 0 }));
+    EXPECT_EQ(model.mTriangleMaterials, (std::vector<int> {0, 0}));
 }
 
 TEST_F(Reading, LibraryThatCannotBeOpenedLeavesTheEarlierOne)
@@ -307,16 +300,13 @@ TEST_F(Reading, LibraryThatCannotBeOpenedLeavesTheEarlierOne)
     EXPECT_EQ(model.mTriangleMaterials[0], 1);
 }
 
-struct BadFace
-{
+struct BadFace {
     const char* name;
     const char* faces;
     int triangles;
 };
 
-class BadFaces : public Reading, public ::testing::WithParamInterface<BadFace>
-{
-};
+class BadFaces : public Reading, public ::testing::WithParamInterface<BadFace> {};
 
 // Corners that name nothing stored so far never reach past the data: their triangles are
 // skipped and the rest of the face still reads.
@@ -326,28 +316,28 @@ TEST_P(BadFaces, TrianglesNamingNoStoredElementAreSkipped)
     EXPECT_EQ(model.mTriangleCount, GetParam().triangles);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faces, BadFaces,
-    ::testing::Values(BadFace{ "IndexZero", "f 0 1 2\n", 0 }, BadFace{ "PastTheEnd", "f 1 2 5\n", 0 },
-                      BadFace{ "NegativePastTheStart", "f -5 1 2\n", 0 }, BadFace{ "TwoCorners", "f 1 2\n", 0 },
-                      BadFace{ "NoCorners", "f\n", 0 }, BadFace{ "NoCornersAtEnd", "f", 0 },
-                      BadFace{ "NotANumber", "f a b c\n", 0 },
-                      BadFace{ "BadMiddleCorner", "f 1 2 3 0 4\nf 1 2 3\n", 2 },
-                      BadFace{ "HugeIndexDoesNotWrap", "f 4294967297 2 3\nf 1 2 3\n", 1 },
-                      BadFace{ "MissingTexCoordSlot", "f 1/2 2/1 3/1\n", 0 },
-                      BadFace{ "MissingNormalSlot", "f 1//2 2//1 3//1\n", 0 },
-                      BadFace{ "PartialLaterCorner", "f 1/1/1 2/1/1 3/1\n", 0 },
-                      BadFace{ "ForwardReference", "f 1 2 6\nv 0 0 2\nv 0 0 3\nf 1 2 6\n", 1 },
-                      BadFace{ "FaceHiddenOnANumberLine", "vt 0.5 0.5 f 1 2 3\nf 1 2 3\n", 1 },
-                      BadFace{ "ExtraElementsOnANumberLine", "v 1 2 3 v 4 5 6\nf -1 -2 -3\n", 1 }),
-    [](const ::testing::TestParamInfo<BadFace>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faces, BadFaces,
+                         ::testing::Values(BadFace {"IndexZero", "f 0 1 2\n", 0},
+                                           BadFace {"PastTheEnd", "f 1 2 5\n", 0},
+                                           BadFace {"NegativePastTheStart", "f -5 1 2\n", 0},
+                                           BadFace {"TwoCorners", "f 1 2\n", 0}, BadFace {"NoCorners", "f\n", 0},
+                                           BadFace {"NoCornersAtEnd", "f", 0}, BadFace {"NotANumber", "f a b c\n", 0},
+                                           BadFace {"BadMiddleCorner", "f 1 2 3 0 4\nf 1 2 3\n", 2},
+                                           BadFace {"HugeIndexDoesNotWrap", "f 4294967297 2 3\nf 1 2 3\n", 1},
+                                           BadFace {"MissingTexCoordSlot", "f 1/2 2/1 3/1\n", 0},
+                                           BadFace {"MissingNormalSlot", "f 1//2 2//1 3//1\n", 0},
+                                           BadFace {"PartialLaterCorner", "f 1/1/1 2/1/1 3/1\n", 0},
+                                           BadFace {"ForwardReference", "f 1 2 6\nv 0 0 2\nv 0 0 3\nf 1 2 6\n", 1},
+                                           BadFace {"FaceHiddenOnANumberLine", "vt 0.5 0.5 f 1 2 3\nf 1 2 3\n", 1},
+                                           BadFace {"ExtraElementsOnANumberLine", "v 1 2 3 v 4 5 6\nf -1 -2 -3\n", 1}),
+                         [](const ::testing::TestParamInfo<BadFace>& param) { return std::string(param.param.name); });
 
 TEST_F(Reading, ElementsBeyondTheCountAreNotStored)
 {
     ASSERT_TRUE(Load("v 1 2 3 v 4 5 6\nvn 0 0 1 vn 1 0 0\nvt 1 1 vt 0 0\n"));
-    EXPECT_EQ(model.mPositionData, (std::vector<float>{ 1, 2, 3 }));
-    EXPECT_EQ(model.mNormalData, (std::vector<float>{ 0, 0, 1 }));
-    EXPECT_EQ(model.mTexCoordData, (std::vector<float>{ 1, 0 }));
+    EXPECT_EQ(model.mPositionData, (std::vector<float> {1, 2, 3}));
+    EXPECT_EQ(model.mNormalData, (std::vector<float> {0, 0, 1}));
+    EXPECT_EQ(model.mTexCoordData, (std::vector<float> {1, 0}));
 }
 
 TEST_F(Reading, NulByteEndsATokenLikeACString)
@@ -365,7 +355,8 @@ TEST_F(Reading, ChunkedFileReadsAsTheWholeText)
 {
     std::string text;
     for (int i = 0; i < 40000; ++i)
-        text += "v " + std::to_string(i) + ".5 -" + std::to_string(i % 97) + " 0.125\nvt 0." + std::to_string(i) + " 1\n";
+        text += "v " + std::to_string(i) + ".5 -" + std::to_string(i % 97) + " 0.125\nvt 0." + std::to_string(i) +
+                " 1\n";
     text += "# " + std::string(3 << 20, 'c') + "\n\n\n";
     for (int i = 1; i + 3 <= 40000; i += 3)
         text += "f " + std::to_string(i) + "/" + std::to_string(i) + " " + std::to_string(i + 1) + "/1\n" +
@@ -385,6 +376,8 @@ TEST_F(Reading, ChunkedFileReadsAsTheWholeText)
     EXPECT_EQ(model.mTexCoordData, whole.mTexCoordData);
     EXPECT_EQ(model.mIndices, whole.mIndices);
     ASSERT_EQ(model.mVertices.size(), whole.mVertices.size());
-    EXPECT_EQ(std::memcmp(model.mVertices.data(), whole.mVertices.data(), whole.mVertices.size() * sizeof(ModelOBJ::Vertex)), 0);
+    EXPECT_EQ(
+        std::memcmp(model.mVertices.data(), whole.mVertices.data(), whole.mVertices.size() * sizeof(ModelOBJ::Vertex)),
+        0);
     EXPECT_EQ(model.mTriangleCount, 13334);
 }

@@ -11,71 +11,63 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace {
+const char* const kModelFolders[] = {"/usr/share/assimp/models/OBJ", "/usr/share/assimp/models/invalid"};
+
+std::vector<std::string> RealObjFiles()
 {
-    const char* const kModelFolders[] = { "/usr/share/assimp/models/OBJ", "/usr/share/assimp/models/invalid" };
-
-    std::vector<std::string> RealObjFiles()
-    {
-        std::vector<std::string> files;
-        for (const char* folder : kModelFolders)
-        {
-            std::error_code error;
-            for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-            {
-                if (entry.path().extension() == ".obj")
-                    files.push_back(entry.path().string());
-            }
+    std::vector<std::string> files;
+    for (const char* folder : kModelFolders) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            if (entry.path().extension() == ".obj")
+                files.push_back(entry.path().string());
         }
-        std::sort(files.begin(), files.end());
-        return files;
     }
-
-    // Faces with other than three corners, as tinyobjloader saw them untriangulated.
-    bool HasOnlyTriangles(const std::string& path)
-    {
-        tinyobj::attrib_t attrib;
-        std::vector<tinyobj::shape_t> shapes;
-        std::vector<tinyobj::material_t> materials;
-        std::string warning, error;
-        tinyobj::LoadObj(&attrib, &shapes, &materials, &warning, &error, path.c_str(), nullptr, false);
-        for (const auto& shape : shapes)
-        {
-            for (unsigned char corners : shape.mesh.num_face_vertices)
-            {
-                if (corners != 3)
-                    return false;
-            }
-        }
-        return true;
-    }
-
-    bool AllFinite(const ModelOBJ& model)
-    {
-        for (const auto& vertex : model.mVertices)
-        {
-            const float* f = vertex.position;
-            for (int i = 0; i < 15; ++i)
-            {
-                if (!std::isfinite(f[i]))
-                    return false;
-            }
-        }
-        return true;
-    }
-
-    std::string NameOf(const ::testing::TestParamInfo<std::string>& info)
-    {
-        std::string name = std::filesystem::path(info.param).parent_path().filename().string() + "_" +
-                           std::filesystem::path(info.param).stem().string();
-        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-        return name;
-    }
-
-    class RealModels : public ::testing::TestWithParam<std::string>
-    {
-    };
+    std::sort(files.begin(), files.end());
+    return files;
 }
+
+// Faces with other than three corners, as tinyobjloader saw them untriangulated.
+bool HasOnlyTriangles(const std::string& path)
+{
+    tinyobj::attrib_t attrib;
+    std::vector<tinyobj::shape_t> shapes;
+    std::vector<tinyobj::material_t> materials;
+    std::string warning, error;
+    tinyobj::LoadObj(&attrib, &shapes, &materials, &warning, &error, path.c_str(), nullptr, false);
+    for (const auto& shape : shapes) {
+        for (unsigned char corners : shape.mesh.num_face_vertices) {
+            if (corners != 3)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool AllFinite(const ModelOBJ& model)
+{
+    for (const auto& vertex : model.mVertices) {
+        const float* f = vertex.position;
+        for (int i = 0; i < 15; ++i) {
+            if (!std::isfinite(f[i]))
+                return false;
+        }
+    }
+    return true;
+}
+
+std::string NameOf(const ::testing::TestParamInfo<std::string>& info)
+{
+    std::string name = std::filesystem::path(info.param).parent_path().filename().string() + "_" +
+                       std::filesystem::path(info.param).stem().string();
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+}
+
+class RealModels : public ::testing::TestWithParam<std::string> {};
+} // namespace
 
 TEST(RealModelFiles, AreInstalled)
 {
@@ -84,8 +76,7 @@ TEST(RealModelFiles, AreInstalled)
 
 TEST_P(RealModels, LoadWithInvariantsAndFiniteVertices)
 {
-    for (bool rebuildNormals : { false, true })
-    {
+    for (bool rebuildNormals : {false, true}) {
         ModelOBJ model;
         ASSERT_TRUE(model.LoadFromFile(GetParam().c_str(), rebuildNormals));
         ExpectInvariants(model);
@@ -111,8 +102,7 @@ TEST_P(RealModels, PositionsAgreeWithTinyobjloader)
     for (size_t i = 0; i < attrib.vertices.size(); ++i)
         ASSERT_EQ(model.mPositionData[i], attrib.vertices[i]) << "coordinate " << i;
 
-    if (HasOnlyTriangles(GetParam()))
-    {
+    if (HasOnlyTriangles(GetParam())) {
         size_t triangles = 0;
         for (const auto& shape : shapes)
             triangles += shape.mesh.num_face_vertices.size();

@@ -11,42 +11,103 @@
 #include <string>
 #include <vector>
 
-namespace
-{
-    // Numbers in every form the stream scan accepts, and the near misses around them.
-    const char* const kNumbers[] = {
-        "0", "1", "-1", "+1", "2.", "3.0", "+2.", "-.5", ".5", "1e2", "2.e1", "3.1e2", "1e+2", "3.1+e2",
-        "1e-2", "3.1-e2", "1E2", "1e10", "1e50", "-1e50", "1e-50", "1e-40", "0.1", "3.4028235e38",
-        "1.17549435e-38", "123456789012345678901234567890", "0.000000000000000000000000000000000000000000001",
-        "1e", "1e+", "1.5e", "1.5ex", "inf", "-inf", "INF", "infinity", "Infinityx", "infx", "nan", "-nan",
-        "NaN", "nan(123)", "0x1p3", "0x1.8p1", "-0x10", "0x.8", "0x1p", "00012", "-0", "1,5", "1/2/3",
-        "12//7", "99999999999", "-2147483649", "2147483648", "4294967297",
-        // failures
-        "x", "-x", "+", "-", ".", "-.", ". 5", "- 5", "in", "i", "n", "na", "newmtl", "0x", "0xg", "/1", "",
-    };
+namespace {
+// Numbers in every form the stream scan accepts, and the near misses around them.
+const char* const kNumbers[] = {
+    "0",
+    "1",
+    "-1",
+    "+1",
+    "2.",
+    "3.0",
+    "+2.",
+    "-.5",
+    ".5",
+    "1e2",
+    "2.e1",
+    "3.1e2",
+    "1e+2",
+    "3.1+e2",
+    "1e-2",
+    "3.1-e2",
+    "1E2",
+    "1e10",
+    "1e50",
+    "-1e50",
+    "1e-50",
+    "1e-40",
+    "0.1",
+    "3.4028235e38",
+    "1.17549435e-38",
+    "123456789012345678901234567890",
+    "0.000000000000000000000000000000000000000000001",
+    "1e",
+    "1e+",
+    "1.5e",
+    "1.5ex",
+    "inf",
+    "-inf",
+    "INF",
+    "infinity",
+    "Infinityx",
+    "infx",
+    "nan",
+    "-nan",
+    "NaN",
+    "nan(123)",
+    "0x1p3",
+    "0x1.8p1",
+    "-0x10",
+    "0x.8",
+    "0x1p",
+    "00012",
+    "-0",
+    "1,5",
+    "1/2/3",
+    "12//7",
+    "99999999999",
+    "-2147483649",
+    "2147483648",
+    "4294967297",
+    // failures
+    "x",
+    "-x",
+    "+",
+    "-",
+    ".",
+    "-.",
+    ". 5",
+    "- 5",
+    "in",
+    "i",
+    "n",
+    "na",
+    "newmtl",
+    "0x",
+    "0xg",
+    "/1",
+    "",
+};
 
-    bool SameFloat(float a, float b)
-    {
-        return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
-    }
-}
-
-namespace
+bool SameFloat(float a, float b)
 {
-    // Each number alone (the general scan), and padded so that the eight-byte shortcuts apply.
-    std::vector<std::string> Framings(const std::string& number)
-    {
-        return { number, number + std::string(24, ' '), " " + number + " /" + std::string(24, 'x'),
-                 "\t" + number + "\n" + std::string(24, '9') };
-    }
+    return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
 }
+} // namespace
+
+namespace {
+// Each number alone (the general scan), and padded so that the eight-byte shortcuts apply.
+std::vector<std::string> Framings(const std::string& number)
+{
+    return {number, number + std::string(24, ' '), " " + number + " /" + std::string(24, 'x'),
+            "\t" + number + "\n" + std::string(24, '9')};
+}
+} // namespace
 
 TEST(OBJScanner, FloatsReadAsTheStreamScanReadsThem)
 {
-    for (const char* bare : kNumbers)
-    {
-        for (const std::string& framed : Framings(bare))
-        {
+    for (const char* bare : kNumbers) {
+        for (const std::string& framed : Framings(bare)) {
             const char* number = framed.c_str();
             float expected = 0.0f;
             int consumed = 0;
@@ -55,15 +116,13 @@ TEST(OBJScanner, FloatsReadAsTheStreamScanReadsThem)
             OBJScanner text(framed);
             float actual = 0.0f;
             ASSERT_EQ(text.ScanFloat(actual), scanned) << number;
-            if (!scanned)
-            {
+            if (!scanned) {
                 // Nothing is consumed: the text is read again as the next token.
                 std::string_view token;
                 std::string_view expectedToken;
                 OBJScanner reference(framed);
                 reference.ReadToken(expectedToken);
-                if (text.ReadToken(token))
-                {
+                if (text.ReadToken(token)) {
                     EXPECT_EQ(token, expectedToken) << number;
                 }
                 continue;
@@ -83,8 +142,7 @@ TEST(OBJScanner, FloatsReadAsTheStreamScanReadsThem)
 TEST(OBJScanner, RandomDecimalsRoundAsTheCConversion)
 {
     std::mt19937_64 random(20261221);
-    for (int i = 0; i < 200000; ++i)
-    {
+    for (int i = 0; i < 200000; ++i) {
         const int integerDigits = static_cast<int>(random() % 10);
         const int fractionDigits = static_cast<int>(random() % 13);
         std::string number = (random() & 1) ? "-" : "";
@@ -96,8 +154,7 @@ TEST(OBJScanner, RandomDecimalsRoundAsTheCConversion)
             number += static_cast<char>('0' + random() % 10);
 
         const float expected = std::strtof(number.c_str(), nullptr);
-        for (const std::string& framed : { number, " " + number + std::string(24, ' ') })
-        {
+        for (const std::string& framed : {number, " " + number + std::string(24, ' ')}) {
             OBJScanner text(framed);
             float actual = 0.0f;
             ASSERT_TRUE(text.ScanFloat(actual)) << framed;
@@ -108,10 +165,8 @@ TEST(OBJScanner, RandomDecimalsRoundAsTheCConversion)
 
 TEST(OBJScanner, IntegersReadAsTheStreamScanReadsThemWithinRange)
 {
-    for (const char* bare : kNumbers)
-    {
-        for (const std::string& framed : Framings(bare))
-        {
+    for (const char* bare : kNumbers) {
+        for (const std::string& framed : Framings(bare)) {
             const char* number = framed.c_str();
             int expected = 0;
             int consumed = 0;
@@ -129,8 +184,7 @@ TEST(OBJScanner, IntegersReadAsTheStreamScanReadsThemWithinRange)
             constexpr long long limit = 1LL << 62;
             const long long exact = std::clamp(std::strtoll(number, nullptr, 10), -limit, limit);
             EXPECT_EQ(actual, exact) << number;
-            if (exact >= -2147483648LL && exact <= 2147483647LL)
-            {
+            if (exact >= -2147483648LL && exact <= 2147483647LL) {
                 EXPECT_EQ(actual, expected) << number;
             }
             std::string_view rest, skippedRest, expectedRest;
@@ -147,13 +201,11 @@ TEST(OBJScanner, IntegersReadAsTheStreamScanReadsThemWithinRange)
 TEST(OBJScanner, PlainIndexTripleReadsAsThreeIntegerScans)
 {
     std::mt19937_64 random(3);
-    const char* const pieces[] = { "/", "/", "//", " ", "-", "x", "\n", "0" };
+    const char* const pieces[] = {"/", "/", "//", " ", "-", "x", "\n", "0"};
     int accepted = 0;
-    for (int i = 0; i < 100000; ++i)
-    {
+    for (int i = 0; i < 100000; ++i) {
         std::string corner = (random() & 1) ? " " : "";
-        for (int part = 0; part < 4; ++part)
-        {
+        for (int part = 0; part < 4; ++part) {
             const int digits = static_cast<int>(random() % 11);
             for (int d = 0; d < digits; ++d)
                 corner += static_cast<char>('0' + random() % 10);
@@ -163,8 +215,7 @@ TEST(OBJScanner, PlainIndexTripleReadsAsThreeIntegerScans)
 
         OBJScanner shortcut(corner);
         long long values[3] = {};
-        if (!shortcut.ScanPlainIndexTriple(values))
-        {
+        if (!shortcut.ScanPlainIndexTriple(values)) {
             std::string_view untouched;
             ASSERT_TRUE(shortcut.ReadToken(untouched));
             OBJScanner reference(corner);

@@ -8,7 +8,7 @@
 
 TempFolder::TempFolder()
 {
-    static std::atomic<int> serial{ 0 };
+    static std::atomic<int> serial {0};
     mPath = std::filesystem::temp_directory_path() /
             ("velmora-objreader-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
     std::filesystem::create_directories(mPath);
@@ -44,25 +44,21 @@ void ExpectInvariants(const ModelOBJ& model)
     EXPECT_EQ(model.mTexCoordData.size(), 2u * static_cast<size_t>(model.mTexCoordCount));
     EXPECT_EQ(model.mNormalData.size(), 3u * static_cast<size_t>(model.mNormalCount));
     ASSERT_FALSE(model.mMaterials.empty());
-    for (int material : model.mTriangleMaterials)
-    {
+    for (int material : model.mTriangleMaterials) {
         EXPECT_GE(material, 0);
         EXPECT_LT(material, static_cast<int>(model.mMaterials.size()));
     }
-    for (int index : model.mIndices)
-    {
+    for (int index : model.mIndices) {
         EXPECT_GE(index, 0);
         EXPECT_LT(index, model.GetVertexCount());
     }
-    for (const auto& [name, index] : model.mMaterialIndexByName)
-    {
+    for (const auto& [name, index] : model.mMaterialIndexByName) {
         ASSERT_GE(index, 0) << name;
         ASSERT_LT(index, static_cast<int>(model.mMaterials.size())) << name;
         EXPECT_EQ(model.mMaterials[static_cast<size_t>(index)].materialName, name);
     }
     int meshTriangles = 0;
-    for (int i = 0; i < model.GetMeshCount(); ++i)
-    {
+    for (int i = 0; i < model.GetMeshCount(); ++i) {
         const ModelOBJ::Mesh& mesh = model.GetMesh(i);
         meshTriangles += mesh.numTriangles;
         EXPECT_GE(mesh.material, model.mMaterials.data());

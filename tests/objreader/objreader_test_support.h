@@ -8,8 +8,7 @@
 #include <string_view>
 
 // A private folder under the system's temporary folder, removed with its contents.
-class TempFolder
-{
+class TempFolder {
 public:
     TempFolder();
     ~TempFolder();

@@ -23,24 +23,27 @@ TEST_P(AutomaticAnswer, PrintsTheBoxToStderrAndDeclines)
     const int answer = MessageBoxW(nullptr, L"Text \u2713\nsecond line", L"Caption", GetParam().type | MB_ICONERROR);
     const std::string printed = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(answer, GetParam().answer);
-    EXPECT_EQ(printed, std::string("[MessageBoxW] Caption\nText \xE2\x9C\x93\nsecond line\n[MessageBoxW] answered ") + GetParam().label +
-                           " without a dialog\n");
+    EXPECT_EQ(printed, std::string("[MessageBoxW] Caption\nText \xE2\x9C\x93\nsecond line\n[MessageBoxW] answered ") +
+                           GetParam().label + " without a dialog\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(ButtonSets, AutomaticAnswer,
-                         ::testing::Values(AutomaticCase{MB_YESNO, IDNO, "No"}, AutomaticCase{MB_YESNOCANCEL, IDNO, "No"},
-                                           AutomaticCase{MB_OKCANCEL, IDCANCEL, "Cancel"}, AutomaticCase{MB_OK, IDOK, "OK"}));
+                         ::testing::Values(AutomaticCase {MB_YESNO, IDNO, "No"},
+                                           AutomaticCase {MB_YESNOCANCEL, IDNO, "No"},
+                                           AutomaticCase {MB_OKCANCEL, IDCANCEL, "Cancel"},
+                                           AutomaticCase {MB_OK, IDOK, "OK"}));
 
 TEST(MessageBox, ANullCaptionIsShownAsError)
 {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(MessageBoxW(nullptr, L"RegisterClass FAILED", nullptr, MB_OK), IDOK);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[MessageBoxW] Error\nRegisterClass FAILED\n[MessageBoxW] answered OK without a dialog\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "[MessageBoxW] Error\nRegisterClass FAILED\n[MessageBoxW] answered OK without a dialog\n");
 }
 
 TEST(MessageBox, TheAnswererReplacesTheDialogAndSeesTheRequest)
 {
-    win32::MessageBoxRequest seen{};
+    win32::MessageBoxRequest seen {};
     win32::SetMessageBoxAnswerer([&](const win32::MessageBoxRequest& request) {
         seen = request;
         return IDYES;
@@ -62,7 +65,8 @@ TEST(MessageBox, AnUnsupportedButtonSetFailsWithAReason)
     const UINT abortRetryIgnore = 2;
     EXPECT_EQ(MessageBoxW(nullptr, L"x", L"y", abortRetryIgnore), 0);
     win32::SetDebugOutputSink({});
-    EXPECT_EQ(debugOutput, "MessageBoxW: button set 2 is not supported; MB_OK, MB_OKCANCEL, MB_YESNOCANCEL and MB_YESNO are\n");
+    EXPECT_EQ(debugOutput,
+              "MessageBoxW: button set 2 is not supported; MB_OK, MB_OKCANCEL, MB_YESNOCANCEL and MB_YESNO are\n");
 }
 
 TEST(DebugOutput, GoesToStderrAsUtf8)
@@ -72,7 +76,8 @@ TEST(DebugOutput, GoesToStderrAsUtf8)
     OutputDebugStringA("narrow\n");
     OutputDebugStringW(nullptr);
     OutputDebugStringA(nullptr);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Gr\xC3\xBC\xC3\x9F" "e \xE2\x9C\x93 \xF0\x9F\x9A\x80\nnarrow\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Gr\xC3\xBC\xC3\x9F"
+                                                        "e \xE2\x9C\x93 \xF0\x9F\x9A\x80\nnarrow\n");
 }
 
 TEST(DebugOutput, GoesToTheSinkWhileOneIsSet)

@@ -12,7 +12,6 @@
 #include <string>
 #include <thread>
 
-
 namespace {
 
 // Presses a key in the dialog titled caption once it shows, from a background shell: SDL
@@ -26,15 +25,24 @@ public:
     {
         std::remove(mResultFile.c_str());
         // SDL names its dialog only through _NET_WM_NAME, which wmctrl reads and xdotool's search does not.
-        const std::string script =
-            "for i in $(seq 100); do"
-            "  id=$(wmctrl -l | grep ' " + caption + "$' | cut -d' ' -f1 | head -n1); [ -n \"$id\" ] && break; sleep 0.1;"
-            " done;"
-            " if [ -z \"$id\" ]; then echo notfound > " + mResultFile + "; exit; fi;"
-            " if xdotool windowactivate --sync $id key --clearmodifiers " + key + "; then echo pressed > " + mResultFile + ";"
-            " else echo failed > " + mResultFile + "; fi;"
-            " for i in $(seq 50); do wmctrl -l | grep -q ' " + caption + "$' || exit; sleep 0.1; done;"
-            " wmctrl -i -c $id";
+        const std::string script = "for i in $(seq 100); do"
+                                   "  id=$(wmctrl -l | grep ' " +
+                                   caption +
+                                   "$' | cut -d' ' -f1 | head -n1); [ -n \"$id\" ] && break; sleep 0.1;"
+                                   " done;"
+                                   " if [ -z \"$id\" ]; then echo notfound > " +
+                                   mResultFile +
+                                   "; exit; fi;"
+                                   " if xdotool windowactivate --sync $id key --clearmodifiers " +
+                                   key + "; then echo pressed > " + mResultFile +
+                                   ";"
+                                   " else echo failed > " +
+                                   mResultFile +
+                                   "; fi;"
+                                   " for i in $(seq 50); do wmctrl -l | grep -q ' " +
+                                   caption +
+                                   "$' || exit; sleep 0.1; done;"
+                                   " wmctrl -i -c $id";
         std::system(("sh -c \"" + Escaped(script) + "\" >/dev/null 2>&1 &").c_str());
     }
 
@@ -84,23 +92,25 @@ protected:
 TEST_P(RealDialog, ReturnsTheButtonPressed)
 {
     const DialogAnswerer answerer("Velmora dialog test", GetParam().key);
-    const int answer = MessageBoxW(nullptr, L"Do you want to debug the application?", L"Velmora dialog test", GetParam().type);
+    const int answer = MessageBoxW(nullptr, L"Do you want to debug the application?", L"Velmora dialog test",
+                                   GetParam().type);
     EXPECT_EQ(answerer.Result(), "pressed");
     EXPECT_EQ(answer, GetParam().answer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, RealDialog,
-                         ::testing::Values(DialogCase{MB_YESNO | MB_ICONERROR, "Return", IDYES},
-                                           DialogCase{MB_YESNO | MB_ICONERROR | MB_DEFBUTTON2, "Return", IDNO},
-                                           DialogCase{MB_OKCANCEL, "Escape", IDCANCEL},
-                                           DialogCase{MB_OK | MB_ICONINFORMATION, "Return", IDOK}));
+                         ::testing::Values(DialogCase {MB_YESNO | MB_ICONERROR, "Return", IDYES},
+                                           DialogCase {MB_YESNO | MB_ICONERROR | MB_DEFBUTTON2, "Return", IDNO},
+                                           DialogCase {MB_OKCANCEL, "Escape", IDCANCEL},
+                                           DialogCase {MB_OK | MB_ICONINFORMATION, "Return", IDOK}));
 
 TEST(PrintedMessageBox, IsAskedForByTheEnvironmentEvenWithADisplay)
 {
     setenv("VELMORA_MESSAGE_BOX", "print", 1);
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(MessageBoxW(nullptr, L"No dialog", L"Velmora print test", MB_YESNO | MB_ICONERROR), IDNO);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[MessageBoxW] Velmora print test\nNo dialog\n[MessageBoxW] answered No without a dialog\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "[MessageBoxW] Velmora print test\nNo dialog\n[MessageBoxW] answered No without a dialog\n");
     unsetenv("VELMORA_MESSAGE_BOX");
 }
 

@@ -13,7 +13,8 @@ std::vector<ReceivedMessage> TestWindowLog::Only(std::initializer_list<UINT> kin
 {
     std::vector<ReceivedMessage> selected;
     for (size_t i = 0; i < messages.size(); ++i) {
-        if (std::find(kinds.begin(), kinds.end(), messages[i].message) != kinds.end() && (!receiver || receivers[i] == receiver))
+        if (std::find(kinds.begin(), kinds.end(), messages[i].message) != kinds.end() &&
+            (!receiver || receivers[i] == receiver))
             selected.push_back(messages[i]);
     }
     return selected;
@@ -47,9 +48,7 @@ LRESULT CALLBACK RecordingProcedure(HWND window, UINT message, WPARAM wParam, LP
             return DefWindowProcW(window, message, wParam, lParam);
         reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {200, 200};
         return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
     case WM_LBUTTONDOWN:
         if (gLog.captureOnPress && (wParam & MK_LBUTTON))
             SetCapture(window);
@@ -60,19 +59,18 @@ LRESULT CALLBACK RecordingProcedure(HWND window, UINT message, WPARAM wParam, LP
         return 0;
     case WM_MOUSEMOVE:
         if (gLog.trackMouseLeave) {
-            TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, window, 0};
+            TRACKMOUSEEVENT track {sizeof(track), TME_LEAVE, window, 0};
             TrackMouseEvent(&track);
         }
         return 0;
-    default:
-        return DefWindowProcW(window, message, wParam, lParam);
+    default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
 const wchar_t* TestClassName()
 {
     static const bool registered = [] {
-        WNDCLASSW windowClass{};
+        WNDCLASSW windowClass {};
         windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
         windowClass.lpfnWndProc = RecordingProcedure;
         windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
@@ -88,7 +86,7 @@ const wchar_t* TestClassName()
 
 HWND CreateTestWindow(const wchar_t* title, int width, int height, LPVOID parameter)
 {
-    RECT outer{0, 0, width, height};
+    RECT outer {0, 0, width, height};
     AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, FALSE);
     return CreateWindowExW(0, TestClassName(), title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                            outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, nullptr, parameter);
@@ -96,7 +94,7 @@ HWND CreateTestWindow(const wchar_t* title, int width, int height, LPVOID parame
 
 void PumpMessages()
 {
-    MSG message{};
+    MSG message {};
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
             ++gQuitMessages;

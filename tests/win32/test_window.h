@@ -18,13 +18,13 @@ struct ReceivedMessage {
 
 struct TestWindowLog {
     std::vector<ReceivedMessage> messages;
-    std::vector<HWND> receivers;             // the window of each message
-    std::vector<MINMAXINFO> minMaxDefaults;  // as each WM_GETMINMAXINFO arrived
+    std::vector<HWND> receivers; // the window of each message
+    std::vector<MINMAXINFO> minMaxDefaults; // as each WM_GETMINMAXINFO arrived
     LPVOID createParameter = nullptr;
     bool created = false;
     LRESULT createResult = 0;
     bool captureOnPress = true;
-    bool trackMouseLeave = false;  // asks TrackMouseEvent for WM_MOUSELEAVE at each motion
+    bool trackMouseLeave = false; // asks TrackMouseEvent for WM_MOUSELEAVE at each motion
 
     // The received messages of these kinds, in order; of one window's only, if given.
     std::vector<ReceivedMessage> Only(std::initializer_list<UINT> kinds, HWND receiver = nullptr) const;

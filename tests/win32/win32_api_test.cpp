@@ -101,9 +101,10 @@ TEST_P(Libraries, OnlyTheControllerLibraryIsHere)
         return;
     }
     using GetStateFunction = DWORD(WINAPI*)(DWORD, XINPUT_STATE*);
-    const auto getState = reinterpret_cast<GetStateFunction>(reinterpret_cast<void (*)()>(GetProcAddress(module, "XInputGetState")));
+    const auto getState = reinterpret_cast<GetStateFunction>(
+        reinterpret_cast<void (*)()>(GetProcAddress(module, "XInputGetState")));
     ASSERT_NE(getState, nullptr);
-    XINPUT_STATE state{};
+    XINPUT_STATE state {};
     EXPECT_EQ(getState(0, &state), static_cast<DWORD>(ERROR_DEVICE_NOT_CONNECTED));
     EXPECT_EQ(GetProcAddress(module, "DirectInput8Create"), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
@@ -111,10 +112,10 @@ TEST_P(Libraries, OnlyTheControllerLibraryIsHere)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, Libraries,
-                         ::testing::Values(LibraryCase{"xinput1_4.dll", true}, LibraryCase{"XInput1_3.DLL", true},
-                                           LibraryCase{"C:\\Windows\\System32\\xinput9_1_0.dll", true},
-                                           LibraryCase{"shcore.dll", false}, LibraryCase{"user32.dll", false},
-                                           LibraryCase{"d3d9.dll", false}));
+                         ::testing::Values(LibraryCase {"xinput1_4.dll", true}, LibraryCase {"XInput1_3.DLL", true},
+                                           LibraryCase {"C:\\Windows\\System32\\xinput9_1_0.dll", true},
+                                           LibraryCase {"shcore.dll", false}, LibraryCase {"user32.dll", false},
+                                           LibraryCase {"d3d9.dll", false}));
 
 TEST(Win32Modules, TheProgramIsItsOwnModule)
 {
@@ -126,12 +127,13 @@ TEST(Win32Modules, TheProgramIsItsOwnModule)
 
 TEST(Win32XInput, NoPadIsNotConnectedAndBadUsersAreRefused)
 {
-    XINPUT_STATE state{};
-    XINPUT_CAPABILITIES capabilities{};
-    XINPUT_VIBRATION vibration{};
+    XINPUT_STATE state {};
+    XINPUT_CAPABILITIES capabilities {};
+    XINPUT_VIBRATION vibration {};
     for (DWORD user = 0; user < XUSER_MAX_COUNT; ++user) {
         EXPECT_EQ(XInputGetState(user, &state), static_cast<DWORD>(ERROR_DEVICE_NOT_CONNECTED));
-        EXPECT_EQ(XInputGetCapabilities(user, XINPUT_FLAG_GAMEPAD, &capabilities), static_cast<DWORD>(ERROR_DEVICE_NOT_CONNECTED));
+        EXPECT_EQ(XInputGetCapabilities(user, XINPUT_FLAG_GAMEPAD, &capabilities),
+                  static_cast<DWORD>(ERROR_DEVICE_NOT_CONNECTED));
         EXPECT_EQ(XInputSetState(user, &vibration), static_cast<DWORD>(ERROR_DEVICE_NOT_CONNECTED));
     }
     EXPECT_EQ(XInputGetState(XUSER_MAX_COUNT, &state), static_cast<DWORD>(ERROR_BAD_ARGUMENTS));
@@ -155,7 +157,8 @@ TEST(Win32Kernel, TickCountsMoveOnTogether)
     Sleep(20);
     const ULONGLONG after = GetTickCount64();
     EXPECT_GE(after - before, 20u);
-    EXPECT_EQ(static_cast<DWORD>(after), static_cast<DWORD>(GetTickCount64()) - (static_cast<DWORD>(GetTickCount64()) - static_cast<DWORD>(after)));
+    EXPECT_EQ(static_cast<DWORD>(after), static_cast<DWORD>(GetTickCount64()) -
+                                             (static_cast<DWORD>(GetTickCount64()) - static_cast<DWORD>(after)));
     EXPECT_LE(static_cast<DWORD>(GetTickCount() - static_cast<DWORD>(after)), 1000u);
 }
 
@@ -180,23 +183,27 @@ protected:
         if (window)
             DestroyWindow(window);
         MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {}
     }
     HWND window = nullptr;
 };
 
 TEST_F(Win32Window, AnAWindowTakesAndGivesUtf8)
 {
-    WNDCLASSEXA windowClass{};
+    WNDCLASSEXA windowClass {};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = AnsiProcedure;
     windowClass.lpszClassName = "Velmora A class";
     ASSERT_NE(RegisterClassExA(&windowClass), 0);
-    window = CreateWindowA("Velmora A class", "Gr\xC3\xBC\xC3\x9F" "e", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
-                           nullptr, nullptr);
+    window = CreateWindowA("Velmora A class",
+                           "Gr\xC3\xBC\xC3\x9F"
+                           "e",
+                           WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(gAnsiTitles, (std::vector<std::string>{"Gr\xC3\xBC\xC3\x9F" "e", "Gr\xC3\xBC\xC3\x9F" "e"}));
+    EXPECT_EQ(gAnsiTitles, (std::vector<std::string> {"Gr\xC3\xBC\xC3\x9F"
+                                                      "e",
+                                                      "Gr\xC3\xBC\xC3\x9F"
+                                                      "e"}));
     wchar_t wide[16] = {};
     EXPECT_EQ(GetWindowTextW(window, wide, 16), 5);
     EXPECT_STREQ(wide, L"Gr\u00FC\u00DFe");
@@ -223,7 +230,7 @@ UINT gTimerCalls = 0;
 LRESULT CALLBACK QueueProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_USER + 1 || message == WM_USER + 2 || message == WM_TIMER || message == WM_PAINT)
-        gDispatched.push_back(MSG{window, message, wParam, lParam, 0, {}});
+        gDispatched.push_back(MSG {window, message, wParam, lParam, 0, {}});
     if (message == WM_USER + 2)
         return 42;
     return DefWindowProcW(window, message, wParam, lParam);
@@ -236,14 +243,15 @@ void CALLBACK CountTimer(HWND, UINT, UINT_PTR, DWORD)
 
 TEST_F(Win32Window, TheQueuePostsSendsWaitsTimesAndPaints)
 {
-    WNDCLASSEXW windowClass{};
+    WNDCLASSEXW windowClass {};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = QueueProcedure;
     windowClass.lpszClassName = L"Velmora queue class";
     static const ATOM atom = RegisterClassExW(&windowClass);
     ASSERT_NE(atom, 0);
     // A class can be named by its atom.
-    window = CreateWindowW(MAKEINTRESOURCEW(atom), L"queue", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    window = CreateWindowW(MAKEINTRESOURCEW(atom), L"queue", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
+                           nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
@@ -251,7 +259,7 @@ TEST_F(Win32Window, TheQueuePostsSendsWaitsTimesAndPaints)
 
     EXPECT_EQ(SendMessage(window, WM_USER + 2, 1, 2), 42);
     ASSERT_TRUE(PostMessage(window, WM_USER + 1, 3, 4));
-    MSG message{};
+    MSG message {};
     ASSERT_EQ(GetMessage(&message, nullptr, 0, 0), TRUE);
     EXPECT_EQ(message.message, static_cast<UINT>(WM_USER + 1));
     EXPECT_EQ(message.wParam, 3u);
@@ -302,12 +310,13 @@ LRESULT CALLBACK Subclassing(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 TEST_F(Win32Window, WindowDataHoldsUserDataStylesAndAReplacedProcedure)
 {
-    WNDCLASSEXW windowClass{};
+    WNDCLASSEXW windowClass {};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = QueueProcedure;
     windowClass.lpszClassName = L"Velmora data class";
     RegisterClassExW(&windowClass);
-    window = CreateWindowW(L"Velmora data class", L"data", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    window = CreateWindowW(L"Velmora data class", L"data", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
+                           nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     int owner = 0;
     EXPECT_EQ(SetWindowLongPtr(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&owner)), 0);
@@ -319,7 +328,8 @@ TEST_F(Win32Window, WindowDataHoldsUserDataStylesAndAReplacedProcedure)
     EXPECT_FALSE(IsIconic(window));
     EXPECT_FALSE(IsChild(window, window));
 
-    gOriginal = reinterpret_cast<WNDPROC>(SetWindowLongPtr(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Subclassing)));
+    gOriginal = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Subclassing)));
     EXPECT_EQ(gOriginal, QueueProcedure);
     EXPECT_EQ(SendMessage(window, WM_USER + 2, 0, 0), 7);
     EXPECT_EQ(SendMessage(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"renamed")), TRUE);
@@ -333,19 +343,19 @@ TEST_F(Win32Window, WindowDataHoldsUserDataStylesAndAReplacedProcedure)
 
 TEST_F(Win32Window, PlacementAndScreenCoordinatesAgree)
 {
-    WNDCLASSEXW windowClass{};
+    WNDCLASSEXW windowClass {};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = QueueProcedure;
     windowClass.lpszClassName = L"Velmora placement class";
     RegisterClassExW(&windowClass);
-    window = CreateWindowW(L"Velmora placement class", L"placed", WS_OVERLAPPEDWINDOW, 40, 30, 416, 339, nullptr, nullptr,
-                           nullptr, nullptr);
+    window = CreateWindowW(L"Velmora placement class", L"placed", WS_OVERLAPPEDWINDOW, 40, 30, 416, 339, nullptr,
+                           nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
-    RECT outer{};
+    RECT outer {};
     ASSERT_TRUE(GetWindowRect(window, &outer));
     EXPECT_EQ(outer.right - outer.left, 416);
     EXPECT_EQ(outer.bottom - outer.top, 339);
-    POINT corner{0, 0};
+    POINT corner {0, 0};
     ASSERT_TRUE(ClientToScreen(window, &corner));
     EXPECT_EQ(corner.x, outer.left + 8);
     EXPECT_EQ(corner.y, outer.top + 31);
@@ -354,13 +364,14 @@ TEST_F(Win32Window, PlacementAndScreenCoordinatesAgree)
     EXPECT_EQ(corner.y, 0);
 
     ASSERT_TRUE(MoveWindow(window, 60, 50, 516, 439, TRUE));
-    RECT client{};
+    RECT client {};
     GetClientRect(window, &client);
     EXPECT_EQ(client.right, 500);
     EXPECT_EQ(client.bottom, 400);
 
-    EXPECT_EQ(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), MonitorFromWindow(nullptr, MONITOR_DEFAULTTOPRIMARY));
-    MONITORINFO monitor{};
+    EXPECT_EQ(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST),
+              MonitorFromWindow(nullptr, MONITOR_DEFAULTTOPRIMARY));
+    MONITORINFO monitor {};
     monitor.cbSize = sizeof(monitor);
     ASSERT_TRUE(GetMonitorInfo(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor));
     EXPECT_EQ(monitor.dwFlags, static_cast<DWORD>(MONITORINFOF_PRIMARY));

@@ -57,7 +57,8 @@ protected:
     void MoveMouseTo(int clientX, int clientY)
     {
         const POINT origin = ClientOrigin(window);
-        RunCommand("xdotool mousemove " + std::to_string(origin.x + clientX) + " " + std::to_string(origin.y + clientY));
+        RunCommand("xdotool mousemove " + std::to_string(origin.x + clientX) + " " +
+                   std::to_string(origin.y + clientY));
     }
 
     HWND window = nullptr;
@@ -101,17 +102,16 @@ TEST_P(RealKeys, ArriveAsVirtualKeysThatAreDownWhileHeld)
     EXPECT_GE(GetKeyState(key.virtualKey), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(CommonKeys, RealKeys,
-                         ::testing::Values(KeyCase{"w", 'W', 0x11, false}, KeyCase{"a", 'A', 0x1E, false},
-                                           KeyCase{"s", 'S', 0x1F, false}, KeyCase{"d", 'D', 0x20, false},
-                                           KeyCase{"z", 'Z', 0x2C, false}, KeyCase{"0", '0', 0x0B, false},
-                                           KeyCase{"9", '9', 0x0A, false}, KeyCase{"Escape", VK_ESCAPE, 0x01, false},
-                                           KeyCase{"space", VK_SPACE, 0x39, false}, KeyCase{"Return", VK_RETURN, 0x1C, false},
-                                           KeyCase{"KP_Enter", VK_RETURN, 0x1C, true}, KeyCase{"Left", VK_LEFT, 0x4B, true},
-                                           KeyCase{"Down", VK_DOWN, 0x50, true}, KeyCase{"Delete", VK_DELETE, 0x53, true},
-                                           KeyCase{"F1", VK_F1, 0x3B, false}, KeyCase{"Shift_L", VK_SHIFT, 0x2A, false},
-                                           KeyCase{"Shift_R", VK_SHIFT, 0x36, false},
-                                           KeyCase{"Control_R", VK_CONTROL, 0x1D, true}));
+INSTANTIATE_TEST_SUITE_P(
+    CommonKeys, RealKeys,
+    ::testing::Values(KeyCase {"w", 'W', 0x11, false}, KeyCase {"a", 'A', 0x1E, false}, KeyCase {"s", 'S', 0x1F, false},
+                      KeyCase {"d", 'D', 0x20, false}, KeyCase {"z", 'Z', 0x2C, false}, KeyCase {"0", '0', 0x0B, false},
+                      KeyCase {"9", '9', 0x0A, false}, KeyCase {"Escape", VK_ESCAPE, 0x01, false},
+                      KeyCase {"space", VK_SPACE, 0x39, false}, KeyCase {"Return", VK_RETURN, 0x1C, false},
+                      KeyCase {"KP_Enter", VK_RETURN, 0x1C, true}, KeyCase {"Left", VK_LEFT, 0x4B, true},
+                      KeyCase {"Down", VK_DOWN, 0x50, true}, KeyCase {"Delete", VK_DELETE, 0x53, true},
+                      KeyCase {"F1", VK_F1, 0x3B, false}, KeyCase {"Shift_L", VK_SHIFT, 0x2A, false},
+                      KeyCase {"Shift_R", VK_SHIFT, 0x36, false}, KeyCase {"Control_R", VK_CONTROL, 0x1D, true}));
 
 // The system keys as Windows sends them: Alt alone opens the menu, Alt with a key is a system
 // key with its character and the context bit, and Alt comes up as a plain key after it.
@@ -120,29 +120,30 @@ TEST_F(RealWindow, AltAndF10AreSystemKeys)
     RunCommand("xdotool keydown Alt_L");
     RunCommand("xdotool keyup Alt_L");
     ASSERT_TRUE(PumpUntil([&] { return gLog.Count(WM_SYSCOMMAND) == 1; }));
-    const LPARAM altDown = 1 | (0x38 << 16) | (LPARAM{1} << 29);
+    const LPARAM altDown = 1 | (0x38 << 16) | (LPARAM {1} << 29);
     EXPECT_EQ(gLog.Only({WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCOMMAND}),
-              (std::vector<ReceivedMessage>{{WM_SYSKEYDOWN, VK_MENU, altDown},
-                                            {WM_SYSKEYUP, VK_MENU, 1 | (0x38 << 16) | (LPARAM{3} << 30)},
-                                            {WM_SYSCOMMAND, SC_KEYMENU, 0}}));
+              (std::vector<ReceivedMessage> {{WM_SYSKEYDOWN, VK_MENU, altDown},
+                                             {WM_SYSKEYUP, VK_MENU, 1 | (0x38 << 16) | (LPARAM {3} << 30)},
+                                             {WM_SYSCOMMAND, SC_KEYMENU, 0}}));
 
     gLog.ClearMessages();
     RunCommand("xdotool keydown Alt_L key x keyup Alt_L");
     ASSERT_TRUE(PumpUntil([&] { return gLog.Count(WM_KEYUP) == 1; }));
-    EXPECT_EQ(gLog.Only({WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCHAR, WM_SYSCOMMAND}),
-              (std::vector<ReceivedMessage>{{WM_SYSKEYDOWN, VK_MENU, altDown},
-                                            {WM_SYSKEYDOWN, 'X', 1 | (0x2D << 16) | (LPARAM{1} << 29)},
-                                            {WM_SYSCHAR, 'x', 1 | (0x2D << 16) | (LPARAM{1} << 29)},
-                                            {WM_SYSCOMMAND, SC_KEYMENU, 'x'},
-                                            {WM_SYSKEYUP, 'X', 1 | (0x2D << 16) | (LPARAM{1} << 29) | (LPARAM{3} << 30)},
-                                            {WM_KEYUP, VK_MENU, 1 | (0x38 << 16) | (LPARAM{3} << 30)}}));
+    EXPECT_EQ(
+        gLog.Only({WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCHAR, WM_SYSCOMMAND}),
+        (std::vector<ReceivedMessage> {{WM_SYSKEYDOWN, VK_MENU, altDown},
+                                       {WM_SYSKEYDOWN, 'X', 1 | (0x2D << 16) | (LPARAM {1} << 29)},
+                                       {WM_SYSCHAR, 'x', 1 | (0x2D << 16) | (LPARAM {1} << 29)},
+                                       {WM_SYSCOMMAND, SC_KEYMENU, 'x'},
+                                       {WM_SYSKEYUP, 'X', 1 | (0x2D << 16) | (LPARAM {1} << 29) | (LPARAM {3} << 30)},
+                                       {WM_KEYUP, VK_MENU, 1 | (0x38 << 16) | (LPARAM {3} << 30)}}));
 
     gLog.ClearMessages();
     RunCommand("xdotool key F10");
     ASSERT_TRUE(PumpUntil([&] { return gLog.Count(WM_SYSCOMMAND) == 1; }));
     EXPECT_EQ(gLog.Only({WM_SYSKEYDOWN, WM_SYSKEYUP}),
-              (std::vector<ReceivedMessage>{{WM_SYSKEYDOWN, VK_F10, 1 | (0x44 << 16)},
-                                            {WM_SYSKEYUP, VK_F10, 1 | (0x44 << 16) | (LPARAM{3} << 30)}}));
+              (std::vector<ReceivedMessage> {{WM_SYSKEYDOWN, VK_F10, 1 | (0x44 << 16)},
+                                             {WM_SYSKEYUP, VK_F10, 1 | (0x44 << 16) | (LPARAM {3} << 30)}}));
 }
 
 TEST_F(RealWindow, TranslatedKeysTypeTheirCharacters)
@@ -165,7 +166,7 @@ TEST_F(RealWindow, BothWheelsTurnByNotches)
     std::vector<int> deltas;
     for (const ReceivedMessage& wheel : gLog.Only({WM_MOUSEWHEEL, WM_MOUSEHWHEEL}))
         deltas.push_back(GET_WHEEL_DELTA_WPARAM(wheel.wParam));
-    EXPECT_EQ(deltas, (std::vector<int>{WHEEL_DELTA, -WHEEL_DELTA, -WHEEL_DELTA, WHEEL_DELTA}));
+    EXPECT_EQ(deltas, (std::vector<int> {WHEEL_DELTA, -WHEEL_DELTA, -WHEEL_DELTA, WHEEL_DELTA}));
     // Wheel messages carry the pointer's screen position.
     const POINT origin = ClientOrigin(window);
     const ReceivedMessage wheel = gLog.Only({WM_MOUSEWHEEL}).front();
@@ -179,10 +180,10 @@ TEST_F(RealWindow, ExtraButtonsAreXButtons)
     RunCommand("xdotool click 8 click 9");
     ASSERT_TRUE(PumpUntil([&] { return gLog.Count(WM_XBUTTONUP) == 2; }));
     EXPECT_EQ(gLog.Only({WM_XBUTTONDOWN, WM_XBUTTONUP}),
-              (std::vector<ReceivedMessage>{{WM_XBUTTONDOWN, MAKEWPARAM(MK_XBUTTON1, XBUTTON1), MAKELPARAM(300, 200)},
-                                            {WM_XBUTTONUP, MAKEWPARAM(0, XBUTTON1), MAKELPARAM(300, 200)},
-                                            {WM_XBUTTONDOWN, MAKEWPARAM(MK_XBUTTON2, XBUTTON2), MAKELPARAM(300, 200)},
-                                            {WM_XBUTTONUP, MAKEWPARAM(0, XBUTTON2), MAKELPARAM(300, 200)}}));
+              (std::vector<ReceivedMessage> {{WM_XBUTTONDOWN, MAKEWPARAM(MK_XBUTTON1, XBUTTON1), MAKELPARAM(300, 200)},
+                                             {WM_XBUTTONUP, MAKEWPARAM(0, XBUTTON1), MAKELPARAM(300, 200)},
+                                             {WM_XBUTTONDOWN, MAKEWPARAM(MK_XBUTTON2, XBUTTON2), MAKELPARAM(300, 200)},
+                                             {WM_XBUTTONUP, MAKEWPARAM(0, XBUTTON2), MAKELPARAM(300, 200)}}));
 }
 
 TEST_F(RealWindow, ADoubleClickOnADoubleClickClassComesAsDblClk)
@@ -194,7 +195,7 @@ TEST_F(RealWindow, ADoubleClickOnADoubleClickClassComesAsDblClk)
     std::vector<UINT> kinds;
     for (const ReceivedMessage& button : gLog.Only({WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK}))
         kinds.push_back(button.message);
-    EXPECT_EQ(kinds, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
+    EXPECT_EQ(kinds, (std::vector<UINT> {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
 }
 
 TEST_F(RealWindow, MouseMessagesAskForTheCursorAndALeaveIsToldWhenTracked)
@@ -204,7 +205,7 @@ TEST_F(RealWindow, MouseMessagesAskForTheCursorAndALeaveIsToldWhenTracked)
     ASSERT_TRUE(PumpUntil([&] { return gLog.Count(WM_MOUSEMOVE) >= 1; }));
     EXPECT_EQ(gLog.Only({WM_NCHITTEST, WM_SETCURSOR, WM_MOUSEMOVE}).front().message, static_cast<UINT>(WM_NCHITTEST));
     EXPECT_EQ(gLog.Only({WM_SETCURSOR}).front(),
-              (ReceivedMessage{WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)}));
+              (ReceivedMessage {WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)}));
     EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_ARROW));
     RunCommand("xdotool mousemove 5 5");
     EXPECT_TRUE(PumpUntil([&] { return gLog.Count(WM_MOUSELEAVE) == 1; }));
@@ -220,17 +221,20 @@ TEST_F(RealWindow, AnotherProgramTakesActivationAndFocusAndGivesThemBack)
     ASSERT_TRUE(PumpUntil([&] { return Deactivated(window); }));
     PumpUntil([&] { return gLog.Count(WM_KILLFOCUS) == 1; });
     EXPECT_EQ(gLog.Only({WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP, WM_KILLFOCUS}),
-              (std::vector<ReceivedMessage>{{WM_NCACTIVATE, FALSE, 0}, {WM_ACTIVATE, WA_INACTIVE, 0}, {WM_ACTIVATEAPP, FALSE, 0},
-                                            {WM_KILLFOCUS, 0, 0}}));
+              (std::vector<ReceivedMessage> {{WM_NCACTIVATE, FALSE, 0},
+                                             {WM_ACTIVATE, WA_INACTIVE, 0},
+                                             {WM_ACTIVATEAPP, FALSE, 0},
+                                             {WM_KILLFOCUS, 0, 0}}));
     EXPECT_EQ(GetForegroundWindow(), nullptr);
     EXPECT_EQ(GetFocus(), nullptr);
 
     gLog.ClearMessages();
     RunCommand("wmctrl -i -a " + xWindow);
     ASSERT_TRUE(PumpUntil([&] { return gLog.Count(WM_SETFOCUS) == 1; }));
-    EXPECT_EQ(gLog.Only({WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP, WM_SETFOCUS}),
-              (std::vector<ReceivedMessage>{{WM_ACTIVATEAPP, TRUE, 0}, {WM_NCACTIVATE, TRUE, 0}, {WM_ACTIVATE, WA_ACTIVE, 0},
-                                            {WM_SETFOCUS, 0, 0}}));
+    EXPECT_EQ(
+        gLog.Only({WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP, WM_SETFOCUS}),
+        (std::vector<ReceivedMessage> {
+            {WM_ACTIVATEAPP, TRUE, 0}, {WM_NCACTIVATE, TRUE, 0}, {WM_ACTIVATE, WA_ACTIVE, 0}, {WM_SETFOCUS, 0, 0}}));
     EXPECT_EQ(GetFocus(), window);
     kill(otherPid, SIGTERM);
     pclose(other);
@@ -275,7 +279,7 @@ TEST_F(RealWindow, CapturedDragBeyondTheEdgesKeepsReportingSignedPositions)
 
     RunCommand("xdotool mouseup 1");
     ASSERT_TRUE(PumpUntil([&] { return gLog.Count(WM_LBUTTONUP) == 1; }));
-    EXPECT_EQ(gLog.Only({WM_CAPTURECHANGED}), (std::vector<ReceivedMessage>{{WM_CAPTURECHANGED, 0, 0}}));
+    EXPECT_EQ(gLog.Only({WM_CAPTURECHANGED}), (std::vector<ReceivedMessage> {{WM_CAPTURECHANGED, 0, 0}}));
     const ReceivedMessage release = gLog.Only({WM_LBUTTONUP}).front();
     EXPECT_EQ(release.wParam & MK_LBUTTON, 0u);
     EXPECT_EQ(PositionOf(release.lParam).x, 900);
@@ -307,9 +311,10 @@ TEST_F(RealWindow, MinimiseAndRestoreReportZeroThenTheRealSize)
     RunCommand("xdotool windowminimize --sync " + xWindow);
     ASSERT_TRUE(PumpUntil([&] { return !Sizes().empty() && Deactivated(window); }));
     // As on Windows: the size first, then the deactivation of a window now minimised.
-    EXPECT_EQ(gLog.Only({WM_SIZE, WM_ACTIVATE}, window),
-              (std::vector<ReceivedMessage>{{WM_SIZE, SIZE_MINIMIZED, 0}, {WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 1), 0}}));
-    RECT client{};
+    EXPECT_EQ(
+        gLog.Only({WM_SIZE, WM_ACTIVATE}, window),
+        (std::vector<ReceivedMessage> {{WM_SIZE, SIZE_MINIMIZED, 0}, {WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 1), 0}}));
+    RECT client {};
     GetClientRect(window, &client);
     EXPECT_EQ(client.right, 0);
     EXPECT_EQ(client.bottom, 0);
@@ -317,20 +322,23 @@ TEST_F(RealWindow, MinimiseAndRestoreReportZeroThenTheRealSize)
     gLog.ClearMessages();
     RunCommand("wmctrl -i -a " + xWindow);
     ASSERT_TRUE(PumpUntil([&] { return Sizes().size() == 1 && Activated(window); }));
-    EXPECT_EQ(Sizes(), (std::vector<ReceivedMessage>{{WM_SIZE, SIZE_RESTORED, (600 << 16) | 800}}));
+    EXPECT_EQ(Sizes(), (std::vector<ReceivedMessage> {{WM_SIZE, SIZE_RESTORED, (600 << 16) | 800}}));
     // The window hears that it is active and no longer minimised only after its restored size;
     // an activation that comes earlier says that it is still minimised.
     const auto& messages = gLog.messages;
-    const auto restored = std::find_if(messages.begin(), messages.end(), [](const ReceivedMessage& m) { return m.message == WM_SIZE; });
+    const auto restored = std::find_if(messages.begin(), messages.end(),
+                                       [](const ReceivedMessage& m) { return m.message == WM_SIZE; });
     for (auto m = messages.begin(); m != restored; ++m) {
         if (m->message == WM_ACTIVATE && LOWORD(m->wParam) != WA_INACTIVE) {
             EXPECT_EQ(HIWORD(m->wParam), 1u);
         }
     }
-    EXPECT_TRUE(std::any_of(restored, messages.end(), [](const ReceivedMessage& m) { return m.message == WM_ACTIVATE && m.wParam == WA_ACTIVE; }));
+    EXPECT_TRUE(std::any_of(restored, messages.end(), [](const ReceivedMessage& m) {
+        return m.message == WM_ACTIVATE && m.wParam == WA_ACTIVE;
+    }));
     // The window manager's restore comes as the frame's system command, then WM_QUERYOPEN.
     EXPECT_EQ(gLog.Only({WM_SYSCOMMAND, WM_QUERYOPEN}),
-              (std::vector<ReceivedMessage>{{WM_SYSCOMMAND, SC_RESTORE, 0}, {WM_QUERYOPEN, 0, 0}}));
+              (std::vector<ReceivedMessage> {{WM_SYSCOMMAND, SC_RESTORE, 0}, {WM_QUERYOPEN, 0, 0}}));
 }
 
 TEST_F(RealWindow, MaximiseAndRestoreReportOneSizeEach)
@@ -339,36 +347,38 @@ TEST_F(RealWindow, MaximiseAndRestoreReportOneSizeEach)
     ASSERT_TRUE(PumpUntil([&] { return !Sizes().empty() && Sizes().back().wParam == SIZE_MAXIMIZED; }));
     PumpUntil([] { return false; }, std::chrono::milliseconds(300));
     ASSERT_EQ(Sizes().size(), 1u);
-    RECT client{};
+    RECT client {};
     GetClientRect(window, &client);
     EXPECT_GT(client.right, 800);
     EXPECT_GT(client.bottom, 600);
     EXPECT_EQ(Sizes().front().lParam, MAKELPARAM(client.right, client.bottom));
-    EXPECT_EQ(gLog.messages.front(), (ReceivedMessage{WM_SYSCOMMAND, SC_MAXIMIZE, 0}));
+    EXPECT_EQ(gLog.messages.front(), (ReceivedMessage {WM_SYSCOMMAND, SC_MAXIMIZE, 0}));
     EXPECT_EQ(gLog.messages[1].message, static_cast<UINT>(WM_GETMINMAXINFO));
     EXPECT_TRUE(IsZoomed(window));
 
     RunCommand("wmctrl -i -r " + xWindow + " -b remove,maximized_vert,maximized_horz");
     ASSERT_TRUE(PumpUntil([&] { return Sizes().size() == 2; }));
     PumpUntil([] { return false; }, std::chrono::milliseconds(300));
-    EXPECT_EQ(Sizes(), (std::vector<ReceivedMessage>{{WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(client.right, client.bottom)},
-                                                     {WM_SIZE, SIZE_RESTORED, (600 << 16) | 800}}));
+    EXPECT_EQ(Sizes(),
+              (std::vector<ReceivedMessage> {{WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(client.right, client.bottom)},
+                                             {WM_SIZE, SIZE_RESTORED, (600 << 16) | 800}}));
 }
 
 TEST_F(RealWindow, ResizeFromOutsideReportsTheNewSizeAndHonoursTheMinimum)
 {
     RunCommand("xdotool windowsize " + xWindow + " 640 480");
     ASSERT_TRUE(PumpUntil([&] { return !Sizes().empty(); }));
-    EXPECT_EQ(Sizes(), (std::vector<ReceivedMessage>{{WM_SIZE, SIZE_RESTORED, (480 << 16) | 640}}));
+    EXPECT_EQ(Sizes(), (std::vector<ReceivedMessage> {{WM_SIZE, SIZE_RESTORED, (480 << 16) | 640}}));
     // The size change as Windows tells it: the limits are asked while the position changes.
     std::vector<UINT> kinds;
-    for (const ReceivedMessage& received : gLog.Only({WM_WINDOWPOSCHANGING, WM_GETMINMAXINFO, WM_WINDOWPOSCHANGED, WM_SIZE}))
+    for (const ReceivedMessage& received :
+         gLog.Only({WM_WINDOWPOSCHANGING, WM_GETMINMAXINFO, WM_WINDOWPOSCHANGED, WM_SIZE}))
         kinds.push_back(received.message);
-    EXPECT_EQ(kinds, (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_GETMINMAXINFO, WM_WINDOWPOSCHANGED, WM_SIZE}));
+    EXPECT_EQ(kinds, (std::vector<UINT> {WM_WINDOWPOSCHANGING, WM_GETMINMAXINFO, WM_WINDOWPOSCHANGED, WM_SIZE}));
 
     RunCommand("xdotool windowsize " + xWindow + " 50 50");
     ASSERT_TRUE(PumpUntil([&] { return Sizes().size() == 2; }));
-    EXPECT_EQ(Sizes().back(), (ReceivedMessage{WM_SIZE, SIZE_RESTORED, (161 << 16) | 184}));
+    EXPECT_EQ(Sizes().back(), (ReceivedMessage {WM_SIZE, SIZE_RESTORED, (161 << 16) | 184}));
 }
 
 TEST_F(RealWindow, CloseButtonClosesDestroysAndQuitsWithZero)
@@ -377,7 +387,8 @@ TEST_F(RealWindow, CloseButtonClosesDestroysAndQuitsWithZero)
     ASSERT_TRUE(PumpUntil([&] { return gQuitMessages == 1; }));
     EXPECT_EQ(gLastQuitCode, 0u);
     EXPECT_EQ(gLog.Only({WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY, WM_NCDESTROY}),
-              (std::vector<ReceivedMessage>{{WM_SYSCOMMAND, SC_CLOSE, 0}, {WM_CLOSE, 0, 0}, {WM_DESTROY, 0, 0}, {WM_NCDESTROY, 0, 0}}));
+              (std::vector<ReceivedMessage> {
+                  {WM_SYSCOMMAND, SC_CLOSE, 0}, {WM_CLOSE, 0, 0}, {WM_DESTROY, 0, 0}, {WM_NCDESTROY, 0, 0}}));
     EXPECT_EQ(win32::SdlWindowOf(window), nullptr);
 }
 

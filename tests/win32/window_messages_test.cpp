@@ -20,7 +20,7 @@ TEST_F(WindowMessages, CreationSendsGetMinMaxInfoNcCreateNcCalcSizeThenCreateWit
 {
     int application = 0;
     ASSERT_NE(Create(L"Velmora", 800, 600, &application), nullptr);
-    EXPECT_EQ(Kinds(gLog.messages), (std::vector<UINT>{WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE}));
+    EXPECT_EQ(Kinds(gLog.messages), (std::vector<UINT> {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE}));
     EXPECT_EQ(gLog.createParameter, &application);
     ASSERT_EQ(gLog.minMaxDefaults.size(), 1u);
     EXPECT_EQ(gLog.minMaxDefaults[0].ptMinTrackSize.x, 136);
@@ -33,17 +33,17 @@ TEST_F(WindowMessages, FirstShowActivatesInsideThePositionChangeThenTellsSizeAnd
     gLog.ClearMessages();
     EXPECT_FALSE(ShowWindow(window, SW_SHOW));
     EXPECT_EQ(Kinds(gLog.messages),
-              (std::vector<UINT>{WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS,
-                                 WM_ERASEBKGND, WM_WINDOWPOSCHANGED, WM_SIZE, WM_MOVE}));
-    EXPECT_EQ(gLog.Only({WM_SIZE}), (std::vector<ReceivedMessage>{{WM_SIZE, SIZE_RESTORED, (600 << 16) | 800}}));
+              (std::vector<UINT> {WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE,
+                                  WM_SETFOCUS, WM_ERASEBKGND, WM_WINDOWPOSCHANGED, WM_SIZE, WM_MOVE}));
+    EXPECT_EQ(gLog.Only({WM_SIZE}), (std::vector<ReceivedMessage> {{WM_SIZE, SIZE_RESTORED, (600 << 16) | 800}}));
     EXPECT_EQ(GetActiveWindow(), window);
     EXPECT_EQ(GetFocus(), window);
 
     // UpdateWindow paints the invalid window at once; then nothing is left to paint.
     gLog.ClearMessages();
     EXPECT_TRUE(UpdateWindow(window));
-    EXPECT_EQ(Kinds(gLog.messages), (std::vector<UINT>{WM_PAINT}));
-    MSG message{};
+    EXPECT_EQ(Kinds(gLog.messages), (std::vector<UINT> {WM_PAINT}));
+    MSG message {};
     EXPECT_FALSE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE));
 
     EXPECT_TRUE(ShowWindow(window, SW_SHOW));
@@ -56,8 +56,8 @@ TEST_F(WindowMessages, MinimumTrackingSizeAnsweredAtASizeChangeReachesTheRealWin
     ShowWindow(window, SW_SHOW);
     gLog.ClearMessages();
     ASSERT_TRUE(SetWindowPos(window, nullptr, 0, 0, 700, 500, SWP_NOMOVE | SWP_NOZORDER));
-    EXPECT_EQ(Kinds(gLog.messages), (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_GETMINMAXINFO, WM_NCCALCSIZE,
-                                                       WM_WINDOWPOSCHANGED, WM_SIZE}));
+    EXPECT_EQ(Kinds(gLog.messages), (std::vector<UINT> {WM_WINDOWPOSCHANGING, WM_GETMINMAXINFO, WM_NCCALCSIZE,
+                                                        WM_WINDOWPOSCHANGED, WM_SIZE}));
     int width = 0;
     int height = 0;
     SDL_GetWindowMinimumSize(win32::SdlWindowOf(window), &width, &height);
@@ -76,7 +76,7 @@ class AdjustedClientArea : public WindowTest, public ::testing::WithParamInterfa
 TEST_P(AdjustedClientArea, IsTheSizeAskedFor)
 {
     const HWND window = Create(L"Velmora", GetParam().width, GetParam().height);
-    RECT client{};
+    RECT client {};
     ASSERT_TRUE(GetClientRect(window, &client));
     EXPECT_EQ(client.left, 0);
     EXPECT_EQ(client.top, 0);
@@ -84,7 +84,8 @@ TEST_P(AdjustedClientArea, IsTheSizeAskedFor)
     EXPECT_EQ(client.bottom, GetParam().height);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, AdjustedClientArea, ::testing::Values(ClientSize{800, 600}, ClientSize{640, 480}, ClientSize{200, 150}));
+INSTANTIATE_TEST_SUITE_P(Sizes, AdjustedClientArea,
+                         ::testing::Values(ClientSize {800, 600}, ClientSize {640, 480}, ClientSize {200, 150}));
 
 struct FrameCase {
     DWORD style;
@@ -96,7 +97,7 @@ class AdjustWindowRectFrames : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(AdjustWindowRectFrames, AddTheFrameOfTheStyle)
 {
-    RECT rect{0, 0, 800, 600};
+    RECT rect {0, 0, 800, 600};
     ASSERT_TRUE(AdjustWindowRect(&rect, GetParam().style, GetParam().menu));
     const RECT& expected = GetParam().expected;
     EXPECT_EQ(rect.left, expected.left);
@@ -106,16 +107,17 @@ TEST_P(AdjustWindowRectFrames, AddTheFrameOfTheStyle)
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, AdjustWindowRectFrames,
-                         ::testing::Values(FrameCase{WS_OVERLAPPEDWINDOW, FALSE, {-8, -31, 808, 608}},
-                                           FrameCase{WS_OVERLAPPEDWINDOW, TRUE, {-8, -51, 808, 608}},
-                                           FrameCase{WS_CAPTION | WS_SYSMENU, FALSE, {-3, -26, 803, 603}},
-                                           FrameCase{WS_BORDER, FALSE, {-1, -1, 801, 601}},
-                                           FrameCase{0, FALSE, {0, 0, 800, 600}}));
+                         ::testing::Values(FrameCase {WS_OVERLAPPEDWINDOW, FALSE, {-8, -31, 808, 608}},
+                                           FrameCase {WS_OVERLAPPEDWINDOW, TRUE, {-8, -51, 808, 608}},
+                                           FrameCase {WS_CAPTION | WS_SYSMENU, FALSE, {-3, -26, 803, 603}},
+                                           FrameCase {WS_BORDER, FALSE, {-1, -1, 801, 601}},
+                                           FrameCase {0, FALSE, {0, 0, 800, 600}}));
 
 TEST_F(WindowMessages, TitleReachesTheRealWindowAsUtf8)
 {
     const HWND window = Create(L"Velmora \u2014 \u00DCn\u00EFcode");
-    EXPECT_STREQ(SDL_GetWindowTitle(win32::SdlWindowOf(window)), "Velmora \xE2\x80\x94 \xC3\x9Cn\xC3\xAF" "code");
+    EXPECT_STREQ(SDL_GetWindowTitle(win32::SdlWindowOf(window)), "Velmora \xE2\x80\x94 \xC3\x9Cn\xC3\xAF"
+                                                                 "code");
 }
 
 TEST_F(WindowMessages, WindowsAreOpenGLWindows)
@@ -131,12 +133,13 @@ TEST_F(WindowMessages, DefaultCloseDestroysTheWindowAndTheQuitMessageFollows)
     gLog.ClearMessages();
     EXPECT_EQ(DefWindowProcW(window, WM_CLOSE, 0, 0), 0);
     // Hidden, deactivated, then destroyed, as Windows tells it.
-    EXPECT_EQ(Kinds(gLog.messages), (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_NCACTIVATE, WM_ACTIVATE,
-                                                       WM_ACTIVATEAPP, WM_KILLFOCUS, WM_DESTROY, WM_NCDESTROY}));
+    EXPECT_EQ(Kinds(gLog.messages),
+              (std::vector<UINT> {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP,
+                                  WM_KILLFOCUS, WM_DESTROY, WM_NCDESTROY}));
     EXPECT_EQ(win32::SdlWindowOf(window), nullptr);
     EXPECT_FALSE(DestroyWindow(window));
 
-    MSG message{};
+    MSG message {};
     ASSERT_TRUE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT));
     EXPECT_EQ(message.wParam, 0u);
@@ -168,7 +171,7 @@ TEST_F(WindowMessages, DestroyingAWindowThatCarriesTheCurrentGLContextLeavesTheC
 TEST_F(WindowMessages, QuitMessageCarriesTheExitCodeAndStaysUntilRemoved)
 {
     PostQuitMessage(3);
-    MSG message{};
+    MSG message {};
     ASSERT_TRUE(PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE));
     EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT));
     ASSERT_TRUE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE));
@@ -187,7 +190,9 @@ TEST_F(WindowMessages, ACreateAnswerOfMinusOneFailsTheCreationAndDestroysTheWind
 
 TEST_F(WindowMessages, AnUnregisteredClassFailsTheCreationWithAReason)
 {
-    EXPECT_EQ(CreateWindowExW(0, L"NoSuchClass", L"x", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(CreateWindowExW(0, L"NoSuchClass", L"x", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                              nullptr),
+              nullptr);
     EXPECT_EQ(debugOutput, "CreateWindowExW: window class \"NoSuchClass\" is not registered\n");
 }
 
@@ -198,7 +203,7 @@ LRESULT CALLBACK Ignore(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 TEST_F(WindowMessages, RegisteringAClassNameTwiceFailsWhateverTheCase)
 {
-    WNDCLASSW windowClass{};
+    WNDCLASSW windowClass {};
     windowClass.lpfnWndProc = Ignore;
     windowClass.lpszClassName = L"D3DWndClassName";
     EXPECT_NE(RegisterClassW(&windowClass), 0);
@@ -209,7 +214,7 @@ TEST_F(WindowMessages, RegisteringAClassNameTwiceFailsWhateverTheCase)
 
 TEST_F(WindowMessages, RegisteringAClassWithoutProcedureOrNameFails)
 {
-    WNDCLASSW windowClass{};
+    WNDCLASSW windowClass {};
     windowClass.lpszClassName = L"NoProcedure";
     EXPECT_EQ(RegisterClassW(&windowClass), 0);
     windowClass.lpfnWndProc = Ignore;
@@ -222,7 +227,7 @@ TEST_F(WindowMessages, DeadHandlesNameNoWindow)
 {
     const HWND window = Create(L"Velmora");
     ASSERT_TRUE(DestroyWindow(window));
-    RECT client{};
+    RECT client {};
     EXPECT_FALSE(GetClientRect(window, &client));
     EXPECT_FALSE(ShowWindow(window, SW_SHOW));
     EXPECT_FALSE(UpdateWindow(window));
@@ -234,7 +239,8 @@ TEST_F(WindowMessages, DeadHandlesNameNoWindow)
 TEST_F(WindowMessages, ChildWindowsAreRefusedWithAReason)
 {
     const HWND parent = Create(L"Velmora");
-    EXPECT_EQ(CreateWindowExW(0, L"VelmoraTestWindow", L"child", 0, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(CreateWindowExW(0, L"VelmoraTestWindow", L"child", 0, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr),
+              nullptr);
     EXPECT_NE(debugOutput.find("child windows"), std::string::npos);
 }
 
@@ -248,7 +254,7 @@ TEST(SystemResources, TheClassResourcesOfTheApplicationBaseExist)
 TEST(SystemResources, ResourcesTheProgramDoesNotHaveAreNull)
 {
     win32::SetDebugOutputSink([](std::string_view) {});
-    HINSTANCE__ module{};
+    HINSTANCE__ module {};
     EXPECT_EQ(LoadIconW(&module, IDI_APPLICATION), nullptr);
     EXPECT_EQ(LoadCursorW(nullptr, MAKEINTRESOURCEW(32700)), nullptr);
     EXPECT_EQ(GetStockObject(99), nullptr);

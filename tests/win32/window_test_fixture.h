@@ -14,7 +14,7 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        gLog = TestWindowLog{};
+        gLog = TestWindowLog {};
         gQuitMessages = 0;
         win32::SetDebugOutputSink([this](std::string_view utf8) { debugOutput += utf8; });
     }

@@ -19,7 +19,7 @@ std::string RunCommand(const std::string& command)
         ADD_FAILURE() << "cannot run: " << command;
         return output;
     }
-    std::array<char, 256> chunk{};
+    std::array<char, 256> chunk {};
     while (const size_t read = std::fread(chunk.data(), 1, chunk.size(), pipe))
         output.append(chunk.data(), read);
     const int status = pclose(pipe);
@@ -48,10 +48,10 @@ POINT ClientOrigin(HWND window)
         const size_t at = info.find(label);
         return at == std::string::npos ? 0 : std::stoi(info.substr(at + label.size()));
     };
-    return POINT{valueAfter("Absolute upper-left X:"), valueAfter("Absolute upper-left Y:")};
+    return POINT {valueAfter("Absolute upper-left X:"), valueAfter("Absolute upper-left Y:")};
 }
 
 POINT PositionOf(LPARAM lParam)
 {
-    return POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+    return POINT {static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
 }

@@ -11,8 +11,7 @@ XMFINLINE XMVECTOR Doubled(FXMVECTOR V)
     return XMVectorAdd(V, V);
 }
 
-struct ConstantBuffer
-{
+struct ConstantBuffer {
     XMMATRIX mWorld;
     XMMATRIX mView;
     XMMATRIX mProjection;

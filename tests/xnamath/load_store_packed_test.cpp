@@ -79,8 +79,7 @@ TEST(XnaMathLoadStore, MatricesOfEveryShape)
     EXPECT_EQ(Elements(XMLoadFloat4x4NC(&f44)), Elements(m));
 }
 
-struct HalfCase
-{
+struct HalfCase {
     float value;
     HALF ieee;
     HALF xna;
@@ -110,13 +109,13 @@ const HalfCase kHalfCases[] = {
 
 TEST(XnaMathPacked, HalfFloatsFollowEachNameSetsDocumentation)
 {
-    for (const HalfCase& c : kHalfCases)
-    {
+    for (const HalfCase& c : kHalfCases) {
         EXPECT_EQ(DirectX::PackedVector::XMConvertFloatToHalf(c.value), c.ieee) << c.why;
         EXPECT_EQ(::XMConvertFloatToHalf(c.value), c.xna) << c.why;
     }
     EXPECT_EQ(::XMConvertFloatToHalf(kNaN), 0x7FFF);
-    EXPECT_TRUE(std::isnan(DirectX::PackedVector::XMConvertHalfToFloat(DirectX::PackedVector::XMConvertFloatToHalf(kNaN))));
+    EXPECT_TRUE(
+        std::isnan(DirectX::PackedVector::XMConvertHalfToFloat(DirectX::PackedVector::XMConvertFloatToHalf(kNaN))));
     EXPECT_EQ(::XMConvertHalfToFloat(0x7FFF), 131008.0f) << "XNA Math's documented value";
     EXPECT_EQ(::XMConvertHalfToFloat(0x7C00), 65536.0f);
     EXPECT_EQ(::XMConvertHalfToFloat(0xFE1A), -99968.0f);
@@ -171,8 +170,7 @@ TEST(XnaMathPacked, NormalisedIntegersSaturateAndRound)
     EXPECT_EQ(static_cast<uint32_t>(XMCOLOR(0.0f, 1.0f, 0.0f, 0.0f)), 0x0000FF00u);
 }
 
-struct PackedCase
-{
+struct PackedCase {
     const char* name;
     XMVECTOR stored;
     XMVECTOR loaded;
@@ -211,8 +209,7 @@ TEST(XnaMathPacked, IntegerAndTenBitFormatsClampToTheirRanges)
                              XMLoadDecN4);
     ExpectRoundTrip<XMDEC4>({"Dec4", XMVectorSet(-600, 3, 0, -2), XMVectorSet(-511, 3, 0, -1)}, XMStoreDec4,
                             XMLoadDec4);
-    ExpectRoundTrip<XMU565>({"U565", XMVectorSet(40, 63, 2.4f, 0), XMVectorSet(31, 63, 2, 0)}, XMStoreU565,
-                            XMLoadU565);
+    ExpectRoundTrip<XMU565>({"U565", XMVectorSet(40, 63, 2.4f, 0), XMVectorSet(31, 63, 2, 0)}, XMStoreU565, XMLoadU565);
     ExpectRoundTrip<XMU555>({"U555", XMVectorSet(31, 32, 1, 5), XMVectorSet(31, 31, 1, 1)}, XMStoreU555, XMLoadU555);
     ExpectRoundTrip<XMUNIBBLE4>({"UNibble4", XMVectorSet(15, 16, 0, 7), XMVectorSet(15, 15, 0, 7)}, XMStoreUNibble4,
                                 XMLoadUNibble4);
@@ -222,8 +219,8 @@ TEST(XnaMathPacked, IntegerAndTenBitFormatsClampToTheirRanges)
                              XMLoadUIco4);
     ExpectRoundTrip<XMHENDN3>({"HenDN3", XMVectorSet(-1, 1, 1, 0), XMVectorSet(-1, 1, 1, 0)}, XMStoreHenDN3,
                               XMLoadHenDN3);
-    ExpectRoundTrip<XMUDHEN3>({"UDHen3", XMVectorSet(2000, 2000, 5, 0), XMVectorSet(1023, 2000, 5, 0)},
-                              XMStoreUDHen3, XMLoadUDHen3);
+    ExpectRoundTrip<XMUDHEN3>({"UDHen3", XMVectorSet(2000, 2000, 5, 0), XMVectorSet(1023, 2000, 5, 0)}, XMStoreUDHen3,
+                              XMLoadUDHen3);
     XMUDECN4 xr;
     XMStoreUDecN4_XR(&xr, XMVectorSet(0, 1, -0.5f, 1));
     EXPECT_EQ(xr.v & 0x3FF, 384u) << "0 is code 384 in the extended range";

@@ -11,8 +11,7 @@
 
 namespace {
 
-struct BuilderCase
-{
+struct BuilderCase {
     const char* name;
     XMMATRIX actual;
     std::array<float, 16> expected;
@@ -23,24 +22,35 @@ struct BuilderCase
 TEST(XnaMathMatrixBuilders, ProjectionsFollowTheDocumentedFormulas)
 {
     const BuilderCase cases[] = {
-        {"PerspectiveLH", XMMatrixPerspectiveLH(4, 2, 1, 3), {0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1.5f, 1, 0, 0, -1.5f, 0}},
-        {"PerspectiveRH", XMMatrixPerspectiveRH(4, 2, 1, 3), {0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1.5f, -1, 0, 0, -1.5f, 0}},
-        {"PerspectiveFovRH", XMMatrixPerspectiveFovRH(XM_PIDIV2, 2, 1, 3),
+        {"PerspectiveLH",
+         XMMatrixPerspectiveLH(4, 2, 1, 3),
+         {0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1.5f, 1, 0, 0, -1.5f, 0}},
+        {"PerspectiveRH",
+         XMMatrixPerspectiveRH(4, 2, 1, 3),
          {0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1.5f, -1, 0, 0, -1.5f, 0}},
-        {"PerspectiveOffCenterLH", XMMatrixPerspectiveOffCenterLH(-1, 3, -1, 1, 1, 3),
+        {"PerspectiveFovRH",
+         XMMatrixPerspectiveFovRH(XM_PIDIV2, 2, 1, 3),
+         {0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1.5f, -1, 0, 0, -1.5f, 0}},
+        {"PerspectiveOffCenterLH",
+         XMMatrixPerspectiveOffCenterLH(-1, 3, -1, 1, 1, 3),
          {0.5f, 0, 0, 0, 0, 1, 0, 0, -0.5f, 0, 1.5f, 1, 0, 0, -1.5f, 0}},
-        {"PerspectiveOffCenterRH", XMMatrixPerspectiveOffCenterRH(-1, 3, -1, 1, 1, 3),
+        {"PerspectiveOffCenterRH",
+         XMMatrixPerspectiveOffCenterRH(-1, 3, -1, 1, 1, 3),
          {0.5f, 0, 0, 0, 0, 1, 0, 0, 0.5f, 0, -1.5f, -1, 0, 0, -1.5f, 0}},
-        {"OrthographicLH", XMMatrixOrthographicLH(4, 2, 1, 3), {0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0.5f, 0, 0, 0, -0.5f, 1}},
-        {"OrthographicRH", XMMatrixOrthographicRH(4, 2, 1, 3),
+        {"OrthographicLH",
+         XMMatrixOrthographicLH(4, 2, 1, 3),
+         {0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0.5f, 0, 0, 0, -0.5f, 1}},
+        {"OrthographicRH",
+         XMMatrixOrthographicRH(4, 2, 1, 3),
          {0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, -0.5f, 0, 0, 0, -0.5f, 1}},
-        {"OrthographicOffCenterLH", XMMatrixOrthographicOffCenterLH(0, 4, 0, 2, 1, 3),
+        {"OrthographicOffCenterLH",
+         XMMatrixOrthographicOffCenterLH(0, 4, 0, 2, 1, 3),
          {0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0.5f, 0, -1, -1, -0.5f, 1}},
-        {"OrthographicOffCenterRH", XMMatrixOrthographicOffCenterRH(0, 4, 0, 2, 1, 3),
+        {"OrthographicOffCenterRH",
+         XMMatrixOrthographicOffCenterRH(0, 4, 0, 2, 1, 3),
          {0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, -0.5f, 0, -1, -1, -0.5f, 1}},
     };
-    for (const BuilderCase& c : cases)
-    {
+    for (const BuilderCase& c : cases) {
         SCOPED_TRACE(c.name);
         ExpectMatrixNear(c.actual, c.expected);
     }
@@ -85,8 +95,8 @@ TEST(XnaMathMatrixBuilders, RollPitchYawRollsFirstThenPitchesThenYaws)
     const float pitch = 0.4f;
     const float yaw = -0.7f;
     const float roll = 1.1f;
-    const XMMATRIX expected =
-        XMMatrixMultiply(XMMatrixMultiply(XMMatrixRotationZ(roll), XMMatrixRotationX(pitch)), XMMatrixRotationY(yaw));
+    const XMMATRIX expected = XMMatrixMultiply(XMMatrixMultiply(XMMatrixRotationZ(roll), XMMatrixRotationX(pitch)),
+                                               XMMatrixRotationY(yaw));
     ExpectMatrixNear(XMMatrixRotationRollPitchYaw(pitch, yaw, roll), Elements(expected));
     ExpectMatrixNear(XMMatrixRotationRollPitchYawFromVector(XMVectorSet(pitch, yaw, roll, 0)), Elements(expected));
     ExpectMatrixNear(XMMatrixRotationQuaternion(XMQuaternionRotationRollPitchYaw(pitch, yaw, roll)), Elements(expected),
@@ -99,8 +109,8 @@ TEST(XnaMathMatrixBuilders, ScalingTranslationAndTheAffineForms)
     EXPECT_MATRIX_EQ(XMMatrixScalingFromVector(XMVectorSet(2, 3, 4, 5)), 2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 4, 0, 0, 0, 0,
                      1);
     // Scale by 2, turn a quarter about (1, 0), then move by (10, 0): (1, 0) -> (2, 0) -> (1, 1) -> (11, 1).
-    const XMMATRIX affine2D =
-        XMMatrixAffineTransformation2D(XMVectorSet(2, 2, 0, 0), XMVectorSet(1, 0, 0, 0), XM_PIDIV2, XMVectorSet(10, 0, 0, 0));
+    const XMMATRIX affine2D = XMMatrixAffineTransformation2D(XMVectorSet(2, 2, 0, 0), XMVectorSet(1, 0, 0, 0),
+                                                             XM_PIDIV2, XMVectorSet(10, 0, 0, 0));
     const XMVECTOR moved = XMVector2TransformCoord(XMVectorSet(1, 0, 0, 0), affine2D);
     EXPECT_NEAR(XMVectorGetX(moved), 11.0f, 1e-5f);
     EXPECT_NEAR(XMVectorGetY(moved), 1.0f, 1e-5f);
@@ -171,8 +181,8 @@ TEST(XnaMathMatrixOperations, SingularMatrixReportsDeterminantZeroAndAnInfiniteI
 TEST(XnaMathMatrixOperations, DecomposeRecoversScaleRotationAndTranslation)
 {
     const XMVECTOR rotation = XMQuaternionRotationRollPitchYaw(0.3f, 0.5f, -0.2f);
-    const XMMATRIX m = XMMatrixMultiply(XMMatrixMultiply(XMMatrixScaling(2, 3, 4), XMMatrixRotationQuaternion(rotation)),
-                                        XMMatrixTranslation(7, 8, 9));
+    const XMMATRIX m = XMMatrixMultiply(
+        XMMatrixMultiply(XMMatrixScaling(2, 3, 4), XMMatrixRotationQuaternion(rotation)), XMMatrixTranslation(7, 8, 9));
     XMVECTOR scale;
     XMVECTOR quaternion;
     XMVECTOR translation;

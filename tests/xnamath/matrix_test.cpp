@@ -34,8 +34,8 @@ TEST(XnaMathMatrix, MultiplyIsTheOrdinaryRowByColumnProduct)
 {
     const XMMATRIX b(2, 0, 1, 0, 0, -1, 0, 3, 1, 1, 1, 1, 0, 2, 0, -2);
     EXPECT_MATRIX_EQ(XMMatrixMultiply(kCounting, b), 5, 9, 4, 1, 17, 17, 12, 9, 29, 25, 20, 17, 41, 33, 28, 25);
-    EXPECT_MATRIX_EQ(XMMatrixMultiply(XMMatrixIdentity(), kCounting), 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
-                     15, 16);
+    EXPECT_MATRIX_EQ(XMMatrixMultiply(XMMatrixIdentity(), kCounting), 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
+                     16);
 }
 
 TEST(XnaMathMatrix, ProductAppliesTheLeftMatrixFirst)
@@ -86,8 +86,8 @@ TEST(XnaMathMatrix, RotationAxisNormalisesTheAxis)
 {
     // Axis (1, 2, 2) / 3, a quarter turn: s = 1, c = 0, t = 1.
     const XMMATRIX rotation = XMMatrixRotationAxis(XMVectorSet(1.0f, 2.0f, 2.0f, 7.0f), XM_PIDIV2);
-    ExpectMatrixNear(rotation, {1 / 9.0f, 8 / 9.0f, -4 / 9.0f, 0, -4 / 9.0f, 4 / 9.0f, 7 / 9.0f, 0, 8 / 9.0f,
-                                1 / 9.0f, 4 / 9.0f, 0, 0, 0, 0, 1});
+    ExpectMatrixNear(rotation, {1 / 9.0f, 8 / 9.0f, -4 / 9.0f, 0, -4 / 9.0f, 4 / 9.0f, 7 / 9.0f, 0, 8 / 9.0f, 1 / 9.0f,
+                                4 / 9.0f, 0, 0, 0, 0, 1});
 }
 
 TEST(XnaMathMatrix, RotationAboutXTiltsForwardDownForAPositiveAngle)
@@ -102,8 +102,8 @@ TEST(XnaMathMatrix, RotationYTurnsForwardRightForAPositiveAngle)
 {
     const float angle = 0.3f;
     const XMMATRIX rotation = XMMatrixRotationY(angle);
-    EXPECT_MATRIX_EQ(rotation, std::cos(angle), 0, -std::sin(angle), 0, 0, 1, 0, 0, std::sin(angle), 0,
-                     std::cos(angle), 0, 0, 0, 0, 1);
+    EXPECT_MATRIX_EQ(rotation, std::cos(angle), 0, -std::sin(angle), 0, 0, 1, 0, 0, std::sin(angle), 0, std::cos(angle),
+                     0, 0, 0, 0, 1);
     EXPECT_VECTOR_EQ(XMVector3TransformNormal(XMVectorSet(0, 0, 1, 0), rotation), std::sin(angle), 0.0f,
                      std::cos(angle), 0.0f);
 }

@@ -63,14 +63,13 @@ TEST(XnaMathQuaternion, InverseLengthNormalizeLnAndExp)
 TEST(XnaMathQuaternion, RotationMatrixRoundTripsForEveryBranch)
 {
     const XMVECTOR rotations[] = {
-        XMQuaternionRotationAxis(kAxisX, 0.4f),                       // trace positive
-        XMQuaternionRotationAxis(kAxisX, 3.0f),                       // x largest
-        XMQuaternionRotationAxis(kAxisY, 3.0f),                       // y largest
-        XMQuaternionRotationAxis(kAxisZ, 3.0f),                       // z largest
+        XMQuaternionRotationAxis(kAxisX, 0.4f), // trace positive
+        XMQuaternionRotationAxis(kAxisX, 3.0f), // x largest
+        XMQuaternionRotationAxis(kAxisY, 3.0f), // y largest
+        XMQuaternionRotationAxis(kAxisZ, 3.0f), // z largest
         XMQuaternionRotationAxis(XMVectorSet(1, -2, 3, 0), -2.5f),
     };
-    for (FXMVECTOR q : rotations)
-    {
+    for (FXMVECTOR q : rotations) {
         const XMVECTOR back = XMQuaternionRotationMatrix(XMMatrixRotationQuaternion(q));
         EXPECT_NEAR(std::fabs(XMVectorGetX(XMQuaternionDot(back, q))), 1.0f, 1e-5f);
     }
@@ -92,8 +91,7 @@ TEST(XnaMathQuaternion, SlerpOfNearlyEqualQuaternionsInterpolatesWithoutNaN)
 {
     const XMVECTOR q0 = XMQuaternionRotationAxis(kAxisY, 0.3f);
     const XMVECTOR q1 = XMQuaternionRotationAxis(kAxisY, 0.3f + 1e-6f);
-    for (float t : {0.0f, 0.5f, 1.0f})
-    {
+    for (float t : {0.0f, 0.5f, 1.0f}) {
         const XMVECTOR q = XMQuaternionSlerp(q0, q1, t);
         EXPECT_FALSE(XMQuaternionIsNaN(q)) << t;
         ExpectVectorNear(q, XMVectorLerp(q0, q1, t), 1e-6f);
@@ -180,8 +178,7 @@ TEST(XnaMathColor, AdjustmentsAndComparisons)
     EXPECT_TRUE(XMColorIsNaN(XMVectorSet(0, 0, 0, std::numeric_limits<float>::quiet_NaN())));
 }
 
-struct ColorSpaceCase
-{
+struct ColorSpaceCase {
     const char* name;
     XMVECTOR (*to)(FXMVECTOR);
     XMVECTOR (*from)(FXMVECTOR);
@@ -218,8 +215,7 @@ TEST(XnaMathColor, ColourSpacesConvertAndConvertBack)
         {"sRGB of mid grey", XMColorRGBToSRGB, XMColorSRGBToRGB, XMVectorSet(0.214041f, 0.214041f, 0.214041f, 1),
          XMVectorSet(0.5f, 0.5f, 0.5f, 1)},
     };
-    for (const ColorSpaceCase& c : cases)
-    {
+    for (const ColorSpaceCase& c : cases) {
         SCOPED_TRACE(c.name);
         ExpectVectorNear(c.to(c.rgb), c.expected, 1e-4f);
         ExpectVectorNear(c.from(c.to(c.rgb)), c.rgb, 2e-3f);

@@ -13,8 +13,7 @@
 
 namespace {
 
-struct UnaryCase
-{
+struct UnaryCase {
     const char* name;
     XMVECTOR (*function)(FXMVECTOR);
     double (*reference)(double);
@@ -55,8 +54,7 @@ const UnaryCase kUnaryCases[] = {
 
 TEST(XnaMathTranscendental, EveryFunctionIsWithinTwoUlpOfTheExactValue)
 {
-    for (const UnaryCase& c : kUnaryCases)
-    {
+    for (const UnaryCase& c : kUnaryCases) {
         const auto result = Components(c.function(XMVectorSet(c.inputs[0], c.inputs[1], c.inputs[2], c.inputs[3])));
         for (int i = 0; i < 4; ++i)
             EXPECT_WITHIN_ULP(result[i], static_cast<float>(c.reference(c.inputs[i])), 2)
@@ -67,7 +65,8 @@ TEST(XnaMathTranscendental, EveryFunctionIsWithinTwoUlpOfTheExactValue)
 TEST(XnaMathTranscendental, ATan2FollowsTheDocumentedTableOfSpecialValues)
 {
     const float inf = std::numeric_limits<float>::infinity();
-    const auto result = Components(XMVectorATan2(XMVectorSet(0.0f, 1.0f, inf, -inf), XMVectorSet(-1.0f, 0.0f, inf, 1.0f)));
+    const auto result = Components(
+        XMVectorATan2(XMVectorSet(0.0f, 1.0f, inf, -inf), XMVectorSet(-1.0f, 0.0f, inf, 1.0f)));
     EXPECT_FLOAT_EQ(result[0], XM_PI) << "y = 0, x < 0";
     EXPECT_FLOAT_EQ(result[1], XM_PIDIV2) << "y > 0, x = 0";
     EXPECT_FLOAT_EQ(result[2], XM_PIDIV4) << "both +infinity";
@@ -102,18 +101,19 @@ TEST(XnaMathTranscendental, PowSinCosAndTheScalarForms)
     EXPECT_WITHIN_ULP(XMScalarASinEst(0.5f), static_cast<float>(std::asin(0.5)), 2);
 }
 
-struct ModAngleCase
-{
+struct ModAngleCase {
     float angle;
     float expected;
 };
 
 TEST(XnaMathScalar, ModAngleBringsAnglesIntoMinusPiToPi)
 {
-    const ModAngleCase cases[] = {{0.0f, 0.0f}, {XM_2PI + 1.0f, 1.0f}, {-XM_2PI - 1.0f, -1.0f},
-                                  {3.0f * XM_PI + 0.5f, -XM_PI + 0.5f}, {10.0f * XM_2PI, 0.0f}};
-    for (const ModAngleCase& c : cases)
-    {
+    const ModAngleCase cases[] = {{0.0f, 0.0f},
+                                  {XM_2PI + 1.0f, 1.0f},
+                                  {-XM_2PI - 1.0f, -1.0f},
+                                  {3.0f * XM_PI + 0.5f, -XM_PI + 0.5f},
+                                  {10.0f * XM_2PI, 0.0f}};
+    for (const ModAngleCase& c : cases) {
         EXPECT_NEAR(XMScalarModAngle(c.angle), c.expected, 1e-5f) << c.angle;
         EXPECT_NEAR(XMVectorGetX(XMVectorModAngles(XMVectorReplicate(c.angle))), c.expected, 1e-5f) << c.angle;
     }

@@ -15,8 +15,7 @@ namespace {
 const float kInf = std::numeric_limits<float>::infinity();
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-struct RecordCase
-{
+struct RecordCase {
     const char* name;
     XMVECTOR a;
     XMVECTOR b;
@@ -31,8 +30,7 @@ TEST(XnaMathVectorCompare, EqualRRecordsAllSomeOrNone)
         {"some", XMVectorSet(1, 2, 3, 4), XMVectorSet(1, 0, 3, 0), 0},
         {"NaN equals nothing", XMVectorReplicate(kNaN), XMVectorReplicate(kNaN), XM_CRMASK_CR6FALSE},
     };
-    for (const RecordCase& c : cases)
-    {
+    for (const RecordCase& c : cases) {
         uint32_t record = 0xDEAD;
         XMVectorEqualR(&record, c.a, c.b);
         EXPECT_EQ(record, c.expected) << c.name;
@@ -121,26 +119,24 @@ TEST(XnaMathVectorArithmetic, RoundingClampingAndAngles)
     EXPECT_VECTOR_EQ(XMVectorFloor(XMVectorSet(1.7f, -1.2f, 0, 2)), 1, -2, 0, 2);
     EXPECT_VECTOR_EQ(XMVectorCeiling(XMVectorSet(1.2f, -1.7f, 0, 2)), 2, -1, 0, 2);
     EXPECT_VECTOR_EQ(XMVectorSaturate(XMVectorSet(-1, 0.5f, 2, 1)), 0, 0.5f, 1, 1);
-    EXPECT_VECTOR_EQ(XMVectorClamp(XMVectorSet(-5, 5, 0, 1), XMVectorReplicate(-1), XMVectorReplicate(2)), -1, 2, 0,
-                     1);
+    EXPECT_VECTOR_EQ(XMVectorClamp(XMVectorSet(-5, 5, 0, 1), XMVectorReplicate(-1), XMVectorReplicate(2)), -1, 2, 0, 1);
     EXPECT_VECTOR_EQ(XMVectorMod(XMVectorSet(7, -7, 7.5f, 1), XMVectorSet(3, 3, 2, 4)), 1, -1, 1.5f, 1);
-    EXPECT_VECTOR_EQ(XMVectorMultiplyAdd(XMVectorSet(1, 2, 3, 4), XMVectorReplicate(2), XMVectorReplicate(1)), 3, 5,
-                     7, 9);
-    EXPECT_VECTOR_EQ(XMVectorNegativeMultiplySubtract(XMVectorSet(1, 2, 3, 4), XMVectorReplicate(2),
-                                                      XMVectorReplicate(1)),
-                     -1, -3, -5, -7);
+    EXPECT_VECTOR_EQ(XMVectorMultiplyAdd(XMVectorSet(1, 2, 3, 4), XMVectorReplicate(2), XMVectorReplicate(1)), 3, 5, 7,
+                     9);
+    EXPECT_VECTOR_EQ(
+        XMVectorNegativeMultiplySubtract(XMVectorSet(1, 2, 3, 4), XMVectorReplicate(2), XMVectorReplicate(1)), -1, -3,
+        -5, -7);
     EXPECT_VECTOR_EQ(XMVectorSum(XMVectorSet(1, 2, 3, 4)), 10, 10, 10, 10);
     const float wrapped = XMVectorGetX(XMVectorAddAngles(XMVectorReplicate(3.0f), XMVectorReplicate(1.0f)));
     EXPECT_NEAR(wrapped, 4.0f - XM_2PI, 1e-6f);
-    EXPECT_NEAR(XMVectorGetX(XMVectorSubtractAngles(XMVectorReplicate(-3.0f), XMVectorReplicate(1.0f))),
-                XM_2PI - 4.0f, 1e-6f);
+    EXPECT_NEAR(XMVectorGetX(XMVectorSubtractAngles(XMVectorReplicate(-3.0f), XMVectorReplicate(1.0f))), XM_2PI - 4.0f,
+                1e-6f);
 }
 
 TEST(XnaMathVectorArithmetic, EstimatesAreWithinTheProcessorsBound)
 {
     const float inputs[] = {0.001f, 0.7f, 1.0f, 3.0f, 1234.5f};
-    for (float x : inputs)
-    {
+    for (float x : inputs) {
         const double exactReciprocal = 1.0 / x;
         const double exactReciprocalSqrt = 1.0 / std::sqrt(static_cast<double>(x));
         EXPECT_NEAR(XMVectorGetX(XMVectorReciprocalEst(XMVectorReplicate(x))), exactReciprocal,
@@ -208,9 +204,9 @@ TEST(XnaMathVectorFamilies, GeometryOfTheComponentFamilies)
                     XM_PIDIV2);
     EXPECT_FLOAT_EQ(XMVectorGetX(XMVector2AngleBetweenVectors(XMVectorSet(2, 0, 0, 0), XMVectorSet(-3, 0, 0, 0))),
                     XM_PI);
-    EXPECT_FLOAT_EQ(XMVectorGetX(XMVector3LinePointDistance(XMVectorZero(), XMVectorSet(1, 0, 0, 0),
-                                                            XMVectorSet(5, 3, 4, 0))),
-                    5.0f);
+    EXPECT_FLOAT_EQ(
+        XMVectorGetX(XMVector3LinePointDistance(XMVectorZero(), XMVectorSet(1, 0, 0, 0), XMVectorSet(5, 3, 4, 0))),
+        5.0f);
     const XMVECTOR v = XMVectorSet(1, 2, 3, 0);
     EXPECT_EQ(XMVectorGetX(XMVector3Dot(XMVector3Orthogonal(v), v)), 0.0f);
     const XMVECTOR o4 = XMVector4Orthogonal(XMVectorSet(1, 2, 3, 4));
@@ -262,8 +258,7 @@ TEST(XnaMathVectorFamilies, TransformsOfPointsAndDirections)
 
 TEST(XnaMathVectorFamilies, IntegerConversionsSaturateAndScale)
 {
-    EXPECT_VECTOR_EQ(XMConvertVectorIntToFloat(XMVectorSetInt(4, static_cast<uint32_t>(-8), 1, 0), 2), 1, -2, 0.25f,
-                     0);
+    EXPECT_VECTOR_EQ(XMConvertVectorIntToFloat(XMVectorSetInt(4, static_cast<uint32_t>(-8), 1, 0), 2), 1, -2, 0.25f, 0);
     const XMVECTOR ints = XMConvertVectorFloatToInt(XMVectorSet(1.75f, -1.75f, 1e20f, kNaN), 1);
     EXPECT_EQ(static_cast<int32_t>(XMVectorGetIntX(ints)), 3);
     EXPECT_EQ(static_cast<int32_t>(XMVectorGetIntY(ints)), -3);

@@ -15,8 +15,7 @@ TEST(XnaMathVector, ValuesAreSixteenByteAlignedFourFloatRegisters)
     static_assert(sizeof(XMMATRIX) == 64 && alignof(XMMATRIX) == 16);
     static_assert(sizeof(XMFLOAT2) == 8 && sizeof(XMFLOAT3) == 12 && sizeof(XMFLOAT4) == 16);
     static_assert(sizeof(XMFLOAT4X4) == 64);
-    struct Holder
-    {
+    struct Holder {
         char before;
         XMVECTOR v;
     };
@@ -55,8 +54,7 @@ TEST(XnaMathVector, DotSumsInXyzOrder)
     EXPECT_EQ(XMVectorGetX(dot), 1.0f);
 }
 
-struct CrossCase
-{
+struct CrossCase {
     float a[4];
     float b[4];
     float expected[4];
@@ -70,8 +68,7 @@ TEST(XnaMathVector, CrossFollowsTheComponentFormulaWithWZero)
         {{2, 3, 4, 5}, {5, 6, 7, 9}, {3 * 7 - 4 * 6, 4 * 5 - 2 * 7, 2 * 6 - 3 * 5, 0}},
         {{1, 2, 3, 0}, {2, 4, 6, 0}, {0, 0, 0, 0}},
     };
-    for (const CrossCase& c : cases)
-    {
+    for (const CrossCase& c : cases) {
         const XMVECTOR cross = XMVector3Cross(XMVectorSet(c.a[0], c.a[1], c.a[2], c.a[3]),
                                               XMVectorSet(c.b[0], c.b[1], c.b[2], c.b[3]));
         EXPECT_VECTOR_EQ(cross, c.expected[0], c.expected[1], c.expected[2], c.expected[3]);

@@ -25,9 +25,9 @@ inline std::array<float, 16> Elements(CXMMATRIX m)
 }
 
 // Bit-exact equality: the kit must do the same float arithmetic as the hand computation.
-#define EXPECT_VECTOR_EQ(v, x, y, z, w) EXPECT_EQ(Components(v), (std::array<float, 4>{x, y, z, w}))
+#define EXPECT_VECTOR_EQ(v, x, y, z, w) EXPECT_EQ(Components(v), (std::array<float, 4> {x, y, z, w}))
 
-#define EXPECT_MATRIX_EQ(m, ...) EXPECT_EQ(Elements(m), (std::array<float, 16>{__VA_ARGS__}))
+#define EXPECT_MATRIX_EQ(m, ...) EXPECT_EQ(Elements(m), (std::array<float, 16> {__VA_ARGS__}))
 
 // For results built from sines and cosines, where a hand computation can round differently.
 inline void ExpectMatrixNear(CXMMATRIX actual, const std::array<float, 16>& expected, float tolerance = 1e-6f)

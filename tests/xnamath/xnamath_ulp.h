@@ -20,7 +20,7 @@ inline int64_t UlpDistance(float a, float b)
     return std::llabs(ordered(a) - ordered(b));
 }
 
-#define EXPECT_WITHIN_ULP(actual, expected, ulps)                                                                    \
+#define EXPECT_WITHIN_ULP(actual, expected, ulps)                                                                      \
     EXPECT_LE(UlpDistance((actual), (expected)), (ulps)) << "actual " << (actual) << ", expected " << (expected)
 
 // The documented bound of the processor's reciprocal and reciprocal-square-root estimates.

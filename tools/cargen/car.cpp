@@ -17,14 +17,17 @@ constexpr double kHullLength = 34.0;
 constexpr double kHullTail = -17.0;
 
 // Sign-preserving power, for superellipse sections.
-double SignedPow(double x, double p) { return std::copysign(std::pow(std::abs(x), p), x); }
+double SignedPow(double x, double p)
+{
+    return std::copysign(std::pow(std::abs(x), p), x);
+}
 
 struct HullSection
 {
     double x;
     double halfWidth;
-    double top;     // height of the roof above centreY
-    double bottom;  // depth of the keel below centreY
+    double top; // height of the roof above centreY
+    double bottom; // depth of the keel below centreY
     double centreY;
     double squareness; // superellipse exponent: 2 is an ellipse, larger is boxier
 };
@@ -75,15 +78,16 @@ void AddHull(Model& model)
         // Denser towards both ends, where the hull curves most.
         double s = kNoseEnd * (0.5 - 0.5 * std::cos(kPi * static_cast<double>(i) / (kRings - 1)));
         HullSection section = HullAt(s);
-        Ring ring{{section.x, section.centreY, 0.0}, {}};
+        Ring ring {{section.x, section.centreY, 0.0}, {}};
         for (int j = 0; j < kPoints; ++j)
             ring.points.push_back(HullPoint(section, j, kPoints));
         rings.push_back(ring);
         stations.push_back(s);
     }
-    AddTube(model, CarMaterial::Body, rings, Facing::Outward, [&](int ring, int point) {
-        return Vec2{stations[ring], static_cast<double>(point) / kPoints};
-    });
+    AddTube(model, CarMaterial::Body, rings, Facing::Outward,
+            [&](int ring, int point) {
+                return Vec2 {stations[ring], static_cast<double>(point) / kPoints};
+            });
     // The nose tip is too small to see; the tail plate is trim metal around the exhaust.
     AddCap(model, CarMaterial::Body, rings.back(), {1.0, 0.0, 0.0}, {0.999, 0.5}, 0.0);
     AddCap(model, CarMaterial::Trim, rings.front(), {-1.0, 0.0, 0.0}, {0.5, 0.75}, 0.24);
@@ -108,7 +112,7 @@ void AddCanopy(Model& model)
         double halfWidth = kHalfWidth * std::pow(1.0 - q * q, 0.45);
         double height = kSink + 2.0 * std::pow(1.0 - q * q, 0.6) * (1.0 - 0.35 * std::max(q, 0.0));
         double floor = RoofAt(x) - kSink;
-        Ring ring{{x, floor + 0.3 * height, 0.0}, {}};
+        Ring ring {{x, floor + 0.3 * height, 0.0}, {}};
         for (int j = 0; j <= kArcPoints; ++j)
         {
             double angle = kPi * static_cast<double>(j) / kArcPoints; // right side, over the top, left
@@ -122,18 +126,20 @@ void AddCanopy(Model& model)
         rings.push_back(ring);
     }
     // Seen from above: the glass texture spans the canopy's length and width.
-    AddTube(model, CarMaterial::Glass, rings, Facing::Outward, [&](int ring, int point) {
-        const Vec3& p = rings[ring].points[point % rings[ring].points.size()];
-        return Vec2{(p.x - kBack) / (kFront - kBack), 0.5 + 0.5 * p.z / kHalfWidth};
-    });
+    AddTube(model, CarMaterial::Glass, rings, Facing::Outward,
+            [&](int ring, int point)
+            {
+                const Vec3& p = rings[ring].points[point % rings[ring].points.size()];
+                return Vec2 {(p.x - kBack) / (kFront - kBack), 0.5 + 0.5 * p.z / kHalfWidth};
+            });
     AddCap(model, CarMaterial::Glass, rings.front(), {-1.0, 0.0, 0.0}, {0.02, 0.5}, 0.01);
     AddCap(model, CarMaterial::Glass, rings.back(), {1.0, 0.0, 0.0}, {0.98, 0.5}, 0.01);
 }
 
 struct Airfoil
 {
-    Vec3 root;          // leading edge at the root
-    Vec3 span;          // from root leading edge to tip leading edge
+    Vec3 root; // leading edge at the root
+    Vec3 span; // from root leading edge to tip leading edge
     double rootChord;
     double tipChord;
     double rootThickness;
@@ -154,14 +160,14 @@ void AddAirfoil(Model& model, const Airfoil& foil)
         Vec3 leading = foil.root + foil.span * t;
         double chord = Lerp(foil.rootChord, foil.tipChord, t);
         double thickness = Lerp(foil.rootThickness, foil.tipThickness, t);
-        Vec3 middle = leading - Vec3{chord * 0.5, 0.0, 0.0};
-        Ring ring{middle, {}};
+        Vec3 middle = leading - Vec3 {chord * 0.5, 0.0, 0.0};
+        Ring ring {middle, {}};
         for (int j = 0; j < kPoints; ++j)
         {
             double angle = 2.0 * kPi * static_cast<double>(j) / kPoints; // 0 at the leading edge
             double alongChord = 0.5 * chord * std::cos(angle);
             double across = 0.5 * thickness * std::sin(angle) * (0.55 + 0.45 * std::cos(angle));
-            ring.points.push_back(middle + Vec3{alongChord, 0.0, 0.0} + foil.thicknessAxis * across);
+            ring.points.push_back(middle + Vec3 {alongChord, 0.0, 0.0} + foil.thicknessAxis * across);
         }
         rings.push_back(ring);
     }
@@ -179,10 +185,15 @@ void AddFins(Model& model)
     constexpr double kCant = 0.35; // outward lean, radians
     for (double side : {-1.0, 1.0})
     {
-        Vec3 up{0.0, std::cos(kCant), side * std::sin(kCant)};
-        Vec3 root{-7.5, RoofAt(-11.0) - 0.8, side * 2.4};
-        Airfoil fin{root, up * 5.6 + Vec3{-5.5, 0.0, 0.0}, 7.5, 3.0, 0.8, 0.3,
-                    {0.0, -side * std::sin(kCant), std::cos(kCant)}};
+        Vec3 up {0.0, std::cos(kCant), side * std::sin(kCant)};
+        Vec3 root {-7.5, RoofAt(-11.0) - 0.8, side * 2.4};
+        Airfoil fin {root,
+                     up * 5.6 + Vec3 {-5.5, 0.0, 0.0},
+                     7.5,
+                     3.0,
+                     0.8,
+                     0.3,
+                     {0.0, -side * std::sin(kCant), std::cos(kCant)}};
         AddAirfoil(model, fin);
     }
 }
@@ -206,7 +217,7 @@ std::vector<Ring> Lathe(LatheAxis axis, const std::vector<ProfilePoint>& profile
     std::vector<Ring> rings;
     for (const ProfilePoint& station : profile)
     {
-        Ring ring{{station.x, axis.y, axis.z}, {}};
+        Ring ring {{station.x, axis.y, axis.z}, {}};
         for (int j = 0; j < points; ++j)
         {
             double angle = 2.0 * kPi * static_cast<double>(j) / points; // 0 at the bottom
@@ -224,10 +235,12 @@ void AddGlowingDuct(Model& model, LatheAxis axis, const std::vector<ProfilePoint
 {
     std::vector<Ring> rings = Lathe(axis, wall, points);
     const int ringCount = static_cast<int>(rings.size());
-    AddTube(model, CarMaterial::Thruster, rings, Facing::Inward, [&](int ring, int) {
-        double depth = static_cast<double>(ring) / (ringCount - 1);
-        return Vec2{0.5 + 0.5 * Lerp(0.98, 0.8, depth), 0.5};
-    });
+    AddTube(model, CarMaterial::Thruster, rings, Facing::Inward,
+            [&](int ring, int)
+            {
+                double depth = static_cast<double>(ring) / (ringCount - 1);
+                return Vec2 {0.5 + 0.5 * Lerp(0.98, 0.8, depth), 0.5};
+            });
     AddCap(model, CarMaterial::Thruster, rings.back(), outward, {0.5, 0.5}, 0.4);
 }
 
@@ -239,10 +252,12 @@ void AddThruster(Model& model, LatheAxis axis, const std::vector<ProfilePoint>& 
     std::vector<Ring> rings = Lathe(axis, skin, kPoints);
     double rear = skin.front().x;
     double front = skin.back().x;
-    AddTube(model, CarMaterial::Trim, rings, Facing::Outward, [&](int ring, int point) {
-        double x = rings[ring].centre.x;
-        return Vec2{(x - rear) / (front - rear), 0.5 + 0.5 * static_cast<double>(point) / kPoints};
-    });
+    AddTube(model, CarMaterial::Trim, rings, Facing::Outward,
+            [&](int ring, int point)
+            {
+                double x = rings[ring].centre.x;
+                return Vec2 {(x - rear) / (front - rear), 0.5 + 0.5 * static_cast<double>(point) / kPoints};
+            });
     if (!intake.empty())
         AddGlowingDuct(model, axis, intake, {1.0, 0.0, 0.0}, kPoints);
     AddGlowingDuct(model, axis, exhaust, {-1.0, 0.0, 0.0}, kPoints);
@@ -251,16 +266,15 @@ void AddThruster(Model& model, LatheAxis axis, const std::vector<ProfilePoint>& 
 void AddNacelles(Model& model)
 {
     const std::vector<ProfilePoint> skin = {{-19.6, 1.95}, {-19.2, 2.08}, {-18.0, 2.02}, {-15.0, 1.88},
-                                    {-10.0, 1.82}, {-7.0, 1.72},  {-5.7, 1.52},  {-5.2, 1.36}};
+                                            {-10.0, 1.82}, {-7.0, 1.72},  {-5.7, 1.52},  {-5.2, 1.36}};
     const std::vector<ProfilePoint> intake = {{-5.2, 1.36}, {-5.5, 1.16}, {-6.3, 1.06}};
     const std::vector<ProfilePoint> exhaust = {{-19.6, 1.95}, {-19.3, 1.62}, {-18.4, 1.46}};
     for (double side : {-1.0, 1.0})
     {
-        LatheAxis axis{0.5, side * 7.2};
+        LatheAxis axis {0.5, side * 7.2};
         AddThruster(model, axis, skin, intake, exhaust);
         // The wing that carries the nacelle, from inside the hull into the nacelle.
-        Airfoil wing{{-4.5, 0.2, 0.0}, {-3.0, 0.3, side * 7.2}, 9.5, 6.5, 0.8, 0.55,
-                     {0.0, 1.0, 0.0}};
+        Airfoil wing {{-4.5, 0.2, 0.0}, {-3.0, 0.3, side * 7.2}, 9.5, 6.5, 0.8, 0.55, {0.0, 1.0, 0.0}};
         AddAirfoil(model, wing);
     }
     // The main exhaust in the middle of the tail plate.

@@ -29,13 +29,15 @@ void Image::Paint(const Painter& painter)
     {
         for (int x = 0; x < mWidth; ++x)
         {
-            Colour sum{0.0, 0.0, 0.0, 0.0};
+            Colour sum {0.0, 0.0, 0.0, 0.0};
             for (int sy = 0; sy < kSamplesPerAxis; ++sy)
             {
                 for (int sx = 0; sx < kSamplesPerAxis; ++sx)
                 {
-                    double u = (static_cast<double>(x) + (static_cast<double>(sx) + 0.5) / kSamplesPerAxis) / static_cast<double>(mWidth);
-                    double v = (static_cast<double>(y) + (static_cast<double>(sy) + 0.5) / kSamplesPerAxis) / static_cast<double>(mHeight);
+                    double u = (static_cast<double>(x) + (static_cast<double>(sx) + 0.5) / kSamplesPerAxis) /
+                               static_cast<double>(mWidth);
+                    double v = (static_cast<double>(y) + (static_cast<double>(sy) + 0.5) / kSamplesPerAxis) /
+                               static_cast<double>(mHeight);
                     Colour c = painter(u, v);
                     sum.r += c.r;
                     sum.g += c.g;
@@ -43,7 +45,8 @@ void Image::Paint(const Painter& painter)
                     sum.a += c.a;
                 }
             }
-            uint8_t* pixel = &mPixels[(static_cast<size_t>(y) * static_cast<size_t>(mWidth) + static_cast<size_t>(x)) * 4];
+            uint8_t* pixel =
+                &mPixels[(static_cast<size_t>(y) * static_cast<size_t>(mWidth) + static_cast<size_t>(x)) * 4];
             pixel[0] = ToByte(sum.r * kWeight);
             pixel[1] = ToByte(sum.g * kWeight);
             pixel[2] = ToByte(sum.b * kWeight);

@@ -5,9 +5,9 @@
 
 enum class CarMaterial
 {
-    Body,     // painted hull
-    Glass,    // canopy
-    Trim,     // fins, wings, nacelle skins and other metal
+    Body, // painted hull
+    Glass, // canopy
+    Trim, // fins, wings, nacelle skins and other metal
     Thruster, // glowing intakes and exhausts
 };
 
@@ -17,8 +17,8 @@ struct MaterialInfo
 {
     const char* name;
     const char* diffuseMap;
-    double specular;  // grey level of Ks
-    double exponent;  // Ns
+    double specular; // grey level of Ks
+    double exponent; // Ns
 };
 
 inline constexpr MaterialInfo kMaterialInfo[kCarMaterialCount] = {

@@ -24,7 +24,7 @@ void Model::Place(double scale, double heading, Vec3 offset)
 {
     double c = std::cos(heading);
     double s = std::sin(heading);
-    auto turn = [c, s](Vec3 p) { return Vec3{c * p.x + s * p.z, p.y, -s * p.x + c * p.z}; };
+    auto turn = [c, s](Vec3 p) { return Vec3 {c * p.x + s * p.z, p.y, -s * p.x + c * p.z}; };
     for (ModelVertex& vertex : mVertices)
     {
         vertex.position = turn(vertex.position) * scale + offset;

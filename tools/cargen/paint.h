@@ -11,12 +11,21 @@ inline Colour Mix(Colour a, Colour b, double t)
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-inline Colour Shade(Colour c, double factor) { return {c.r * factor, c.g * factor, c.b * factor, c.a}; }
+inline Colour Shade(Colour c, double factor)
+{
+    return {c.r * factor, c.g * factor, c.b * factor, c.a};
+}
 
-inline Colour Glowing(Colour c, double glow) { return {c.r, c.g, c.b, 1.0 - glow}; }
+inline Colour Glowing(Colour c, double glow)
+{
+    return {c.r, c.g, c.b, 1.0 - glow};
+}
 
 // 1 between lo and hi, 0 outside; sampling over each pixel softens the edges.
-inline double Inside(double x, double lo, double hi) { return x >= lo && x <= hi ? 1.0 : 0.0; }
+inline double Inside(double x, double lo, double hi)
+{
+    return x >= lo && x <= hi ? 1.0 : 0.0;
+}
 
 // An engraved panel line at `at`, `width` pixels wide, with a lit lip on its upper side;
 // `pixels` converts a coordinate difference into pixels. Returns the shading factor.

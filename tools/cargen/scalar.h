@@ -4,9 +4,15 @@
 #include <algorithm>
 #include <cmath>
 
-inline double Clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
+inline double Clamp01(double x)
+{
+    return std::clamp(x, 0.0, 1.0);
+}
 
-inline double Lerp(double a, double b, double t) { return a + (b - a) * t; }
+inline double Lerp(double a, double b, double t)
+{
+    return a + (b - a) * t;
+}
 
 inline double SmoothStep(double edge0, double edge1, double x)
 {
@@ -15,4 +21,7 @@ inline double SmoothStep(double edge0, double edge1, double x)
 }
 
 // Fractional part in [0, 1).
-inline double Fract(double x) { return x - std::floor(x); }
+inline double Fract(double x)
+{
+    return x - std::floor(x);
+}

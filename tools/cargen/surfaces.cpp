@@ -4,10 +4,11 @@
 
 GridUv UvRectangle(int ringCount, int pointsPerRing, double u0, double v0, double u1, double v1)
 {
-    return [=](int ring, int point) {
+    return [=](int ring, int point)
+    {
         double along = ringCount > 1 ? static_cast<double>(ring) / static_cast<double>(ringCount - 1) : 0.0;
         double around = static_cast<double>(point) / static_cast<double>(pointsPerRing);
-        return Vec2{u0 + (u1 - u0) * along, v0 + (v1 - v0) * around};
+        return Vec2 {u0 + (u1 - u0) * along, v0 + (v1 - v0) * around};
     };
 }
 
@@ -37,8 +38,7 @@ Vec3 GridNormal(const std::vector<Ring>& rings, int ring, int point, Facing faci
 
 } // namespace
 
-void AddTube(Model& model, CarMaterial material, const std::vector<Ring>& rings, Facing facing,
-             const GridUv& uv)
+void AddTube(Model& model, CarMaterial material, const std::vector<Ring>& rings, Facing facing, const GridUv& uv)
 {
     const int ringCount = static_cast<int>(rings.size());
     const int pointCount = static_cast<int>(rings.front().points.size());
@@ -51,8 +51,8 @@ void AddTube(Model& model, CarMaterial material, const std::vector<Ring>& rings,
         for (int column = 0; column < columns; ++column)
         {
             int point = column % pointCount;
-            grid.push_back(model.AddVertex(
-                {rings[ring].points[point], GridNormal(rings, ring, point, facing), uv(ring, column)}));
+            grid.push_back(
+                model.AddVertex({rings[ring].points[point], GridNormal(rings, ring, point, facing), uv(ring, column)}));
         }
     }
 
@@ -70,21 +70,21 @@ void AddTube(Model& model, CarMaterial material, const std::vector<Ring>& rings,
     }
 }
 
-void AddCap(Model& model, CarMaterial material, const Ring& ring, Vec3 normal, Vec2 uvCentre,
-            double uvRadius)
+void AddCap(Model& model, CarMaterial material, const Ring& ring, Vec3 normal, Vec2 uvCentre, double uvRadius)
 {
     // Two axes across the cap for the planar texture mapping.
-    Vec3 helper = std::abs(normal.y) < 0.9 ? Vec3{0.0, 1.0, 0.0} : Vec3{1.0, 0.0, 0.0};
+    Vec3 helper = std::abs(normal.y) < 0.9 ? Vec3 {0.0, 1.0, 0.0} : Vec3 {1.0, 0.0, 0.0};
     Vec3 across = Normalize(Cross(helper, normal), {1.0, 0.0, 0.0});
     Vec3 up = Cross(normal, across);
 
     double extent = 0.0;
     for (const Vec3& p : ring.points)
         extent = std::max(extent, Length(p - ring.centre));
-    auto mapped = [&](Vec3 p) {
+    auto mapped = [&](Vec3 p)
+    {
         Vec3 d = p - ring.centre;
         double scale = extent > 0.0 ? uvRadius / extent : 0.0;
-        return Vec2{uvCentre.u + Dot(d, across) * scale, uvCentre.v - Dot(d, up) * scale};
+        return Vec2 {uvCentre.u + Dot(d, across) * scale, uvCentre.v - Dot(d, up) * scale};
     };
 
     uint32_t centre = model.AddVertex({ring.centre, normal, uvCentre});

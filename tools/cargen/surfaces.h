@@ -17,7 +17,7 @@ struct Ring
 enum class Facing
 {
     Outward, // seen from outside the rings, like a hull
-    Inward,  // seen from inside, like the wall of a nozzle
+    Inward, // seen from inside, like the wall of a nozzle
 };
 
 // Maps grid position (ring index, point index, or the point count for the seam's repeat)
@@ -29,10 +29,8 @@ GridUv UvRectangle(int ringCount, int pointsPerRing, double u0, double v0, doubl
 
 // Stitches consecutive rings (all with the same point count) into a smoothly shaded surface.
 // The seam column is repeated so that the texture can wrap once around.
-void AddTube(Model& model, CarMaterial material, const std::vector<Ring>& rings, Facing facing,
-             const GridUv& uv);
+void AddTube(Model& model, CarMaterial material, const std::vector<Ring>& rings, Facing facing, const GridUv& uv);
 
 // Closes a ring with a flat fan facing along `normal`; the ring is mapped onto the texture
 // disc with the given centre and radius.
-void AddCap(Model& model, CarMaterial material, const Ring& ring, Vec3 normal, Vec2 uvCentre,
-            double uvRadius);
+void AddCap(Model& model, CarMaterial material, const Ring& ring, Vec3 normal, Vec2 uvCentre, double uvRadius);

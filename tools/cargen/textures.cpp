@@ -9,11 +9,11 @@
 namespace
 {
 
-constexpr Colour kPearl{0.90, 0.91, 0.93, 1.0};
-constexpr Colour kGraphite{0.15, 0.16, 0.18, 1.0};
-constexpr Colour kCrimson{0.78, 0.06, 0.09, 1.0};
-constexpr Colour kGunmetal{0.33, 0.35, 0.38, 1.0};
-constexpr Colour kCyanGlow{0.35, 0.95, 1.0, 1.0};
+constexpr Colour kPearl {0.90, 0.91, 0.93, 1.0};
+constexpr Colour kGraphite {0.15, 0.16, 0.18, 1.0};
+constexpr Colour kCrimson {0.78, 0.06, 0.09, 1.0};
+constexpr Colour kGunmetal {0.33, 0.35, 0.38, 1.0};
+constexpr Colour kCyanGlow {0.35, 0.95, 1.0, 1.0};
 
 // Hull texture in pixels, and roughly how many world units one unit of u or v spans there.
 constexpr double kBodyWidth = 1024.0;
@@ -76,9 +76,9 @@ Colour PaintBody(double u, double v)
     c = Mix(c, kGraphite, Inside(h, 0.272, 0.5));
 
     // Markings on the flanks.
-    FlankPoint roundel{(u - 0.5) * kBodyUnitsPerU, (h - 0.196) * kBodyUnitsPerV};
+    FlankPoint roundel {(u - 0.5) * kBodyUnitsPerU, (h - 0.196) * kBodyUnitsPerV};
     c = Roundel(c, roundel, leftFlank ? -roundel.along : roundel.along);
-    FlankPoint name{(u - 0.66) * kBodyUnitsPerU, (h - 0.226) * kBodyUnitsPerV};
+    FlankPoint name {(u - 0.66) * kBodyUnitsPerU, (h - 0.226) * kBodyUnitsPerV};
     c = Lettering(c, leftFlank ? -name.along : name.along, name.down);
 
     // Cooling vents behind the nose: three slanted slots on each flank.
@@ -153,7 +153,7 @@ Colour PaintTrim(double u, double v)
 Colour PaintGlass(double u, double v)
 {
     double across = std::abs(v - 0.5) * 2.0; // 0 on the spine, 1 at the edges
-    Colour tint{0.05 + 0.05 * u, 0.11 + 0.06 * u, 0.2 + 0.08 * u, 1.0};
+    Colour tint {0.05 + 0.05 * u, 0.11 + 0.06 * u, 0.2 + 0.08 * u, 1.0};
     Colour c = Shade(tint, 1.0 - 0.4 * across * across);
     // Painted reflections of the sky: a broad streak and a thin one, partly self-lit so
     // that they read as reflections whatever the light.
@@ -172,8 +172,8 @@ Colour PaintGlow(double u, double v)
     double dx = (u - 0.5) * 2.0;
     double dy = (v - 0.5) * 2.0;
     double r = std::sqrt(dx * dx + dy * dy);
-    Colour core{1.0, 1.0, 1.0};
-    Colour deep{0.05, 0.25, 0.95};
+    Colour core {1.0, 1.0, 1.0};
+    Colour deep {0.05, 0.25, 0.95};
     Colour c = r < 0.5 ? Mix(core, kCyanGlow, SmoothStep(0.1, 0.5, r)) : Mix(kCyanGlow, deep, SmoothStep(0.5, 0.8, r));
     // Turbine blades between the hub and the rim, curved.
     double angle = std::atan2(dy, dx) / (2.0 * std::numbers::pi);
@@ -182,6 +182,6 @@ Colour PaintGlow(double u, double v)
         c = Shade(c, 0.55);
     // The duct walls: brighter towards the lip.
     if (r >= 0.8)
-        c = Mix(deep, Colour{0.15, 0.55, 1.0}, SmoothStep(0.8, 1.0, r));
+        c = Mix(deep, Colour {0.15, 0.55, 1.0}, SmoothStep(0.8, 1.0, r));
     return Glowing(c, 0.9);
 }

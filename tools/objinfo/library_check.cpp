@@ -4,13 +4,13 @@
 
 namespace
 {
-    bool Readable(const char* path)
-    {
-        std::string problem;
-        const FileHandle file = OpenForReading(path, MODELOBJ_MAX_MTL_BYTES, problem);
-        return file && !OBJScanner(file.get()).ReadFailed();
-    }
+bool Readable(const char* path)
+{
+    std::string problem;
+    const FileHandle file = OpenForReading(path, MODELOBJ_MAX_MTL_BYTES, problem);
+    return file && !OBJScanner(file.get()).ReadFailed();
 }
+} // namespace
 
 std::vector<LibraryProblem> FindUnreadableLibraries(const char* objPath, const std::string& folderPath)
 {
@@ -33,7 +33,7 @@ std::vector<LibraryProblem> FindUnreadableLibraries(const char* objPath, const s
         const std::string name(text.ReadLineFirstWord());
         const std::string path = folderPath + name;
         if (!Readable(path.c_str()))
-            problems.push_back({ name, path });
+            problems.push_back({name, path});
     }
     return problems;
 }

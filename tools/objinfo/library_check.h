@@ -6,8 +6,8 @@
 
 struct LibraryProblem
 {
-    std::string name;  // as the library statement writes it
-    std::string path;  // where the reader looked for it
+    std::string name; // as the library statement writes it
+    std::string path; // where the reader looked for it
 };
 
 // The library statements of an OBJ file whose file cannot be read where the reader looks for

@@ -12,12 +12,12 @@
 
 namespace
 {
-    int Usage()
-    {
-        std::fputs("usage: objinfo [--json] [--rebuild-normals] model.obj\n", stderr);
-        return 2;
-    }
+int Usage()
+{
+    std::fputs("usage: objinfo [--json] [--rebuild-normals] model.obj\n", stderr);
+    return 2;
 }
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -63,7 +63,8 @@ int main(int argc, char** argv)
     }
     for (const LibraryProblem& problem : FindUnreadableLibraries(path, model.mFolderPath))
     {
-        std::fprintf(stderr, "objinfo: cannot read material library '%s' (looked for '%s'); its materials are missing\n",
+        std::fprintf(stderr,
+                     "objinfo: cannot read material library '%s' (looked for '%s'); its materials are missing\n",
                      problem.name.c_str(), problem.path.c_str());
         status = 1;
     }

@@ -13,22 +13,25 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 || argv[1][0] == '-') {
+    if (argc != 2 || argv[1][0] == '-')
+    {
         std::fputs("usage: texinfo image-file\n", stderr);
         return 2;
     }
     const files::FileContents file = files::ReadWholeFile(argv[1], d3dx11::kMaxImageFileBytes);
-    if (file.failure != files::Failure::None) {
+    if (file.failure != files::Failure::None)
+    {
         std::fprintf(stderr, "texinfo: %s\n", file.message.c_str());
         return 1;
     }
     d3dx11::Image image;
     std::string error;
-    if (!d3dx11::DecodeImage(file.bytes.data(), file.bytes.size(), image, error)) {
+    if (!d3dx11::DecodeImage(file.bytes.data(), file.bytes.size(), image, error))
+    {
         std::fprintf(stderr, "texinfo: cannot load '%s': %s\n", argv[1], error.c_str());
         return 1;
     }
-    std::printf("%s: %u x %u, DXGI format %d, %zu mip levels\n", argv[1], image.levels[0].width,
-                image.levels[0].height, static_cast<int>(image.format), image.levels.size());
+    std::printf("%s: %u x %u, DXGI format %d, %zu mip levels\n", argv[1], image.levels[0].width, image.levels[0].height,
+                static_cast<int>(image.format), image.levels.size());
     return 0;
 }

@@ -575,7 +575,8 @@ VELMORA_DECLARE_IID(ID3D11Resource, 0xdc8e63f3, 0xd12b, 0x4952, 0xb4, 0x7b, 0x5e
 VELMORA_DECLARE_IID(ID3D11Buffer, 0x48570b85, 0xd1ee, 0x4fcd, 0xa2, 0x50, 0xeb, 0x35, 0x07, 0x22, 0xb0, 0x37)
 VELMORA_DECLARE_IID(ID3D11Texture2D, 0x6f15aaf2, 0xd208, 0x4e89, 0x9a, 0xb4, 0x48, 0x95, 0x35, 0xd3, 0x4f, 0x9c)
 VELMORA_DECLARE_IID(ID3D11View, 0x839d1216, 0xbb2e, 0x412b, 0xb7, 0xf4, 0xa9, 0xdb, 0xeb, 0xe0, 0x8e, 0xd1)
-VELMORA_DECLARE_IID(ID3D11ShaderResourceView, 0xb0e06fe0, 0x8192, 0x4e1a, 0xb1, 0xca, 0x36, 0xd7, 0x41, 0x47, 0x10, 0xb2)
+VELMORA_DECLARE_IID(ID3D11ShaderResourceView, 0xb0e06fe0, 0x8192, 0x4e1a, 0xb1, 0xca, 0x36, 0xd7, 0x41, 0x47, 0x10,
+                    0xb2)
 VELMORA_DECLARE_IID(ID3D11RenderTargetView, 0xdfdba067, 0x0b8d, 0x4865, 0x87, 0x5b, 0xd7, 0xb4, 0x51, 0x6c, 0xc1, 0x64)
 VELMORA_DECLARE_IID(ID3D11DepthStencilView, 0x9fdac92a, 0x1876, 0x48c3, 0xaf, 0xad, 0x25, 0xb9, 0x4f, 0x84, 0xa9, 0xb6)
 VELMORA_DECLARE_IID(ID3D11VertexShader, 0x3b301d64, 0xd678, 0x4289, 0x88, 0x97, 0x22, 0xf8, 0x92, 0x8b, 0x72, 0xf3)
@@ -595,7 +596,8 @@ VELMORA_DECLARE_IID(ID3D11ClassLinkage, 0xddf57cba, 0x9543, 0x46e4, 0xa1, 0x2b, 
 // The 11.1 interfaces are not implemented: asking for them answers E_NOINTERFACE.
 VELMORA_DECLARE_IID(ID3D11Device1, 0xa04bfb29, 0x08ef, 0x43d6, 0xa4, 0x9c, 0xa9, 0xbd, 0xbd, 0xcb, 0xe6, 0x86)
 VELMORA_DECLARE_IID(ID3D11DeviceContext1, 0xbb2c6faa, 0xb5fb, 0x4082, 0x8e, 0x6b, 0x38, 0x8b, 0x8c, 0xfa, 0x90, 0xe1)
-VELMORA_DECLARE_IID(ID3D11UnorderedAccessView, 0x28acf509, 0x7f5c, 0x48f6, 0x86, 0x11, 0xf3, 0x16, 0x01, 0x0a, 0x63, 0x80)
+VELMORA_DECLARE_IID(ID3D11UnorderedAccessView, 0x28acf509, 0x7f5c, 0x48f6, 0x86, 0x11, 0xf3, 0x16, 0x01, 0x0a, 0x63,
+                    0x80)
 VELMORA_DECLARE_IID(ID3D11ComputeShader, 0x4f5b196e, 0xc2bd, 0x495e, 0xbd, 0x01, 0x1f, 0xde, 0xd3, 0x8e, 0x49, 0x69)
 VELMORA_DECLARE_IID(ID3D11Asynchronous, 0x4b35d0cd, 0x1e15, 0x4258, 0x9c, 0x98, 0x1b, 0x13, 0x33, 0xf6, 0xdd, 0x3b)
 VELMORA_DECLARE_IID(ID3D11Query, 0xd6c00747, 0x87b7, 0x425e, 0xb8, 0x4d, 0x44, 0xd1, 0x08, 0x56, 0x0a, 0xfd)
@@ -821,15 +823,17 @@ struct ID3D11DeviceContext : ID3D11DeviceChild {
     virtual void STDMETHODCALLTYPE PSSetShaderResources(UINT StartSlot, UINT NumViews,
                                                         ID3D11ShaderResourceView* const* ppShaderResourceViews) = 0;
     virtual void STDMETHODCALLTYPE PSSetShader(ID3D11PixelShader* pPixelShader,
-                                               ID3D11ClassInstance* const* ppClassInstances, UINT NumClassInstances) = 0;
+                                               ID3D11ClassInstance* const* ppClassInstances,
+                                               UINT NumClassInstances) = 0;
     virtual void STDMETHODCALLTYPE PSSetSamplers(UINT StartSlot, UINT NumSamplers,
                                                  ID3D11SamplerState* const* ppSamplers) = 0;
     virtual void STDMETHODCALLTYPE VSSetShader(ID3D11VertexShader* pVertexShader,
-                                               ID3D11ClassInstance* const* ppClassInstances, UINT NumClassInstances) = 0;
+                                               ID3D11ClassInstance* const* ppClassInstances,
+                                               UINT NumClassInstances) = 0;
     virtual void STDMETHODCALLTYPE DrawIndexed(UINT IndexCount, UINT StartIndexLocation, INT BaseVertexLocation) = 0;
     virtual void STDMETHODCALLTYPE Draw(UINT VertexCount, UINT StartVertexLocation) = 0;
-    virtual HRESULT STDMETHODCALLTYPE Map(ID3D11Resource* pResource, UINT Subresource, D3D11_MAP MapType,
-                                          UINT MapFlags, D3D11_MAPPED_SUBRESOURCE* pMappedResource) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Map(ID3D11Resource* pResource, UINT Subresource, D3D11_MAP MapType, UINT MapFlags,
+                                          D3D11_MAPPED_SUBRESOURCE* pMappedResource) = 0;
     virtual void STDMETHODCALLTYPE Unmap(ID3D11Resource* pResource, UINT Subresource) = 0;
     virtual void STDMETHODCALLTYPE PSSetConstantBuffers(UINT StartSlot, UINT NumBuffers,
                                                         ID3D11Buffer* const* ppConstantBuffers) = 0;
@@ -846,7 +850,8 @@ struct ID3D11DeviceContext : ID3D11DeviceChild {
     virtual void STDMETHODCALLTYPE GSSetConstantBuffers(UINT StartSlot, UINT NumBuffers,
                                                         ID3D11Buffer* const* ppConstantBuffers) = 0;
     virtual void STDMETHODCALLTYPE GSSetShader(ID3D11GeometryShader* pShader,
-                                               ID3D11ClassInstance* const* ppClassInstances, UINT NumClassInstances) = 0;
+                                               ID3D11ClassInstance* const* ppClassInstances,
+                                               UINT NumClassInstances) = 0;
     virtual void STDMETHODCALLTYPE IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY Topology) = 0;
     virtual void STDMETHODCALLTYPE VSSetShaderResources(UINT StartSlot, UINT NumViews,
                                                         ID3D11ShaderResourceView* const* ppShaderResourceViews) = 0;
@@ -877,7 +882,8 @@ struct ID3D11DeviceContext : ID3D11DeviceChild {
     virtual void STDMETHODCALLTYPE HSSetShaderResources(UINT StartSlot, UINT NumViews,
                                                         ID3D11ShaderResourceView* const* ppShaderResourceViews) = 0;
     virtual void STDMETHODCALLTYPE HSSetShader(ID3D11HullShader* pHullShader,
-                                               ID3D11ClassInstance* const* ppClassInstances, UINT NumClassInstances) = 0;
+                                               ID3D11ClassInstance* const* ppClassInstances,
+                                               UINT NumClassInstances) = 0;
     virtual void STDMETHODCALLTYPE HSSetSamplers(UINT StartSlot, UINT NumSamplers,
                                                  ID3D11SamplerState* const* ppSamplers) = 0;
     virtual void STDMETHODCALLTYPE HSSetConstantBuffers(UINT StartSlot, UINT NumBuffers,
@@ -885,7 +891,8 @@ struct ID3D11DeviceContext : ID3D11DeviceChild {
     virtual void STDMETHODCALLTYPE DSSetShaderResources(UINT StartSlot, UINT NumViews,
                                                         ID3D11ShaderResourceView* const* ppShaderResourceViews) = 0;
     virtual void STDMETHODCALLTYPE DSSetShader(ID3D11DomainShader* pDomainShader,
-                                               ID3D11ClassInstance* const* ppClassInstances, UINT NumClassInstances) = 0;
+                                               ID3D11ClassInstance* const* ppClassInstances,
+                                               UINT NumClassInstances) = 0;
     virtual void STDMETHODCALLTYPE DSSetSamplers(UINT StartSlot, UINT NumSamplers,
                                                  ID3D11SamplerState* const* ppSamplers) = 0;
     virtual void STDMETHODCALLTYPE DSSetConstantBuffers(UINT StartSlot, UINT NumBuffers,
@@ -895,8 +902,8 @@ struct ID3D11DeviceContext : ID3D11DeviceChild {
                                                         ID3D11Buffer** ppConstantBuffers) = 0;
     virtual void STDMETHODCALLTYPE PSGetShaderResources(UINT StartSlot, UINT NumViews,
                                                         ID3D11ShaderResourceView** ppShaderResourceViews) = 0;
-    virtual void STDMETHODCALLTYPE PSGetShader(ID3D11PixelShader** ppPixelShader, ID3D11ClassInstance** ppClassInstances,
-                                               UINT* pNumClassInstances) = 0;
+    virtual void STDMETHODCALLTYPE PSGetShader(ID3D11PixelShader** ppPixelShader,
+                                               ID3D11ClassInstance** ppClassInstances, UINT* pNumClassInstances) = 0;
     virtual void STDMETHODCALLTYPE PSGetSamplers(UINT StartSlot, UINT NumSamplers, ID3D11SamplerState** ppSamplers) = 0;
     virtual void STDMETHODCALLTYPE VSGetShader(ID3D11VertexShader** ppVertexShader,
                                                ID3D11ClassInstance** ppClassInstances, UINT* pNumClassInstances) = 0;
@@ -951,7 +958,8 @@ struct ID3D11DeviceContext : ID3D11DeviceChild {
 
     // The compute stage and unordered access.
     virtual void STDMETHODCALLTYPE CSSetShader(ID3D11ComputeShader* pComputeShader,
-                                               ID3D11ClassInstance* const* ppClassInstances, UINT NumClassInstances) = 0;
+                                               ID3D11ClassInstance* const* ppClassInstances,
+                                               UINT NumClassInstances) = 0;
     virtual void STDMETHODCALLTYPE CSSetConstantBuffers(UINT StartSlot, UINT NumBuffers,
                                                         ID3D11Buffer* const* ppConstantBuffers) = 0;
     virtual void STDMETHODCALLTYPE CSSetShaderResources(UINT StartSlot, UINT NumViews,
@@ -972,8 +980,7 @@ struct ID3D11DeviceContext : ID3D11DeviceChild {
     virtual void STDMETHODCALLTYPE CSGetSamplers(UINT StartSlot, UINT NumSamplers, ID3D11SamplerState** ppSamplers) = 0;
     virtual void STDMETHODCALLTYPE CSGetUnorderedAccessViews(UINT StartSlot, UINT NumUAVs,
                                                              ID3D11UnorderedAccessView** ppUnorderedAccessViews) = 0;
-    virtual void STDMETHODCALLTYPE Dispatch(UINT ThreadGroupCountX, UINT ThreadGroupCountY,
-                                            UINT ThreadGroupCountZ) = 0;
+    virtual void STDMETHODCALLTYPE Dispatch(UINT ThreadGroupCountX, UINT ThreadGroupCountY, UINT ThreadGroupCountZ) = 0;
     virtual void STDMETHODCALLTYPE DispatchIndirect(ID3D11Buffer* pBufferForArgs, UINT AlignedByteOffsetForArgs) = 0;
     virtual void STDMETHODCALLTYPE ClearUnorderedAccessViewUint(ID3D11UnorderedAccessView* pUnorderedAccessView,
                                                                 const UINT Values[4]) = 0;

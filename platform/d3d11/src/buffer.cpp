@@ -18,7 +18,7 @@ constexpr UINT kKnownCpuFlags = D3D11_CPU_ACCESS_WRITE | D3D11_CPU_ACCESS_READ;
 constexpr UINT kKnownMiscFlags = D3D11_RESOURCE_MISC_SHARED | D3D11_RESOURCE_MISC_DRAWINDIRECT_ARGS |
                                  D3D11_RESOURCE_MISC_BUFFER_ALLOW_RAW_VIEWS | D3D11_RESOURCE_MISC_BUFFER_STRUCTURED;
 // Larger requests are answered as the runtime answers what it cannot allocate.
-constexpr uint64_t kMaxBufferBytes = uint64_t{1} << 31;
+constexpr uint64_t kMaxBufferBytes = uint64_t {1} << 31;
 
 GLenum UsageHint(D3D11_USAGE usage)
 {
@@ -115,8 +115,7 @@ HRESULT Buffer::Validate(const D3D11_BUFFER_DESC& desc, const D3D11_SUBRESOURCE_
     return S_OK;
 }
 
-Buffer::Buffer(Device& device, const D3D11_BUFFER_DESC& desc)
-    : DeviceChild(device, "ID3D11Buffer"), mDesc(desc)
+Buffer::Buffer(Device& device, const D3D11_BUFFER_DESC& desc) : DeviceChild(device, "ID3D11Buffer"), mDesc(desc)
 {
 }
 
@@ -133,8 +132,7 @@ HRESULT Buffer::Create(Device& device, const D3D11_BUFFER_DESC& desc, const D3D1
         if (initialData)
             std::memcpy(shadow.data(), initialData->pSysMem, desc.ByteWidth);
     }
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
     GLuint name = 0;
     glCreateBuffers(1, &name);
     glNamedBufferData(name, desc.ByteWidth, initialData ? initialData->pSysMem : nullptr, UsageHint(desc.Usage));
@@ -204,9 +202,7 @@ HRESULT Buffer::ValidateMap(D3D11_MAP type, UINT flags) const
             return E_INVALIDARG;
         }
         return S_OK;
-    default:
-        Report("Map: a buffer without CPU access cannot be mapped");
-        return E_INVALIDARG;
+    default: Report("Map: a buffer without CPU access cannot be mapped"); return E_INVALIDARG;
     }
 }
 

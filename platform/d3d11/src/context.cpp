@@ -67,7 +67,7 @@ void Context::SetShader(hlsl::Stage stage, Interface* shader)
         shader->AddRef();
     IUnknown* old = bindings.shader;
     bindings.shader = object;
-    bindings.code = shader ? static_cast<Impl*>(shader)->AsStageCode() : gl::StageCode{};
+    bindings.code = shader ? static_cast<Impl*>(shader)->AsStageCode() : gl::StageCode {};
     if (old)
         old->Release();
     mDirty |= kDirtyProgram | kDirtyTextures | kDirtyBlend;
@@ -154,7 +154,8 @@ void Context::SetConstantBuffers(hlsl::Stage stage, UINT start, UINT count, ID3D
 
 void Context::GetConstantBuffers(hlsl::Stage stage, UINT start, UINT count, ID3D11Buffer** buffers)
 {
-    if (!buffers || !SlotsInRange("GetConstantBuffers", start, count, D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT))
+    if (!buffers ||
+        !SlotsInRange("GetConstantBuffers", start, count, D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT))
         return;
     for (UINT i = 0; i < count; ++i)
         HandOut<ID3D11Buffer>(StageOf(stage).constantBuffers[start + i], &buffers[i]);
@@ -190,19 +191,55 @@ void Context::GetSamplers(hlsl::Stage stage, UINT start, UINT count, ID3D11Sampl
         HandOut<ID3D11SamplerState>(StageOf(stage).samplers[start + i], &samplers[i]);
 }
 
-void Context::VSSetConstantBuffers(UINT s, UINT n, ID3D11Buffer* const* pp) { SetConstantBuffers(hlsl::Stage::Vertex, s, n, pp); }
-void Context::PSSetConstantBuffers(UINT s, UINT n, ID3D11Buffer* const* pp) { SetConstantBuffers(hlsl::Stage::Pixel, s, n, pp); }
-void Context::GSSetConstantBuffers(UINT s, UINT n, ID3D11Buffer* const* pp) { SetConstantBuffers(hlsl::Stage::Geometry, s, n, pp); }
-void Context::HSSetConstantBuffers(UINT s, UINT n, ID3D11Buffer* const* pp) { SetConstantBuffers(hlsl::Stage::Hull, s, n, pp); }
-void Context::DSSetConstantBuffers(UINT s, UINT n, ID3D11Buffer* const* pp) { SetConstantBuffers(hlsl::Stage::Domain, s, n, pp); }
-void Context::VSGetConstantBuffers(UINT s, UINT n, ID3D11Buffer** pp) { GetConstantBuffers(hlsl::Stage::Vertex, s, n, pp); }
-void Context::PSGetConstantBuffers(UINT s, UINT n, ID3D11Buffer** pp) { GetConstantBuffers(hlsl::Stage::Pixel, s, n, pp); }
+void Context::VSSetConstantBuffers(UINT s, UINT n, ID3D11Buffer* const* pp)
+{
+    SetConstantBuffers(hlsl::Stage::Vertex, s, n, pp);
+}
+void Context::PSSetConstantBuffers(UINT s, UINT n, ID3D11Buffer* const* pp)
+{
+    SetConstantBuffers(hlsl::Stage::Pixel, s, n, pp);
+}
+void Context::GSSetConstantBuffers(UINT s, UINT n, ID3D11Buffer* const* pp)
+{
+    SetConstantBuffers(hlsl::Stage::Geometry, s, n, pp);
+}
+void Context::HSSetConstantBuffers(UINT s, UINT n, ID3D11Buffer* const* pp)
+{
+    SetConstantBuffers(hlsl::Stage::Hull, s, n, pp);
+}
+void Context::DSSetConstantBuffers(UINT s, UINT n, ID3D11Buffer* const* pp)
+{
+    SetConstantBuffers(hlsl::Stage::Domain, s, n, pp);
+}
+void Context::VSGetConstantBuffers(UINT s, UINT n, ID3D11Buffer** pp)
+{
+    GetConstantBuffers(hlsl::Stage::Vertex, s, n, pp);
+}
+void Context::PSGetConstantBuffers(UINT s, UINT n, ID3D11Buffer** pp)
+{
+    GetConstantBuffers(hlsl::Stage::Pixel, s, n, pp);
+}
 
-void Context::VSSetShaderResources(UINT s, UINT n, ID3D11ShaderResourceView* const* pp) { SetShaderResources(hlsl::Stage::Vertex, s, n, pp); }
-void Context::PSSetShaderResources(UINT s, UINT n, ID3D11ShaderResourceView* const* pp) { SetShaderResources(hlsl::Stage::Pixel, s, n, pp); }
-void Context::GSSetShaderResources(UINT s, UINT n, ID3D11ShaderResourceView* const* pp) { SetShaderResources(hlsl::Stage::Geometry, s, n, pp); }
-void Context::HSSetShaderResources(UINT s, UINT n, ID3D11ShaderResourceView* const* pp) { SetShaderResources(hlsl::Stage::Hull, s, n, pp); }
-void Context::DSSetShaderResources(UINT s, UINT n, ID3D11ShaderResourceView* const* pp) { SetShaderResources(hlsl::Stage::Domain, s, n, pp); }
+void Context::VSSetShaderResources(UINT s, UINT n, ID3D11ShaderResourceView* const* pp)
+{
+    SetShaderResources(hlsl::Stage::Vertex, s, n, pp);
+}
+void Context::PSSetShaderResources(UINT s, UINT n, ID3D11ShaderResourceView* const* pp)
+{
+    SetShaderResources(hlsl::Stage::Pixel, s, n, pp);
+}
+void Context::GSSetShaderResources(UINT s, UINT n, ID3D11ShaderResourceView* const* pp)
+{
+    SetShaderResources(hlsl::Stage::Geometry, s, n, pp);
+}
+void Context::HSSetShaderResources(UINT s, UINT n, ID3D11ShaderResourceView* const* pp)
+{
+    SetShaderResources(hlsl::Stage::Hull, s, n, pp);
+}
+void Context::DSSetShaderResources(UINT s, UINT n, ID3D11ShaderResourceView* const* pp)
+{
+    SetShaderResources(hlsl::Stage::Domain, s, n, pp);
+}
 
 void Context::PSGetShaderResources(UINT start, UINT count, ID3D11ShaderResourceView** views)
 {
@@ -212,13 +249,34 @@ void Context::PSGetShaderResources(UINT start, UINT count, ID3D11ShaderResourceV
         HandOut<ID3D11ShaderResourceView>(StageOf(hlsl::Stage::Pixel).resources[start + i], &views[i]);
 }
 
-void Context::VSSetSamplers(UINT s, UINT n, ID3D11SamplerState* const* pp) { SetSamplers(hlsl::Stage::Vertex, s, n, pp); }
-void Context::PSSetSamplers(UINT s, UINT n, ID3D11SamplerState* const* pp) { SetSamplers(hlsl::Stage::Pixel, s, n, pp); }
-void Context::GSSetSamplers(UINT s, UINT n, ID3D11SamplerState* const* pp) { SetSamplers(hlsl::Stage::Geometry, s, n, pp); }
-void Context::HSSetSamplers(UINT s, UINT n, ID3D11SamplerState* const* pp) { SetSamplers(hlsl::Stage::Hull, s, n, pp); }
-void Context::DSSetSamplers(UINT s, UINT n, ID3D11SamplerState* const* pp) { SetSamplers(hlsl::Stage::Domain, s, n, pp); }
-void Context::PSGetSamplers(UINT s, UINT n, ID3D11SamplerState** pp) { GetSamplers(hlsl::Stage::Pixel, s, n, pp); }
-void Context::DSGetSamplers(UINT s, UINT n, ID3D11SamplerState** pp) { GetSamplers(hlsl::Stage::Domain, s, n, pp); }
+void Context::VSSetSamplers(UINT s, UINT n, ID3D11SamplerState* const* pp)
+{
+    SetSamplers(hlsl::Stage::Vertex, s, n, pp);
+}
+void Context::PSSetSamplers(UINT s, UINT n, ID3D11SamplerState* const* pp)
+{
+    SetSamplers(hlsl::Stage::Pixel, s, n, pp);
+}
+void Context::GSSetSamplers(UINT s, UINT n, ID3D11SamplerState* const* pp)
+{
+    SetSamplers(hlsl::Stage::Geometry, s, n, pp);
+}
+void Context::HSSetSamplers(UINT s, UINT n, ID3D11SamplerState* const* pp)
+{
+    SetSamplers(hlsl::Stage::Hull, s, n, pp);
+}
+void Context::DSSetSamplers(UINT s, UINT n, ID3D11SamplerState* const* pp)
+{
+    SetSamplers(hlsl::Stage::Domain, s, n, pp);
+}
+void Context::PSGetSamplers(UINT s, UINT n, ID3D11SamplerState** pp)
+{
+    GetSamplers(hlsl::Stage::Pixel, s, n, pp);
+}
+void Context::DSGetSamplers(UINT s, UINT n, ID3D11SamplerState** pp)
+{
+    GetSamplers(hlsl::Stage::Domain, s, n, pp);
+}
 
 // --- Input assembler ---
 
@@ -236,9 +294,9 @@ void Context::IASetVertexBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer* 
     for (UINT i = 0; i < NumBuffers; ++i) {
         const UINT slot = StartSlot + i;
         auto* buffer = static_cast<Buffer*>(ppVertexBuffers ? ppVertexBuffers[i] : nullptr);
-        const gl::VertexBufferBinding binding{buffer ? buffer->Id() : 0, buffer ? buffer->Name() : 0,
-                                              static_cast<GLsizei>(buffer && pStrides ? pStrides[i] : 0),
-                                              static_cast<GLintptr>(buffer && pOffsets ? pOffsets[i] : 0)};
+        const gl::VertexBufferBinding binding {buffer ? buffer->Id() : 0, buffer ? buffer->Name() : 0,
+                                               static_cast<GLsizei>(buffer && pStrides ? pStrides[i] : 0),
+                                               static_cast<GLintptr>(buffer && pOffsets ? pOffsets[i] : 0)};
         const gl::VertexBufferBinding& old = mVertexBindings[slot];
         const bool same = old.id == binding.id && old.stride == binding.stride && old.offset == binding.offset;
         Rebind(mVertexBuffers[slot], buffer);
@@ -252,7 +310,8 @@ void Context::IASetVertexBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer* 
 void Context::IASetIndexBuffer(ID3D11Buffer* pIndexBuffer, DXGI_FORMAT Format, UINT Offset)
 {
     if (pIndexBuffer && Format != DXGI_FORMAT_R16_UINT && Format != DXGI_FORMAT_R32_UINT) {
-        Report("IASetIndexBuffer: Format %d is not DXGI_FORMAT_R16_UINT or DXGI_FORMAT_R32_UINT", static_cast<int>(Format));
+        Report("IASetIndexBuffer: Format %d is not DXGI_FORMAT_R16_UINT or DXGI_FORMAT_R32_UINT",
+               static_cast<int>(Format));
         return;
     }
     if (Rebind(mIndexBuffer, static_cast<Buffer*>(pIndexBuffer)))
@@ -346,7 +405,7 @@ void Context::RSGetViewports(UINT* pNumViewports, D3D11_VIEWPORT* pViewports)
         return;
     }
     for (UINT i = 0; i < *pNumViewports; ++i)
-        pViewports[i] = i < mViewportCount ? mViewports[i] : D3D11_VIEWPORT{};
+        pViewports[i] = i < mViewportCount ? mViewports[i] : D3D11_VIEWPORT {};
 }
 
 // --- Output merger ---
@@ -360,7 +419,8 @@ void Context::OMSetRenderTargets(UINT NumViews, ID3D11RenderTargetView* const* p
     }
     bool changed = false;
     for (UINT i = 0; i < mRenderTargets.size(); ++i) {
-        auto* view = static_cast<RenderTargetView*>(i < NumViews && ppRenderTargetViews ? ppRenderTargetViews[i] : nullptr);
+        auto* view = static_cast<RenderTargetView*>(i < NumViews && ppRenderTargetViews ? ppRenderTargetViews[i]
+                                                                                        : nullptr);
         changed |= Rebind(mRenderTargets[i], view);
     }
     // A read-only depth-stencil view changes what the depth state may write.

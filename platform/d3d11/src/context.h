@@ -72,11 +72,16 @@ public:
                                                 ID3D11ShaderResourceView* const* ppShaderResourceViews) override;
     void STDMETHODCALLTYPE DSSetShaderResources(UINT StartSlot, UINT NumViews,
                                                 ID3D11ShaderResourceView* const* ppShaderResourceViews) override;
-    void STDMETHODCALLTYPE VSSetSamplers(UINT StartSlot, UINT NumSamplers, ID3D11SamplerState* const* ppSamplers) override;
-    void STDMETHODCALLTYPE PSSetSamplers(UINT StartSlot, UINT NumSamplers, ID3D11SamplerState* const* ppSamplers) override;
-    void STDMETHODCALLTYPE GSSetSamplers(UINT StartSlot, UINT NumSamplers, ID3D11SamplerState* const* ppSamplers) override;
-    void STDMETHODCALLTYPE HSSetSamplers(UINT StartSlot, UINT NumSamplers, ID3D11SamplerState* const* ppSamplers) override;
-    void STDMETHODCALLTYPE DSSetSamplers(UINT StartSlot, UINT NumSamplers, ID3D11SamplerState* const* ppSamplers) override;
+    void STDMETHODCALLTYPE VSSetSamplers(UINT StartSlot, UINT NumSamplers,
+                                         ID3D11SamplerState* const* ppSamplers) override;
+    void STDMETHODCALLTYPE PSSetSamplers(UINT StartSlot, UINT NumSamplers,
+                                         ID3D11SamplerState* const* ppSamplers) override;
+    void STDMETHODCALLTYPE GSSetSamplers(UINT StartSlot, UINT NumSamplers,
+                                         ID3D11SamplerState* const* ppSamplers) override;
+    void STDMETHODCALLTYPE HSSetSamplers(UINT StartSlot, UINT NumSamplers,
+                                         ID3D11SamplerState* const* ppSamplers) override;
+    void STDMETHODCALLTYPE DSSetSamplers(UINT StartSlot, UINT NumSamplers,
+                                         ID3D11SamplerState* const* ppSamplers) override;
 
     // --- Input assembler, rasterizer, output merger ---
     void STDMETHODCALLTYPE IASetInputLayout(ID3D11InputLayout* pInputLayout) override;
@@ -91,7 +96,8 @@ public:
                                               ID3D11DepthStencilView* pDepthStencilView) override;
     void STDMETHODCALLTYPE OMSetBlendState(ID3D11BlendState* pBlendState, const FLOAT BlendFactor[4],
                                            UINT SampleMask) override;
-    void STDMETHODCALLTYPE OMSetDepthStencilState(ID3D11DepthStencilState* pDepthStencilState, UINT StencilRef) override;
+    void STDMETHODCALLTYPE OMSetDepthStencilState(ID3D11DepthStencilState* pDepthStencilState,
+                                                  UINT StencilRef) override;
 
     // --- Getters (each returned object gets a reference) ---
     void STDMETHODCALLTYPE VSGetShader(ID3D11VertexShader** ppVertexShader, ID3D11ClassInstance** ppClassInstances,
@@ -104,8 +110,10 @@ public:
                                        UINT* pNumClassInstances) override;
     void STDMETHODCALLTYPE DSGetShader(ID3D11DomainShader** ppDomainShader, ID3D11ClassInstance** ppClassInstances,
                                        UINT* pNumClassInstances) override;
-    void STDMETHODCALLTYPE VSGetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer** ppConstantBuffers) override;
-    void STDMETHODCALLTYPE PSGetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer** ppConstantBuffers) override;
+    void STDMETHODCALLTYPE VSGetConstantBuffers(UINT StartSlot, UINT NumBuffers,
+                                                ID3D11Buffer** ppConstantBuffers) override;
+    void STDMETHODCALLTYPE PSGetConstantBuffers(UINT StartSlot, UINT NumBuffers,
+                                                ID3D11Buffer** ppConstantBuffers) override;
     void STDMETHODCALLTYPE PSGetShaderResources(UINT StartSlot, UINT NumViews,
                                                 ID3D11ShaderResourceView** ppShaderResourceViews) override;
     void STDMETHODCALLTYPE PSGetSamplers(UINT StartSlot, UINT NumSamplers, ID3D11SamplerState** ppSamplers) override;
@@ -136,13 +144,14 @@ public:
     HRESULT STDMETHODCALLTYPE Map(ID3D11Resource* pResource, UINT Subresource, D3D11_MAP MapType, UINT MapFlags,
                                   D3D11_MAPPED_SUBRESOURCE* pMappedResource) override;
     void STDMETHODCALLTYPE Unmap(ID3D11Resource* pResource, UINT Subresource) override;
-    void STDMETHODCALLTYPE UpdateSubresource(ID3D11Resource* pDstResource, UINT DstSubresource, const D3D11_BOX* pDstBox,
-                                             const void* pSrcData, UINT SrcRowPitch, UINT SrcDepthPitch) override;
+    void STDMETHODCALLTYPE UpdateSubresource(ID3D11Resource* pDstResource, UINT DstSubresource,
+                                             const D3D11_BOX* pDstBox, const void* pSrcData, UINT SrcRowPitch,
+                                             UINT SrcDepthPitch) override;
     void STDMETHODCALLTYPE CopyResource(ID3D11Resource* pDstResource, ID3D11Resource* pSrcResource) override;
     void STDMETHODCALLTYPE ClearRenderTargetView(ID3D11RenderTargetView* pRenderTargetView,
                                                  const FLOAT ColorRGBA[4]) override;
-    void STDMETHODCALLTYPE ClearDepthStencilView(ID3D11DepthStencilView* pDepthStencilView, UINT ClearFlags, FLOAT Depth,
-                                                 UINT8 Stencil) override;
+    void STDMETHODCALLTYPE ClearDepthStencilView(ID3D11DepthStencilView* pDepthStencilView, UINT ClearFlags,
+                                                 FLOAT Depth, UINT8 Stencil) override;
     void STDMETHODCALLTYPE GenerateMips(ID3D11ShaderResourceView* pShaderResourceView) override;
     void STDMETHODCALLTYPE ClearState() override;
     void STDMETHODCALLTYPE Flush() override;
@@ -151,15 +160,18 @@ public:
     void STDMETHODCALLTYPE VSGetShaderResources(UINT StartSlot, UINT NumViews,
                                                 ID3D11ShaderResourceView** ppShaderResourceViews) override;
     void STDMETHODCALLTYPE VSGetSamplers(UINT StartSlot, UINT NumSamplers, ID3D11SamplerState** ppSamplers) override;
-    void STDMETHODCALLTYPE GSGetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer** ppConstantBuffers) override;
+    void STDMETHODCALLTYPE GSGetConstantBuffers(UINT StartSlot, UINT NumBuffers,
+                                                ID3D11Buffer** ppConstantBuffers) override;
     void STDMETHODCALLTYPE GSGetShaderResources(UINT StartSlot, UINT NumViews,
                                                 ID3D11ShaderResourceView** ppShaderResourceViews) override;
     void STDMETHODCALLTYPE GSGetSamplers(UINT StartSlot, UINT NumSamplers, ID3D11SamplerState** ppSamplers) override;
-    void STDMETHODCALLTYPE HSGetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer** ppConstantBuffers) override;
+    void STDMETHODCALLTYPE HSGetConstantBuffers(UINT StartSlot, UINT NumBuffers,
+                                                ID3D11Buffer** ppConstantBuffers) override;
     void STDMETHODCALLTYPE HSGetShaderResources(UINT StartSlot, UINT NumViews,
                                                 ID3D11ShaderResourceView** ppShaderResourceViews) override;
     void STDMETHODCALLTYPE HSGetSamplers(UINT StartSlot, UINT NumSamplers, ID3D11SamplerState** ppSamplers) override;
-    void STDMETHODCALLTYPE DSGetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer** ppConstantBuffers) override;
+    void STDMETHODCALLTYPE DSGetConstantBuffers(UINT StartSlot, UINT NumBuffers,
+                                                ID3D11Buffer** ppConstantBuffers) override;
     void STDMETHODCALLTYPE DSGetShaderResources(UINT StartSlot, UINT NumViews,
                                                 ID3D11ShaderResourceView** ppShaderResourceViews) override;
     void STDMETHODCALLTYPE RSGetScissorRects(UINT* pNumRects, D3D11_RECT* pRects) override;
@@ -170,19 +182,21 @@ public:
     HRESULT STDMETHODCALLTYPE SetPrivateDataInterface(REFGUID guid, const IUnknown* pData) override;
 
     // --- The compute stage and unordered access (context_compute.cpp) ---
-    void STDMETHODCALLTYPE CSSetShader(ID3D11ComputeShader* pComputeShader, ID3D11ClassInstance* const* ppClassInstances,
-                                       UINT NumClassInstances) override;
+    void STDMETHODCALLTYPE CSSetShader(ID3D11ComputeShader* pComputeShader,
+                                       ID3D11ClassInstance* const* ppClassInstances, UINT NumClassInstances) override;
     void STDMETHODCALLTYPE CSSetConstantBuffers(UINT StartSlot, UINT NumBuffers,
                                                 ID3D11Buffer* const* ppConstantBuffers) override;
     void STDMETHODCALLTYPE CSSetShaderResources(UINT StartSlot, UINT NumViews,
                                                 ID3D11ShaderResourceView* const* ppShaderResourceViews) override;
-    void STDMETHODCALLTYPE CSSetSamplers(UINT StartSlot, UINT NumSamplers, ID3D11SamplerState* const* ppSamplers) override;
+    void STDMETHODCALLTYPE CSSetSamplers(UINT StartSlot, UINT NumSamplers,
+                                         ID3D11SamplerState* const* ppSamplers) override;
     void STDMETHODCALLTYPE CSSetUnorderedAccessViews(UINT StartSlot, UINT NumUAVs,
                                                      ID3D11UnorderedAccessView* const* ppUnorderedAccessViews,
                                                      const UINT* pUAVInitialCounts) override;
     void STDMETHODCALLTYPE CSGetShader(ID3D11ComputeShader** ppComputeShader, ID3D11ClassInstance** ppClassInstances,
                                        UINT* pNumClassInstances) override;
-    void STDMETHODCALLTYPE CSGetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer** ppConstantBuffers) override;
+    void STDMETHODCALLTYPE CSGetConstantBuffers(UINT StartSlot, UINT NumBuffers,
+                                                ID3D11Buffer** ppConstantBuffers) override;
     void STDMETHODCALLTYPE CSGetShaderResources(UINT StartSlot, UINT NumViews,
                                                 ID3D11ShaderResourceView** ppShaderResourceViews) override;
     void STDMETHODCALLTYPE CSGetSamplers(UINT StartSlot, UINT NumSamplers, ID3D11SamplerState** ppSamplers) override;
@@ -205,9 +219,9 @@ public:
         UINT UAVStartSlot, UINT NumUAVs, ID3D11UnorderedAccessView** ppUnorderedAccessViews) override;
 
     // --- Copies of regions (context_copy_region.cpp) ---
-    void STDMETHODCALLTYPE CopySubresourceRegion(ID3D11Resource* pDstResource, UINT DstSubresource, UINT DstX, UINT DstY,
-                                                 UINT DstZ, ID3D11Resource* pSrcResource, UINT SrcSubresource,
-                                                 const D3D11_BOX* pSrcBox) override;
+    void STDMETHODCALLTYPE CopySubresourceRegion(ID3D11Resource* pDstResource, UINT DstSubresource, UINT DstX,
+                                                 UINT DstY, UINT DstZ, ID3D11Resource* pSrcResource,
+                                                 UINT SrcSubresource, const D3D11_BOX* pSrcBox) override;
 
     // --- Queries and predication (context_query.cpp) ---
     void STDMETHODCALLTYPE Begin(ID3D11Asynchronous* pAsync) override;
@@ -238,9 +252,9 @@ private:
     struct StageBindings {
         IUnknown* shader = nullptr;
         gl::StageCode code;
-        std::array<Buffer*, D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT> constantBuffers{};
-        std::array<ShaderResourceView*, D3D11_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT> resources{};
-        std::array<SamplerState*, D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT> samplers{};
+        std::array<Buffer*, D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT> constantBuffers {};
+        std::array<ShaderResourceView*, D3D11_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT> resources {};
+        std::array<SamplerState*, D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT> samplers {};
         uint32_t dirtyConstantBuffers = 0;
     };
 
@@ -255,7 +269,7 @@ private:
     void GetSamplers(hlsl::Stage stage, UINT start, UINT count, ID3D11SamplerState** samplers);
     void GetShaderResources(hlsl::Stage stage, UINT start, UINT count, ID3D11ShaderResourceView** views);
     StageBindings& StageOf(hlsl::Stage stage) { return mStages[static_cast<size_t>(stage)]; }
-    void OnLastRelease() override {}  // the device deletes its context
+    void OnLastRelease() override {} // the device deletes its context
 
     // context_draw.cpp: brings GL up to date; false when nothing can be drawn.
     bool PrepareDraw(bool indexed);
@@ -284,27 +298,27 @@ private:
     PrivateData mPrivateData;
 
     std::array<StageBindings, gl::kStageCount> mStages;
-    std::array<UnorderedAccessView*, D3D11_PS_CS_UAV_REGISTER_COUNT> mComputeViews{};
-    std::array<UnorderedAccessView*, D3D11_PS_CS_UAV_REGISTER_COUNT> mPixelViews{};
+    std::array<UnorderedAccessView*, D3D11_PS_CS_UAV_REGISTER_COUNT> mComputeViews {};
+    std::array<UnorderedAccessView*, D3D11_PS_CS_UAV_REGISTER_COUNT> mPixelViews {};
     bool mHasPixelViews = false;
-    Query* mPredicate = nullptr;  // with GL's conditional rendering on while set
+    Query* mPredicate = nullptr; // with GL's conditional rendering on while set
     BOOL mPredicateValue = FALSE;
     InputLayout* mInputLayout = nullptr;
-    std::array<Buffer*, D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT> mVertexBuffers{};
-    std::array<gl::VertexBufferBinding, D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT> mVertexBindings{};
+    std::array<Buffer*, D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT> mVertexBuffers {};
+    std::array<gl::VertexBufferBinding, D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT> mVertexBindings {};
     Buffer* mIndexBuffer = nullptr;
     DXGI_FORMAT mIndexFormat = DXGI_FORMAT_UNKNOWN;
     UINT mIndexOffset = 0;
     D3D11_PRIMITIVE_TOPOLOGY mTopology = D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED;
     RasterizerState* mRasterizerState = nullptr;
-    std::array<D3D11_VIEWPORT, D3D11_VIEWPORT_AND_SCISSORRECT_OBJECT_COUNT_PER_PIPELINE> mViewports{};
+    std::array<D3D11_VIEWPORT, D3D11_VIEWPORT_AND_SCISSORRECT_OBJECT_COUNT_PER_PIPELINE> mViewports {};
     UINT mViewportCount = 0;
-    std::array<D3D11_RECT, D3D11_VIEWPORT_AND_SCISSORRECT_OBJECT_COUNT_PER_PIPELINE> mScissors{};
+    std::array<D3D11_RECT, D3D11_VIEWPORT_AND_SCISSORRECT_OBJECT_COUNT_PER_PIPELINE> mScissors {};
     UINT mScissorCount = 0;
-    std::array<RenderTargetView*, D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT> mRenderTargets{};
+    std::array<RenderTargetView*, D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT> mRenderTargets {};
     DepthStencilView* mDepthStencilView = nullptr;
     BlendState* mBlendState = nullptr;
-    std::array<FLOAT, 4> mBlendFactor{1.0f, 1.0f, 1.0f, 1.0f};
+    std::array<FLOAT, 4> mBlendFactor {1.0f, 1.0f, 1.0f, 1.0f};
     UINT mSampleMask = D3D11_DEFAULT_SAMPLE_MASK;
     DepthStencilState* mDepthStencilState = nullptr;
     UINT mStencilRef = 0;
@@ -312,9 +326,9 @@ private:
     // What GL has now.
     uint32_t mDirty = kDirtyAll;
     gl::Program* mProgram = nullptr;
-    GLuint mFramebuffer = 0;  // bound for drawing
-    std::array<GLuint, 64> mUnitTextures{};
-    std::array<GLuint, 64> mUnitSamplers{};
+    GLuint mFramebuffer = 0; // bound for drawing
+    std::array<GLuint, 64> mUnitTextures {};
+    std::array<GLuint, 64> mUnitSamplers {};
     GLint mPatchVertices = 0;
     bool mPrimitiveRestart = false;
     bool mReportedNoVertexShader = false;

@@ -25,11 +25,26 @@ void Context::CSGetShader(ID3D11ComputeShader** pp, ID3D11ClassInstance**, UINT*
     GetShader(hlsl::Stage::Compute, pp, pNum);
 }
 
-void Context::CSSetConstantBuffers(UINT s, UINT n, ID3D11Buffer* const* pp) { SetConstantBuffers(hlsl::Stage::Compute, s, n, pp); }
-void Context::CSGetConstantBuffers(UINT s, UINT n, ID3D11Buffer** pp) { GetConstantBuffers(hlsl::Stage::Compute, s, n, pp); }
-void Context::CSSetShaderResources(UINT s, UINT n, ID3D11ShaderResourceView* const* pp) { SetShaderResources(hlsl::Stage::Compute, s, n, pp); }
-void Context::CSSetSamplers(UINT s, UINT n, ID3D11SamplerState* const* pp) { SetSamplers(hlsl::Stage::Compute, s, n, pp); }
-void Context::CSGetSamplers(UINT s, UINT n, ID3D11SamplerState** pp) { GetSamplers(hlsl::Stage::Compute, s, n, pp); }
+void Context::CSSetConstantBuffers(UINT s, UINT n, ID3D11Buffer* const* pp)
+{
+    SetConstantBuffers(hlsl::Stage::Compute, s, n, pp);
+}
+void Context::CSGetConstantBuffers(UINT s, UINT n, ID3D11Buffer** pp)
+{
+    GetConstantBuffers(hlsl::Stage::Compute, s, n, pp);
+}
+void Context::CSSetShaderResources(UINT s, UINT n, ID3D11ShaderResourceView* const* pp)
+{
+    SetShaderResources(hlsl::Stage::Compute, s, n, pp);
+}
+void Context::CSSetSamplers(UINT s, UINT n, ID3D11SamplerState* const* pp)
+{
+    SetSamplers(hlsl::Stage::Compute, s, n, pp);
+}
+void Context::CSGetSamplers(UINT s, UINT n, ID3D11SamplerState** pp)
+{
+    GetSamplers(hlsl::Stage::Compute, s, n, pp);
+}
 
 void Context::CSGetShaderResources(UINT StartSlot, UINT NumViews, ID3D11ShaderResourceView** ppShaderResourceViews)
 {
@@ -44,8 +59,8 @@ void Context::CSGetShaderResources(UINT StartSlot, UINT NumViews, ID3D11ShaderRe
     }
 }
 
-void Context::CSSetUnorderedAccessViews(UINT StartSlot, UINT NumUAVs, ID3D11UnorderedAccessView* const* ppUnorderedAccessViews,
-                                        const UINT*)
+void Context::CSSetUnorderedAccessViews(UINT StartSlot, UINT NumUAVs,
+                                        ID3D11UnorderedAccessView* const* ppUnorderedAccessViews, const UINT*)
 {
     if (StartSlot > D3D11_PS_CS_UAV_REGISTER_COUNT || NumUAVs > D3D11_PS_CS_UAV_REGISTER_COUNT - StartSlot) {
         Report("CSSetUnorderedAccessViews: slots %u + %u are beyond the %d slots", StartSlot, NumUAVs,
@@ -63,7 +78,8 @@ void Context::CSSetUnorderedAccessViews(UINT StartSlot, UINT NumUAVs, ID3D11Unor
     }
 }
 
-void Context::CSGetUnorderedAccessViews(UINT StartSlot, UINT NumUAVs, ID3D11UnorderedAccessView** ppUnorderedAccessViews)
+void Context::CSGetUnorderedAccessViews(UINT StartSlot, UINT NumUAVs,
+                                        ID3D11UnorderedAccessView** ppUnorderedAccessViews)
 {
     if (!ppUnorderedAccessViews || StartSlot > D3D11_PS_CS_UAV_REGISTER_COUNT ||
         NumUAVs > D3D11_PS_CS_UAV_REGISTER_COUNT - StartSlot)
@@ -88,16 +104,15 @@ void Context::ReleaseUnorderedAccessViews()
     mHasPixelViews = false;
 }
 
-void Context::OMSetRenderTargetsAndUnorderedAccessViews(UINT NumRTVs, ID3D11RenderTargetView* const* ppRenderTargetViews,
-                                                        ID3D11DepthStencilView* pDepthStencilView, UINT UAVStartSlot,
-                                                        UINT NumUAVs, ID3D11UnorderedAccessView* const* ppUnorderedAccessViews,
-                                                        const UINT*)
+void Context::OMSetRenderTargetsAndUnorderedAccessViews(
+    UINT NumRTVs, ID3D11RenderTargetView* const* ppRenderTargetViews, ID3D11DepthStencilView* pDepthStencilView,
+    UINT UAVStartSlot, UINT NumUAVs, ID3D11UnorderedAccessView* const* ppUnorderedAccessViews, const UINT*)
 {
     const bool keepTargets = NumRTVs == D3D11_KEEP_RENDER_TARGETS_AND_DEPTH_STENCIL;
     const bool keepViews = NumUAVs == D3D11_KEEP_UNORDERED_ACCESS_VIEWS;
-    if (!keepViews && (UAVStartSlot > D3D11_PS_CS_UAV_REGISTER_COUNT ||
-                       NumUAVs > D3D11_PS_CS_UAV_REGISTER_COUNT - UAVStartSlot ||
-                       (!keepTargets && NumUAVs > 0 && UAVStartSlot < NumRTVs))) {
+    if (!keepViews &&
+        (UAVStartSlot > D3D11_PS_CS_UAV_REGISTER_COUNT || NumUAVs > D3D11_PS_CS_UAV_REGISTER_COUNT - UAVStartSlot ||
+         (!keepTargets && NumUAVs > 0 && UAVStartSlot < NumRTVs))) {
         Report("OMSetRenderTargetsAndUnorderedAccessViews: views at slots %u + %u do not fit after %u render targets "
                "in the %d slots",
                UAVStartSlot, NumUAVs, keepTargets ? 0 : NumRTVs, D3D11_PS_CS_UAV_REGISTER_COUNT);
@@ -110,9 +125,8 @@ void Context::OMSetRenderTargetsAndUnorderedAccessViews(UINT NumRTVs, ID3D11Rend
     mHasPixelViews = false;
     for (UINT slot = 0; slot < mPixelViews.size(); ++slot) {
         const bool inRange = slot >= UAVStartSlot && slot < UAVStartSlot + NumUAVs;
-        auto* view = static_cast<UnorderedAccessView*>(inRange && ppUnorderedAccessViews
-                                                           ? ppUnorderedAccessViews[slot - UAVStartSlot]
-                                                           : nullptr);
+        auto* view = static_cast<UnorderedAccessView*>(
+            inRange && ppUnorderedAccessViews ? ppUnorderedAccessViews[slot - UAVStartSlot] : nullptr);
         if (view)
             view->AddRef();
         if (mPixelViews[slot])
@@ -124,7 +138,8 @@ void Context::OMSetRenderTargetsAndUnorderedAccessViews(UINT NumRTVs, ID3D11Rend
 
 void Context::OMGetRenderTargetsAndUnorderedAccessViews(UINT NumRTVs, ID3D11RenderTargetView** ppRenderTargetViews,
                                                         ID3D11DepthStencilView** ppDepthStencilView, UINT UAVStartSlot,
-                                                        UINT NumUAVs, ID3D11UnorderedAccessView** ppUnorderedAccessViews)
+                                                        UINT NumUAVs,
+                                                        ID3D11UnorderedAccessView** ppUnorderedAccessViews)
 {
     if (ppRenderTargetViews || ppDepthStencilView)
         OMGetRenderTargets(NumRTVs, ppRenderTargetViews, ppDepthStencilView);
@@ -162,7 +177,7 @@ bool Context::PrepareDispatch(const char* call)
         Report("%s: no compute shader is bound; nothing runs", call);
         return false;
     }
-    std::array<gl::StageCode, gl::kStageCount> stages{};
+    std::array<gl::StageCode, gl::kStageCount> stages {};
     stages[static_cast<size_t>(hlsl::Stage::Compute)] = compute.code;
     mProgram = mDevice.Programs().Get(stages);
     // The next draw uses its own program again, with its own texture units.
@@ -200,7 +215,7 @@ void Context::DispatchIndirect(ID3D11Buffer* pBufferForArgs, UINT AlignedByteOff
 {
     auto* buffer = static_cast<Buffer*>(pBufferForArgs);
     if (!buffer || !(buffer->Desc().MiscFlags & D3D11_RESOURCE_MISC_DRAWINDIRECT_ARGS) ||
-        AlignedByteOffsetForArgs % 4 != 0 || uint64_t{AlignedByteOffsetForArgs} + 12 > buffer->Desc().ByteWidth) {
+        AlignedByteOffsetForArgs % 4 != 0 || uint64_t {AlignedByteOffsetForArgs} + 12 > buffer->Desc().ByteWidth) {
         Report("DispatchIndirect: the arguments need a buffer made with D3D11_RESOURCE_MISC_DRAWINDIRECT_ARGS and "
                "12 bytes at a multiple of 4 within it; nothing runs");
         return;

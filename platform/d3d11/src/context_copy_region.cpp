@@ -26,14 +26,14 @@ bool CopyBufferRegion(Buffer& destination, UINT destinationSub, UINT x, Buffer& 
                       const D3D11_BOX* box)
 {
     const UINT sourceSize = source.Desc().ByteWidth;
-    const D3D11_BOX whole{0, 0, 0, sourceSize, 1, 1};
+    const D3D11_BOX whole {0, 0, 0, sourceSize, 1, 1};
     const D3D11_BOX& region = box ? *box : whole;
     if (destinationSub != 0 || sourceSub != 0) {
         Report("%s: a buffer has only subresource 0", kCall);
         return false;
     }
-    if (region.left >= region.right || region.right > sourceSize || uint64_t{x} + (region.right - region.left) >
-                                                                         destination.Desc().ByteWidth) {
+    if (region.left >= region.right || region.right > sourceSize ||
+        uint64_t {x} + (region.right - region.left) > destination.Desc().ByteWidth) {
         Report("%s: bytes %u to %u of the source do not fit at byte %u of the destination (%u and %u bytes)", kCall,
                region.left, region.right, x, sourceSize, destination.Desc().ByteWidth);
         return false;
@@ -66,20 +66,21 @@ bool CopyTextureRegion(Texture2D& destination, UINT level, UINT x, UINT y, Textu
     }
     const gl::SubresourceLayout sourceLayout = source.LayoutOf(sourceLevel);
     const gl::SubresourceLayout layout = destination.LayoutOf(level);
-    const D3D11_BOX whole{0, 0, 0, sourceLayout.width, sourceLayout.height, 1};
+    const D3D11_BOX whole {0, 0, 0, sourceLayout.width, sourceLayout.height, 1};
     const D3D11_BOX& region = box ? *box : whole;
     const UINT width = region.right - region.left;
     const UINT height = region.bottom - region.top;
     if (region.left >= region.right || region.top >= region.bottom || region.front != 0 || region.back != 1 ||
         region.right > sourceLayout.width || region.bottom > sourceLayout.height ||
-        uint64_t{x} + width > layout.width || uint64_t{y} + height > layout.height) {
+        uint64_t {x} + width > layout.width || uint64_t {y} + height > layout.height) {
         Report("%s: the box (%u, %u)-(%u, %u) of a %u x %u level does not fit at (%u, %u) of a %u x %u level", kCall,
                region.left, region.top, region.right, region.bottom, sourceLayout.width, sourceLayout.height, x, y,
                layout.width, layout.height);
         return false;
     }
     const gl::FormatInfo& format = source.Format();
-    if (!BlockAligned(format, region.left, sourceLayout.width) || !BlockAligned(format, region.top, sourceLayout.height) ||
+    if (!BlockAligned(format, region.left, sourceLayout.width) ||
+        !BlockAligned(format, region.top, sourceLayout.height) ||
         !BlockAligned(format, region.right, sourceLayout.width) ||
         !BlockAligned(format, region.bottom, sourceLayout.height) || !BlockAligned(format, x, layout.width) ||
         !BlockAligned(format, y, layout.height)) {
@@ -125,7 +126,8 @@ void Context::CopySubresourceRegion(ID3D11Resource* pDstResource, UINT DstSubres
         return;
     }
     if (CopyTextureRegion(*destination, DstSubresource, DstX, DstY,
-                          *static_cast<Texture2D*>(static_cast<ID3D11Texture2D*>(pSrcResource)), SrcSubresource, pSrcBox))
+                          *static_cast<Texture2D*>(static_cast<ID3D11Texture2D*>(pSrcResource)), SrcSubresource,
+                          pSrcBox))
         gl::CheckErrors(kCall);
 }
 

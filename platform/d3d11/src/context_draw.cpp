@@ -21,12 +21,19 @@ namespace {
 
 constexpr GLsizeiptr kMaxBoundConstantBytes = D3D11_REQ_CONSTANT_BUFFER_ELEMENT_COUNT * 16;
 
-GLenum IndexType(DXGI_FORMAT format) { return format == DXGI_FORMAT_R32_UINT ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT; }
-UINT IndexSize(DXGI_FORMAT format) { return format == DXGI_FORMAT_R32_UINT ? 4 : 2; }
+GLenum IndexType(DXGI_FORMAT format)
+{
+    return format == DXGI_FORMAT_R32_UINT ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+}
+UINT IndexSize(DXGI_FORMAT format)
+{
+    return format == DXGI_FORMAT_R32_UINT ? 4 : 2;
+}
 
 const void* IndexOffset(UINT baseOffset, UINT startIndex, DXGI_FORMAT format)
 {
-    return reinterpret_cast<const void*>(static_cast<uintptr_t>(baseOffset) + uintptr_t{startIndex} * IndexSize(format));
+    return reinterpret_cast<const void*>(static_cast<uintptr_t>(baseOffset) +
+                                         uintptr_t {startIndex} * IndexSize(format));
 }
 
 } // namespace
@@ -36,7 +43,7 @@ void Context::ApplyProgram()
     std::array<gl::StageCode, gl::kStageCount> stages;
     for (size_t i = 0; i < gl::kStageCount; ++i)
         stages[i] = mStages[i].code;
-    stages[static_cast<size_t>(hlsl::Stage::Compute)] = {};  // dispatches link it alone
+    stages[static_cast<size_t>(hlsl::Stage::Compute)] = {}; // dispatches link it alone
     mProgram = mDevice.Programs().Get(stages);
     if (mProgram->name != 0)
         glUseProgram(mProgram->name);
@@ -114,8 +121,9 @@ void Context::ApplyScissors()
 {
     // A viewport without a scissor rectangle has an empty one: with scissoring on, it draws nothing.
     for (UINT i = 0; i < mScissors.size(); ++i) {
-        const D3D11_RECT rect = i < mScissorCount ? mScissors[i] : D3D11_RECT{};
-        glScissorIndexed(i, rect.left, rect.top, std::max(0, rect.right - rect.left), std::max(0, rect.bottom - rect.top));
+        const D3D11_RECT rect = i < mScissorCount ? mScissors[i] : D3D11_RECT {};
+        glScissorIndexed(i, rect.left, rect.top, std::max(0, rect.right - rect.left),
+                         std::max(0, rect.bottom - rect.top));
     }
 }
 
@@ -152,7 +160,8 @@ void Context::ApplyRasterizer()
 
 void Context::ApplyDepthStencil()
 {
-    const D3D11_DEPTH_STENCIL_DESC& desc = mDepthStencilState ? mDepthStencilState->Desc() : DepthStencilState::Defaults();
+    const D3D11_DEPTH_STENCIL_DESC& desc = mDepthStencilState ? mDepthStencilState->Desc()
+                                                              : DepthStencilState::Defaults();
     const bool readOnlyDepth = mDepthStencilView && mDepthStencilView->ReadOnlyDepth();
     const bool readOnlyStencil = mDepthStencilView && mDepthStencilView->ReadOnlyStencil();
     if (desc.DepthEnable) {
@@ -168,7 +177,7 @@ void Context::ApplyDepthStencil()
     }
     glEnable(GL_STENCIL_TEST);
     const auto reference = static_cast<GLint>(mStencilRef & 0xFF);
-    const std::array<std::pair<GLenum, const D3D11_DEPTH_STENCILOP_DESC*>, 2> faces{
+    const std::array<std::pair<GLenum, const D3D11_DEPTH_STENCILOP_DESC*>, 2> faces {
         {{GL_FRONT, &desc.FrontFace}, {GL_BACK, &desc.BackFace}}};
     for (const auto& [face, op] : faces) {
         glStencilFuncSeparate(face, gl::ComparisonFunc(op->StencilFunc), reference, desc.StencilReadMask);
@@ -232,7 +241,8 @@ void Context::ApplyFlattenedConstants()
         if (!buffer || (uniform.uploadedBuffer == buffer->Id() && uniform.uploadedVersion == buffer->Version()))
             continue;
         const auto count = std::min(uniform.vec4Count, static_cast<GLsizei>(buffer->Desc().ByteWidth / 16));
-        glProgramUniform4fv(mProgram->name, uniform.location, count, reinterpret_cast<const GLfloat*>(buffer->Shadow()));
+        glProgramUniform4fv(mProgram->name, uniform.location, count,
+                            reinterpret_cast<const GLfloat*>(buffer->Shadow()));
         uniform.uploadedBuffer = buffer->Id();
         uniform.uploadedVersion = buffer->Version();
     }
@@ -248,7 +258,7 @@ void Context::ApplyTextures()
         const GLuint texture = view ? view->GlTexture() : mDevice.NullTexture();
         const SamplerState* state = unit.samplerSlot >= 0 ? bindings.samplers[static_cast<size_t>(unit.samplerSlot)]
                                                           : nullptr;
-        const GLuint sampler = state ? state->Name()
+        const GLuint sampler = state                   ? state->Name()
                                : unit.samplerSlot >= 0 ? mDevice.DefaultSampler()
                                                        : mDevice.LoadSampler();
         if (mUnitTextures[unit.unit] != texture) {

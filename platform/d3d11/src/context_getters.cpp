@@ -17,16 +17,46 @@ void Context::GetShaderResources(hlsl::Stage stage, UINT start, UINT count, ID3D
         HandOut<ID3D11ShaderResourceView>(StageOf(stage).resources[start + i], &views[i]);
 }
 
-void Context::VSGetShaderResources(UINT s, UINT n, ID3D11ShaderResourceView** pp) { GetShaderResources(hlsl::Stage::Vertex, s, n, pp); }
-void Context::GSGetShaderResources(UINT s, UINT n, ID3D11ShaderResourceView** pp) { GetShaderResources(hlsl::Stage::Geometry, s, n, pp); }
-void Context::HSGetShaderResources(UINT s, UINT n, ID3D11ShaderResourceView** pp) { GetShaderResources(hlsl::Stage::Hull, s, n, pp); }
-void Context::DSGetShaderResources(UINT s, UINT n, ID3D11ShaderResourceView** pp) { GetShaderResources(hlsl::Stage::Domain, s, n, pp); }
-void Context::VSGetSamplers(UINT s, UINT n, ID3D11SamplerState** pp) { GetSamplers(hlsl::Stage::Vertex, s, n, pp); }
-void Context::GSGetSamplers(UINT s, UINT n, ID3D11SamplerState** pp) { GetSamplers(hlsl::Stage::Geometry, s, n, pp); }
-void Context::HSGetSamplers(UINT s, UINT n, ID3D11SamplerState** pp) { GetSamplers(hlsl::Stage::Hull, s, n, pp); }
-void Context::GSGetConstantBuffers(UINT s, UINT n, ID3D11Buffer** pp) { GetConstantBuffers(hlsl::Stage::Geometry, s, n, pp); }
-void Context::HSGetConstantBuffers(UINT s, UINT n, ID3D11Buffer** pp) { GetConstantBuffers(hlsl::Stage::Hull, s, n, pp); }
-void Context::DSGetConstantBuffers(UINT s, UINT n, ID3D11Buffer** pp) { GetConstantBuffers(hlsl::Stage::Domain, s, n, pp); }
+void Context::VSGetShaderResources(UINT s, UINT n, ID3D11ShaderResourceView** pp)
+{
+    GetShaderResources(hlsl::Stage::Vertex, s, n, pp);
+}
+void Context::GSGetShaderResources(UINT s, UINT n, ID3D11ShaderResourceView** pp)
+{
+    GetShaderResources(hlsl::Stage::Geometry, s, n, pp);
+}
+void Context::HSGetShaderResources(UINT s, UINT n, ID3D11ShaderResourceView** pp)
+{
+    GetShaderResources(hlsl::Stage::Hull, s, n, pp);
+}
+void Context::DSGetShaderResources(UINT s, UINT n, ID3D11ShaderResourceView** pp)
+{
+    GetShaderResources(hlsl::Stage::Domain, s, n, pp);
+}
+void Context::VSGetSamplers(UINT s, UINT n, ID3D11SamplerState** pp)
+{
+    GetSamplers(hlsl::Stage::Vertex, s, n, pp);
+}
+void Context::GSGetSamplers(UINT s, UINT n, ID3D11SamplerState** pp)
+{
+    GetSamplers(hlsl::Stage::Geometry, s, n, pp);
+}
+void Context::HSGetSamplers(UINT s, UINT n, ID3D11SamplerState** pp)
+{
+    GetSamplers(hlsl::Stage::Hull, s, n, pp);
+}
+void Context::GSGetConstantBuffers(UINT s, UINT n, ID3D11Buffer** pp)
+{
+    GetConstantBuffers(hlsl::Stage::Geometry, s, n, pp);
+}
+void Context::HSGetConstantBuffers(UINT s, UINT n, ID3D11Buffer** pp)
+{
+    GetConstantBuffers(hlsl::Stage::Hull, s, n, pp);
+}
+void Context::DSGetConstantBuffers(UINT s, UINT n, ID3D11Buffer** pp)
+{
+    GetConstantBuffers(hlsl::Stage::Domain, s, n, pp);
+}
 
 void Context::RSGetScissorRects(UINT* pNumRects, D3D11_RECT* pRects)
 {
@@ -37,7 +67,7 @@ void Context::RSGetScissorRects(UINT* pNumRects, D3D11_RECT* pRects)
         return;
     }
     for (UINT i = 0; i < *pNumRects; ++i)
-        pRects[i] = i < mScissorCount ? mScissors[i] : D3D11_RECT{};
+        pRects[i] = i < mScissorCount ? mScissors[i] : D3D11_RECT {};
 }
 
 HRESULT Context::GetPrivateData(REFGUID guid, UINT* pDataSize, void* pData)

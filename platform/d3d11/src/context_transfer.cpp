@@ -23,7 +23,10 @@ D3D11_RESOURCE_DIMENSION DimensionOf(ID3D11Resource* resource)
     return dimension;
 }
 
-Buffer* AsBuffer(ID3D11Resource* resource) { return static_cast<Buffer*>(static_cast<ID3D11Buffer*>(resource)); }
+Buffer* AsBuffer(ID3D11Resource* resource)
+{
+    return static_cast<Buffer*>(static_cast<ID3D11Buffer*>(resource));
+}
 Texture2D* AsTexture(ID3D11Resource* resource)
 {
     return static_cast<Texture2D*>(static_cast<ID3D11Texture2D*>(resource));
@@ -112,7 +115,8 @@ void Context::CopyResource(ID3D11Resource* pDstResource, ID3D11Resource* pSrcRes
     if (dimension == D3D11_RESOURCE_DIMENSION_BUFFER) {
         Buffer& destination = *AsBuffer(pDstResource);
         Buffer& source = *AsBuffer(pSrcResource);
-        if (destination.Desc().ByteWidth != source.Desc().ByteWidth || destination.Desc().Usage == D3D11_USAGE_IMMUTABLE) {
+        if (destination.Desc().ByteWidth != source.Desc().ByteWidth ||
+            destination.Desc().Usage == D3D11_USAGE_IMMUTABLE) {
             Report("CopyResource: buffers must have the same size, and the destination must not be immutable");
             return;
         }

@@ -112,7 +112,7 @@ HRESULT CreateDeviceOn(SDL_Window* window, IDXGIAdapter* adapter, D3D_FEATURE_LE
         d3d11::Factory* factory = d3d11::Factory::Create();
         chosen = factory ? factory->DefaultAdapter() : nullptr;
         if (factory)
-            factory->Release();  // the adapter holds its factory
+            factory->Release(); // the adapter holds its factory
         if (!chosen)
             return E_OUTOFMEMORY;
     }

@@ -20,7 +20,7 @@ namespace d3d11 {
 
 uint64_t NextObjectId()
 {
-    static std::atomic<uint64_t> next{1};
+    static std::atomic<uint64_t> next {1};
     return next++;
 }
 
@@ -55,7 +55,7 @@ void FreeSdlRecordAtThreadExit()
 template <typename Interface, typename Impl>
 HRESULT HandOver(HRESULT result, Impl* created, Interface** out)
 {
-    if (!created)  // creation failed with result
+    if (!created) // creation failed with result
         return result;
     if (!out) {
         created->Release();
@@ -73,7 +73,7 @@ Device::Device(std::unique_ptr<gl::GlContext> gl, std::unique_ptr<gl::GlContext>
       mFeatureLevel(featureLevel), mFlags(flags), mDxgi(*this, adapter)
 {
     mContext = std::make_unique<Context>(*this);
-    AddInternalRef();  // for the context's first reference
+    AddInternalRef(); // for the context's first reference
     SetUpGlConventions();
 }
 
@@ -99,7 +99,8 @@ HRESULT Device::Create(SDL_Window* window, Adapter& adapter, D3D_FEATURE_LEVEL f
 
 HRESULT Device::QueryInterface(REFIID riid, void** ppvObject)
 {
-    if (ppvObject && (riid == __uuidof(IDXGIDevice1) || riid == __uuidof(IDXGIDevice) || riid == __uuidof(IDXGIObject))) {
+    if (ppvObject &&
+        (riid == __uuidof(IDXGIDevice1) || riid == __uuidof(IDXGIDevice) || riid == __uuidof(IDXGIObject))) {
         *ppvObject = static_cast<IDXGIDevice1*>(&mDxgi);
         AddRef();
         return S_OK;
@@ -172,7 +173,7 @@ void Device::LeaveGl(bool worker)
 ULONG Device::AddRef()
 {
     const ULONG count = ComObject::AddRef();
-    if (count == 1)  // a child's GetDevice after the last public release brings the device back
+    if (count == 1) // a child's GetDevice after the last public release brings the device back
         mLifeRefs.fetch_add(1, std::memory_order_relaxed);
     return count;
 }
@@ -207,7 +208,7 @@ void Device::OnLastRelease()
     if (mContext->RefCount() == 0)
         mContext->ClearState();
     ReportLiveObjects();
-    ReleaseInternalRef();  // the reference that stood for the public ones
+    ReleaseInternalRef(); // the reference that stood for the public ones
 }
 
 void Device::ReportLiveObjects()
@@ -341,8 +342,8 @@ HRESULT Device::CreateVertexShader(const void* pShaderBytecode, SIZE_T BytecodeL
                                    ID3D11VertexShader** ppVertexShader)
 {
     VertexShader* shader = nullptr;
-    const HRESULT result =
-        VertexShader::Create(*this, "CreateVertexShader", "ID3D11VertexShader", pShaderBytecode, BytecodeLength, &shader);
+    const HRESULT result = VertexShader::Create(*this, "CreateVertexShader", "ID3D11VertexShader", pShaderBytecode,
+                                                BytecodeLength, &shader);
     return HandOver(result, shader, ppVertexShader);
 }
 
@@ -359,8 +360,8 @@ HRESULT Device::CreatePixelShader(const void* pShaderBytecode, SIZE_T BytecodeLe
                                   ID3D11PixelShader** ppPixelShader)
 {
     PixelShader* shader = nullptr;
-    const HRESULT result =
-        PixelShader::Create(*this, "CreatePixelShader", "ID3D11PixelShader", pShaderBytecode, BytecodeLength, &shader);
+    const HRESULT result = PixelShader::Create(*this, "CreatePixelShader", "ID3D11PixelShader", pShaderBytecode,
+                                               BytecodeLength, &shader);
     return HandOver(result, shader, ppPixelShader);
 }
 
@@ -368,8 +369,8 @@ HRESULT Device::CreateHullShader(const void* pShaderBytecode, SIZE_T BytecodeLen
                                  ID3D11HullShader** ppHullShader)
 {
     HullShader* shader = nullptr;
-    const HRESULT result =
-        HullShader::Create(*this, "CreateHullShader", "ID3D11HullShader", pShaderBytecode, BytecodeLength, &shader);
+    const HRESULT result = HullShader::Create(*this, "CreateHullShader", "ID3D11HullShader", pShaderBytecode,
+                                              BytecodeLength, &shader);
     return HandOver(result, shader, ppHullShader);
 }
 

@@ -159,19 +159,19 @@ private:
     std::unique_ptr<gl::GlContext> mGl;
     std::unique_ptr<gl::GlContext> mWorkerGl;
     std::thread::id mImmediateThread;
-    std::recursive_mutex mWorkerMutex;  // held by the one worker-thread call using mWorkerGl
-    int mWorkerDepth = 0;               // nested scopes of that call
+    std::recursive_mutex mWorkerMutex; // held by the one worker-thread call using mWorkerGl
+    int mWorkerDepth = 0; // nested scopes of that call
     D3D_FEATURE_LEVEL mFeatureLevel;
     UINT mFlags;
     UINT mExceptionMode = 0;
     DxgiDevice mDxgi;
     PrivateData mPrivateData;
     std::unique_ptr<Context> mContext;
-    std::mutex mObjectsMutex;  // guards mLiveObjects and mReleasedElsewhere
+    std::mutex mObjectsMutex; // guards mLiveObjects and mReleasedElsewhere
     std::map<uint64_t, LiveObject*> mLiveObjects;
     std::vector<uint64_t> mReleasedElsewhere;
     // Internal references, plus one while any public reference exists; the device goes at zero.
-    std::atomic<ULONG> mLifeRefs{1};
+    std::atomic<ULONG> mLifeRefs {1};
     gl::ProgramCache mPrograms;
     gl::VertexArrayCache mVertexArrays;
     gl::FramebufferCache mFramebuffers;

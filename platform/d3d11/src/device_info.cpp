@@ -66,7 +66,7 @@ HRESULT Device::CreateClassLinkage(ID3D11ClassLinkage** ppLinkage)
 
 HRESULT Device::SetExceptionMode(UINT RaiseFlags)
 {
-    if (RaiseFlags & ~UINT{D3D11_RAISE_FLAG_DRIVER_INTERNAL_ERROR}) {
+    if (RaiseFlags & ~UINT {D3D11_RAISE_FLAG_DRIVER_INTERNAL_ERROR}) {
         Report("SetExceptionMode: RaiseFlags 0x%X has unknown flags", RaiseFlags);
         return E_INVALIDARG;
     }

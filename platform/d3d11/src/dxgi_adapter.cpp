@@ -31,7 +31,7 @@ UINT VendorIdOf(const std::string& vendor)
         return 0x1002;
     if (vendor.find("Intel") != std::string::npos)
         return 0x8086;
-    return 0;  // a driver without a PCI vendor, such as a software rasterizer
+    return 0; // a driver without a PCI vendor, such as a software rasterizer
 }
 
 SIZE_T DedicatedVideoMemory()
@@ -70,7 +70,7 @@ AdapterFacts QueryDriver()
     return facts;
 }
 
-constexpr LUID kAdapterLuid{0x00010001, 0};
+constexpr LUID kAdapterLuid {0x00010001, 0};
 
 } // namespace
 

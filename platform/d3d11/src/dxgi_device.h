@@ -43,7 +43,7 @@ private:
     Device& mDevice;
     Adapter& mAdapter;
     INT mGpuThreadPriority = 0;
-    UINT mMaximumFrameLatency = 3;  // DXGI's default
+    UINT mMaximumFrameLatency = 3; // DXGI's default
 };
 
 } // namespace d3d11

@@ -13,7 +13,7 @@ class Adapter;
 
 class Factory final : public com::ComObject<IDXGIFactory1, IDXGIFactory, IDXGIObject> {
 public:
-    static Factory* Create();  // null without memory
+    static Factory* Create(); // null without memory
 
     HRESULT STDMETHODCALLTYPE SetPrivateData(REFGUID Name, UINT DataSize, const void* pData) override;
     HRESULT STDMETHODCALLTYPE SetPrivateDataInterface(REFGUID Name, const IUnknown* pUnknown) override;

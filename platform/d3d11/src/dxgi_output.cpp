@@ -88,7 +88,7 @@ HRESULT Output::GetDesc(DXGI_OUTPUT_DESC* pDesc)
     }
     *pDesc = {};
     std::swprintf(pDesc->DeviceName, std::size(pDesc->DeviceName), L"\\\\.\\DISPLAY%d", mDisplay + 1);
-    SDL_Rect bounds{};
+    SDL_Rect bounds {};
     SDL_GetDisplayBounds(mDisplay, &bounds);
     pDesc->DesktopCoordinates = {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
     pDesc->AttachedToDesktop = TRUE;
@@ -109,12 +109,12 @@ std::vector<DXGI_MODE_DESC> Output::Modes(DXGI_FORMAT format) const
     };
     const int count = SDL_GetNumDisplayModes(mDisplay);
     for (int i = 0; i < count; ++i) {
-        SDL_DisplayMode mode{};
+        SDL_DisplayMode mode {};
         if (SDL_GetDisplayMode(mDisplay, i, &mode) == 0)
             add(mode);
     }
     // Some video drivers (SDL's offscreen one) list no real modes; the desktop's is always one.
-    SDL_DisplayMode desktop{};
+    SDL_DisplayMode desktop {};
     if (modes.empty() && SDL_GetDesktopDisplayMode(mDisplay, &desktop) == 0)
         add(desktop);
     std::sort(modes.begin(), modes.end(),
@@ -168,8 +168,8 @@ HRESULT Output::FindClosestMatchingMode(const DXGI_MODE_DESC* pModeToMatch, DXGI
                pModeToMatch->Width, pModeToMatch->Height);
         return DXGI_ERROR_INVALID_CALL;
     }
-    const DXGI_FORMAT format =
-        pModeToMatch->Format == DXGI_FORMAT_UNKNOWN ? DXGI_FORMAT_R8G8B8A8_UNORM : pModeToMatch->Format;
+    const DXGI_FORMAT format = pModeToMatch->Format == DXGI_FORMAT_UNKNOWN ? DXGI_FORMAT_R8G8B8A8_UNORM
+                                                                           : pModeToMatch->Format;
     std::vector<DXGI_MODE_DESC> modes;
     try {
         modes = Modes(format);
@@ -183,7 +183,7 @@ HRESULT Output::FindClosestMatchingMode(const DXGI_MODE_DESC* pModeToMatch, DXGI
     UINT width = pModeToMatch->Width;
     UINT height = pModeToMatch->Height;
     if (width == 0) {
-        SDL_DisplayMode desktop{};
+        SDL_DisplayMode desktop {};
         SDL_GetDesktopDisplayMode(mDisplay, &desktop);
         width = static_cast<UINT>(desktop.w);
         height = static_cast<UINT>(desktop.h);
@@ -196,16 +196,16 @@ HRESULT Output::FindClosestMatchingMode(const DXGI_MODE_DESC* pModeToMatch, DXGI
         const double hz = wantedHz > 0.0 ? std::fabs(double(mode.RefreshRate.Numerator) - wantedHz) : 0.0;
         return std::make_pair(pixels, hz);
     };
-    *pClosestMatch = *std::min_element(modes.begin(), modes.end(), [&](const DXGI_MODE_DESC& a, const DXGI_MODE_DESC& b) {
-        return distance(a) < distance(b);
-    });
+    *pClosestMatch = *std::min_element(
+        modes.begin(), modes.end(),
+        [&](const DXGI_MODE_DESC& a, const DXGI_MODE_DESC& b) { return distance(a) < distance(b); });
     return S_OK;
 }
 
 HRESULT Output::WaitForVBlank()
 {
     // SDL cannot wait for a display's vertical blank; the next one is at most a refresh away.
-    SDL_DisplayMode mode{};
+    SDL_DisplayMode mode {};
     SDL_GetCurrentDisplayMode(mDisplay, &mode);
     SDL_Delay(static_cast<Uint32>(1000 / (mode.refresh_rate > 0 ? mode.refresh_rate : 60)));
     return S_OK;

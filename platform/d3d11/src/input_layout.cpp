@@ -36,7 +36,7 @@ bool KindMatches(gl::ComponentKind kind, hlsl::ComponentType type)
 // The elements with their offsets resolved; false (after a message) for an invalid element.
 bool ResolveOffsets(const D3D11_INPUT_ELEMENT_DESC* elements, UINT count, std::vector<UINT>& offsets)
 {
-    std::array<UINT, D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT> slotEnd{};
+    std::array<UINT, D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT> slotEnd {};
     for (UINT i = 0; i < count; ++i) {
         const D3D11_INPUT_ELEMENT_DESC& element = elements[i];
         if (!element.SemanticName) {
@@ -71,8 +71,8 @@ bool ResolveOffsets(const D3D11_INPUT_ELEMENT_DESC* elements, UINT count, std::v
                 return false;
             }
         }
-        const UINT offset =
-            element.AlignedByteOffset == D3D11_APPEND_ALIGNED_ELEMENT ? slotEnd[element.InputSlot] : element.AlignedByteOffset;
+        const UINT offset = element.AlignedByteOffset == D3D11_APPEND_ALIGNED_ELEMENT ? slotEnd[element.InputSlot]
+                                                                                      : element.AlignedByteOffset;
         if (offset % 4 != 0) {
             Report("%s: element %u (%s%u) has AlignedByteOffset %u, not a multiple of 4", kCall, i,
                    element.SemanticName, element.SemanticIndex, offset);
@@ -87,8 +87,7 @@ bool ResolveOffsets(const D3D11_INPUT_ELEMENT_DESC* elements, UINT count, std::v
 } // namespace
 
 HRESULT InputLayout::Validate(const D3D11_INPUT_ELEMENT_DESC* elements, UINT count, const void* bytecode, SIZE_T length,
-                              std::vector<gl::VertexAttribute>& attributes,
-                              std::vector<hlsl::SignatureElement>& inputs)
+                              std::vector<gl::VertexAttribute>& attributes, std::vector<hlsl::SignatureElement>& inputs)
 {
     if (count > D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT || (count > 0 && !elements)) {
         Report("%s: %u elements are not a valid element array", kCall, count);

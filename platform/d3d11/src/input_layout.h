@@ -24,7 +24,8 @@ public:
     const std::vector<hlsl::SignatureElement>& Inputs() const { return mInputs; }
 
 private:
-    InputLayout(Device& device, std::vector<gl::VertexAttribute> attributes, std::vector<hlsl::SignatureElement> inputs);
+    InputLayout(Device& device, std::vector<gl::VertexAttribute> attributes,
+                std::vector<hlsl::SignatureElement> inputs);
     ~InputLayout() override;
 
     std::vector<gl::VertexAttribute> mAttributes;

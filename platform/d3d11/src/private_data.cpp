@@ -67,8 +67,8 @@ HRESULT PrivateData::Set(const char* call, REFGUID name, UINT size, const void* 
         if (!data || size == 0) {
             Erase(name);
         } else {
-            Entry replacement{name, std::vector<uint8_t>(static_cast<const uint8_t*>(data),
-                                                         static_cast<const uint8_t*>(data) + size)};
+            Entry replacement {name, std::vector<uint8_t>(static_cast<const uint8_t*>(data),
+                                                          static_cast<const uint8_t*>(data) + size)};
             Erase(name);
             mEntries.push_back(std::move(replacement));
         }
@@ -87,7 +87,7 @@ HRESULT PrivateData::SetInterface(const char* call, REFGUID name, const IUnknown
         if (!held) {
             Erase(name);
         } else {
-            Entry replacement{name, std::vector<uint8_t>(sizeof(IUnknown*)), held};
+            Entry replacement {name, std::vector<uint8_t>(sizeof(IUnknown*)), held};
             std::memcpy(replacement.bytes.data(), &held, sizeof(held));
             mEntries.reserve(mEntries.size() + 1);
             held->AddRef();
@@ -126,7 +126,7 @@ HRESULT PrivateData::Get(const char* call, REFGUID name, UINT* size, void* data)
     std::memcpy(data, entry->bytes.data(), stored);
     *size = stored;
     if (entry->object)
-        entry->object->AddRef();  // a private interface is handed out with a reference
+        entry->object->AddRef(); // a private interface is handed out with a reference
     return S_OK;
 }
 

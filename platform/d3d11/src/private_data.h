@@ -31,7 +31,7 @@ private:
     struct Entry {
         GUID name;
         std::vector<uint8_t> bytes;
-        IUnknown* object = nullptr;  // for SetPrivateDataInterface; bytes then hold the pointer
+        IUnknown* object = nullptr; // for SetPrivateDataInterface; bytes then hold the pointer
     };
     Entry* Find(REFGUID name);
     const Entry* Find(REFGUID name) const;

@@ -13,10 +13,16 @@ namespace {
 
 // GL's counters in the order of D3D11_QUERY_DATA_PIPELINE_STATISTICS.
 constexpr std::array<GLenum, 11> kStatistics = {
-    GL_VERTICES_SUBMITTED_ARB,          GL_PRIMITIVES_SUBMITTED_ARB,         GL_VERTEX_SHADER_INVOCATIONS_ARB,
-    GL_GEOMETRY_SHADER_INVOCATIONS,     GL_GEOMETRY_SHADER_PRIMITIVES_EMITTED_ARB,
-    GL_CLIPPING_INPUT_PRIMITIVES_ARB,   GL_CLIPPING_OUTPUT_PRIMITIVES_ARB,   GL_FRAGMENT_SHADER_INVOCATIONS_ARB,
-    GL_TESS_CONTROL_SHADER_PATCHES_ARB, GL_TESS_EVALUATION_SHADER_INVOCATIONS_ARB,
+    GL_VERTICES_SUBMITTED_ARB,
+    GL_PRIMITIVES_SUBMITTED_ARB,
+    GL_VERTEX_SHADER_INVOCATIONS_ARB,
+    GL_GEOMETRY_SHADER_INVOCATIONS,
+    GL_GEOMETRY_SHADER_PRIMITIVES_EMITTED_ARB,
+    GL_CLIPPING_INPUT_PRIMITIVES_ARB,
+    GL_CLIPPING_OUTPUT_PRIMITIVES_ARB,
+    GL_FRAGMENT_SHADER_INVOCATIONS_ARB,
+    GL_TESS_CONTROL_SHADER_PATCHES_ARB,
+    GL_TESS_EVALUATION_SHADER_INVOCATIONS_ARB,
     GL_COMPUTE_SHADER_INVOCATIONS_ARB,
 };
 
@@ -70,7 +76,7 @@ Query::Query(Device& device, const D3D11_QUERY_DESC& desc)
 
 Query::~Query()
 {
-    mDevice.ForgetObject(Id());  // its GL queries live in the immediate context's cache
+    mDevice.ForgetObject(Id()); // its GL queries live in the immediate context's cache
 }
 
 UINT Query::GetDataSize()
@@ -109,7 +115,7 @@ void Query::Begin()
         return;
     }
     if (mState == State::Building)
-        End();  // Begin again starts over
+        End(); // Begin again starts over
     switch (mDesc.Query) {
     case D3D11_QUERY_OCCLUSION: glBeginQuery(GL_SAMPLES_PASSED, Name(0)); break;
     case D3D11_QUERY_OCCLUSION_PREDICATE: glBeginQuery(GL_ANY_SAMPLES_PASSED, Name(0)); break;
@@ -117,7 +123,7 @@ void Query::Begin()
         for (size_t i = 0; i < kStatistics.size(); ++i)
             glBeginQuery(kStatistics[i], Name(i));
         break;
-    default: break;  // a disjoint interval needs no GL work at its start
+    default: break; // a disjoint interval needs no GL work at its start
     }
     mState = State::Building;
 }
@@ -135,7 +141,7 @@ void Query::End()
         for (GLenum target : kStatistics)
             glEndQuery(target);
         break;
-    default: glQueryCounter(Name(0), GL_TIMESTAMP); break;  // events, timestamps, disjoint intervals
+    default: glQueryCounter(Name(0), GL_TIMESTAMP); break; // events, timestamps, disjoint intervals
     }
     mState = State::Issued;
 }
@@ -190,12 +196,12 @@ HRESULT Query::GetData(void* data, UINT size, UINT flags)
         break;
     }
     case D3D11_QUERY_TIMESTAMP_DISJOINT: {
-        const D3D11_QUERY_DATA_TIMESTAMP_DISJOINT result{kNanosecondsPerSecond, FALSE};
+        const D3D11_QUERY_DATA_TIMESTAMP_DISJOINT result {kNanosecondsPerSecond, FALSE};
         std::memcpy(data, &result, sizeof(result));
         break;
     }
     case D3D11_QUERY_PIPELINE_STATISTICS: {
-        std::array<UINT64, kStatistics.size()> counts{};
+        std::array<UINT64, kStatistics.size()> counts {};
         for (size_t i = 0; i < counts.size(); ++i) {
             GLuint64 value = 0;
             glGetQueryObjectui64v(Name(i), GL_QUERY_RESULT, &value);

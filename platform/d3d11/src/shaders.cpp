@@ -95,7 +95,7 @@ Shader<Interface, kStage>::~Shader()
 {
     const GlScope glScope(this->mDevice);
     this->mDevice.ForgetObject(this->Id());
-    mCode.reset();  // its GL shader goes while the scope's context is current
+    mCode.reset(); // its GL shader goes while the scope's context is current
 }
 
 template class Shader<ID3D11VertexShader, hlsl::Stage::Vertex>;

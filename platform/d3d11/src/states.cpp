@@ -14,8 +14,8 @@ namespace d3d11 {
 
 const D3D11_RASTERIZER_DESC& RasterizerState::Defaults()
 {
-    static const D3D11_RASTERIZER_DESC defaults{D3D11_FILL_SOLID, D3D11_CULL_BACK, FALSE, 0, 0.0f, 0.0f,
-                                                TRUE, FALSE, FALSE, FALSE};
+    static const D3D11_RASTERIZER_DESC defaults {
+        D3D11_FILL_SOLID, D3D11_CULL_BACK, FALSE, 0, 0.0f, 0.0f, TRUE, FALSE, FALSE, FALSE};
     return defaults;
 }
 
@@ -59,8 +59,12 @@ void RasterizerState::GetDesc(D3D11_RASTERIZER_DESC* pDesc)
 
 const D3D11_DEPTH_STENCIL_DESC& DepthStencilState::Defaults()
 {
-    static const D3D11_DEPTH_STENCIL_DESC defaults{
-        TRUE, D3D11_DEPTH_WRITE_MASK_ALL, D3D11_COMPARISON_LESS, FALSE, D3D11_DEFAULT_STENCIL_READ_MASK,
+    static const D3D11_DEPTH_STENCIL_DESC defaults {
+        TRUE,
+        D3D11_DEPTH_WRITE_MASK_ALL,
+        D3D11_COMPARISON_LESS,
+        FALSE,
+        D3D11_DEFAULT_STENCIL_READ_MASK,
         D3D11_DEFAULT_STENCIL_WRITE_MASK,
         {D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_KEEP, D3D11_COMPARISON_ALWAYS},
         {D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_KEEP, D3D11_COMPARISON_ALWAYS}};
@@ -94,10 +98,12 @@ HRESULT DepthStencilState::Validate(const D3D11_DEPTH_STENCIL_DESC& desc)
         return E_INVALIDARG;
     }
     if (desc.DepthEnable && gl::ComparisonFunc(desc.DepthFunc) == gl::kInvalid) {
-        Report("CreateDepthStencilState: DepthFunc %d is not a D3D11_COMPARISON_FUNC", static_cast<int>(desc.DepthFunc));
+        Report("CreateDepthStencilState: DepthFunc %d is not a D3D11_COMPARISON_FUNC",
+               static_cast<int>(desc.DepthFunc));
         return E_INVALIDARG;
     }
-    if (desc.StencilEnable && (!ValidStencilFace("FrontFace", desc.FrontFace) || !ValidStencilFace("BackFace", desc.BackFace)))
+    if (desc.StencilEnable &&
+        (!ValidStencilFace("FrontFace", desc.FrontFace) || !ValidStencilFace("BackFace", desc.BackFace)))
         return E_INVALIDARG;
     return S_OK;
 }
@@ -126,10 +132,10 @@ void DepthStencilState::GetDesc(D3D11_DEPTH_STENCIL_DESC* pDesc)
 const D3D11_BLEND_DESC& BlendState::Defaults()
 {
     static const D3D11_BLEND_DESC defaults = [] {
-        D3D11_BLEND_DESC desc{};
+        D3D11_BLEND_DESC desc {};
         for (D3D11_RENDER_TARGET_BLEND_DESC& target : desc.RenderTarget)
-            target = {FALSE, D3D11_BLEND_ONE, D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD, D3D11_BLEND_ONE, D3D11_BLEND_ZERO,
-                      D3D11_BLEND_OP_ADD, D3D11_COLOR_WRITE_ENABLE_ALL};
+            target = {FALSE,           D3D11_BLEND_ONE,  D3D11_BLEND_ZERO,   D3D11_BLEND_OP_ADD,
+                      D3D11_BLEND_ONE, D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD, D3D11_COLOR_WRITE_ENABLE_ALL};
         return desc;
     }();
     return defaults;
@@ -165,7 +171,8 @@ HRESULT BlendState::Validate(const D3D11_BLEND_DESC& desc)
         if (!target.BlendEnable)
             continue;
         if (gl::BlendFactor(target.SrcBlend) == gl::kInvalid || gl::BlendFactor(target.DestBlend) == gl::kInvalid ||
-            gl::BlendFactor(target.SrcBlendAlpha) == gl::kInvalid || gl::BlendFactor(target.DestBlendAlpha) == gl::kInvalid) {
+            gl::BlendFactor(target.SrcBlendAlpha) == gl::kInvalid ||
+            gl::BlendFactor(target.DestBlendAlpha) == gl::kInvalid) {
             Report("CreateBlendState: RenderTarget[%d] has a blend factor that is not a D3D11_BLEND", i);
             return E_INVALIDARG;
         }
@@ -208,22 +215,22 @@ void BlendState::GetDesc(D3D11_BLEND_DESC* pDesc)
 
 const D3D11_SAMPLER_DESC& SamplerState::Defaults()
 {
-    static const D3D11_SAMPLER_DESC defaults{D3D11_FILTER_MIN_MAG_MIP_LINEAR,
-                                             D3D11_TEXTURE_ADDRESS_CLAMP,
-                                             D3D11_TEXTURE_ADDRESS_CLAMP,
-                                             D3D11_TEXTURE_ADDRESS_CLAMP,
-                                             0.0f,
-                                             1,
-                                             D3D11_COMPARISON_NEVER,
-                                             {1.0f, 1.0f, 1.0f, 1.0f},
-                                             -D3D11_FLOAT32_MAX,
-                                             D3D11_FLOAT32_MAX};
+    static const D3D11_SAMPLER_DESC defaults {D3D11_FILTER_MIN_MAG_MIP_LINEAR,
+                                              D3D11_TEXTURE_ADDRESS_CLAMP,
+                                              D3D11_TEXTURE_ADDRESS_CLAMP,
+                                              D3D11_TEXTURE_ADDRESS_CLAMP,
+                                              0.0f,
+                                              1,
+                                              D3D11_COMPARISON_NEVER,
+                                              {1.0f, 1.0f, 1.0f, 1.0f},
+                                              -D3D11_FLOAT32_MAX,
+                                              D3D11_FLOAT32_MAX};
     return defaults;
 }
 
 HRESULT SamplerState::Validate(const D3D11_SAMPLER_DESC& desc)
 {
-    gl::SamplerFilter filter{};
+    gl::SamplerFilter filter {};
     if (!gl::Filter(desc.Filter, filter)) {
         Report("CreateSamplerState: Filter 0x%X is not a D3D11_FILTER", static_cast<unsigned>(desc.Filter));
         return E_INVALIDARG;
@@ -256,7 +263,7 @@ HRESULT SamplerState::Validate(const D3D11_SAMPLER_DESC& desc)
 
 GLuint SamplerState::CreateGlSampler(const D3D11_SAMPLER_DESC& desc)
 {
-    gl::SamplerFilter filter{};
+    gl::SamplerFilter filter {};
     gl::Filter(desc.Filter, filter);
     GLuint sampler = 0;
     glCreateSamplers(1, &sampler);
@@ -270,10 +277,12 @@ GLuint SamplerState::CreateGlSampler(const D3D11_SAMPLER_DESC& desc)
     glSamplerParameterf(sampler, GL_TEXTURE_MAX_LOD, desc.MaxLOD);
     glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, desc.BorderColor);
     if (filter.anisotropic && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
-        glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, static_cast<GLfloat>(std::max(1u, desc.MaxAnisotropy)));
+        glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                            static_cast<GLfloat>(std::max(1u, desc.MaxAnisotropy)));
     if (filter.comparison) {
         glSamplerParameteri(sampler, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glSamplerParameteri(sampler, GL_TEXTURE_COMPARE_FUNC, static_cast<GLint>(gl::ComparisonFunc(desc.ComparisonFunc)));
+        glSamplerParameteri(sampler, GL_TEXTURE_COMPARE_FUNC,
+                            static_cast<GLint>(gl::ComparisonFunc(desc.ComparisonFunc)));
     }
     return sampler;
 }

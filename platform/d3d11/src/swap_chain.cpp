@@ -69,7 +69,8 @@ HRESULT SwapChain::Validate(const DXGI_SWAP_CHAIN_DESC& desc)
 }
 
 SwapChain::SwapChain(Device& device, Factory& factory, const DXGI_SWAP_CHAIN_DESC& desc)
-    : mDevice(device), mFactory(factory), mId(NextObjectId()), mDesc(desc), mWindow(win32::SdlWindowOf(desc.OutputWindow))
+    : mDevice(device), mFactory(factory), mId(NextObjectId()), mDesc(desc),
+      mWindow(win32::SdlWindowOf(desc.OutputWindow))
 {
     mDevice.Attach(mId, *this);
     mFactory.AddRef();
@@ -113,7 +114,7 @@ HRESULT SwapChain::CreateBackBuffer()
     if (mDesc.BufferDesc.Height == 0)
         mDesc.BufferDesc.Height = static_cast<UINT>(std::max(height, 1));
 
-    D3D11_TEXTURE2D_DESC desc{};
+    D3D11_TEXTURE2D_DESC desc {};
     desc.Width = mDesc.BufferDesc.Width;
     desc.Height = mDesc.BufferDesc.Height;
     desc.MipLevels = 1;

@@ -58,7 +58,7 @@ private:
     DXGI_SWAP_CHAIN_DESC mDesc;
     SDL_Window* mWindow;
     PrivateData mPrivateData;
-    IDXGIOutput* mFullscreenOutput = nullptr;  // held while full-screen
+    IDXGIOutput* mFullscreenOutput = nullptr; // held while full-screen
     UINT mPresentCount = 0;
     Texture2D* mBackBuffer = nullptr;
     GLuint mReadFramebuffer = 0;

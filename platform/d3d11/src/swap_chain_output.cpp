@@ -35,7 +35,7 @@ HRESULT SwapChain::SetFullscreenState(BOOL Fullscreen, IDXGIOutput* pTarget)
     }
     if (Fullscreen && pTarget) {
         const int display = static_cast<Output*>(pTarget)->Display();
-        SDL_Rect bounds{};
+        SDL_Rect bounds {};
         if (SDL_GetWindowDisplayIndex(mWindow) != display && SDL_GetDisplayBounds(display, &bounds) == 0)
             SDL_SetWindowPosition(mWindow, bounds.x, bounds.y);
     }

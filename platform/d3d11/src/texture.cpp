@@ -15,7 +15,7 @@ constexpr UINT kTextureBindFlags = D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_RENDE
                                    D3D11_BIND_UNORDERED_ACCESS;
 constexpr UINT kTextureMiscFlags = D3D11_RESOURCE_MISC_GENERATE_MIPS | D3D11_RESOURCE_MISC_SHARED |
                                    D3D11_RESOURCE_MISC_RESOURCE_CLAMP;
-constexpr uint64_t kMaxTextureBytes = uint64_t{1} << 31;
+constexpr uint64_t kMaxTextureBytes = uint64_t {1} << 31;
 
 bool DepthFamily(const gl::FormatInfo& format)
 {
@@ -35,10 +35,10 @@ std::vector<uint8_t> Repack(const void* data, UINT sourcePitch, UINT rowBytes, U
 {
     if (sourcePitch == 0)
         sourcePitch = rowBytes;
-    std::vector<uint8_t> packed(size_t{rowBytes} * rows);
+    std::vector<uint8_t> packed(size_t {rowBytes} * rows);
     for (UINT row = 0; row < rows; ++row)
-        std::memcpy(packed.data() + size_t{row} * rowBytes, static_cast<const uint8_t*>(data) + size_t{row} * sourcePitch,
-                    rowBytes);
+        std::memcpy(packed.data() + size_t {row} * rowBytes,
+                    static_cast<const uint8_t*>(data) + size_t {row} * sourcePitch, rowBytes);
     return packed;
 }
 
@@ -142,8 +142,8 @@ HRESULT Texture2D::Validate(const D3D11_TEXTURE2D_DESC& desc, const D3D11_SUBRES
                desc.BindFlags, static_cast<int>(desc.Format));
         return E_INVALIDARG;
     }
-    if ((desc.BindFlags & D3D11_BIND_RENDER_TARGET) && !format->renderable && !(format->typeless && !format->compressed &&
-                                                                                 !DepthFamily(*format))) {
+    if ((desc.BindFlags & D3D11_BIND_RENDER_TARGET) && !format->renderable &&
+        !(format->typeless && !format->compressed && !DepthFamily(*format))) {
         Report("CreateTexture2D: BindFlags 0x%X: Format %d cannot be bound as a render target", desc.BindFlags,
                static_cast<int>(desc.Format));
         return E_INVALIDARG;
@@ -235,8 +235,7 @@ HRESULT Texture2D::Create(Device& device, const D3D11_TEXTURE2D_DESC& desc, cons
 HRESULT Texture2D::AllocateStorage(const D3D11_SUBRESOURCE_DATA* initialData)
 {
     const GlScope glScope(mDevice);
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
     if (IsStaging()) {
         glCreateBuffers(1, &mStagingBuffer);
         glNamedBufferData(mStagingBuffer, static_cast<GLsizeiptr>(StagingSize()), nullptr, GL_STREAM_READ);
@@ -366,9 +365,7 @@ HRESULT Texture2D::ValidateMap(UINT subresource, D3D11_MAP type, UINT flags) con
             return E_INVALIDARG;
         }
         return S_OK;
-    default:
-        Report("Map: a texture without CPU access cannot be mapped");
-        return E_INVALIDARG;
+    default: Report("Map: a texture without CPU access cannot be mapped"); return E_INVALIDARG;
     }
 }
 
@@ -433,7 +430,7 @@ void Texture2D::Update(UINT subresource, const D3D11_BOX* box, const void* data,
         return;
     }
     const gl::SubresourceLayout layout = LayoutOf(subresource);
-    D3D11_BOX region{0, 0, 0, layout.width, layout.height, 1};
+    D3D11_BOX region {0, 0, 0, layout.width, layout.height, 1};
     if (box)
         region = *box;
     if (region.left >= region.right || region.top >= region.bottom || region.right > layout.width ||
@@ -447,10 +444,10 @@ void Texture2D::Update(UINT subresource, const D3D11_BOX* box, const void* data,
     if (IsStaging()) {
         const UINT rowBytes = width * mFormat->bytes;
         for (UINT row = 0; row < height; ++row) {
-            const uint64_t offset = StagingOffset(subresource) + uint64_t{region.top + row} * layout.rowPitch +
-                                    uint64_t{region.left} * mFormat->bytes;
+            const uint64_t offset = StagingOffset(subresource) + uint64_t {region.top + row} * layout.rowPitch +
+                                    uint64_t {region.left} * mFormat->bytes;
             glNamedBufferSubData(mStagingBuffer, static_cast<GLintptr>(offset), rowBytes,
-                                 static_cast<const uint8_t*>(data) + size_t{row} * rowPitch);
+                                 static_cast<const uint8_t*>(data) + size_t {row} * rowPitch);
         }
         return;
     }

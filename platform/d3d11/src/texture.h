@@ -22,9 +22,9 @@ public:
     void STDMETHODCALLTYPE GetType(D3D11_RESOURCE_DIMENSION* pResourceDimension) override;
     void STDMETHODCALLTYPE GetDesc(D3D11_TEXTURE2D_DESC* pDesc) override;
 
-    const D3D11_TEXTURE2D_DESC& Desc() const { return mDesc; }  // MipLevels resolved
+    const D3D11_TEXTURE2D_DESC& Desc() const { return mDesc; } // MipLevels resolved
     const gl::FormatInfo& Format() const { return *mFormat; }
-    GLuint Name() const { return mName; }  // 0 for staging textures
+    GLuint Name() const { return mName; } // 0 for staging textures
     GLenum StorageFormat() const { return mStorageFormat; }
     bool IsStaging() const { return mDesc.Usage == D3D11_USAGE_STAGING; }
     UINT SubresourceCount() const { return mDesc.MipLevels * mDesc.ArraySize; }
@@ -53,8 +53,8 @@ private:
     GLuint mStagingBuffer = 0;
     uint8_t* mStagingMapping = nullptr;
     std::vector<bool> mMapped;
-    std::vector<uint8_t> mDynamicScratch;  // what a dynamic texture's Map hands out
-    bool mHoldsGlDepthStencil = false;  // staging D24S8 texels still in GL's bit order
+    std::vector<uint8_t> mDynamicScratch; // what a dynamic texture's Map hands out
+    bool mHoldsGlDepthStencil = false; // staging D24S8 texels still in GL's bit order
     gl::PendingWork mPendingCopy;
 };
 

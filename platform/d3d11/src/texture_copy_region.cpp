@@ -29,8 +29,9 @@ void Texture2D::CopyRegionFrom(Texture2D& source, UINT sourceLevel, const D3D11_
     const uint64_t bytes = mFormat->bytes;
     const gl::SubresourceLayout sourceLayout = source.LayoutOf(sourceLevel);
     const gl::SubresourceLayout layout = LayoutOf(level);
-    const uint64_t sourceStart = source.StagingOffset(sourceLevel) + box.top * uint64_t{sourceLayout.rowPitch} + box.left * bytes;
-    const uint64_t start = StagingOffset(level) + y * uint64_t{layout.rowPitch} + x * bytes;
+    const uint64_t sourceStart = source.StagingOffset(sourceLevel) + box.top * uint64_t {sourceLayout.rowPitch} +
+                                 box.left * bytes;
+    const uint64_t start = StagingOffset(level) + y * uint64_t {layout.rowPitch} + x * bytes;
     if (IsStaging() && source.IsStaging()) {
         for (GLsizei row = 0; row < height; ++row)
             glCopyNamedBufferSubData(source.mStagingBuffer, mStagingBuffer,

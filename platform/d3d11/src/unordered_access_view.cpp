@@ -40,14 +40,16 @@ HRESULT ValidateBufferView(const Buffer& buffer, const D3D11_UNORDERED_ACCESS_VI
     const bool structured = bufferDesc.MiscFlags & D3D11_RESOURCE_MISC_BUFFER_STRUCTURED;
     UINT elementSize = 0;
     if (raw) {
-        if (desc.Format != DXGI_FORMAT_R32_TYPELESS || !(bufferDesc.MiscFlags & D3D11_RESOURCE_MISC_BUFFER_ALLOW_RAW_VIEWS)) {
+        if (desc.Format != DXGI_FORMAT_R32_TYPELESS ||
+            !(bufferDesc.MiscFlags & D3D11_RESOURCE_MISC_BUFFER_ALLOW_RAW_VIEWS)) {
             Report("%s: a raw view needs Format R32_TYPELESS over a buffer with BUFFER_ALLOW_RAW_VIEWS", kCall);
             return E_INVALIDARG;
         }
         elementSize = 4;
     } else if (structured) {
         if (desc.Format != DXGI_FORMAT_UNKNOWN) {
-            Report("%s: a view of a structured buffer has Format UNKNOWN, not %d", kCall, static_cast<int>(desc.Format));
+            Report("%s: a view of a structured buffer has Format UNKNOWN, not %d", kCall,
+                   static_cast<int>(desc.Format));
             return E_INVALIDARG;
         }
         elementSize = bufferDesc.StructureByteStride;
@@ -59,7 +61,8 @@ HRESULT ValidateBufferView(const Buffer& buffer, const D3D11_UNORDERED_ACCESS_VI
         }
         elementSize = format->bytes;
     }
-    if (flags & ~static_cast<UINT>(D3D11_BUFFER_UAV_FLAG_RAW | D3D11_BUFFER_UAV_FLAG_APPEND | D3D11_BUFFER_UAV_FLAG_COUNTER)) {
+    if (flags &
+        ~static_cast<UINT>(D3D11_BUFFER_UAV_FLAG_RAW | D3D11_BUFFER_UAV_FLAG_APPEND | D3D11_BUFFER_UAV_FLAG_COUNTER)) {
         Report("%s: Buffer.Flags 0x%X has unknown flags", kCall, flags);
         return E_INVALIDARG;
     }
@@ -67,7 +70,7 @@ HRESULT ValidateBufferView(const Buffer& buffer, const D3D11_UNORDERED_ACCESS_VI
         Report("%s: append, consume and counter views (their hidden counter) are not supported", kCall);
         return E_NOTIMPL;
     }
-    const uint64_t end = (uint64_t{desc.Buffer.FirstElement} + desc.Buffer.NumElements) * elementSize;
+    const uint64_t end = (uint64_t {desc.Buffer.FirstElement} + desc.Buffer.NumElements) * elementSize;
     if (desc.Buffer.NumElements == 0 || end > bufferDesc.ByteWidth) {
         Report("%s: elements %u to %u of %u bytes each do not lie within the buffer's %u bytes", kCall,
                desc.Buffer.FirstElement, desc.Buffer.FirstElement + desc.Buffer.NumElements, elementSize,
@@ -91,7 +94,8 @@ HRESULT ValidateTextureView(const Texture2D& texture, const D3D11_UNORDERED_ACCE
     const gl::FormatInfo& format = *gl::FindFormat(desc.Format);
     if (format.compressed || format.depth || desc.Format == DXGI_FORMAT_R8G8B8A8_UNORM_SRGB ||
         desc.Format == DXGI_FORMAT_B8G8R8A8_UNORM_SRGB) {
-        Report("%s: Format %d cannot be written through an unordered-access view", kCall, static_cast<int>(desc.Format));
+        Report("%s: Format %d cannot be written through an unordered-access view", kCall,
+               static_cast<int>(desc.Format));
         return E_INVALIDARG;
     }
     if (desc.Texture2D.MipSlice >= texture.Desc().MipLevels) {
@@ -184,8 +188,9 @@ UnorderedAccessView::UnorderedAccessView(Device& device, ID3D11Resource& resourc
     mBuffer = AsBuffer(&resource);
     const bool structured = mBuffer->Desc().MiscFlags & D3D11_RESOURCE_MISC_BUFFER_STRUCTURED;
     const bool raw = desc.Buffer.Flags & D3D11_BUFFER_UAV_FLAG_RAW;
-    const UINT elementSize = raw ? 4 : structured ? mBuffer->Desc().StructureByteStride
-                                                  : gl::FindFormat(desc.Format)->bytes;
+    const UINT elementSize = raw          ? 4
+                             : structured ? mBuffer->Desc().StructureByteStride
+                                          : gl::FindFormat(desc.Format)->bytes;
     mOffset = static_cast<GLintptr>(desc.Buffer.FirstElement) * elementSize;
     mSize = static_cast<GLsizeiptr>(desc.Buffer.NumElements) * elementSize;
     if (raw || structured)
@@ -280,7 +285,7 @@ void UnorderedAccessView::Clear(const void* values, bool asFloat) const
                 shorts[i] = static_cast<uint16_t>(uints[i]);
             data = shorts;
             break;
-        case GL_FLOAT: break;  // the values' bits are the floats
+        case GL_FLOAT: break; // the values' bits are the floats
         default:
             Report("ClearUnorderedAccessViewUint: the bits of packed format %d are not written by this device",
                    static_cast<int>(mDesc.Format));

@@ -38,11 +38,11 @@ private:
     Buffer* mBuffer = nullptr;
     Texture2D* mTexture = nullptr;
     D3D11_UNORDERED_ACCESS_VIEW_DESC mDesc;
-    GLuint mImageTexture = 0;   // the texture (or buffer texture) bound as an image; 0 for storage ranges
+    GLuint mImageTexture = 0; // the texture (or buffer texture) bound as an image; 0 for storage ranges
     bool mOwnsImageTexture = false;
     GLenum mImageFormat = 0;
     GLint mLevel = 0;
-    GLintptr mOffset = 0;       // storage ranges: where in the buffer, in bytes
+    GLintptr mOffset = 0; // storage ranges: where in the buffer, in bytes
     GLsizeiptr mSize = 0;
 };
 

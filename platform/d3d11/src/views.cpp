@@ -59,8 +59,8 @@ bool CheckViewFormat(const char* call, const Texture2D& texture, DXGI_FORMAT& fo
 // when nothing differs, else a GL texture view.
 GLuint ViewTexture(const Texture2D& texture, DXGI_FORMAT format, UINT first, UINT count, bool& owned)
 {
-    const GLenum internalFormat = gl::StorageFormat(*gl::FindFormat(format), texture.Desc().BindFlags &
-                                                                                  D3D11_BIND_DEPTH_STENCIL);
+    const GLenum internalFormat = gl::StorageFormat(*gl::FindFormat(format),
+                                                    texture.Desc().BindFlags & D3D11_BIND_DEPTH_STENCIL);
     owned = !(internalFormat == texture.StorageFormat() && first == 0 && count == texture.Desc().MipLevels);
     if (!owned)
         return texture.Name();
@@ -139,8 +139,8 @@ ShaderResourceView::ShaderResourceView(Device& device, Texture2D& texture, const
 {
 }
 
-HRESULT ShaderResourceView::Create(Device& device, ID3D11Resource* resource, const D3D11_SHADER_RESOURCE_VIEW_DESC* desc,
-                                   ShaderResourceView** view)
+HRESULT ShaderResourceView::Create(Device& device, ID3D11Resource* resource,
+                                   const D3D11_SHADER_RESOURCE_VIEW_DESC* desc, ShaderResourceView** view)
 {
     D3D11_SHADER_RESOURCE_VIEW_DESC resolved;
     const HRESULT valid = Validate(resource, desc, resolved);
@@ -149,8 +149,8 @@ HRESULT ShaderResourceView::Create(Device& device, ID3D11Resource* resource, con
     const GlScope glScope(device);
     Texture2D& texture = *AsTexture2D(resource);
     bool owned = false;
-    const GLuint glTexture =
-        ViewTexture(texture, resolved.Format, resolved.Texture2D.MostDetailedMip, resolved.Texture2D.MipLevels, owned);
+    const GLuint glTexture = ViewTexture(texture, resolved.Format, resolved.Texture2D.MostDetailedMip,
+                                         resolved.Texture2D.MipLevels, owned);
     *view = new ShaderResourceView(device, texture, resolved, glTexture, owned);
     return S_OK;
 }

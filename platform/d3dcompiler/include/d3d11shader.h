@@ -267,7 +267,8 @@ struct ID3D11ShaderReflection : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetDesc(D3D11_SHADER_DESC* pDesc) = 0;
     virtual ID3D11ShaderReflectionConstantBuffer* STDMETHODCALLTYPE GetConstantBufferByIndex(UINT Index) = 0;
     virtual ID3D11ShaderReflectionConstantBuffer* STDMETHODCALLTYPE GetConstantBufferByName(LPCSTR Name) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetResourceBindingDesc(UINT ResourceIndex, D3D11_SHADER_INPUT_BIND_DESC* pDesc) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetResourceBindingDesc(UINT ResourceIndex,
+                                                             D3D11_SHADER_INPUT_BIND_DESC* pDesc) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetInputParameterDesc(UINT ParameterIndex,
                                                             D3D11_SIGNATURE_PARAMETER_DESC* pDesc) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetOutputParameterDesc(UINT ParameterIndex,

@@ -19,8 +19,8 @@ namespace {
 // Compiled shaders are far smaller; the cap keeps a wrong path from filling memory.
 constexpr size_t kMaxBlobFileBytes = 256u << 20;
 
-constexpr HRESULT kFileNotFound = static_cast<HRESULT>(0x80070002);  // HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)
-constexpr HRESULT kFileExists = static_cast<HRESULT>(0x80070050);  // HRESULT_FROM_WIN32(ERROR_FILE_EXISTS)
+constexpr HRESULT kFileNotFound = static_cast<HRESULT>(0x80070002); // HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)
+constexpr HRESULT kFileExists = static_cast<HRESULT>(0x80070050); // HRESULT_FROM_WIN32(ERROR_FILE_EXISTS)
 
 void Report(const char* function, const std::string& text)
 {
@@ -96,7 +96,8 @@ HRESULT WINAPI D3DWriteBlobToFile(ID3DBlob* pBlob, LPCWSTR pFileName, BOOL bOver
             Report(kFunction, path + " cannot be written (" + std::strerror(errno) + ")");
             return E_FAIL;
         }
-        const bool written = WriteAll(fd, static_cast<const BYTE*>(pBlob->GetBufferPointer()), pBlob->GetBufferSize()) &&
+        const bool written = WriteAll(fd, static_cast<const BYTE*>(pBlob->GetBufferPointer()),
+                                      pBlob->GetBufferSize()) &&
                              fchmod(fd, 0644) == 0;
         const bool closed = close(fd) == 0;
         if (!written || !closed || rename(temporary.c_str(), path.c_str()) != 0) {

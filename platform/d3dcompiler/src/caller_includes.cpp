@@ -13,7 +13,7 @@ CallerIncludes::~CallerIncludes()
 bool CallerIncludes::Open(bool systemInclude, const std::string& name, const std::string& includingFile,
                           std::string& content)
 {
-    LPCVOID parent = nullptr;  // the top-level file has none
+    LPCVOID parent = nullptr; // the top-level file has none
     for (const Opened& opened : mOpened)
         if (opened.name == includingFile)
             parent = opened.data;

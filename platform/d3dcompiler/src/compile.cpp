@@ -20,7 +20,7 @@ namespace {
 // Shader sources larger than this are refused: no real shader comes near it.
 constexpr size_t kMaxSourceBytes = 8u << 20;
 
-constexpr HRESULT kFileNotFound = static_cast<HRESULT>(0x80070002);  // HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)
+constexpr HRESULT kFileNotFound = static_cast<HRESULT>(0x80070002); // HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)
 
 void Report(const char* function, const std::string& text)
 {
@@ -92,8 +92,8 @@ HRESULT Compile(const char* function, const std::string& source, LPCSTR pSourceN
         d3dcompiler::CallerIncludes caller(pInclude);
         hlsl::IncludeHandler* includes = nullptr;
         d3dcompiler::ApplyIncludeArgument(pInclude, caller, includes, options);
-        const hlsl::CompileResult result = hlsl::CompileSource(source, pSourceName ? pSourceName : "memory",
-                                                               pEntrypoint, pTarget, Defines(pDefines), includes, options);
+        const hlsl::CompileResult result = hlsl::CompileSource(
+            source, pSourceName ? pSourceName : "memory", pEntrypoint, pTarget, Defines(pDefines), includes, options);
         return DeliverCompile(result, ppCode, ppErrorMsgs);
     } catch (const std::bad_alloc&) {
         Report(function, "out of memory");
@@ -106,8 +106,7 @@ HRESULT Compile(const char* function, const std::string& source, LPCSTR pSourceN
 HRESULT CheckRequired(const char* function, LPCSTR pEntrypoint, LPCSTR pTarget, ID3DBlob** ppCode)
 {
     if (!pTarget || !pEntrypoint || !ppCode) {
-        Report(function, std::string(!pTarget ? "pTarget" : !pEntrypoint ? "pEntrypoint" : "ppCode") +
-                             " is required");
+        Report(function, std::string(!pTarget ? "pTarget" : !pEntrypoint ? "pEntrypoint" : "ppCode") + " is required");
         return E_INVALIDARG;
     }
     return S_OK;
@@ -130,8 +129,9 @@ HRESULT WINAPI D3DCompile(LPCVOID pSrcData, SIZE_T SrcDataSize, LPCSTR pSourceNa
     if (FAILED(required))
         return required;
     if (SrcDataSize > kMaxSourceBytes) {
-        Report(kFunction, "SrcDataSize " + std::to_string(SrcDataSize) + " is larger than a shader source can be here (" +
-                              std::to_string(kMaxSourceBytes >> 20) + " MiB)");
+        Report(kFunction, "SrcDataSize " + std::to_string(SrcDataSize) +
+                              " is larger than a shader source can be here (" + std::to_string(kMaxSourceBytes >> 20) +
+                              " MiB)");
         return E_OUTOFMEMORY;
     }
     try {
@@ -145,8 +145,8 @@ HRESULT WINAPI D3DCompile(LPCVOID pSrcData, SIZE_T SrcDataSize, LPCSTR pSourceNa
 
 HRESULT WINAPI D3DCompile2(LPCVOID pSrcData, SIZE_T SrcDataSize, LPCSTR pSourceName, CONST D3D_SHADER_MACRO* pDefines,
                            ID3DInclude* pInclude, LPCSTR pEntrypoint, LPCSTR pTarget, UINT Flags1, UINT Flags2,
-                           UINT SecondaryDataFlags, LPCVOID pSecondaryData, SIZE_T SecondaryDataSize,
-                           ID3DBlob** ppCode, ID3DBlob** ppErrorMsgs)
+                           UINT SecondaryDataFlags, LPCVOID pSecondaryData, SIZE_T SecondaryDataSize, ID3DBlob** ppCode,
+                           ID3DBlob** ppErrorMsgs)
 {
     ClearOut(ppCode, ppErrorMsgs);
     // Secondary data merges the slots of a library compiled before; our byte code has none.
@@ -193,9 +193,8 @@ HRESULT WINAPI D3DCompileFromFile(LPCWSTR pFileName, CONST D3D_SHADER_MACRO* pDe
     }
 }
 
-HRESULT WINAPI D3DPreprocess(LPCVOID pSrcData, SIZE_T SrcDataSize, LPCSTR pSourceName,
-                             CONST D3D_SHADER_MACRO* pDefines, ID3DInclude* pInclude, ID3DBlob** ppCodeText,
-                             ID3DBlob** ppErrorMsgs)
+HRESULT WINAPI D3DPreprocess(LPCVOID pSrcData, SIZE_T SrcDataSize, LPCSTR pSourceName, CONST D3D_SHADER_MACRO* pDefines,
+                             ID3DInclude* pInclude, ID3DBlob** ppCodeText, ID3DBlob** ppErrorMsgs)
 {
     constexpr const char* kFunction = "D3DPreprocess";
     ClearOut(ppCodeText, ppErrorMsgs);
@@ -213,8 +212,8 @@ HRESULT WINAPI D3DPreprocess(LPCVOID pSrcData, SIZE_T SrcDataSize, LPCSTR pSourc
         d3dcompiler::CallerIncludes caller(pInclude);
         hlsl::IncludeHandler* includes = nullptr;
         d3dcompiler::ApplyIncludeArgument(pInclude, caller, includes, options);
-        const hlsl::PreprocessResult result =
-            hlsl::PreprocessSource(source, pSourceName ? pSourceName : "memory", Defines(pDefines), includes, options);
+        const hlsl::PreprocessResult result = hlsl::PreprocessSource(source, pSourceName ? pSourceName : "memory",
+                                                                     Defines(pDefines), includes, options);
         if (!DeliverMessages(result.messages, ppErrorMsgs))
             return E_OUTOFMEMORY;
         if (!result.succeeded) {

@@ -23,9 +23,8 @@ HRESULT ReadCompileFlags(const char* function, UINT flags1, hlsl::CompileOptions
     };
     for (const Exclusive& pair : kExclusive) {
         if ((flags1 & pair.first) && (flags1 & pair.second)) {
-            OutputDebugStringA((std::string(function) + ": Flags1 sets both " + pair.names +
-                                ", which exclude each other\n")
-                                   .c_str());
+            OutputDebugStringA(
+                (std::string(function) + ": Flags1 sets both " + pair.names + ", which exclude each other\n").c_str());
             return E_INVALIDARG;
         }
     }

@@ -210,13 +210,20 @@ D3D_NAME SystemValueOf(const hlsl::SignatureElement& element)
         D3D_NAME value;
     };
     static constexpr Named kNames[] = {
-        {"SV_POSITION", D3D_NAME_POSITION},       {"SV_CLIPDISTANCE", D3D_NAME_CLIP_DISTANCE},
-        {"SV_CULLDISTANCE", D3D_NAME_CULL_DISTANCE}, {"SV_RENDERTARGETARRAYINDEX", D3D_NAME_RENDER_TARGET_ARRAY_INDEX},
-        {"SV_VIEWPORTARRAYINDEX", D3D_NAME_VIEWPORT_ARRAY_INDEX}, {"SV_VERTEXID", D3D_NAME_VERTEX_ID},
-        {"SV_PRIMITIVEID", D3D_NAME_PRIMITIVE_ID}, {"SV_INSTANCEID", D3D_NAME_INSTANCE_ID},
-        {"SV_ISFRONTFACE", D3D_NAME_IS_FRONT_FACE}, {"SV_SAMPLEINDEX", D3D_NAME_SAMPLE_INDEX},
-        {"SV_TARGET", D3D_NAME_TARGET},           {"SV_DEPTH", D3D_NAME_DEPTH},
-        {"SV_COVERAGE", D3D_NAME_COVERAGE},       {"SV_DEPTHGREATEREQUAL", D3D_NAME_DEPTH_GREATER_EQUAL},
+        {"SV_POSITION", D3D_NAME_POSITION},
+        {"SV_CLIPDISTANCE", D3D_NAME_CLIP_DISTANCE},
+        {"SV_CULLDISTANCE", D3D_NAME_CULL_DISTANCE},
+        {"SV_RENDERTARGETARRAYINDEX", D3D_NAME_RENDER_TARGET_ARRAY_INDEX},
+        {"SV_VIEWPORTARRAYINDEX", D3D_NAME_VIEWPORT_ARRAY_INDEX},
+        {"SV_VERTEXID", D3D_NAME_VERTEX_ID},
+        {"SV_PRIMITIVEID", D3D_NAME_PRIMITIVE_ID},
+        {"SV_INSTANCEID", D3D_NAME_INSTANCE_ID},
+        {"SV_ISFRONTFACE", D3D_NAME_IS_FRONT_FACE},
+        {"SV_SAMPLEINDEX", D3D_NAME_SAMPLE_INDEX},
+        {"SV_TARGET", D3D_NAME_TARGET},
+        {"SV_DEPTH", D3D_NAME_DEPTH},
+        {"SV_COVERAGE", D3D_NAME_COVERAGE},
+        {"SV_DEPTHGREATEREQUAL", D3D_NAME_DEPTH_GREATER_EQUAL},
         {"SV_DEPTHLESSEQUAL", D3D_NAME_DEPTH_LESS_EQUAL},
     };
     std::string upper = element.semanticName;
@@ -331,7 +338,8 @@ public:
     {
         return Parameter(mBytecode.inputs, ParameterIndex, pDesc);
     }
-    HRESULT STDMETHODCALLTYPE GetOutputParameterDesc(UINT ParameterIndex, D3D11_SIGNATURE_PARAMETER_DESC* pDesc) override
+    HRESULT STDMETHODCALLTYPE GetOutputParameterDesc(UINT ParameterIndex,
+                                                     D3D11_SIGNATURE_PARAMETER_DESC* pDesc) override
     {
         return Parameter(mBytecode.outputs, ParameterIndex, pDesc);
     }
@@ -397,7 +405,7 @@ private:
         return S_OK;
     }
 
-    std::atomic<ULONG> mRefCount{1};
+    std::atomic<ULONG> mRefCount {1};
     hlsl::Bytecode mBytecode;
     hlsl::ShaderLayout mLayout;
     std::vector<std::unique_ptr<ConstantBufferReflection>> mBuffers;
@@ -432,7 +440,8 @@ HRESULT WINAPI D3DReflect(LPCVOID pSrcData, SIZE_T SrcDataSize, REFIID pInterfac
             OutputDebugStringA(("D3DReflect: " + error + "\n").c_str());
             return E_FAIL;
         }
-        *ppReflector = static_cast<ID3D11ShaderReflection*>(new ShaderReflection(std::move(bytecode), std::move(layout)));
+        *ppReflector = static_cast<ID3D11ShaderReflection*>(
+            new ShaderReflection(std::move(bytecode), std::move(layout)));
         return S_OK;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;

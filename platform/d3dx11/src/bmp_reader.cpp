@@ -74,7 +74,8 @@ bool DecodeBmp(const uint8_t* data, size_t size, RgbaImage& image, std::string& 
     const uint32_t headerSize = U32(data + 14);
     const bool core = headerSize == 12;
     if (!core && headerSize < 40)
-        return Refuse("an info header of " + std::to_string(headerSize) + " bytes is not one of the known versions", error);
+        return Refuse("an info header of " + std::to_string(headerSize) + " bytes is not one of the known versions",
+                      error);
     if (size < 14 + static_cast<uint64_t>(headerSize))
         return Refuse("the file ends inside its headers", error);
     const uint8_t* header = data + 14;
@@ -86,7 +87,8 @@ bool DecodeBmp(const uint8_t* data, size_t size, RgbaImage& image, std::string& 
     const int64_t height = topDown ? -signedHeight : signedHeight;
 
     if (compression != 0 && compression != 3 && compression != 6)
-        return Refuse(std::string(CompressionName(compression)) + " is not supported; only uncompressed BMPs are read", error);
+        return Refuse(std::string(CompressionName(compression)) + " is not supported; only uncompressed BMPs are read",
+                      error);
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
         return Refuse(std::to_string(bits) + " bits per pixel is not a BMP pixel size", error);
     if (compression != 0 && bits != 16 && bits != 32)

@@ -34,7 +34,9 @@ HRESULT CheckArguments(const char* function, LPCSTR pFunctionName, LPCSTR pProfi
                        ID3D10Blob** ppShader)
 {
     if (!pFunctionName || !pProfile || !ppShader) {
-        Report(function, std::string(!pFunctionName ? "pFunctionName" : !pProfile ? "pProfile" : "ppShader") +
+        Report(function, std::string(!pFunctionName ? "pFunctionName"
+                                     : !pProfile    ? "pProfile"
+                                                    : "ppShader") +
                              " is required");
         return E_INVALIDARG;
     }

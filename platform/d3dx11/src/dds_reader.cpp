@@ -34,8 +34,8 @@ uint32_t ReadU32(const uint8_t* at)
 // How the file stores its texels, and what the texture will hold.
 struct Layout {
     DXGI_FORMAT format = DXGI_FORMAT_UNKNOWN;
-    uint32_t blockBytes = 0;  // compressed: bytes per 4 x 4 block
-    uint32_t fileTexelBytes = 0;  // uncompressed: bytes per texel in the file
+    uint32_t blockBytes = 0; // compressed: bytes per 4 x 4 block
+    uint32_t fileTexelBytes = 0; // uncompressed: bytes per texel in the file
     // Uncompressed files the texture cannot hold as stored become R8G8B8A8: the file byte of
     // each of r, g, b (and a, or -1 for opaque).
     bool convert = false;
@@ -45,19 +45,19 @@ struct Layout {
 std::optional<Layout> FromFourCc(uint32_t fourCc)
 {
     if (fourCc == FourCc("DXT1"))
-        return Layout{DXGI_FORMAT_BC1_UNORM, 8};
+        return Layout {DXGI_FORMAT_BC1_UNORM, 8};
     if (fourCc == FourCc("DXT2") || fourCc == FourCc("DXT3"))
-        return Layout{DXGI_FORMAT_BC2_UNORM, 16};
+        return Layout {DXGI_FORMAT_BC2_UNORM, 16};
     if (fourCc == FourCc("DXT4") || fourCc == FourCc("DXT5"))
-        return Layout{DXGI_FORMAT_BC3_UNORM, 16};
+        return Layout {DXGI_FORMAT_BC3_UNORM, 16};
     if (fourCc == FourCc("ATI1") || fourCc == FourCc("BC4U"))
-        return Layout{DXGI_FORMAT_BC4_UNORM, 8};
+        return Layout {DXGI_FORMAT_BC4_UNORM, 8};
     if (fourCc == FourCc("BC4S"))
-        return Layout{DXGI_FORMAT_BC4_SNORM, 8};
+        return Layout {DXGI_FORMAT_BC4_SNORM, 8};
     if (fourCc == FourCc("ATI2") || fourCc == FourCc("BC5U"))
-        return Layout{DXGI_FORMAT_BC5_UNORM, 16};
+        return Layout {DXGI_FORMAT_BC5_UNORM, 16};
     if (fourCc == FourCc("BC5S"))
-        return Layout{DXGI_FORMAT_BC5_SNORM, 16};
+        return Layout {DXGI_FORMAT_BC5_SNORM, 16};
     return std::nullopt;
 }
 
@@ -67,7 +67,7 @@ std::optional<Layout> FromDxgiFormat(uint32_t format)
     case DXGI_FORMAT_BC1_UNORM:
     case DXGI_FORMAT_BC1_UNORM_SRGB:
     case DXGI_FORMAT_BC4_UNORM:
-    case DXGI_FORMAT_BC4_SNORM: return Layout{static_cast<DXGI_FORMAT>(format), 8};
+    case DXGI_FORMAT_BC4_SNORM: return Layout {static_cast<DXGI_FORMAT>(format), 8};
     case DXGI_FORMAT_BC2_UNORM:
     case DXGI_FORMAT_BC2_UNORM_SRGB:
     case DXGI_FORMAT_BC3_UNORM:
@@ -77,18 +77,18 @@ std::optional<Layout> FromDxgiFormat(uint32_t format)
     case DXGI_FORMAT_BC6H_UF16:
     case DXGI_FORMAT_BC6H_SF16:
     case DXGI_FORMAT_BC7_UNORM:
-    case DXGI_FORMAT_BC7_UNORM_SRGB: return Layout{static_cast<DXGI_FORMAT>(format), 16};
+    case DXGI_FORMAT_BC7_UNORM_SRGB: return Layout {static_cast<DXGI_FORMAT>(format), 16};
     case DXGI_FORMAT_R8G8B8A8_UNORM:
     case DXGI_FORMAT_R8G8B8A8_UNORM_SRGB:
-    case DXGI_FORMAT_B8G8R8A8_UNORM: return Layout{static_cast<DXGI_FORMAT>(format), 0, 4};
-    case DXGI_FORMAT_R32G32B32A32_FLOAT: return Layout{DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 16};
+    case DXGI_FORMAT_B8G8R8A8_UNORM: return Layout {static_cast<DXGI_FORMAT>(format), 0, 4};
+    case DXGI_FORMAT_R32G32B32A32_FLOAT: return Layout {DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 16};
     default: return std::nullopt;
     }
 }
 
 std::optional<Layout> FromMasks(uint32_t bits, uint32_t r, uint32_t g, uint32_t b, uint32_t a)
 {
-    Layout layout{DXGI_FORMAT_R8G8B8A8_UNORM, 0, bits / 8};
+    Layout layout {DXGI_FORMAT_R8G8B8A8_UNORM, 0, bits / 8};
     // A channel is one whole byte of the texel; a mask past a 24-bit texel's third byte names none.
     auto byteOf = [bits](uint32_t mask) {
         for (int i = 0; i < 4 && i < static_cast<int>(bits / 8); ++i)
@@ -105,7 +105,7 @@ std::optional<Layout> FromMasks(uint32_t bits, uint32_t r, uint32_t g, uint32_t 
     if (bits == 32 && alpha == 3 && rgb[0] == 0 && rgb[1] == 1 && rgb[2] == 2)
         return layout;
     if (bits == 32 && alpha == 3 && rgb[0] == 2 && rgb[1] == 1 && rgb[2] == 0)
-        return Layout{DXGI_FORMAT_B8G8R8A8_UNORM, 0, 4};
+        return Layout {DXGI_FORMAT_B8G8R8A8_UNORM, 0, 4};
     layout.convert = true;
     layout.source[0] = rgb[0];
     layout.source[1] = rgb[1];

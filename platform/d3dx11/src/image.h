@@ -12,7 +12,7 @@ namespace d3dx11 {
 struct MipLevel {
     uint32_t width = 0;
     uint32_t height = 0;
-    uint32_t rowPitch = 0;  // bytes from one row (of blocks, when compressed) to the next
+    uint32_t rowPitch = 0; // bytes from one row (of blocks, when compressed) to the next
     std::vector<uint8_t> bytes;
 };
 
@@ -28,7 +28,7 @@ constexpr uint32_t kMaxTextureSide = 16384;
 // images are refused rather than left to exhaust memory: 16384 x 4096 texels at most. The
 // fuzzer builds with a small limit, so that its runs stay fast.
 #ifndef D3DX11_MAX_DECODED_BYTES
-#define D3DX11_MAX_DECODED_BYTES (size_t{256} << 20)
+#define D3DX11_MAX_DECODED_BYTES (size_t {256} << 20)
 #endif
 constexpr size_t kMaxDecodedBytes = D3DX11_MAX_DECODED_BYTES;
 

@@ -18,10 +18,14 @@ struct KnownFormat {
 };
 
 constexpr KnownFormat kUnreadFormats[] = {
-    {"GIF87a", 6, "a GIF image"},          {"GIF89a", 6, "a GIF image"},
-    {"8BPS", 4, "a Photoshop (PSD) image"}, {"#?RADIANCE", 10, "a Radiance HDR image"},
-    {"#?RGBE", 6, "a Radiance HDR image"},  {"II*\0", 4, "a TIFF image"},
-    {"MM\0*", 4, "a TIFF image"},           {"qoif", 4, "a QOI image"},
+    {"GIF87a", 6, "a GIF image"},
+    {"GIF89a", 6, "a GIF image"},
+    {"8BPS", 4, "a Photoshop (PSD) image"},
+    {"#?RADIANCE", 10, "a Radiance HDR image"},
+    {"#?RGBE", 6, "a Radiance HDR image"},
+    {"II*\0", 4, "a TIFF image"},
+    {"MM\0*", 4, "a TIFF image"},
+    {"qoif", 4, "a QOI image"},
     {"\x53\x80\xF6\x34", 4, "a Softimage PIC image"},
 };
 
@@ -64,7 +68,8 @@ bool DecodeRgba(const uint8_t* data, size_t size, RgbaImage& rgba, std::string& 
 
 std::string CheckImageSize(const char* format, int64_t width, int64_t height)
 {
-    const std::string size = std::string(format) + " image of " + std::to_string(width) + " x " + std::to_string(height);
+    const std::string size = std::string(format) + " image of " + std::to_string(width) + " x " +
+                             std::to_string(height);
     if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide)
         return "a " + size + ": size " + std::to_string(width) + " x " + std::to_string(height) +
                " is outside 1 to 16384 per side";
@@ -90,8 +95,10 @@ bool DecodeStoredImage(const uint8_t* data, size_t size, Image& image, ImageFile
             kind = ImageFile::Dds;
             return ReadDds(data, size, image, error);
         }
-        kind = IsPng(data, size) ? ImageFile::Png : IsJpeg(data, size) ? ImageFile::Jpeg
-             : IsBmp(data, size) ? ImageFile::Bmp : ImageFile::Tga;
+        kind = IsPng(data, size)    ? ImageFile::Png
+               : IsJpeg(data, size) ? ImageFile::Jpeg
+               : IsBmp(data, size)  ? ImageFile::Bmp
+                                    : ImageFile::Tga;
         RgbaImage rgba;
         if (!DecodeRgba(data, size, rgba, error))
             return false;

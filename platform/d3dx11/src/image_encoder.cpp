@@ -31,7 +31,7 @@ void EncodeBmp(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba
     Put(bytes, 24, 2);
     Put(bytes, 0, 4);
     Put(bytes, pixelBytes, 4);
-    Put(bytes, 2835, 4);  // 72 dots per inch
+    Put(bytes, 2835, 4); // 72 dots per inch
     Put(bytes, 2835, 4);
     Put(bytes, 0, 4);
     Put(bytes, 0, 4);
@@ -52,9 +52,10 @@ void EncodeDds(const Image& image, std::vector<uint8_t>& bytes)
 {
     const MipLevel& top = image.levels[0];
     bytes.clear();
-    Put(bytes, 0x20534444, 4);  // "DDS "
+    Put(bytes, 0x20534444, 4); // "DDS "
     Put(bytes, 124, 4);
-    Put(bytes, 0x1 | 0x2 | 0x4 | 0x1000 | 0x20000 | 0x80000, 4);  // caps, height, width, pixel format, mip count, linear size
+    Put(bytes, 0x1 | 0x2 | 0x4 | 0x1000 | 0x20000 | 0x80000,
+        4); // caps, height, width, pixel format, mip count, linear size
     Put(bytes, top.height, 4);
     Put(bytes, top.width, 4);
     Put(bytes, static_cast<uint32_t>(top.bytes.size()), 4);
@@ -62,18 +63,18 @@ void EncodeDds(const Image& image, std::vector<uint8_t>& bytes)
     Put(bytes, static_cast<uint32_t>(image.levels.size()), 4);
     for (int i = 0; i < 11; ++i)
         Put(bytes, 0, 4);
-    Put(bytes, 32, 4);          // pixel format size
-    Put(bytes, 0x4, 4);         // four-character code
-    Put(bytes, 0x30315844, 4);  // "DX10"
+    Put(bytes, 32, 4); // pixel format size
+    Put(bytes, 0x4, 4); // four-character code
+    Put(bytes, 0x30315844, 4); // "DX10"
     for (int i = 0; i < 5; ++i)
         Put(bytes, 0, 4);
-    Put(bytes, 0x1000 | 0x8 | (image.levels.size() > 1 ? 0x400000 : 0), 4);  // texture, complex, mip map
+    Put(bytes, 0x1000 | 0x8 | (image.levels.size() > 1 ? 0x400000 : 0), 4); // texture, complex, mip map
     for (int i = 0; i < 4; ++i)
         Put(bytes, 0, 4);
     Put(bytes, static_cast<uint32_t>(image.format), 4);
-    Put(bytes, 3, 4);  // a 2D texture
+    Put(bytes, 3, 4); // a 2D texture
     Put(bytes, 0, 4);
-    Put(bytes, 1, 4);  // one array element
+    Put(bytes, 1, 4); // one array element
     Put(bytes, 0, 4);
     for (const MipLevel& level : image.levels)
         bytes.insert(bytes.end(), level.bytes.begin(), level.bytes.end());
@@ -114,7 +115,8 @@ bool EncodeImage(D3DX11_IMAGE_FILE_FORMAT format, const Image& image, std::vecto
         return true;
     }
     if (format != D3DX11_IFF_PNG && format != D3DX11_IFF_JPG && format != D3DX11_IFF_BMP) {
-        error = "DestFormat " + std::to_string(static_cast<int>(format)) + " is not written; PNG, JPEG, BMP and DDS are";
+        error = "DestFormat " + std::to_string(static_cast<int>(format)) +
+                " is not written; PNG, JPEG, BMP and DDS are";
         return false;
     }
     std::vector<uint8_t> rgba;

@@ -13,7 +13,7 @@ namespace d3dx11 {
 struct RgbaImage {
     uint32_t width = 0;
     uint32_t height = 0;
-    std::vector<uint8_t> texels;  // width * height * 4 bytes
+    std::vector<uint8_t> texels; // width * height * 4 bytes
 };
 
 // Why an image of this size is not read (a side outside 1 to 16384, or more than the decoded

@@ -69,7 +69,8 @@ MipLevel Resample(const MipLevel& source, uint32_t width, uint32_t height, bool 
     level.rowPitch = width * 4;
     level.bytes.resize(static_cast<size_t>(level.rowPitch) * height);
     const auto at = [&](uint32_t x, uint32_t y, int c) {
-        return static_cast<float>(source.bytes[static_cast<size_t>(y) * source.rowPitch + x * 4 + static_cast<uint32_t>(c)]);
+        return static_cast<float>(
+            source.bytes[static_cast<size_t>(y) * source.rowPitch + x * 4 + static_cast<uint32_t>(c)]);
     };
     for (uint32_t y = 0; y < height; ++y) {
         const float sy = std::clamp((static_cast<float>(y) + 0.5f) * source.height / height - 0.5f, 0.0f,
@@ -135,14 +136,16 @@ bool ApplyLoadInfo(Image stored, ImageFile kind, const D3DX11_IMAGE_LOAD_INFO* i
     const bool makeable = CanMakeMips(image.format);
 
     // Format: the file's, or one of the 8-bit four-channel formats the file's converts to.
-    const DXGI_FORMAT format = load.Format == DXGI_FORMAT_FROM_FILE || load.Format == static_cast<DXGI_FORMAT>(D3DX11_DEFAULT) ||
+    const DXGI_FORMAT format = load.Format == DXGI_FORMAT_FROM_FILE ||
+                                       load.Format == static_cast<DXGI_FORMAT>(D3DX11_DEFAULT) ||
                                        load.Format == DXGI_FORMAT_UNKNOWN
                                    ? image.format
                                    : load.Format;
     int order[4];
     if (format != image.format && !(makeable && ChannelOrder(format, order))) {
         error = "pLoadInfo->Format " + std::to_string(static_cast<int>(format)) + " is not one that a file of format " +
-                std::to_string(static_cast<int>(image.format)) + " converts to (8-bit RGBA and BGRA formats convert into each other)";
+                std::to_string(static_cast<int>(image.format)) +
+                " converts to (8-bit RGBA and BGRA formats convert into each other)";
         return false;
     }
 
@@ -160,7 +163,8 @@ bool ApplyLoadInfo(Image stored, ImageFile kind, const D3DX11_IMAGE_LOAD_INFO* i
             return false;
         }
         const UINT filter = IsDefault(load.Filter) ? static_cast<UINT>(D3DX11_FILTER_TRIANGLE) : load.Filter & 0xFF;
-        MipLevel top = Resample(image.levels[0], width, height, filter == D3DX11_FILTER_POINT || filter == D3DX11_FILTER_NONE);
+        MipLevel top = Resample(image.levels[0], width, height,
+                                filter == D3DX11_FILTER_POINT || filter == D3DX11_FILTER_NONE);
         image.levels.clear();
         image.levels.push_back(std::move(top));
     }
@@ -168,8 +172,9 @@ bool ApplyLoadInfo(Image stored, ImageFile kind, const D3DX11_IMAGE_LOAD_INFO* i
     // Levels: the full chain by default, the file's with D3DX11_FROM_FILE, or as many as asked.
     const uint32_t full = FullChainLength(width, height);
     uint32_t levels = load.MipLevels == D3DX11_FROM_FILE ? storedLevels
-                    : (load.MipLevels == D3DX11_DEFAULT || load.MipLevels == 0) ? full
-                                                                                 : std::min<uint32_t>(load.MipLevels, full);
+                      : (load.MipLevels == D3DX11_DEFAULT || load.MipLevels == 0)
+                          ? full
+                          : std::min<uint32_t>(load.MipLevels, full);
     if (makeable && image.levels.size() < levels)
         GenerateMipChain(image);
     levels = std::min<uint32_t>(levels, static_cast<uint32_t>(image.levels.size()));

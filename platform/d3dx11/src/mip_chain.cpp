@@ -29,8 +29,8 @@ MipLevel HalveLevel(const MipLevel& source)
                         sum += source.bytes[static_cast<size_t>(sy) * source.rowPitch + sx * kPixelBytes + c];
                         ++count;
                     }
-                level.bytes[static_cast<size_t>(y) * level.rowPitch + x * kPixelBytes + c] =
-                    static_cast<uint8_t>((sum + count / 2) / count);
+                level.bytes[static_cast<size_t>(y) * level.rowPitch + x * kPixelBytes + c] = static_cast<uint8_t>(
+                    (sum + count / 2) / count);
             }
         }
     }

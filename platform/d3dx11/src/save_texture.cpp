@@ -16,7 +16,6 @@
 
 namespace {
 
-
 // Bytes from one row of a level to the next, and how many rows it has, in the level's format.
 bool RowLayout(DXGI_FORMAT format, uint32_t width, uint32_t height, uint32_t& rowBytes, uint32_t& rows)
 {
@@ -61,8 +60,7 @@ bool RowLayout(DXGI_FORMAT format, uint32_t width, uint32_t height, uint32_t& ro
         rowBytes = width * 16;
         rows = height;
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -72,7 +70,8 @@ HRESULT ReadBack(const char* function, ID3D11DeviceContext* pContext, ID3D11Text
     D3D11_TEXTURE2D_DESC desc = {};
     pTexture->GetDesc(&desc);
     if (desc.SampleDesc.Count > 1) {
-        d3dx11::ReportCall(function, "a multisampled texture cannot be read back; resolve it into a single-sampled one first");
+        d3dx11::ReportCall(function,
+                           "a multisampled texture cannot be read back; resolve it into a single-sampled one first");
         return E_FAIL;
     }
     uint32_t rowBytes = 0, rows = 0;
@@ -109,7 +108,8 @@ HRESULT ReadBack(const char* function, ID3D11DeviceContext* pContext, ID3D11Text
         out.bytes.resize(static_cast<size_t>(rowBytes) * rows);
         for (uint32_t row = 0; row < rows; ++row)
             std::memcpy(&out.bytes[static_cast<size_t>(row) * rowBytes],
-                        static_cast<const uint8_t*>(mapped.pData) + static_cast<size_t>(row) * mapped.RowPitch, rowBytes);
+                        static_cast<const uint8_t*>(mapped.pData) + static_cast<size_t>(row) * mapped.RowPitch,
+                        rowBytes);
         pContext->Unmap(staging, level);
         image.levels.push_back(std::move(out));
     }
@@ -157,7 +157,6 @@ HRESULT Save(const char* function, ID3D11DeviceContext* pContext, ID3D11Resource
         return E_OUTOFMEMORY;
     }
 }
-
 
 } // namespace
 

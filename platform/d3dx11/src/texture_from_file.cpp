@@ -23,8 +23,6 @@ HRESULT Finish(HRESULT hr, HRESULT* pHResult)
     return hr;
 }
 
-
-
 // The texture, and a view of it when ppView is given (the view keeps the texture alive).
 HRESULT CreateTexture(ID3D11Device* pDevice, const d3dx11::TextureContents& contents, ID3D11Resource** ppTexture,
                       ID3D11ShaderResourceView** ppView)
@@ -93,17 +91,19 @@ HRESULT LoadFile(const char* function, ID3D11Device* pDevice, const std::string&
             // What cannot be opened as a file, Windows' own loader reports as not found.
             const bool opened = file.failure == files::Failure::TooLarge || file.failure == files::Failure::ReadError;
             return file.failure == files::Failure::OutOfMemory ? E_OUTOFMEMORY
-                   : opened                                     ? E_FAIL
-                                                                : D3D11_ERROR_FILE_NOT_FOUND;
+                   : opened                                    ? E_FAIL
+                                                               : D3D11_ERROR_FILE_NOT_FOUND;
         }
-        return Load(function, pDevice, file.bytes.data(), file.bytes.size(), "'" + path + "'", pLoadInfo, ppTexture, ppView);
+        return Load(function, pDevice, file.bytes.data(), file.bytes.size(), "'" + path + "'", pLoadInfo, ppTexture,
+                    ppView);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
 }
 
 HRESULT LoadMemory(const char* function, ID3D11Device* pDevice, LPCVOID pSrcData, SIZE_T size,
-                   const D3DX11_IMAGE_LOAD_INFO* pLoadInfo, ID3D11Resource** ppTexture, ID3D11ShaderResourceView** ppView)
+                   const D3DX11_IMAGE_LOAD_INFO* pLoadInfo, ID3D11Resource** ppTexture,
+                   ID3D11ShaderResourceView** ppView)
 {
     try {
         return Load(function, pDevice, static_cast<const uint8_t*>(pSrcData), size, "the image in memory", pLoadInfo,

@@ -76,7 +76,9 @@ bool DecodeTga(const uint8_t* data, size_t size, RgbaImage& image, std::string& 
     const bool colourMapped = (type & 7) == 1;
     const bool grey = (type & 7) == 3;
     if (colourMapped != mapped)
-        return Refuse(colourMapped ? "a colour-mapped image without its colour map" : "a colour map on an image that uses none", error);
+        return Refuse(colourMapped ? "a colour-mapped image without its colour map"
+                                   : "a colour map on an image that uses none",
+                      error);
     if (colourMapped && bits != 8)
         return Refuse(std::to_string(bits) + "-bit colour-map indices are not supported", error);
     if (grey && bits != 8 && bits != 16)

@@ -109,8 +109,8 @@ HRESULT WINAPI D3DX11CompileFromFileA(LPCSTR pSrcFile, CONST D3D10_SHADER_MACRO*
         return Finish(D3D11_ERROR_FILE_NOT_FOUND, pHResult);
     }
     d3dx11::FileIncludes files(pSrcFile);
-    const HRESULT hr = D3DCompileFromFile(Widen(pSrcFile).c_str(), pDefines, pInclude ? pInclude : &files, pFunctionName,
-                                          pProfile, Flags1, Flags2, ppShader, ppErrorMsgs);
+    const HRESULT hr = D3DCompileFromFile(Widen(pSrcFile).c_str(), pDefines, pInclude ? pInclude : &files,
+                                          pFunctionName, pProfile, Flags1, Flags2, ppShader, ppErrorMsgs);
     return Finish(Deliver(hr, ppShader, ppErrorMsgs), pHResult);
 }
 
@@ -151,7 +151,7 @@ HRESULT WINAPI D3DX11CompileFromMemory(LPCSTR pSrcData, SIZE_T SrcDataLen, LPCST
     if (FAILED(checked))
         return Finish(checked, pHResult);
     d3dx11::FileIncludes files(pFileName ? pFileName : "");
-    const HRESULT hr = D3DCompile(pSrcData, SrcDataLen, pFileName, pDefines, pInclude ? pInclude : &files, pFunctionName,
-                                  pProfile, Flags1, Flags2, ppShader, ppErrorMsgs);
+    const HRESULT hr = D3DCompile(pSrcData, SrcDataLen, pFileName, pDefines, pInclude ? pInclude : &files,
+                                  pFunctionName, pProfile, Flags1, Flags2, ppShader, ppErrorMsgs);
     return Finish(Deliver(hr, ppShader, ppErrorMsgs), pHResult);
 }

@@ -20,11 +20,13 @@ bool IsAbsolute(const std::string& path)
 }
 
 // Shader sources are text of a few hundred kilobytes at most.
-constexpr uint64_t kMaxIncludeBytes = uint64_t{16} << 20;
+constexpr uint64_t kMaxIncludeBytes = uint64_t {16} << 20;
 
 } // namespace
 
-FileIncludes::FileIncludes(const std::string& sourcePath) : mSourceFolder(FolderOf(sourcePath)) {}
+FileIncludes::FileIncludes(const std::string& sourcePath) : mSourceFolder(FolderOf(sourcePath))
+{
+}
 
 HRESULT STDMETHODCALLTYPE FileIncludes::Open(D3D_INCLUDE_TYPE /*IncludeType*/, LPCSTR pFileName, LPCVOID pParentData,
                                              LPCVOID* ppData, UINT* pBytes)
@@ -39,7 +41,7 @@ HRESULT STDMETHODCALLTYPE FileIncludes::Open(D3D_INCLUDE_TYPE /*IncludeType*/, L
         return E_OUTOFMEMORY;
     if (contents.failure != files::Failure::None)
         return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-    auto file = std::make_unique<OpenFile>(OpenFile{FolderOf(path), std::move(contents.bytes)});
+    auto file = std::make_unique<OpenFile>(OpenFile {FolderOf(path), std::move(contents.bytes)});
     // A pointer that stays unique while the file is open, even for an empty file.
     file->bytes.push_back(0);
     *ppData = file->bytes.data();

@@ -20,8 +20,8 @@ public:
     // sourcePath: the compiled file's path (its folder holds the source's own includes).
     explicit FileIncludes(const std::string& sourcePath);
 
-    HRESULT STDMETHODCALLTYPE Open(D3D_INCLUDE_TYPE IncludeType, LPCSTR pFileName, LPCVOID pParentData,
-                                   LPCVOID* ppData, UINT* pBytes) override;
+    HRESULT STDMETHODCALLTYPE Open(D3D_INCLUDE_TYPE IncludeType, LPCSTR pFileName, LPCVOID pParentData, LPCVOID* ppData,
+                                   UINT* pBytes) override;
     HRESULT STDMETHODCALLTYPE Close(LPCVOID pData) override;
 
 private:

@@ -45,7 +45,8 @@ bool Decode(const char* format, const uint8_t* data, size_t size, RgbaImage& ima
     error = CheckImageSize(format, width, height);
     if (!error.empty())
         return false;
-    const std::unique_ptr<stbi_uc, StbDeleter> pixels(stbi_load_from_memory(data, length, &width, &height, &channels, 4));
+    const std::unique_ptr<stbi_uc, StbDeleter> pixels(
+        stbi_load_from_memory(data, length, &width, &height, &channels, 4));
     if (!pixels) {
         error = std::string("the image data is damaged (") + format + ": " + stbi_failure_reason() + ")";
         return false;

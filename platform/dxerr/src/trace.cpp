@@ -35,7 +35,11 @@ std::wstring WidenUtf8(std::string_view narrow)
     size_t i = 0;
     while (i < narrow.size()) {
         const auto lead = static_cast<unsigned char>(narrow[i]);
-        const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        const size_t length = lead < 0x80           ? 1
+                              : (lead >> 5) == 0x6  ? 2
+                              : (lead >> 4) == 0xE  ? 3
+                              : (lead >> 3) == 0x1E ? 4
+                                                    : 0;
         char32_t c = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
         bool valid = length != 0 && i + length <= narrow.size();
         for (size_t k = 1; valid && k < length; ++k) {
@@ -104,11 +108,15 @@ HRESULT WINAPI DXTraceW(const char* strFile, DWORD dwLine, HRESULT hr, const WCH
     if (!bPopMsgBox)
         return hr;
 
-    const std::wstring callingLine = hasCallText ? CutToBuffer(L"Calling: " + std::wstring(strMsg) + L"\n", kCallingLineSize) : std::wstring();
-    const std::wstring message = CutToBuffer(L"File: " + fileText + L"\nLine: " + lineText + L"\nError Code: " + errorText + L"\n" +
-                                                 callingLine + L"Do you want to debug the application?",
+    const std::wstring callingLine = hasCallText
+                                         ? CutToBuffer(L"Calling: " + std::wstring(strMsg) + L"\n", kCallingLineSize)
+                                         : std::wstring();
+    const std::wstring message = CutToBuffer(L"File: " + fileText + L"\nLine: " + lineText + L"\nError Code: " +
+                                                 errorText + L"\n" + callingLine +
+                                                 L"Do you want to debug the application?",
                                              kTraceBufferSize);
-    if (MessageBoxW(GetForegroundWindow(), message.c_str(), L"Unexpected error encountered", MB_YESNO | MB_ICONERROR) == IDYES)
+    if (MessageBoxW(GetForegroundWindow(), message.c_str(), L"Unexpected error encountered", MB_YESNO | MB_ICONERROR) ==
+        IDYES)
         DebugBreak();
     return hr;
 }

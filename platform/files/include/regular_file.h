@@ -15,11 +15,11 @@ namespace files {
 
 enum class Failure {
     None,
-    CannotOpen,      // no such file, no permission
-    NotRegularFile,  // a folder, FIFO, device or socket
-    TooLarge,        // larger than the reader's limit
-    ReadError,       // the file opened but could not be read
-    OutOfMemory,     // the bytes did not fit in memory
+    CannotOpen, // no such file, no permission
+    NotRegularFile, // a folder, FIFO, device or socket
+    TooLarge, // larger than the reader's limit
+    ReadError, // the file opened but could not be read
+    OutOfMemory, // the bytes did not fit in memory
 };
 
 struct FileCloser {

@@ -101,7 +101,7 @@ std::string DescribeSize(uint64_t bytes)
     char text[64];
     if (bytes < 1024 * 1024)
         std::snprintf(text, sizeof(text), "%llu bytes", static_cast<unsigned long long>(bytes));
-    else if (bytes < (uint64_t{1} << 30))
+    else if (bytes < (uint64_t {1} << 30))
         std::snprintf(text, sizeof(text), "%.1f MiB", static_cast<double>(bytes) / (1 << 20));
     else
         std::snprintf(text, sizeof(text), "%.1f GiB", static_cast<double>(bytes) / (1 << 30));

@@ -12,7 +12,7 @@
 namespace hlsl {
 namespace {
 
-constexpr uint32_t kMagic = 0x4C534856;  // "VHSL"
+constexpr uint32_t kMagic = 0x4C534856; // "VHSL"
 constexpr uint32_t kVersion = 2;
 constexpr size_t kChecksumOffset = 8;
 constexpr size_t kBodyOffset = 12;
@@ -141,7 +141,7 @@ std::vector<uint8_t> Serialize(const Bytecode& bytecode)
     Writer writer;
     writer.U32(kMagic);
     writer.U32(kVersion);
-    writer.U32(0);  // the checksum, once the body is written
+    writer.U32(0); // the checksum, once the body is written
     writer.U8(static_cast<uint8_t>(bytecode.stage));
     writer.String(bytecode.profile);
     writer.String(bytecode.entryPoint);
@@ -173,8 +173,8 @@ bool Deserialize(const void* data, size_t size, Bytecode& bytecode)
     uint32_t checksum = 0;
     uint8_t stage = 0;
     Bytecode result;
-    if (!reader.U32(magic) || magic != kMagic || !reader.U32(version) || version != kVersion ||
-        !reader.U32(checksum) || checksum != Checksum(bytes + kBodyOffset, size - kBodyOffset))
+    if (!reader.U32(magic) || magic != kMagic || !reader.U32(version) || version != kVersion || !reader.U32(checksum) ||
+        checksum != Checksum(bytes + kBodyOffset, size - kBodyOffset))
         return false;
     if (!reader.U8(stage) || stage > static_cast<uint8_t>(Stage::Compute))
         return false;

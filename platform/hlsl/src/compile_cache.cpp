@@ -16,7 +16,7 @@
 namespace hlsl {
 namespace {
 
-constexpr uint32_t kEntryMagic = 0x43534856;  // "VHSC"
+constexpr uint32_t kEntryMagic = 0x43534856; // "VHSC"
 constexpr uint32_t kEntryVersion = 1;
 constexpr const char* kEntrySuffix = ".shader";
 
@@ -89,7 +89,8 @@ std::string EntryName(const CacheRequest& request)
             (request.options.searchIncludesNextToFile ? 4u : 0u) | (request.callerIncludes ? 8u : 0u));
     const std::string_view bytes(reinterpret_cast<const char*>(key.Message().data()), key.Message().size());
     char name[40];
-    std::snprintf(name, sizeof(name), "%016llx%016llx", static_cast<unsigned long long>(Fnv1a(bytes, 14695981039346656037ull)),
+    std::snprintf(name, sizeof(name), "%016llx%016llx",
+                  static_cast<unsigned long long>(Fnv1a(bytes, 14695981039346656037ull)),
                   static_cast<unsigned long long>(Fnv1a(bytes, 0x84222325cbf29ce4ull)));
     return name;
 }
@@ -126,8 +127,8 @@ void Evict(const std::string& folder)
     uint64_t total = 0;
     while (const dirent* item = readdir(directory)) {
         const std::string name = item->d_name;
-        if (name.size() <= std::strlen(kEntrySuffix) || name.compare(name.size() - std::strlen(kEntrySuffix),
-                                                                     std::string::npos, kEntrySuffix) != 0)
+        if (name.size() <= std::strlen(kEntrySuffix) ||
+            name.compare(name.size() - std::strlen(kEntrySuffix), std::string::npos, kEntrySuffix) != 0)
             continue;
         struct stat info {};
         const std::string path = folder + "/" + name;
@@ -152,7 +153,7 @@ void Evict(const std::string& folder)
 
 bool MakeFolders(const std::string& folder)
 {
-    for (size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         const std::string part = folder.substr(0, slash);
         if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
             return false;

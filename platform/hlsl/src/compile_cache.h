@@ -53,7 +53,7 @@ struct CacheRequest {
     const std::string& profile;
     const std::vector<Define>& defines;
     const CompileOptions& options;
-    bool callerIncludes;  // a caller's handler opens the includes, not the file search
+    bool callerIncludes; // a caller's handler opens the includes, not the file search
 };
 
 // The cache folder, or empty when the cache is off or has no home.

@@ -9,18 +9,18 @@
 namespace hlsl {
 namespace {
 
-constexpr uint64_t kTempRegisters = 4096;  // D3D11_COMMONSHADER_TEMP_REGISTER_COUNT
-constexpr uint32_t kConstantBufferBytes = 4096 * 16;  // D3D11_REQ_CONSTANT_BUFFER_ELEMENT_COUNT constants
+constexpr uint64_t kTempRegisters = 4096; // D3D11_COMMONSHADER_TEMP_REGISTER_COUNT
+constexpr uint32_t kConstantBufferBytes = 4096 * 16; // D3D11_REQ_CONSTANT_BUFFER_ELEMENT_COUNT constants
 
 struct Location {
-    uint32_t file = 0;  // OpString id; 0 when no line is known
+    uint32_t file = 0; // OpString id; 0 when no line is known
     uint32_t line = 0;
 };
 
 struct Temporary {
     uint32_t id = 0;
     uint64_t registers = 0;
-    bool indexable = false;  // an array: Direct3D keeps it in x# registers
+    bool indexable = false; // an array: Direct3D keeps it in x# registers
     Location location;
 };
 

@@ -65,9 +65,10 @@ RunOptions MakeOptions(const std::vector<Define>& defines, IncludeHandler* inclu
 {
     static FileSearchIncludes search;
     RunOptions run;
-    run.includes = std::make_unique<IncludeSession>(
-        includes ? *includes : compile.searchIncludesNextToFile ? static_cast<IncludeHandler&>(search)
-                                                                : *RefusingIncludes());
+    run.includes = std::make_unique<IncludeSession>(includes ? *includes
+                                                    : compile.searchIncludesNextToFile
+                                                        ? static_cast<IncludeHandler&>(search)
+                                                        : *RefusingIncludes());
     run.options.reset(shaderc_compile_options_initialize());
     shaderc_compile_options_t o = run.options.get();
     shaderc_compile_options_set_source_language(o, shaderc_source_language_hlsl);
@@ -79,7 +80,8 @@ RunOptions MakeOptions(const std::vector<Define>& defines, IncludeHandler* inclu
     shaderc_compile_options_set_auto_bind_uniforms(o, true);
     shaderc_compile_options_set_binding_base(o, shaderc_uniform_kind_texture, kTextureBindingBase);
     shaderc_compile_options_set_binding_base(o, shaderc_uniform_kind_sampler, kSamplerBindingBase);
-    shaderc_compile_options_set_binding_base(o, shaderc_uniform_kind_unordered_access_view, kUnorderedAccessBindingBase);
+    shaderc_compile_options_set_binding_base(o, shaderc_uniform_kind_unordered_access_view,
+                                             kUnorderedAccessBindingBase);
     if (lineMarkers)
         shaderc_compile_options_set_generate_debug_info(o);
     if (compile.warningsAreErrors)
@@ -204,11 +206,11 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
     std::thread declaredBeside;
     if (declaredPass && concurrentIncludes)
         declaredBeside = std::thread([&] { declaredBesideResult = declaredInputs(concurrentIncludes); });
-    const JoinOnExit joinDeclared{declaredBeside};
+    const JoinOnExit joinDeclared {declaredBeside};
     CompileResult result;
     std::vector<uint32_t> spirv;
     if (!RunShadercHere(compiler, text, sourceName, entryPoint, profile->stage, defines, includes, options, false,
-                    result.messages, spirv))
+                        result.messages, spirv))
         return result;
     // Line markers cost time on every compile, so the module is compiled again with them only
     // when the shader-model check has something to report and needs the lines.
@@ -217,7 +219,7 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
         std::string ignored;
         std::vector<uint32_t> withLines;
         if (RunShadercHere(compiler, text, sourceName, entryPoint, profile->stage, defines, includes, options, true,
-                       ignored, withLines))
+                           ignored, withLines))
             beyondProfile = FindConstructsBeyondProfile(withLines, *profile, profileName, sourceName);
         for (const std::string& line : beyondProfile)
             result.messages += line + "\n";

@@ -138,9 +138,9 @@ private:
 // Processor time for the next compile: the limit is cumulative, so it moves on each time.
 void LimitProcessorTime()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    rlimit limit{};
+    rlimit limit {};
     getrlimit(RLIMIT_CPU, &limit);
     limit.rlim_cur = static_cast<rlim_t>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + kCompileSeconds + 1);
     setrlimit(RLIMIT_CPU, &limit);
@@ -159,8 +159,8 @@ std::vector<uint8_t> Serve(const std::vector<uint8_t>& request, int fd)
     uint32_t packing = 0;
     uint32_t flags = 0;
     uint32_t hasHandler = 0;
-    bool read = reader.U32(kind) && reader.String(source) && reader.String(sourceName) &&
-                reader.String(entryPoint) && reader.String(profile) && reader.U32(defineCount);
+    bool read = reader.U32(kind) && reader.String(source) && reader.String(sourceName) && reader.String(entryPoint) &&
+                reader.String(profile) && reader.U32(defineCount);
     for (uint32_t i = 0; read && i < defineCount; ++i) {
         Define define;
         read = reader.String(define.name) && reader.String(define.value);
@@ -176,7 +176,7 @@ std::vector<uint8_t> Serve(const std::vector<uint8_t>& request, int fd)
     options.searchIncludesNextToFile = (flags & 4) != 0;
     RemoteIncludes remote(fd);
     FileSearchIncludes search;
-    RecordingIncludes includes(hasHandler                          ? static_cast<IncludeHandler&>(remote)
+    RecordingIncludes includes(hasHandler                         ? static_cast<IncludeHandler&>(remote)
                                : options.searchIncludesNextToFile ? static_cast<IncludeHandler&>(search)
                                                                   : *RefusingIncludes());
 
@@ -190,11 +190,11 @@ std::vector<uint8_t> Serve(const std::vector<uint8_t>& request, int fd)
     } else {
         // The file search and the refusal keep no state; the caller's handler is reached over the
         // one connection, so its includes are opened one at a time.
-        IncludeHandler* concurrent = hasHandler                          ? nullptr
+        IncludeHandler* concurrent = hasHandler                         ? nullptr
                                      : options.searchIncludesNextToFile ? static_cast<IncludeHandler*>(&search)
                                                                         : RefusingIncludes();
-        const CompileResult result =
-            CompileHere(source, sourceName, entryPoint, profile, defines, &includes, options, concurrent);
+        const CompileResult result = CompileHere(source, sourceName, entryPoint, profile, defines, &includes, options,
+                                                 concurrent);
         reply.U32(result.succeeded ? 1 : 0);
         reply.String(Capped(result.messages));
         const std::vector<uint8_t> bytes = result.succeeded ? Serialize(result.bytecode) : std::vector<uint8_t>();
@@ -220,7 +220,7 @@ std::vector<uint8_t> Serve(const std::vector<uint8_t>& request, int fd)
     std::set_new_handler([] { _exit(kOutOfMemoryExit); });
 #ifndef VELMORA_HLSL_SANITIZED
     // Under a sanitizer the resident-memory watch of the calling process is the only memory cap.
-    const rlimit addressSpace{kAddressSpaceBytes, kAddressSpaceBytes};
+    const rlimit addressSpace {kAddressSpaceBytes, kAddressSpaceBytes};
     setrlimit(RLIMIT_AS, &addressSpace);
 #endif
     std::vector<uint8_t> request;
@@ -281,8 +281,7 @@ public:
             uint32_t system = 0;
             std::string name;
             std::string includingFile;
-            if (kind != kIncludeRequest || !reader.U32(system) || !reader.String(name) ||
-                !reader.String(includingFile))
+            if (kind != kIncludeRequest || !reader.U32(system) || !reader.String(name) || !reader.String(includingFile))
                 return Fail(why, "sent a damaged reply");
             std::string content;
             const bool opened = includes && includes->Open(system == 1, name, includingFile, content) &&
@@ -337,8 +336,7 @@ private:
             return;
         close(mFd);
         kill(mPid, SIGKILL);
-        while (waitpid(mPid, nullptr, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(mPid, nullptr, 0) < 0 && errno == EINTR) {}
         mPid = -1;
         mFd = -1;
     }
@@ -354,8 +352,7 @@ private:
             usleep(2000);
         if (ended == 0) {
             kill(mPid, SIGKILL);
-            while (waitpid(mPid, &status, 0) < 0 && errno == EINTR) {
-            }
+            while (waitpid(mPid, &status, 0) < 0 && errno == EINTR) {}
             why = seen;
         } else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) {
             why = "used more than " + std::to_string(kCompileSeconds) + " s of processor time";
@@ -399,7 +396,7 @@ private:
                 return Kill(why, "did not finish within " + std::to_string(kCompileSeconds) + " s");
             if (ResidentBytes(mPid) > kServerMemoryBytes)
                 return Kill(why, "used more than " + std::to_string(kServerMemoryBytes >> 20) + " MiB of memory");
-            pollfd ready{mFd, POLLIN, 0};
+            pollfd ready {mFd, POLLIN, 0};
             const int polled = poll(&ready, 1, 20);
             if (polled < 0 && errno != EINTR)
                 return Fail(why, "ended without a result");
@@ -466,9 +463,8 @@ bool Run(std::vector<uint8_t> request, IncludeHandler* includes, const std::stri
 } // namespace
 
 CompileResult CompileInServer(const std::string& source, const std::string& sourceName, const std::string& entryPoint,
-                              const std::string& profile, const std::vector<Define>& defines,
-                              IncludeHandler* includes, const CompileOptions& options,
-                              std::vector<IncludeRecord>& includesUsed)
+                              const std::string& profile, const std::vector<Define>& defines, IncludeHandler* includes,
+                              const CompileOptions& options, std::vector<IncludeRecord>& includesUsed)
 {
     CompileResult result;
     std::vector<uint8_t> reply;

@@ -23,9 +23,8 @@ constexpr size_t kMaxMessageBytes = 64u << 10;
 
 // includesUsed receives every file the compile included, with a hash of its bytes.
 CompileResult CompileInServer(const std::string& source, const std::string& sourceName, const std::string& entryPoint,
-                              const std::string& profile, const std::vector<Define>& defines,
-                              IncludeHandler* includes, const CompileOptions& options,
-                              std::vector<IncludeRecord>& includesUsed);
+                              const std::string& profile, const std::vector<Define>& defines, IncludeHandler* includes,
+                              const CompileOptions& options, std::vector<IncludeRecord>& includesUsed);
 
 PreprocessResult PreprocessInServer(const std::string& source, const std::string& sourceName,
                                     const std::vector<Define>& defines, IncludeHandler* includes,

@@ -16,11 +16,11 @@ constexpr size_t kMaxSourceBytes = 8u << 20;
 } // namespace
 
 CompileResult CompileSource(const std::string& source, const std::string& sourceName, const std::string& entryPoint,
-                            const std::string& profile, const std::vector<Define>& defines,
-                            IncludeHandler* includes, const CompileOptions& options)
+                            const std::string& profile, const std::vector<Define>& defines, IncludeHandler* includes,
+                            const CompileOptions& options)
 {
     const std::string folder = ShaderCacheFolder();
-    const CacheRequest request{source, sourceName, entryPoint, profile, defines, options, includes != nullptr};
+    const CacheRequest request {source, sourceName, entryPoint, profile, defines, options, includes != nullptr};
     FileSearchIncludes search;
     IncludeHandler& replay = includes                           ? *includes
                              : options.searchIncludesNextToFile ? static_cast<IncludeHandler&>(search)

@@ -29,11 +29,11 @@ EShLanguage LanguageOf(shaderc_shader_kind kind)
 
 // Includes and macros resolved by shaderc itself, so that glslang reads what shaderc compiled.
 bool Preprocess(shaderc_compiler_t compiler, shaderc_compile_options_t options, std::string_view source,
-                const std::string& sourceName, const std::string& entryPoint, shaderc_shader_kind kind, std::string& text)
+                const std::string& sourceName, const std::string& entryPoint, shaderc_shader_kind kind,
+                std::string& text)
 {
-    const std::unique_ptr<shaderc_compilation_result, ResultDeleter> result(
-        shaderc_compile_into_preprocessed_text(compiler, source.data(), source.size(), kind,
-                                               sourceName.c_str(), entryPoint.c_str(), options));
+    const std::unique_ptr<shaderc_compilation_result, ResultDeleter> result(shaderc_compile_into_preprocessed_text(
+        compiler, source.data(), source.size(), kind, sourceName.c_str(), entryPoint.c_str(), options));
     if (shaderc_result_get_compilation_status(result.get()) != shaderc_compilation_status_success)
         return false;
     text.assign(shaderc_result_get_bytes(result.get()), shaderc_result_get_length(result.get()));
@@ -60,8 +60,8 @@ bool CompileWithoutLegalisation(const std::string& text, const std::string& sour
     shader.setEnvTargetHlslFunctionality1();
     shader.setHlslIoMapping(true);
     shader.setAutoMapLocations(true);
-    const auto messages =
-        static_cast<EShMessages>(EShMsgSpvRules | EShMsgVulkanRules | EShMsgReadHlsl | EShMsgHlslOffsets);
+    const auto messages = static_cast<EShMessages>(EShMsgSpvRules | EShMsgVulkanRules | EShMsgReadHlsl |
+                                                   EShMsgHlslOffsets);
     if (!shader.parse(GetDefaultResources(), 100, false, messages))
         return false;
     glslang::TProgram program;

@@ -13,14 +13,17 @@ namespace {
 
 constexpr uint32_t kRegisterBytes = 16;
 
-uint32_t RoundUp(uint32_t value, uint32_t multiple) { return (value + multiple - 1) / multiple * multiple; }
+uint32_t RoundUp(uint32_t value, uint32_t multiple)
+{
+    return (value + multiple - 1) / multiple * multiple;
+}
 
 struct Type {
     uint32_t opcode = 0;
-    uint32_t scalarBytes = 0;  // scalars
-    uint32_t element = 0;  // vectors: component; matrices: column; arrays: element
-    uint32_t count = 0;  // vectors: components; matrices: columns; arrays: length
-    std::vector<uint32_t> members;  // structs
+    uint32_t scalarBytes = 0; // scalars
+    uint32_t element = 0; // vectors: component; matrices: column; arrays: element
+    uint32_t count = 0; // vectors: components; matrices: columns; arrays: length
+    std::vector<uint32_t> members; // structs
 };
 
 class Packer {
@@ -30,7 +33,8 @@ public:
     void Run()
     {
         const uint32_t* base = mSpirv.data();
-        ForEachInstruction(mSpirv, [&](const SpirvInstruction& in) { Collect(in, static_cast<size_t>(in.words - base)); });
+        ForEachInstruction(mSpirv,
+                           [&](const SpirvInstruction& in) { Collect(in, static_cast<size_t>(in.words - base)); });
         for (uint32_t block : mBlocks)
             if (TypeOf(block).opcode == SpvOpTypeStruct)
                 LayOutStruct(block);
@@ -42,9 +46,7 @@ private:
         Type type;
         type.opcode = in.opcode;
         switch (in.opcode) {
-        case SpvOpTypeBool:
-            type.scalarBytes = 4;
-            break;
+        case SpvOpTypeBool: type.scalarBytes = 4; break;
         case SpvOpTypeInt:
         case SpvOpTypeFloat: type.scalarBytes = in.Operand(1) / 8; break;
         case SpvOpTypeVector:

@@ -8,7 +8,7 @@ namespace {
 
 // Owns the strings that a shaderc_include_result points into.
 struct IncludeResult {
-    shaderc_include_result result{};
+    shaderc_include_result result {};
     std::string sourceName;
     std::string content;
 };
@@ -98,14 +98,14 @@ bool IncludeSession::Open(const std::string& requested, bool system, const std::
     return true;
 }
 
-shaderc_include_result* IncludeSession::Resolve(void* session, const char* requested, int type,
-                                                const char* requesting, size_t depth)
+shaderc_include_result* IncludeSession::Resolve(void* session, const char* requested, int type, const char* requesting,
+                                                size_t depth)
 {
     auto* include = new IncludeResult;
     static_cast<IncludeSession*>(session)->Open(requested, type == shaderc_include_type_standard, requesting, depth,
                                                 include->sourceName, include->content);
-    include->result = shaderc_include_result{include->sourceName.c_str(), include->sourceName.size(),
-                                             include->content.c_str(), include->content.size(), include};
+    include->result = shaderc_include_result {include->sourceName.c_str(), include->sourceName.size(),
+                                              include->content.c_str(), include->content.size(), include};
     return &include->result;
 }
 

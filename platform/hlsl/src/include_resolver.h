@@ -42,8 +42,8 @@ private:
     static shaderc_include_result* Resolve(void* session, const char* requested, int type, const char* requesting,
                                            size_t depth);
     static void Release(void* session, shaderc_include_result* result);
-    bool Open(const std::string& requested, bool system, const std::string& requesting, size_t depth,
-              std::string& name, std::string& content);
+    bool Open(const std::string& requested, bool system, const std::string& requesting, size_t depth, std::string& name,
+              std::string& content);
 
     IncludeHandler* mpHandler;
     size_t mIncludedBytes = 0;

@@ -10,8 +10,8 @@ std::optional<Profile> ParseProfile(const std::string& name, std::string& error)
         bool needsModel5;
     };
     static constexpr StagePrefix kStages[] = {
-        {"vs_", Stage::Vertex, false},  {"ps_", Stage::Pixel, false}, {"gs_", Stage::Geometry, false},
-        {"hs_", Stage::Hull, true},     {"ds_", Stage::Domain, true}, {"cs_", Stage::Compute, false},
+        {"vs_", Stage::Vertex, false}, {"ps_", Stage::Pixel, false}, {"gs_", Stage::Geometry, false},
+        {"hs_", Stage::Hull, true},    {"ds_", Stage::Domain, true}, {"cs_", Stage::Compute, false},
     };
     struct Model {
         const char* suffix;
@@ -31,7 +31,7 @@ std::optional<Profile> ParseProfile(const std::string& name, std::string& error)
                 error = "profile '" + name + "' does not exist: hull and domain shaders need shader model 5";
                 return std::nullopt;
             }
-            return Profile{stage.stage, known.major, known.minor};
+            return Profile {stage.stage, known.major, known.minor};
         }
     }
     error = "unknown profile '" + name + "' (expected vs, ps, gs, cs with 4_0, 4_1 or 5_0, or hs, ds with 5_0)";

@@ -109,20 +109,21 @@ bool ReflectResources(spvc_compiler compiler, spvc_resources resources, std::vec
             resource.slot = SlotOfBinding(binding);
             resource.name = list[i].name;
             if (spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationDescriptorSet) != 0) {
-                error = "'" + resource.name + "' is in a register space other than space0; spaces need shader model 5.1";
+                error = "'" + resource.name +
+                        "' is in a register space other than space0; spaces need shader model 5.1";
                 return false;
             }
             const SlotLimit limit = LimitOf(resource.kind);
             if (resource.slot >= limit.count) {
                 error = "register " + std::string(1, limit.registerLetter) + std::to_string(resource.slot) + " of '" +
-                        resource.name + "' is out of range (" + limit.registerLetter + "0 to " +
-                        limit.registerLetter + std::to_string(limit.count - 1) + ")";
+                        resource.name + "' is out of range (" + limit.registerLetter + "0 to " + limit.registerLetter +
+                        std::to_string(limit.count - 1) + ")";
                 return false;
             }
             if (type == SPVC_RESOURCE_TYPE_UNIFORM_BUFFER) {
                 size_t size = 0;
-                spvc_compiler_get_declared_struct_size(compiler, spvc_compiler_get_type_handle(compiler, list[i].base_type_id),
-                                                       &size);
+                spvc_compiler_get_declared_struct_size(
+                    compiler, spvc_compiler_get_type_handle(compiler, list[i].base_type_id), &size);
                 // Constant buffers occupy whole registers of 16 bytes, 4096 of them at most.
                 constexpr size_t kMaxConstantBufferBytes = 4096 * 16;
                 if (size > kMaxConstantBufferBytes) {

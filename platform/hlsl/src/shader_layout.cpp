@@ -36,8 +36,8 @@ public:
                 spvc_compiler_type_struct_member_array_stride(mCompiler, structure, i, &stride);
             // glslang keeps HLSL's row and column counts swapped in SPIR-V, and marks HLSL's
             // column-major matrices RowMajor.
-            const bool hlslColumnMajor =
-                spvc_compiler_has_member_decoration(mCompiler, structId, i, SpvDecorationRowMajor) == SPVC_TRUE;
+            const bool hlslColumnMajor = spvc_compiler_has_member_decoration(mCompiler, structId, i,
+                                                                             SpvDecorationRowMajor) == SPVC_TRUE;
             member.type.push_back(Type(typeId, hlslColumnMajor));
             member.size = Size(member.type[0], stride);
             members.push_back(std::move(member));
@@ -142,8 +142,8 @@ bool ReflectLayout(const Bytecode& bytecode, ShaderLayout& layout, std::string& 
     }
     if (bytecode.stage == Stage::Compute)
         for (unsigned axis = 0; axis < 3; ++axis)
-            layout.threadGroup[axis] =
-                spvc_compiler_get_execution_mode_argument_by_index(compiler, SpvExecutionModeLocalSize, axis);
+            layout.threadGroup[axis] = spvc_compiler_get_execution_mode_argument_by_index(
+                compiler, SpvExecutionModeLocalSize, axis);
     return true;
 }
 

@@ -18,30 +18,30 @@ constexpr int kModel50 = 50;
 
 struct Construct {
     const char* what;
-    int model;  // 41 or 50
+    int model; // 41 or 50
 };
 
-constexpr Construct kAtomics{"atomic operations (Interlocked*)", kModel50};
-constexpr Construct kUnorderedAccess{"unordered-access and structured resources", kModel50};
-constexpr Construct kDoubles{"double-precision values", kModel50};
-constexpr Construct kCountBits{"countbits", kModel50};
-constexpr Construct kReverseBits{"reversebits", kModel50};
-constexpr Construct kFirstBitLow{"firstbitlow", kModel50};
-constexpr Construct kFirstBitHigh{"firstbithigh", kModel50};
-constexpr Construct kHalfConversion{"f16tof32 and f32tof16", kModel50};
-constexpr Construct kEvaluateAttribute{"EvaluateAttribute*", kModel50};
-constexpr Construct kFineCoarseDerivatives{"ddx_fine, ddy_fine, ddx_coarse and ddy_coarse", kModel50};
-constexpr Construct kGatherComponent{"GatherGreen, GatherBlue and GatherAlpha", kModel50};
-constexpr Construct kGatherOffsets{"Gather with programmable offsets", kModel50};
-constexpr Construct kGather{"Gather", kModel41};
-constexpr Construct kBarriers{"memory barriers", kModel50};
-constexpr Construct kInstancing{"geometry-shader instancing ([instance])", kModel50};
-constexpr Construct kEarlyDepth{"[earlydepthstencil]", kModel50};
-constexpr Construct kConservativeDepth{"SV_DepthGreaterEqual and SV_DepthLessEqual", kModel50};
+constexpr Construct kAtomics {"atomic operations (Interlocked*)", kModel50};
+constexpr Construct kUnorderedAccess {"unordered-access and structured resources", kModel50};
+constexpr Construct kDoubles {"double-precision values", kModel50};
+constexpr Construct kCountBits {"countbits", kModel50};
+constexpr Construct kReverseBits {"reversebits", kModel50};
+constexpr Construct kFirstBitLow {"firstbitlow", kModel50};
+constexpr Construct kFirstBitHigh {"firstbithigh", kModel50};
+constexpr Construct kHalfConversion {"f16tof32 and f32tof16", kModel50};
+constexpr Construct kEvaluateAttribute {"EvaluateAttribute*", kModel50};
+constexpr Construct kFineCoarseDerivatives {"ddx_fine, ddy_fine, ddx_coarse and ddy_coarse", kModel50};
+constexpr Construct kGatherComponent {"GatherGreen, GatherBlue and GatherAlpha", kModel50};
+constexpr Construct kGatherOffsets {"Gather with programmable offsets", kModel50};
+constexpr Construct kGather {"Gather", kModel41};
+constexpr Construct kBarriers {"memory barriers", kModel50};
+constexpr Construct kInstancing {"geometry-shader instancing ([instance])", kModel50};
+constexpr Construct kEarlyDepth {"[earlydepthstencil]", kModel50};
+constexpr Construct kConservativeDepth {"SV_DepthGreaterEqual and SV_DepthLessEqual", kModel50};
 
 struct Location {
     std::string file;
-    uint32_t line = 0;  // 0: no line known
+    uint32_t line = 0; // 0: no line known
 };
 
 class Scanner {
@@ -84,7 +84,7 @@ public:
             break;
         case SpvOpTypePointer: mPointees[in.Operand(0)] = in.Operand(2); break;
         case SpvOpVariable: VisitVariable(in); break;
-        case SpvOpLine: mLocation = Location{FileName(in.Operand(0)), in.Operand(1)}; break;
+        case SpvOpLine: mLocation = Location {FileName(in.Operand(0)), in.Operand(1)}; break;
         case SpvOpNoLine: mLocation.line = 0; break;
         default: VisitFunctionInstruction(in); break;
         }
@@ -94,7 +94,7 @@ public:
     {
         const auto pending = mPendingWithoutLine;
         for (const auto& [what, construct] : pending)
-            Report(*construct, Location{mSourceName, 0});
+            Report(*construct, Location {mSourceName, 0});
         std::vector<std::string> messages;
         for (const auto& [location, construct] : mFound) {
             std::string text = location.first;
@@ -139,7 +139,7 @@ private:
 
     void VisitExecutionMode(const SpirvInstruction& in)
     {
-        const Location file{mSourceName, 0};
+        const Location file {mSourceName, 0};
         switch (in.Operand(1)) {
         case SpvExecutionModeInvocations:
             if (in.Operand(2) > 1)
@@ -163,8 +163,8 @@ private:
         const uint32_t id = in.Operand(1);
         const uint32_t storage = in.Operand(2);
         const uint32_t pointee = mPointees.count(in.Operand(0)) ? mPointees[in.Operand(0)] : 0;
-        const bool storageBuffer =
-            storage == SpvStorageClassStorageBuffer || (storage == SpvStorageClassUniform && mBufferBlocks.count(pointee));
+        const bool storageBuffer = storage == SpvStorageClassStorageBuffer ||
+                                   (storage == SpvStorageClassUniform && mBufferBlocks.count(pointee));
         const bool storageImage = storage == SpvStorageClassUniformConstant && mStorageImages.count(pointee);
         if ((storageBuffer && !mComputeBuffers) || storageImage) {
             mUnorderedGlobals.insert(id);

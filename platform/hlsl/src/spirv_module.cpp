@@ -16,10 +16,8 @@ bool IsDebugOnly(uint32_t opcode)
     case SpvOpString:
     case SpvOpLine:
     case SpvOpNoLine:
-    case SpvOpModuleProcessed:
-        return true;
-    default:
-        return false;
+    case SpvOpModuleProcessed: return true;
+    default: return false;
     }
 }
 
@@ -48,7 +46,7 @@ bool ForEachInstruction(const std::vector<uint32_t>& words, const std::function<
         const uint32_t wordCount = words[at] >> 16;
         if (wordCount == 0 || wordCount > words.size() - at)
             return false;
-        visit(SpirvInstruction{&words[at], wordCount, words[at] & 0xFFFF, wordCount - 1});
+        visit(SpirvInstruction {&words[at], wordCount, words[at] & 0xFFFF, wordCount - 1});
         at += wordCount;
     }
     return true;

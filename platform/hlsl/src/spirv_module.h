@@ -10,7 +10,7 @@
 namespace hlsl {
 
 struct SpirvInstruction {
-    const uint32_t* words = nullptr;  // the whole instruction, opcode word first
+    const uint32_t* words = nullptr; // the whole instruction, opcode word first
     uint32_t wordCount = 0;
     uint32_t opcode = 0;
     uint32_t operandCount = 0;

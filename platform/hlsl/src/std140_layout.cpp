@@ -7,7 +7,10 @@ namespace {
 
 constexpr unsigned kVec4Bytes = 16;
 
-unsigned RoundUp(unsigned value, unsigned multiple) { return (value + multiple - 1) / multiple * multiple; }
+unsigned RoundUp(unsigned value, unsigned multiple)
+{
+    return (value + multiple - 1) / multiple * multiple;
+}
 
 unsigned ArrayLength(spvc_type type)
 {

@@ -10,16 +10,16 @@
 namespace hlsl {
 namespace {
 
-constexpr uint32_t kStorageImage = 2;  // OpTypeImage's Sampled operand for images used without a sampler
+constexpr uint32_t kStorageImage = 2; // OpTypeImage's Sampled operand for images used without a sampler
 
 } // namespace
 
 StoreOnlyImages MakeStoreOnlyImagesFormatless(const std::vector<uint32_t>& spirv)
 {
-    std::map<uint32_t, size_t> imageTypes;       // storage image type id -> word offset of its format
-    std::map<uint32_t, uint32_t> pointerTypes;   // pointer type id -> image type id
-    std::map<uint32_t, uint32_t> variableTypes;  // variable id -> image type id
-    std::map<uint32_t, uint32_t> loads;          // loaded id -> variable id
+    std::map<uint32_t, size_t> imageTypes; // storage image type id -> word offset of its format
+    std::map<uint32_t, uint32_t> pointerTypes; // pointer type id -> image type id
+    std::map<uint32_t, uint32_t> variableTypes; // variable id -> image type id
+    std::map<uint32_t, uint32_t> loads; // loaded id -> variable id
     std::set<uint32_t> readVariables;
     const uint32_t* first = spirv.data();
     ForEachInstruction(spirv, [&](const SpirvInstruction& in) {
@@ -45,14 +45,14 @@ StoreOnlyImages MakeStoreOnlyImagesFormatless(const std::vector<uint32_t>& spirv
             if (loads.count(in.Operand(2)))
                 readVariables.insert(loads[in.Operand(2)]);
             break;
-        case SpvOpImageTexelPointer:  // atomics
+        case SpvOpImageTexelPointer: // atomics
             if (variableTypes.count(in.Operand(2)))
                 readVariables.insert(in.Operand(2));
             break;
         default: break;
         }
     });
-    StoreOnlyImages result{spirv, {}};
+    StoreOnlyImages result {spirv, {}};
     std::set<uint32_t> readTypes;
     for (uint32_t variable : readVariables)
         readTypes.insert(variableTypes[variable]);

@@ -12,8 +12,8 @@
 namespace hlsl {
 
 struct StoreOnlyImages {
-    std::vector<uint32_t> spirv;       // the module with those images' types format-less
-    std::vector<uint32_t> variables;   // the variables to decorate NonReadable
+    std::vector<uint32_t> spirv; // the module with those images' types format-less
+    std::vector<uint32_t> variables; // the variables to decorate NonReadable
 };
 
 StoreOnlyImages MakeStoreOnlyImagesFormatless(const std::vector<uint32_t>& spirv);

@@ -70,8 +70,8 @@ bool MapUniformBlocks(spvc_compiler compiler, spvc_resources resources, Stage st
             return false;
         } else {
             size_t size = 0;
-            spvc_compiler_get_declared_struct_size(compiler, spvc_compiler_get_type_handle(compiler, block.base_type_id),
-                                                   &size);
+            spvc_compiler_get_declared_struct_size(compiler,
+                                                   spvc_compiler_get_type_handle(compiler, block.base_type_id), &size);
             mapped.flattened = true;
             mapped.vec4Count = static_cast<uint32_t>((size + 15) / 16);
             spvc_compiler_unset_decoration(compiler, block.id, SpvDecorationBinding);
@@ -94,7 +94,8 @@ bool MapSamplers(spvc_compiler compiler, Stage stage, GlslShader& shader)
     for (size_t i = 0; i < count; ++i) {
         GlslSampler mapped;
         const std::string imageName = spvc_compiler_get_name(compiler, combined[i].image_id);
-        mapped.textureSlot = SlotOfBinding(spvc_compiler_get_decoration(compiler, combined[i].image_id, SpvDecorationBinding));
+        mapped.textureSlot = SlotOfBinding(
+            spvc_compiler_get_decoration(compiler, combined[i].image_id, SpvDecorationBinding));
         mapped.glName = StagePrefix(stage) + GlslIdentifier(imageName);
         if (combined[i].sampler_id != dummySampler) {
             const std::string samplerName = spvc_compiler_get_name(compiler, combined[i].sampler_id);

@@ -31,7 +31,8 @@ struct IUnknown;
 template <typename T>
 void** IID_PPV_ARGS_Helper(T** pp)
 {
-    (void)static_cast<IUnknown*>(*pp);  // only interfaces derived from IUnknown qualify
+    (void)static_cast<IUnknown*>(*pp); // only interfaces derived from IUnknown qualify
     return reinterpret_cast<void**>(pp);
 }
-#define IID_PPV_ARGS(pp) InterfaceIdOf<std::remove_cv_t<std::remove_reference_t<decltype(**(pp))>>>::value, IID_PPV_ARGS_Helper(pp)
+#define IID_PPV_ARGS(pp)                                                                                               \
+    InterfaceIdOf<std::remove_cv_t<std::remove_reference_t<decltype(**(pp))>>>::value, IID_PPV_ARGS_Helper(pp)

@@ -16,21 +16,30 @@ typedef GUID IID;
 typedef const GUID& REFGUID;
 typedef const IID& REFIID;
 
-inline bool IsEqualGUID(REFGUID a, REFGUID b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
+inline bool IsEqualGUID(REFGUID a, REFGUID b)
+{
+    return std::memcmp(&a, &b, sizeof(GUID)) == 0;
+}
 #define IsEqualIID(a, b) IsEqualGUID(a, b)
-inline bool operator==(REFGUID a, REFGUID b) { return IsEqualGUID(a, b); }
-inline bool operator!=(REFGUID a, REFGUID b) { return !IsEqualGUID(a, b); }
+inline bool operator==(REFGUID a, REFGUID b)
+{
+    return IsEqualGUID(a, b);
+}
+inline bool operator!=(REFGUID a, REFGUID b)
+{
+    return !IsEqualGUID(a, b);
+}
 
 // Each interface type names its identifier through a specialisation of this template.
 template <typename Interface>
 struct InterfaceIdOf;
 
-#define VELMORA_DECLARE_IID(Interface, l, w1, w2, b1, b2, b3, b4, b5, b6, b7, b8) \
-    struct Interface; \
-    template <> \
-    struct InterfaceIdOf<Interface> { \
-        static constexpr GUID value{l, w1, w2, {b1, b2, b3, b4, b5, b6, b7, b8}}; \
-    }; \
+#define VELMORA_DECLARE_IID(Interface, l, w1, w2, b1, b2, b3, b4, b5, b6, b7, b8)                                      \
+    struct Interface;                                                                                                  \
+    template <>                                                                                                        \
+    struct InterfaceIdOf<Interface> {                                                                                  \
+        static constexpr GUID value {l, w1, w2, {b1, b2, b3, b4, b5, b6, b7, b8}};                                     \
+    };                                                                                                                 \
     inline constexpr GUID IID_##Interface = InterfaceIdOf<Interface>::value;
 
 #define __uuidof(Interface) (InterfaceIdOf<Interface>::value)

@@ -27,7 +27,8 @@ void SendActivateApp(BOOL active)
 void TellDeactivated(HWND window, HWND next)
 {
     win32::SendToWindow(window, WM_NCACTIVATE, FALSE, 0);
-    win32::SendToWindow(window, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, MinimizedFlag(window)), reinterpret_cast<LPARAM>(next));
+    win32::SendToWindow(window, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, MinimizedFlag(window)),
+                        reinterpret_cast<LPARAM>(next));
 }
 
 void KillFocus()

@@ -19,31 +19,19 @@ std::optional<RECT> gClip;
 SDL_SystemCursor SdlCursorOf(ULONG_PTR id)
 {
     switch (id) {
-    case 32513:
-        return SDL_SYSTEM_CURSOR_IBEAM;
-    case 32514:
-        return SDL_SYSTEM_CURSOR_WAIT;
-    case 32515:
-        return SDL_SYSTEM_CURSOR_CROSSHAIR;
-    case 32642:
-        return SDL_SYSTEM_CURSOR_SIZENWSE;
-    case 32643:
-        return SDL_SYSTEM_CURSOR_SIZENESW;
-    case 32644:
-        return SDL_SYSTEM_CURSOR_SIZEWE;
-    case 32645:
-        return SDL_SYSTEM_CURSOR_SIZENS;
+    case 32513: return SDL_SYSTEM_CURSOR_IBEAM;
+    case 32514: return SDL_SYSTEM_CURSOR_WAIT;
+    case 32515: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case 32642: return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case 32643: return SDL_SYSTEM_CURSOR_SIZENESW;
+    case 32644: return SDL_SYSTEM_CURSOR_SIZEWE;
+    case 32645: return SDL_SYSTEM_CURSOR_SIZENS;
     case 32640:
-    case 32646:
-        return SDL_SYSTEM_CURSOR_SIZEALL;
-    case 32648:
-        return SDL_SYSTEM_CURSOR_NO;
-    case 32649:
-        return SDL_SYSTEM_CURSOR_HAND;
-    case 32650:
-        return SDL_SYSTEM_CURSOR_WAITARROW;
-    default:
-        return SDL_SYSTEM_CURSOR_ARROW;
+    case 32646: return SDL_SYSTEM_CURSOR_SIZEALL;
+    case 32648: return SDL_SYSTEM_CURSOR_NO;
+    case 32649: return SDL_SYSTEM_CURSOR_HAND;
+    case 32650: return SDL_SYSTEM_CURSOR_WAITARROW;
+    default: return SDL_SYSTEM_CURSOR_ARROW;
     }
 }
 
@@ -78,7 +66,7 @@ void ApplyCursor()
 POINT win32::PointerPosition()
 {
     if (!SDL_WasInit(SDL_INIT_VIDEO))
-        return POINT{0, 0};
+        return POINT {0, 0};
     int x = 0;
     int y = 0;
     if (SDL_Window* focus = SDL_GetMouseFocus()) {
@@ -86,10 +74,10 @@ POINT win32::PointerPosition()
         int windowY = 0;
         SDL_GetMouseState(&x, &y);
         SDL_GetWindowPosition(focus, &windowX, &windowY);
-        return POINT{windowX + x, windowY + y};
+        return POINT {windowX + x, windowY + y};
     }
     SDL_GetGlobalMouseState(&x, &y);
-    return POINT{x, y};
+    return POINT {x, y};
 }
 
 HCURSOR WINAPI SetCursor(HCURSOR hCursor)
@@ -154,9 +142,9 @@ BOOL WINAPI GetClipCursor(LPRECT lpRect)
         *lpRect = *gClip;
         return TRUE;
     }
-    *lpRect = RECT{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
-                   GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                   GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    *lpRect = RECT {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                    GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                    GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
     return TRUE;
 }
 

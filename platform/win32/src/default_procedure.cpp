@@ -17,25 +17,17 @@ bool gCommandDone = false;
 LRESULT SystemCommand(HWND window, WPARAM command, LPARAM lParam)
 {
     switch (command & 0xFFF0) {
-    case SC_CLOSE:
-        return win32::SendToWindow(window, WM_CLOSE, 0, 0);
-    case SC_MINIMIZE:
-        ShowWindow(window, SW_MINIMIZE);
-        return 0;
-    case SC_MAXIMIZE:
-        ShowWindow(window, SW_MAXIMIZE);
-        return 0;
-    case SC_RESTORE:
-        ShowWindow(window, SW_RESTORE);
-        return 0;
+    case SC_CLOSE: return win32::SendToWindow(window, WM_CLOSE, 0, 0);
+    case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); return 0;
+    case SC_MAXIMIZE: ShowWindow(window, SW_MAXIMIZE); return 0;
+    case SC_RESTORE: ShowWindow(window, SW_RESTORE); return 0;
     case SC_KEYMENU:
         // The system menu belongs to the window manager; a key that no menu uses is offered
         // to the window as Windows offers it.
         if (lParam && lParam != ' ')
             win32::SendToWindow(window, WM_MENUCHAR, MAKEWPARAM(static_cast<WORD>(lParam), 0x2000), 0);
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -44,9 +36,9 @@ LRESULT HitTest(HWND window, LPARAM lParam)
     const win32::WindowRecord* record = win32::FindWindowRecord(window);
     if (!record)
         return HTNOWHERE;
-    POINT at{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+    POINT at {static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
     ScreenToClient(window, &at);
-    RECT client{};
+    RECT client {};
     GetClientRect(window, &client);
     return at.x >= 0 && at.y >= 0 && at.x < client.right && at.y < client.bottom ? HTCLIENT : HTNOWHERE;
 }
@@ -56,7 +48,8 @@ LRESULT SetClassCursor(HWND window, LPARAM lParam)
     const win32::WindowRecord* record = win32::FindWindowRecord(window);
     if (!record || static_cast<SHORT>(LOWORD(lParam)) != HTCLIENT)
         return FALSE;
-    const win32::WindowClass* windowClass = win32::FindWindowClass(reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(record->classAtom)));
+    const win32::WindowClass* windowClass = win32::FindWindowClass(
+        reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(record->classAtom)));
     if (!windowClass || !windowClass->cursor)
         return FALSE;
     SetCursor(windowClass->cursor);
@@ -66,8 +59,9 @@ LRESULT SetClassCursor(HWND window, LPARAM lParam)
 LRESULT EraseBackground(HWND window)
 {
     const win32::WindowRecord* record = win32::FindWindowRecord(window);
-    const win32::WindowClass* windowClass =
-        record ? win32::FindWindowClass(reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(record->classAtom))) : nullptr;
+    const win32::WindowClass* windowClass = record ? win32::FindWindowClass(reinterpret_cast<LPCWSTR>(
+                                                         static_cast<ULONG_PTR>(record->classAtom)))
+                                                   : nullptr;
     return windowClass && windowClass->background ? 1 : 0;
 }
 
@@ -79,7 +73,8 @@ LRESULT SetText(HWND window, LPARAM lParam, bool unicode)
     if (!lParam)
         record->text.clear();
     else
-        record->text = unicode ? std::wstring(reinterpret_cast<LPCWSTR>(lParam)) : win32::Utf8ToWide(reinterpret_cast<LPCSTR>(lParam));
+        record->text = unicode ? std::wstring(reinterpret_cast<LPCWSTR>(lParam))
+                               : win32::Utf8ToWide(reinterpret_cast<LPCSTR>(lParam));
     SDL_SetWindowTitle(record->sdlWindow, win32::WideToUtf8(record->text).c_str());
     return TRUE;
 }
@@ -91,7 +86,8 @@ LRESULT GetText(HWND window, WPARAM capacity, LPARAM lParam, bool unicode)
         return 0;
     if (unicode)
         return win32::CopyToBuffer(record->text, reinterpret_cast<LPWSTR>(lParam), static_cast<int>(capacity));
-    return win32::CopyToBuffer(win32::WideToUtf8(record->text), reinterpret_cast<LPSTR>(lParam), static_cast<int>(capacity));
+    return win32::CopyToBuffer(win32::WideToUtf8(record->text), reinterpret_cast<LPSTR>(lParam),
+                               static_cast<int>(capacity));
 }
 
 LRESULT TextLength(HWND window, bool unicode)
@@ -105,27 +101,18 @@ LRESULT TextLength(HWND window, bool unicode)
 LRESULT DefaultProcedure(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, bool unicode)
 {
     switch (Msg) {
-    case WM_NCCREATE:
-        return TRUE;
-    case WM_NCACTIVATE:
-        return TRUE;
-    case WM_QUERYOPEN:
-        return TRUE;
-    case WM_CLOSE:
-        DestroyWindow(hWnd);
-        return 0;
+    case WM_NCCREATE: return TRUE;
+    case WM_NCACTIVATE: return TRUE;
+    case WM_QUERYOPEN: return TRUE;
+    case WM_CLOSE: DestroyWindow(hWnd); return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam))
             SetFocus(hWnd);
         return 0;
-    case WM_MOUSEACTIVATE:
-        return MA_ACTIVATE;
-    case WM_NCHITTEST:
-        return HitTest(hWnd, lParam);
-    case WM_SETCURSOR:
-        return SetClassCursor(hWnd, lParam);
-    case WM_ERASEBKGND:
-        return EraseBackground(hWnd);
+    case WM_MOUSEACTIVATE: return MA_ACTIVATE;
+    case WM_NCHITTEST: return HitTest(hWnd, lParam);
+    case WM_SETCURSOR: return SetClassCursor(hWnd, lParam);
+    case WM_ERASEBKGND: return EraseBackground(hWnd);
     case WM_PAINT: {
         PAINTSTRUCT paint;
         BeginPaint(hWnd, &paint);
@@ -138,11 +125,10 @@ LRESULT DefaultProcedure(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, bool
     case WM_WINDOWPOSCHANGED:
         win32::DefaultPositionChanged(hWnd, *reinterpret_cast<const WINDOWPOS*>(lParam));
         return 0;
-    case WM_SYSCOMMAND:
-        return gCommandDone ? 0 : SystemCommand(hWnd, wParam, lParam);
+    case WM_SYSCOMMAND: return gCommandDone ? 0 : SystemCommand(hWnd, wParam, lParam);
     case WM_SYSKEYDOWN:
         // Alt+F4 closes the window.
-        if (wParam == VK_F4 && (lParam & (LPARAM{1} << 29)))
+        if (wParam == VK_F4 && (lParam & (LPARAM {1} << 29)))
             win32::SendToWindow(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
     case WM_SYSKEYUP:
@@ -150,24 +136,18 @@ LRESULT DefaultProcedure(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, bool
         if (wParam == VK_MENU || wParam == VK_F10)
             win32::SendToWindow(hWnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
         return 0;
-    case WM_SYSCHAR:
-        win32::SendToWindow(hWnd, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
-        return 0;
+    case WM_SYSCHAR: win32::SendToWindow(hWnd, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam)); return 0;
     case WM_RBUTTONUP: {
-        POINT at{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+        POINT at {static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
         ClientToScreen(hWnd, &at);
         win32::SendToWindow(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd),
                             MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
         return 0;
     }
-    case WM_SETTEXT:
-        return SetText(hWnd, lParam, unicode);
-    case WM_GETTEXT:
-        return GetText(hWnd, wParam, lParam, unicode);
-    case WM_GETTEXTLENGTH:
-        return TextLength(hWnd, unicode);
-    default:
-        return 0;
+    case WM_SETTEXT: return SetText(hWnd, lParam, unicode);
+    case WM_GETTEXT: return GetText(hWnd, wParam, lParam, unicode);
+    case WM_GETTEXTLENGTH: return TextLength(hWnd, unicode);
+    default: return 0;
     }
 }
 

@@ -63,7 +63,8 @@ bool FocusMovesToAnotherWindow(uint32_t losingSdlId)
     const int count = SDL_PeepEvents(pending, 16, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
     for (int i = 0; i < count; ++i) {
         const SDL_WindowEvent& event = pending[i].window;
-        if (event.event == SDL_WINDOWEVENT_FOCUS_GAINED && event.windowID != losingSdlId && FindWindowRecordBySdlId(event.windowID))
+        if (event.event == SDL_WINDOWEVENT_FOCUS_GAINED && event.windowID != losingSdlId &&
+            FindWindowRecordBySdlId(event.windowID))
             return true;
     }
     return false;
@@ -76,7 +77,7 @@ void TranslateRestore(WindowRecord& record)
     if (!FindWindowRecord(window))
         return;
     if (!WasMinimized(record)) {
-        record.pendingSizeReport = PendingSizeReport{SIZE_RESTORED, SDL_GetTicks()};
+        record.pendingSizeReport = PendingSizeReport {SIZE_RESTORED, SDL_GetTicks()};
         return;
     }
     SendToWindow(window, WM_QUERYOPEN, 0, 0);
@@ -84,7 +85,8 @@ void TranslateRestore(WindowRecord& record)
     if (!restored)
         return;
     restored->pendingSizeReport.reset();
-    ReportCurrentSize(*restored, KindOfCurrentSize(restored->sdlWindow) == SIZE_MAXIMIZED ? SIZE_MAXIMIZED : SIZE_RESTORED);
+    ReportCurrentSize(*restored,
+                      KindOfCurrentSize(restored->sdlWindow) == SIZE_MAXIMIZED ? SIZE_MAXIMIZED : SIZE_RESTORED);
     // A window that was activated while still minimised learns now that it is not.
     if (ActiveWindow() == window)
         SendToWindow(window, WM_ACTIVATE, WA_ACTIVE, 0);
@@ -96,9 +98,7 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
     if (!record)
         return;
     switch (event.event) {
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-        Activate(record->handle);
-        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: Activate(record->handle); break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         if (ActiveWindow() == record->handle && !FocusMovesToAnotherWindow(event.windowID))
             DeactivateApplication();
@@ -118,30 +118,22 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
         // The maximise asks for the limits before it places the window, as Windows' does.
         AskMinMaxInfo(window);
         if (WindowRecord* maximized = FindWindowRecord(window))
-            maximized->pendingSizeReport = PendingSizeReport{SIZE_MAXIMIZED, SDL_GetTicks()};
+            maximized->pendingSizeReport = PendingSizeReport {SIZE_MAXIMIZED, SDL_GetTicks()};
         break;
     }
-    case SDL_WINDOWEVENT_RESTORED:
-        TranslateRestore(*record);
-        break;
+    case SDL_WINDOWEVENT_RESTORED: TranslateRestore(*record); break;
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
-        const WPARAM kind = record->pendingSizeReport ? record->pendingSizeReport->kind : KindOfCurrentSize(record->sdlWindow);
+        const WPARAM kind = record->pendingSizeReport ? record->pendingSizeReport->kind
+                                                      : KindOfCurrentSize(record->sdlWindow);
         record->pendingSizeReport.reset();
         if (kind != SIZE_MINIMIZED)
             ReportSize(record->handle, kind, event.data1, event.data2);
         break;
     }
-    case SDL_WINDOWEVENT_MOVED:
-        ReportMove(record->handle, event.data1, event.data2);
-        break;
-    case SDL_WINDOWEVENT_LEAVE:
-        CheckMouseLeave();
-        break;
-    case SDL_WINDOWEVENT_CLOSE:
-        SendToWindow(record->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
-        break;
-    default:
-        break;
+    case SDL_WINDOWEVENT_MOVED: ReportMove(record->handle, event.data1, event.data2); break;
+    case SDL_WINDOWEVENT_LEAVE: CheckMouseLeave(); break;
+    case SDL_WINDOWEVENT_CLOSE: SendToWindow(record->handle, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+    default: break;
     }
 }
 
@@ -188,16 +180,11 @@ std::u16string TypedBy(const SDL_KeyboardEvent& event, int virtualKey)
     const bool ctrl = event.keysym.mod & KMOD_CTRL;
     const bool alt = event.keysym.mod & KMOD_ALT;
     switch (virtualKey) {
-    case VK_BACK:
-        return u"\b";
-    case VK_TAB:
-        return u"\t";
-    case VK_RETURN:
-        return ctrl ? u"\n" : u"\r";
-    case VK_ESCAPE:
-        return u"\x1B";
-    default:
-        break;
+    case VK_BACK: return u"\b";
+    case VK_TAB: return u"\t";
+    case VK_RETURN: return ctrl ? u"\n" : u"\r";
+    case VK_ESCAPE: return u"\x1B";
+    default: break;
     }
     if (ctrl && !alt && virtualKey >= 'A' && virtualKey <= 'Z')
         return std::u16string(1, static_cast<char16_t>(virtualKey - 'A' + 1));
@@ -218,8 +205,9 @@ void TranslateKeyEvent(const SDL_KeyboardEvent& event)
     // lParam: repeat count 1, the scan code, the extended bit, the context (Alt held) for
     // system keys, bit 30 the key was down before, bit 31 the key is going up.
     const bool context = systemKey && alt && FocusWindow();
-    const LPARAM lParam = 1 | (LPARAM{code.scanCode} << 16) | (LPARAM{code.extended} << 24) | (LPARAM{context} << 29) |
-                          ((!down || event.repeat) ? (LPARAM{1} << 30) : 0) | (down ? 0 : (LPARAM{1} << 31));
+    const LPARAM lParam = 1 | (LPARAM {code.scanCode} << 16) | (LPARAM {code.extended} << 24) |
+                          (LPARAM {context} << 29) | ((!down || event.repeat) ? (LPARAM {1} << 30) : 0) |
+                          (down ? 0 : (LPARAM {1} << 31));
     const HWND target = FocusWindow() ? FocusWindow() : record->handle;
     const MSG posted = PostToQueue(target, message, static_cast<WPARAM>(code.virtualKey), lParam);
     if (down) {
@@ -236,7 +224,8 @@ void ReportOverdueSizes()
     const uint32_t now = SDL_GetTicks();
     for (const HWND window : AllWindows()) {
         WindowRecord* record = FindWindowRecord(window);
-        if (!record || !record->pendingSizeReport || now - record->pendingSizeReport->sinceTicks < kSizeSettleMilliseconds)
+        if (!record || !record->pendingSizeReport ||
+            now - record->pendingSizeReport->sinceTicks < kSizeSettleMilliseconds)
             continue;
         const WPARAM kind = record->pendingSizeReport->kind;
         record->pendingSizeReport.reset();
@@ -247,25 +236,14 @@ void ReportOverdueSizes()
 void TranslateSdlEvent(const SDL_Event& event)
 {
     switch (event.type) {
-    case SDL_WINDOWEVENT:
-        TranslateWindowEvent(event.window);
-        break;
+    case SDL_WINDOWEVENT: TranslateWindowEvent(event.window); break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        TranslateKeyEvent(event.key);
-        break;
-    case SDL_MOUSEMOTION:
-        TranslateMotion(event.motion);
-        break;
+    case SDL_KEYUP: TranslateKeyEvent(event.key); break;
+    case SDL_MOUSEMOTION: TranslateMotion(event.motion); break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        TranslateButton(event.button);
-        break;
-    case SDL_MOUSEWHEEL:
-        TranslateWheel(event.wheel);
-        break;
-    default:
-        break;
+    case SDL_MOUSEBUTTONUP: TranslateButton(event.button); break;
+    case SDL_MOUSEWHEEL: TranslateWheel(event.wheel); break;
+    default: break;
     }
 }
 

@@ -18,7 +18,7 @@ constexpr int kDotsPerInch = 96;
 
 SDL_DisplayMode PrimaryMode()
 {
-    SDL_DisplayMode mode{};
+    SDL_DisplayMode mode {};
     if (win32::EnsureVideo())
         SDL_GetDesktopDisplayMode(0, &mode);
     return mode;
@@ -50,25 +50,16 @@ int WINAPI GetDeviceCaps(HDC hdc, int index)
     const SDL_DisplayMode mode = PrimaryMode();
     switch (index) {
     case LOGPIXELSX:
-    case LOGPIXELSY:
-        return kDotsPerInch;
+    case LOGPIXELSY: return kDotsPerInch;
     case HORZRES:
-    case DESKTOPHORZRES:
-        return mode.w;
+    case DESKTOPHORZRES: return mode.w;
     case VERTRES:
-    case DESKTOPVERTRES:
-        return mode.h;
-    case HORZSIZE:
-        return mode.w * 254 / (kDotsPerInch * 10);
-    case VERTSIZE:
-        return mode.h * 254 / (kDotsPerInch * 10);
-    case BITSPIXEL:
-        return SDL_BITSPERPIXEL(mode.format) == 24 ? 32 : static_cast<int>(SDL_BITSPERPIXEL(mode.format));
-    case PLANES:
-        return 1;
-    case VREFRESH:
-        return mode.refresh_rate > 0 ? mode.refresh_rate : 60;
-    default:
-        return 0;
+    case DESKTOPVERTRES: return mode.h;
+    case HORZSIZE: return mode.w * 254 / (kDotsPerInch * 10);
+    case VERTSIZE: return mode.h * 254 / (kDotsPerInch * 10);
+    case BITSPIXEL: return SDL_BITSPERPIXEL(mode.format) == 24 ? 32 : static_cast<int>(SDL_BITSPERPIXEL(mode.format));
+    case PLANES: return 1;
+    case VREFRESH: return mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    default: return 0;
     }
 }

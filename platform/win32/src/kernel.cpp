@@ -24,7 +24,7 @@ BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* lpPerformanceCount)
         lpPerformanceCount->QuadPart = gCounterSource();
         return TRUE;
     }
-    timespec now{};
+    timespec now {};
     clock_gettime(CLOCK_MONOTONIC, &now);
     lpPerformanceCount->QuadPart = static_cast<LONGLONG>(now.tv_sec) * 1000000000LL + now.tv_nsec;
     return TRUE;
@@ -38,9 +38,8 @@ BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency)
 
 void WINAPI Sleep(DWORD dwMilliseconds)
 {
-    timespec duration{static_cast<time_t>(dwMilliseconds / 1000), static_cast<long>(dwMilliseconds % 1000) * 1000000L};
-    while (nanosleep(&duration, &duration) != 0) {
-    }
+    timespec duration {static_cast<time_t>(dwMilliseconds / 1000), static_cast<long>(dwMilliseconds % 1000) * 1000000L};
+    while (nanosleep(&duration, &duration) != 0) {}
 }
 
 void WINAPI DebugBreak()
@@ -54,7 +53,7 @@ thread_local DWORD gLastError = ERROR_SUCCESS;
 
 ULONGLONG MillisecondsSinceBoot()
 {
-    timespec now{};
+    timespec now {};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<ULONGLONG>(now.tv_sec) * 1000ULL + static_cast<ULONGLONG>(now.tv_nsec) / 1000000ULL;
 }
@@ -92,7 +91,7 @@ ULONGLONG WINAPI VerSetConditionMask(ULONGLONG ConditionMask, DWORD TypeMask, BY
     for (int field = 0; field < 8; ++field) {
         if (TypeMask & (1u << field)) {
             const int shift = field * 3;
-            ConditionMask = (ConditionMask & ~(ULONGLONG{7} << shift)) | (ULONGLONG{Condition & 7u} << shift);
+            ConditionMask = (ConditionMask & ~(ULONGLONG {7} << shift)) | (ULONGLONG {Condition & 7u} << shift);
         }
     }
     return ConditionMask;

@@ -5,7 +5,7 @@
 namespace {
 
 // Bit 0x80: down; bit 0x01: toggled (by every press), as GetKeyboardState gives them.
-std::array<BYTE, 256> gKeys{};
+std::array<BYTE, 256> gKeys {};
 
 constexpr BYTE kDown = 0x80;
 constexpr BYTE kToggled = 0x01;
@@ -25,14 +25,10 @@ int SideKey(int virtualKey, LPARAM lParam)
     const int scanCode = static_cast<int>((lParam >> 16) & 0xFF);
     const bool extended = (lParam >> 24) & 1;
     switch (virtualKey) {
-    case VK_SHIFT:
-        return scanCode == 0x36 ? VK_RSHIFT : VK_LSHIFT;
-    case VK_CONTROL:
-        return extended ? VK_RCONTROL : VK_LCONTROL;
-    case VK_MENU:
-        return extended ? VK_RMENU : VK_LMENU;
-    default:
-        return 0;
+    case VK_SHIFT: return scanCode == 0x36 ? VK_RSHIFT : VK_LSHIFT;
+    case VK_CONTROL: return extended ? VK_RCONTROL : VK_LCONTROL;
+    case VK_MENU: return extended ? VK_RMENU : VK_LMENU;
+    default: return 0;
     }
 }
 
@@ -72,11 +68,8 @@ void win32::RecordKeyState(const MSG& message)
     case WM_MBUTTONDBLCLK:
     case WM_XBUTTONDOWN:
     case WM_XBUTTONUP:
-    case WM_XBUTTONDBLCLK:
-        RecordButtons(LOWORD(message.wParam));
-        break;
-    default:
-        break;
+    case WM_XBUTTONDBLCLK: RecordButtons(LOWORD(message.wParam)); break;
+    default: break;
     }
 }
 

@@ -10,8 +10,8 @@ int VirtualKeyOf(SDL_Keycode key);
 
 struct KeyCode {
     int virtualKey;
-    int scanCode;   // set 1, as key messages carry it; 0 where the keyboard has none
-    bool extended;  // the extended-key bit of key messages
+    int scanCode; // set 1, as key messages carry it; 0 where the keyboard has none
+    bool extended; // the extended-key bit of key messages
 };
 
 KeyCode KeyCodeOf(const SDL_Keysym& key);

@@ -24,7 +24,7 @@ constexpr UINT kDefaultButtonShift = 8;
 
 struct ButtonSet {
     UINT type;
-    std::vector<int> answers;  // in the order shown
+    std::vector<int> answers; // in the order shown
 };
 
 const std::vector<ButtonSet>& ButtonSets()
@@ -50,16 +50,11 @@ const ButtonSet* FindButtonSet(UINT type)
 const char* ButtonLabel(int answer)
 {
     switch (answer) {
-    case IDOK:
-        return "OK";
-    case IDCANCEL:
-        return "Cancel";
-    case IDYES:
-        return "Yes";
-    case IDNO:
-        return "No";
-    default:
-        return "?";
+    case IDOK: return "OK";
+    case IDCANCEL: return "Cancel";
+    case IDYES: return "Yes";
+    case IDNO: return "No";
+    default: return "?";
     }
 }
 
@@ -99,22 +94,19 @@ bool DialogWanted()
 Uint32 DialogKind(UINT type)
 {
     switch (type & kIconMask) {
-    case MB_ICONHAND:
-        return SDL_MESSAGEBOX_ERROR;
-    case MB_ICONEXCLAMATION:
-        return SDL_MESSAGEBOX_WARNING;
+    case MB_ICONHAND: return SDL_MESSAGEBOX_ERROR;
+    case MB_ICONEXCLAMATION: return SDL_MESSAGEBOX_WARNING;
     case MB_ICONQUESTION:
-    case MB_ICONASTERISK:
-        return SDL_MESSAGEBOX_INFORMATION;
-    default:
-        return 0;
+    case MB_ICONASTERISK: return SDL_MESSAGEBOX_INFORMATION;
+    default: return 0;
     }
 }
 
 // The answer pressed, or 0 when no dialog could be shown.
 int ShowDialog(const win32::MessageBoxRequest& request, const ButtonSet& set)
 {
-    const size_t defaultIndex = std::min<size_t>((request.type & kDefaultButtonMask) >> kDefaultButtonShift, set.answers.size() - 1);
+    const size_t defaultIndex = std::min<size_t>((request.type & kDefaultButtonMask) >> kDefaultButtonShift,
+                                                 set.answers.size() - 1);
     std::vector<SDL_MessageBoxButtonData> buttons;
     for (size_t i = 0; i < set.answers.size(); ++i) {
         const int answer = set.answers[i];
@@ -123,17 +115,17 @@ int ShowDialog(const win32::MessageBoxRequest& request, const ButtonSet& set)
             flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
         if (answer == IDCANCEL || (answer == IDOK && set.answers.size() == 1))
             flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-        buttons.push_back(SDL_MessageBoxButtonData{flags, answer, ButtonLabel(answer)});
+        buttons.push_back(SDL_MessageBoxButtonData {flags, answer, ButtonLabel(answer)});
     }
     const std::string text = win32::WideToUtf8(request.text);
     const std::string caption = win32::WideToUtf8(request.caption);
-    const SDL_MessageBoxData dialog{DialogKind(request.type) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
-                                    win32::SdlWindowOf(request.owner),
-                                    caption.c_str(),
-                                    text.c_str(),
-                                    static_cast<int>(buttons.size()),
-                                    buttons.data(),
-                                    nullptr};
+    const SDL_MessageBoxData dialog {DialogKind(request.type) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
+                                     win32::SdlWindowOf(request.owner),
+                                     caption.c_str(),
+                                     text.c_str(),
+                                     static_cast<int>(buttons.size()),
+                                     buttons.data(),
+                                     nullptr};
     int pressed = -1;
     if (SDL_ShowMessageBox(&dialog, &pressed) != 0)
         return 0;
@@ -145,7 +137,8 @@ int AnswerAutomatically(const win32::MessageBoxRequest& request, const ButtonSet
 {
     const int answer = DecliningAnswer(set);
     std::fprintf(stderr, "[MessageBoxW] %s\n%s\n[MessageBoxW] answered %s without a dialog\n",
-                 win32::WideToUtf8(request.caption).c_str(), win32::WideToUtf8(request.text).c_str(), ButtonLabel(answer));
+                 win32::WideToUtf8(request.caption).c_str(), win32::WideToUtf8(request.text).c_str(),
+                 ButtonLabel(answer));
     return answer;
 }
 
@@ -165,7 +158,7 @@ int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType)
                                .c_str());
         return 0;
     }
-    const win32::MessageBoxRequest request{hWnd, lpText ? lpText : L"", lpCaption ? lpCaption : L"Error", uType};
+    const win32::MessageBoxRequest request {hWnd, lpText ? lpText : L"", lpCaption ? lpCaption : L"Error", uType};
     if (Answerer())
         return Answerer()(request);
     if (DialogWanted()) {

@@ -53,7 +53,8 @@ bool PassesFilter(UINT message, UINT filterMin, UINT filterMax)
 
 bool SameMessage(const MSG& a, const MSG& b)
 {
-    return a.hwnd == b.hwnd && a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam && a.time == b.time;
+    return a.hwnd == b.hwnd && a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam &&
+           a.time == b.time;
 }
 
 // What retrieving a message does on Windows besides returning it: the key state moves on, and
@@ -140,14 +141,14 @@ BOOL Post(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
     if (hWnd == HWND_BROADCAST) {
         for (const HWND window : win32::AllWindows())
-            Queue().push_back(Queued{win32::MakeMessage(window, Msg, wParam, lParam), false});
+            Queue().push_back(Queued {win32::MakeMessage(window, Msg, wParam, lParam), false});
         return TRUE;
     }
     if (hWnd && !win32::FindWindowRecord(hWnd)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    Queue().push_back(Queued{win32::MakeMessage(hWnd, Msg, wParam, lParam), false});
+    Queue().push_back(Queued {win32::MakeMessage(hWnd, Msg, wParam, lParam), false});
     return TRUE;
 }
 
@@ -183,12 +184,12 @@ LRESULT Dispatch(const MSG* lpMsg)
 
 MSG win32::MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return MSG{window, message, wParam, lParam, GetTickCount(), win32::PointerPosition()};
+    return MSG {window, message, wParam, lParam, GetTickCount(), win32::PointerPosition()};
 }
 
 MSG win32::PostToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    Queue().push_back(Queued{MakeMessage(window, message, wParam, lParam), true});
+    Queue().push_back(Queued {MakeMessage(window, message, wParam, lParam), true});
     return Queue().back().message;
 }
 
@@ -196,13 +197,13 @@ MSG win32::PostToQueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
 {
     MSG queued = MakeMessage(window, message, wParam, lParam);
     queued.pt = at;
-    Queue().push_back(Queued{queued, true});
+    Queue().push_back(Queued {queued, true});
     return queued;
 }
 
 void win32::AttachCharacters(const MSG& keyDown, std::u16string characters)
 {
-    Typed().push_back(TypedCharacters{keyDown, std::move(characters)});
+    Typed().push_back(TypedCharacters {keyDown, std::move(characters)});
 }
 
 void win32::DiscardQueuedMessages(HWND window)
@@ -233,7 +234,7 @@ BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
 
 BOOL WINAPI WaitMessage()
 {
-    MSG waiting{};
+    MSG waiting {};
     while (!Peek(&waiting, nullptr, 0, 0, PM_NOREMOVE))
         WaitForInput();
     return TRUE;
@@ -252,7 +253,8 @@ BOOL WINAPI TranslateMessage(const MSG* lpMsg)
     if (message != WM_KEYDOWN && message != WM_KEYUP && message != WM_SYSKEYDOWN && message != WM_SYSKEYUP)
         return FALSE;
     auto& typed = Typed();
-    const auto found = std::find_if(typed.begin(), typed.end(), [&](const TypedCharacters& entry) { return SameMessage(entry.keyDown, *lpMsg); });
+    const auto found = std::find_if(typed.begin(), typed.end(),
+                                    [&](const TypedCharacters& entry) { return SameMessage(entry.keyDown, *lpMsg); });
     if (found == typed.end())
         return TRUE;
     // The characters come next, ahead of the input that followed the key.
@@ -260,7 +262,9 @@ BOOL WINAPI TranslateMessage(const MSG* lpMsg)
     const std::u16string characters = found->characters;
     typed.erase(found);
     for (auto unit = characters.rbegin(); unit != characters.rend(); ++unit)
-        Queue().push_front(Queued{win32::MakeMessage(lpMsg->hwnd, character, static_cast<WPARAM>(*unit), lpMsg->lParam & ~(LPARAM{1} << 31)), false});
+        Queue().push_front(Queued {
+            win32::MakeMessage(lpMsg->hwnd, character, static_cast<WPARAM>(*unit), lpMsg->lParam & ~(LPARAM {1} << 31)),
+            false});
     return TRUE;
 }
 

@@ -15,8 +15,8 @@
 namespace {
 
 // What the program's instance handle points at; nothing reads through it.
-HINSTANCE__ gProgram{};
-HINSTANCE__ gControllerLibrary{};
+HINSTANCE__ gProgram {};
+HINSTANCE__ gControllerLibrary {};
 int gControllerLibraryLoads = 0;
 
 // The names under which Windows has shipped the game-controller library.
@@ -48,7 +48,8 @@ std::string BaseName(std::string_view path)
     if (slash != std::string_view::npos)
         path.remove_prefix(slash + 1);
     std::string name(path);
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dll") == 0)
         name.resize(name.size() - 4);
     return name;

@@ -31,22 +31,22 @@ int DisplayCount()
 
 RECT BoundsOf(int display, bool usable)
 {
-    SDL_Rect bounds{0, 0, 0, 0};
+    SDL_Rect bounds {0, 0, 0, 0};
     if (usable)
         SDL_GetDisplayUsableBounds(display, &bounds);
     else
         SDL_GetDisplayBounds(display, &bounds);
-    return RECT{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+    return RECT {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
 }
 
 RECT VirtualScreen()
 {
-    RECT all{0, 0, 0, 0};
+    RECT all {0, 0, 0, 0};
     for (int display = 0; display < DisplayCount(); ++display) {
         const RECT bounds = BoundsOf(display, false);
         all = display == 0 ? bounds
-                           : RECT{std::min(all.left, bounds.left), std::min(all.top, bounds.top),
-                                  std::max(all.right, bounds.right), std::max(all.bottom, bounds.bottom)};
+                           : RECT {std::min(all.left, bounds.left), std::min(all.top, bounds.top),
+                                   std::max(all.right, bounds.right), std::max(all.bottom, bounds.bottom)};
     }
     return all;
 }
@@ -65,7 +65,7 @@ BOOL FillMonitorInfo(HMONITOR monitor, LPMONITORINFO info)
         const std::string name = "\\\\.\\DISPLAY" + std::to_string(display + 1);
         Char* device = reinterpret_cast<Info*>(info)->szDevice;
         for (size_t i = 0; i <= name.size() && i < CCHDEVICENAME; ++i)
-            device[i] = i < name.size() ? static_cast<Char>(name[i]) : Char{};
+            device[i] = i < name.size() ? static_cast<Char>(name[i]) : Char {};
     }
     return TRUE;
 }
@@ -103,90 +103,57 @@ BOOL WINAPI GetMonitorInfoA(HMONITOR hMonitor, LPMONITORINFO lpmi)
 
 int WINAPI GetSystemMetrics(int nIndex)
 {
-    const RECT primary = DisplayCount() > 0 ? BoundsOf(0, false) : RECT{0, 0, 0, 0};
-    const RECT work = DisplayCount() > 0 ? BoundsOf(0, true) : RECT{0, 0, 0, 0};
+    const RECT primary = DisplayCount() > 0 ? BoundsOf(0, false) : RECT {0, 0, 0, 0};
+    const RECT work = DisplayCount() > 0 ? BoundsOf(0, true) : RECT {0, 0, 0, 0};
     const RECT all = VirtualScreen();
     const RECT frame = win32::FrameInsets(WS_OVERLAPPEDWINDOW, false);
     switch (nIndex) {
-    case SM_CXSCREEN:
-        return primary.right - primary.left;
-    case SM_CYSCREEN:
-        return primary.bottom - primary.top;
-    case SM_CXFULLSCREEN:
-        return work.right - work.left;
-    case SM_CYFULLSCREEN:
-        return work.bottom - work.top - (frame.top - frame.left);
-    case SM_XVIRTUALSCREEN:
-        return all.left;
-    case SM_YVIRTUALSCREEN:
-        return all.top;
-    case SM_CXVIRTUALSCREEN:
-        return all.right - all.left;
-    case SM_CYVIRTUALSCREEN:
-        return all.bottom - all.top;
-    case SM_CMONITORS:
-        return DisplayCount();
-    case SM_SAMEDISPLAYFORMAT:
-        return 1;
-    case SM_CXMAXIMIZED:
-        return work.right - work.left + 2 * frame.left;
-    case SM_CYMAXIMIZED:
-        return work.bottom - work.top + 2 * frame.left;
-    case SM_CXMAXTRACK:
-        return all.right - all.left + 2 * frame.left;
-    case SM_CYMAXTRACK:
-        return all.bottom - all.top + 2 * frame.left;
+    case SM_CXSCREEN: return primary.right - primary.left;
+    case SM_CYSCREEN: return primary.bottom - primary.top;
+    case SM_CXFULLSCREEN: return work.right - work.left;
+    case SM_CYFULLSCREEN: return work.bottom - work.top - (frame.top - frame.left);
+    case SM_XVIRTUALSCREEN: return all.left;
+    case SM_YVIRTUALSCREEN: return all.top;
+    case SM_CXVIRTUALSCREEN: return all.right - all.left;
+    case SM_CYVIRTUALSCREEN: return all.bottom - all.top;
+    case SM_CMONITORS: return DisplayCount();
+    case SM_SAMEDISPLAYFORMAT: return 1;
+    case SM_CXMAXIMIZED: return work.right - work.left + 2 * frame.left;
+    case SM_CYMAXIMIZED: return work.bottom - work.top + 2 * frame.left;
+    case SM_CXMAXTRACK: return all.right - all.left + 2 * frame.left;
+    case SM_CYMAXTRACK: return all.bottom - all.top + 2 * frame.left;
     case SM_CXVSCROLL:
-    case SM_CYHSCROLL:
-        return 17;
-    case SM_CYCAPTION:
-        return 23;
+    case SM_CYHSCROLL: return 17;
+    case SM_CYCAPTION: return 23;
     case SM_CXBORDER:
-    case SM_CYBORDER:
-        return 1;
+    case SM_CYBORDER: return 1;
     case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME:
-        return 3;
+    case SM_CYDLGFRAME: return 3;
     case SM_CXFRAME:
-    case SM_CYFRAME:
-        return 4;
-    case SM_CXPADDEDBORDER:
-        return 4;
+    case SM_CYFRAME: return 4;
+    case SM_CXPADDEDBORDER: return 4;
     case SM_CXICON:
     case SM_CYICON:
     case SM_CXCURSOR:
-    case SM_CYCURSOR:
-        return 32;
+    case SM_CYCURSOR: return 32;
     case SM_CXSMICON:
-    case SM_CYSMICON:
-        return 16;
-    case SM_CYMENU:
-        return 20;
-    case SM_CXMIN:
-        return 136;
-    case SM_CYMIN:
-        return 39;
+    case SM_CYSMICON: return 16;
+    case SM_CYMENU: return 20;
+    case SM_CXMIN: return 136;
+    case SM_CYMIN: return 39;
     case SM_CXSIZE:
-    case SM_CYSIZE:
-        return 36;
-    case SM_CXMINTRACK:
-        return 136;
-    case SM_CYMINTRACK:
-        return 39;
+    case SM_CYSIZE: return 36;
+    case SM_CXMINTRACK: return 136;
+    case SM_CYMINTRACK: return 39;
     case SM_CXDOUBLECLK:
-    case SM_CYDOUBLECLK:
-        return 4;
+    case SM_CYDOUBLECLK: return 4;
     case SM_MOUSEPRESENT:
     case SM_MOUSEWHEELPRESENT:
-    case SM_MOUSEHORIZONTALWHEELPRESENT:
-        return 1;
-    case SM_CMOUSEBUTTONS:
-        return 5;
+    case SM_MOUSEHORIZONTALWHEELPRESENT: return 1;
+    case SM_CMOUSEBUTTONS: return 5;
     case SM_SWAPBUTTON:
-    case SM_REMOTESESSION:
-        return 0;
-    default:
-        return 0;
+    case SM_REMOTESESSION: return 0;
+    default: return 0;
     }
 }
 

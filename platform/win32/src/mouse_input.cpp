@@ -19,7 +19,7 @@ struct LastClick {
     HWND window = nullptr;
     UINT message = WM_NULL;
     WPARAM xButton = 0;
-    POINT at{0, 0};
+    POINT at {0, 0};
     uint32_t ticks = 0;
 };
 
@@ -76,17 +76,12 @@ LPARAM PackPosition(int x, int y)
 UINT ButtonMessage(Uint8 button, bool down)
 {
     switch (button) {
-    case SDL_BUTTON_LEFT:
-        return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-    case SDL_BUTTON_RIGHT:
-        return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-    case SDL_BUTTON_MIDDLE:
-        return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+    case SDL_BUTTON_LEFT: return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+    case SDL_BUTTON_RIGHT: return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+    case SDL_BUTTON_MIDDLE: return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
     case SDL_BUTTON_X1:
-    case SDL_BUTTON_X2:
-        return down ? WM_XBUTTONDOWN : WM_XBUTTONUP;
-    default:
-        return WM_NULL;
+    case SDL_BUTTON_X2: return down ? WM_XBUTTONDOWN : WM_XBUTTONUP;
+    default: return WM_NULL;
     }
 }
 
@@ -94,15 +89,16 @@ UINT ButtonMessage(Uint8 button, bool down)
 UINT DoubleClickOf(const WindowRecord& record, UINT message, WPARAM xButton, int x, int y)
 {
     const uint32_t now = SDL_GetTicks();
-    const bool twice = gLastClick.window == record.handle && gLastClick.message == message && gLastClick.xButton == xButton &&
-                       now - gLastClick.ticks <= kDoubleClickMilliseconds && std::abs(gLastClick.at.x - x) <= kDoubleClickDistance &&
+    const bool twice = gLastClick.window == record.handle && gLastClick.message == message &&
+                       gLastClick.xButton == xButton && now - gLastClick.ticks <= kDoubleClickMilliseconds &&
+                       std::abs(gLastClick.at.x - x) <= kDoubleClickDistance &&
                        std::abs(gLastClick.at.y - y) <= kDoubleClickDistance;
     if (twice && (record.classStyle & CS_DBLCLKS)) {
-        gLastClick = LastClick{};
+        gLastClick = LastClick {};
         // WM_LBUTTONDBLCLK and its kin sit two after their DOWN message.
         return message + 2;
     }
-    gLastClick = LastClick{record.handle, message, xButton, POINT{x, y}, now};
+    gLastClick = LastClick {record.handle, message, xButton, POINT {x, y}, now};
     return message;
 }
 
@@ -111,7 +107,7 @@ POINT ScreenPositionOf(const WindowRecord& record, int x, int y)
     int windowX = 0;
     int windowY = 0;
     SDL_GetWindowPosition(record.sdlWindow, &windowX, &windowY);
-    return POINT{windowX + x, windowY + y};
+    return POINT {windowX + x, windowY + y};
 }
 
 // SDL reports the pointer leaving a window as a last motion held to the window's edge, then
@@ -119,8 +115,9 @@ POINT ScreenPositionOf(const WindowRecord& record, int x, int y)
 bool LeavesNext(uint32_t sdlWindowId)
 {
     SDL_Event next;
-    return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_WINDOWEVENT &&
-           next.window.event == SDL_WINDOWEVENT_LEAVE && next.window.windowID == sdlWindowId;
+    return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+           next.type == SDL_WINDOWEVENT && next.window.event == SDL_WINDOWEVENT_LEAVE &&
+           next.window.windowID == sdlWindowId;
 }
 
 bool PointerOver(HWND window)
@@ -141,7 +138,8 @@ void TranslateMotion(const SDL_MouseMotionEvent& event)
     const WindowRecord* record = FindWindowRecordBySdlId(event.windowID);
     if (!record)
         return;
-    if (!ReachesWindow(*record, event.x, event.y) || (CapturedWindow() != record->handle && LeavesNext(event.windowID))) {
+    if (!ReachesWindow(*record, event.x, event.y) ||
+        (CapturedWindow() != record->handle && LeavesNext(event.windowID))) {
         CheckMouseLeave();
         return;
     }
@@ -163,8 +161,8 @@ void TranslateButton(const SDL_MouseButtonEvent& event)
     const WPARAM xButton = event.button == SDL_BUTTON_X1 ? XBUTTON1 : event.button == SDL_BUTTON_X2 ? XBUTTON2 : 0;
     if (down)
         message = DoubleClickOf(*record, message, xButton, event.x, event.y);
-    PostToQueue(record->handle, message, MAKEWPARAM(MouseKeyFlags(gButtonsDown), xButton), PackPosition(event.x, event.y),
-                ScreenPositionOf(*record, event.x, event.y));
+    PostToQueue(record->handle, message, MAKEWPARAM(MouseKeyFlags(gButtonsDown), xButton),
+                PackPosition(event.x, event.y), ScreenPositionOf(*record, event.x, event.y));
 }
 
 void TranslateWheel(const SDL_MouseWheelEvent& event)
@@ -180,9 +178,11 @@ void TranslateWheel(const SDL_MouseWheelEvent& event)
     const int vertical = static_cast<int>(event.preciseY * WHEEL_DELTA) * sign;
     const int horizontal = static_cast<int>(event.preciseX * WHEEL_DELTA) * sign;
     if (vertical != 0)
-        PostToQueue(record->handle, WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(static_cast<SHORT>(vertical))), at);
+        PostToQueue(record->handle, WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(static_cast<SHORT>(vertical))),
+                    at);
     if (horizontal != 0)
-        PostToQueue(record->handle, WM_MOUSEHWHEEL, MAKEWPARAM(keys, static_cast<WORD>(static_cast<SHORT>(horizontal))), at);
+        PostToQueue(record->handle, WM_MOUSEHWHEEL, MAKEWPARAM(keys, static_cast<WORD>(static_cast<SHORT>(horizontal))),
+                    at);
 }
 
 void CheckMouseLeave()
@@ -213,7 +213,7 @@ void ForgetMouseTracking(HWND window)
     if (gTrackedWindow == window)
         gTrackedWindow = nullptr;
     if (gLastClick.window == window)
-        gLastClick = LastClick{};
+        gLastClick = LastClick {};
 }
 
 } // namespace win32

@@ -113,18 +113,18 @@ UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC l
     const UINT_PTR id = hWnd ? nIDEvent : gNextThreadTimerId++;
     for (Timer& timer : Timers()) {
         if (hWnd && timer.window == hWnd && timer.id == id) {
-            timer = Timer{hWnd, id, interval, lpTimerFunc, due};
+            timer = Timer {hWnd, id, interval, lpTimerFunc, due};
             return id ? id : 1;
         }
     }
-    Timers().push_back(Timer{hWnd, id, interval, lpTimerFunc, due});
+    Timers().push_back(Timer {hWnd, id, interval, lpTimerFunc, due});
     return hWnd ? (id ? id : 1) : id;
 }
 
 BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent)
 {
-    const size_t removed =
-        std::erase_if(Timers(), [&](const Timer& timer) { return timer.window == hWnd && timer.id == uIDEvent; });
+    const size_t removed = std::erase_if(
+        Timers(), [&](const Timer& timer) { return timer.window == hWnd && timer.id == uIDEvent; });
     if (removed == 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -140,11 +140,12 @@ HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint)
     const bool erase = record->needsErase;
     record->needsPaint = false;
     record->needsErase = false;
-    *lpPaint = PAINTSTRUCT{};
+    *lpPaint = PAINTSTRUCT {};
     lpPaint->hdc = DeviceContextOf(hWnd);
     GetClientRect(hWnd, &lpPaint->rcPaint);
     // An erase that the procedure does not answer is left to the painting, as Windows tells it.
-    lpPaint->fErase = erase ? !win32::SendToWindow(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(lpPaint->hdc), 0) : FALSE;
+    lpPaint->fErase = erase ? !win32::SendToWindow(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(lpPaint->hdc), 0)
+                            : FALSE;
     return lpPaint->hdc;
 }
 
@@ -182,7 +183,7 @@ BOOL WINAPI GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL)
         if (record->needsPaint)
             GetClientRect(hWnd, lpRect);
         else
-            *lpRect = RECT{0, 0, 0, 0};
+            *lpRect = RECT {0, 0, 0, 0};
     }
     return record->needsPaint ? TRUE : FALSE;
 }

@@ -74,7 +74,7 @@ int CopyText(std::basic_string_view<Char> text, Char* buffer, int capacity)
         return 0;
     const size_t count = std::min(text.size(), static_cast<size_t>(capacity - 1));
     std::copy_n(text.data(), count, buffer);
-    buffer[count] = Char{};
+    buffer[count] = Char {};
     return static_cast<int>(count);
 }
 

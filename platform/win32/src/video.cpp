@@ -28,7 +28,8 @@ bool StartVideo()
     // Ctrl+C and kill must end the program as usual rather than become SDL quit events.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        OutputDebugStringA((std::string("EnsureVideo: SDL could not start its video subsystem: ") + SDL_GetError() + "\n").c_str());
+        OutputDebugStringA(
+            (std::string("EnsureVideo: SDL could not start its video subsystem: ") + SDL_GetError() + "\n").c_str());
         return false;
     }
     // Without a display SDL falls back to its offscreen driver on its own, and a program would
@@ -36,7 +37,9 @@ bool StartVideo()
     const std::string driver = SDL_GetCurrentVideoDriver();
     if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        OutputDebugStringA(("EnsureVideo: " + MissingDisplay() + "; set SDL_VIDEODRIVER=offscreen to run without a display\n").c_str());
+        OutputDebugStringA(
+            ("EnsureVideo: " + MissingDisplay() + "; set SDL_VIDEODRIVER=offscreen to run without a display\n")
+                .c_str());
         return false;
     }
     return true;

@@ -88,8 +88,9 @@ LRESULT SendCreationMessages(HWND window, const CreateStruct& creation)
 HWND Create(const Creation& c)
 {
     if (!c.windowClass)
-        return ReportCreateFailure(c.function, "window class " + win32::DescribeClassName(c.className.c_str()) + " is not registered",
-                                   ERROR_CANNOT_FIND_WND_CLASS);
+        return ReportCreateFailure(
+            c.function, "window class " + win32::DescribeClassName(c.className.c_str()) + " is not registered",
+            ERROR_CANNOT_FIND_WND_CLASS);
     if (c.parent || c.menu || (c.style & WS_CHILD))
         return ReportCreateFailure(c.function, "child windows and menus are not supported; only top-level windows are",
                                    ERROR_TLW_WITH_WSCHILD);
@@ -106,7 +107,8 @@ HWND Create(const Creation& c)
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | ((c.style & WS_THICKFRAME) ? SDL_WINDOW_RESIZABLE : 0);
 
     SetWindowGlAttributes();
-    SDL_Window* sdlWindow = SDL_CreateWindow(win32::WideToUtf8(c.title).c_str(), x, y, clientWidth, clientHeight, flags);
+    SDL_Window* sdlWindow = SDL_CreateWindow(win32::WideToUtf8(c.title).c_str(), x, y, clientWidth, clientHeight,
+                                             flags);
     if (!sdlWindow)
         return ReportCreateFailure(c.function, std::string("SDL could not create the window: ") + SDL_GetError(),
                                    ERROR_NOT_ENOUGH_MEMORY);
@@ -124,21 +126,41 @@ HWND Create(const Creation& c)
         int clientX = 0;
         int clientY = 0;
         SDL_GetWindowPosition(sdlWindow, &clientX, &clientY);
-        record->lastReportedPosition = POINT{clientX, clientY};
-        record->lastReportedSize = win32::ReportedSize{SIZE_RESTORED, clientWidth, clientHeight};
+        record->lastReportedPosition = POINT {clientX, clientY};
+        record->lastReportedSize = win32::ReportedSize {SIZE_RESTORED, clientWidth, clientHeight};
     }
 
     win32::AskMinMaxInfo(window);
     LRESULT created = -1;
     if (record->unicode) {
-        const CREATESTRUCTW creation{c.parameter, c.instance, c.menu, c.parent, c.height, c.width, c.y, c.x,
-                                     static_cast<LONG>(c.style), c.title.c_str(), c.className.c_str(), c.exStyle};
+        const CREATESTRUCTW creation {c.parameter,
+                                      c.instance,
+                                      c.menu,
+                                      c.parent,
+                                      c.height,
+                                      c.width,
+                                      c.y,
+                                      c.x,
+                                      static_cast<LONG>(c.style),
+                                      c.title.c_str(),
+                                      c.className.c_str(),
+                                      c.exStyle};
         created = SendCreationMessages(window, creation);
     } else {
         const std::string title = win32::WideToUtf8(c.title);
         const std::string className = win32::WideToUtf8(c.className);
-        const CREATESTRUCTA creation{c.parameter, c.instance, c.menu, c.parent, c.height, c.width, c.y, c.x,
-                                     static_cast<LONG>(c.style), title.c_str(), className.c_str(), c.exStyle};
+        const CREATESTRUCTA creation {c.parameter,
+                                      c.instance,
+                                      c.menu,
+                                      c.parent,
+                                      c.height,
+                                      c.width,
+                                      c.y,
+                                      c.x,
+                                      static_cast<LONG>(c.style),
+                                      title.c_str(),
+                                      className.c_str(),
+                                      c.exStyle};
         created = SendCreationMessages(window, creation);
     }
     if (created == -1) {
@@ -160,18 +182,18 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
                             int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam)
 {
     const std::wstring className = lpClassName && !IS_INTRESOURCE(lpClassName) ? lpClassName : L"";
-    return Create(Creation{"CreateWindowExW", dwExStyle, win32::FindWindowClass(lpClassName), className,
-                           lpWindowName ? lpWindowName : L"", dwStyle, X, Y, nWidth, nHeight, hWndParent, hMenu,
-                           hInstance, lpParam});
+    return Create(Creation {"CreateWindowExW", dwExStyle, win32::FindWindowClass(lpClassName), className,
+                            lpWindowName ? lpWindowName : L"", dwStyle, X, Y, nWidth, nHeight, hWndParent, hMenu,
+                            hInstance, lpParam});
 }
 
 HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
                             int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam)
 {
     const std::wstring className = lpClassName && !IS_INTRESOURCE(lpClassName) ? win32::Utf8ToWide(lpClassName) : L"";
-    return Create(Creation{"CreateWindowExA", dwExStyle, win32::FindWindowClassA(lpClassName), className,
-                           lpWindowName ? win32::Utf8ToWide(lpWindowName) : L"", dwStyle, X, Y, nWidth, nHeight,
-                           hWndParent, hMenu, hInstance, lpParam});
+    return Create(Creation {"CreateWindowExA", dwExStyle, win32::FindWindowClassA(lpClassName), className,
+                            lpWindowName ? win32::Utf8ToWide(lpWindowName) : L"", dwStyle, X, Y, nWidth, nHeight,
+                            hWndParent, hMenu, hInstance, lpParam});
 }
 
 BOOL WINAPI DestroyWindow(HWND hWnd)
@@ -183,8 +205,8 @@ BOOL WINAPI DestroyWindow(HWND hWnd)
     }
     record->destroying = true;
     if (IsShown(record->sdlWindow)) {
-        WINDOWPOS hiding{hWnd, nullptr, 0, 0, 0, 0,
-                         SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER};
+        WINDOWPOS hiding {
+            hWnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER};
         win32::SendToWindow(hWnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&hiding));
         SDL_HideWindow(record->sdlWindow);
         win32::SendToWindow(hWnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&hiding));
@@ -217,10 +239,8 @@ bool Activates(int command)
     case SW_SHOWMAXIMIZED:
     case SW_SHOW:
     case SW_RESTORE:
-    case SW_SHOWDEFAULT:
-        return true;
-    default:
-        return false;
+    case SW_SHOWDEFAULT: return true;
+    default: return false;
     }
 }
 
@@ -231,7 +251,7 @@ void ChangeVisibility(HWND window, SDL_Window* sdlWindow, bool show, bool activa
     win32::SendToWindow(window, WM_SHOWWINDOW, show, 0);
     const UINT flags = SWP_NOMOVE | SWP_NOSIZE | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW | SWP_NOZORDER) |
                        (activate ? 0 : SWP_NOACTIVATE);
-    WINDOWPOS position{window, nullptr, 0, 0, 0, 0, flags};
+    WINDOWPOS position {window, nullptr, 0, 0, 0, 0, flags};
     win32::SendToWindow(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&position));
     if (!win32::FindWindowRecord(window))
         return;
@@ -293,8 +313,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
         record->requestedState = SIZE_RESTORED;
         SDL_RestoreWindow(sdlWindow);
         break;
-    default:
-        break;
+    default: break;
     }
     return wasShown;
 }
@@ -340,6 +359,6 @@ BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect)
     // A minimised window has no client area on Windows.
     if (!(SDL_GetWindowFlags(record->sdlWindow) & SDL_WINDOW_MINIMIZED))
         SDL_GetWindowSize(record->sdlWindow, &width, &height);
-    *lpRect = RECT{0, 0, width, height};
+    *lpRect = RECT {0, 0, width, height};
     return TRUE;
 }

@@ -60,17 +60,23 @@ ATOM Register(const Registration& registration)
         return Fail(registration.function, "class " + name + " has no window procedure", ERROR_INVALID_PARAMETER);
     if (win32::FindWindowClass(registration.name.c_str()))
         return Fail(registration.function, "class " + name + " is already registered", ERROR_CLASS_ALREADY_EXISTS);
-    win32::WindowClass& added = Classes().emplace_back(win32::WindowClass{gNextAtom++, registration.name, registration.style,
-                                                                          registration.procedure, registration.cursor, registration.background,
-                                                                          registration.unicode});
+    win32::WindowClass& added = Classes().emplace_back(
+        win32::WindowClass {gNextAtom++, registration.name, registration.style, registration.procedure,
+                            registration.cursor, registration.background, registration.unicode});
     return added.atom;
 }
 
 template <typename Description>
 Registration Describe(const char* function, const Description& description, bool unicode)
 {
-    Registration registration{function, description.style, description.lpfnWndProc, description.hCursor, description.hbrBackground, description.lpszClassName != nullptr,
-                              {}, unicode};
+    Registration registration {function,
+                               description.style,
+                               description.lpfnWndProc,
+                               description.hCursor,
+                               description.hbrBackground,
+                               description.lpszClassName != nullptr,
+                               {},
+                               unicode};
     if (!description.lpszClassName)
         return registration;
     if constexpr (sizeof(*description.lpszClassName) == sizeof(char))

@@ -14,7 +14,7 @@ struct WindowClass {
     WNDPROC procedure;
     HCURSOR cursor;
     HBRUSH background;
-    bool unicode;  // registered through a W function: its procedure takes W strings
+    bool unicode; // registered through a W function: its procedure takes W strings
 };
 
 // The class named (compared without regard to case) or given by its atom, or null.

@@ -22,24 +22,17 @@ LONG_PTR ReadData(HWND window, int index)
     }
     const Uint32 flags = SDL_GetWindowFlags(record->sdlWindow);
     switch (index) {
-    case GWLP_WNDPROC:
-        return reinterpret_cast<LONG_PTR>(record->procedure);
-    case GWLP_USERDATA:
-        return record->userData;
-    case GWLP_HINSTANCE:
-        return reinterpret_cast<LONG_PTR>(record->instance);
+    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(record->procedure);
+    case GWLP_USERDATA: return record->userData;
+    case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(record->instance);
     case GWLP_ID:
-    case GWLP_HWNDPARENT:
-        return 0;
+    case GWLP_HWNDPARENT: return 0;
     case GWL_STYLE:
         return static_cast<LONG_PTR>(record->style | ((flags & SDL_WINDOW_SHOWN) ? WS_VISIBLE : 0) |
                                      ((flags & SDL_WINDOW_MINIMIZED) ? WS_MINIMIZE : 0) |
                                      ((flags & SDL_WINDOW_MAXIMIZED) ? WS_MAXIMIZE : 0));
-    case GWL_EXSTYLE:
-        return static_cast<LONG_PTR>(record->exStyle);
-    default:
-        SetLastError(ERROR_INVALID_INDEX);
-        return 0;
+    case GWL_EXSTYLE: return static_cast<LONG_PTR>(record->exStyle);
+    default: SetLastError(ERROR_INVALID_INDEX); return 0;
     }
 }
 
@@ -47,7 +40,7 @@ LONG_PTR ReadData(HWND window, int index)
 void ChangeStyle(HWND window, int index, DWORD newStyle)
 {
     win32::WindowRecord* record = win32::FindWindowRecord(window);
-    STYLESTRUCT change{index == GWL_STYLE ? record->style : record->exStyle, newStyle};
+    STYLESTRUCT change {index == GWL_STYLE ? record->style : record->exStyle, newStyle};
     win32::SendToWindow(window, WM_STYLECHANGING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&change));
     record = win32::FindWindowRecord(window);
     if (!record)
@@ -77,19 +70,11 @@ LONG_PTR WriteData(HWND window, int index, LONG_PTR value)
         }
         record->procedure = reinterpret_cast<WNDPROC>(value);
         return previous;
-    case GWLP_USERDATA:
-        record->userData = value;
-        return previous;
-    case GWLP_HINSTANCE:
-        record->instance = reinterpret_cast<HINSTANCE>(value);
-        return previous;
+    case GWLP_USERDATA: record->userData = value; return previous;
+    case GWLP_HINSTANCE: record->instance = reinterpret_cast<HINSTANCE>(value); return previous;
     case GWL_STYLE:
-    case GWL_EXSTYLE:
-        ChangeStyle(window, index, static_cast<DWORD>(value));
-        return previous;
-    default:
-        SetLastError(ERROR_INVALID_INDEX);
-        return 0;
+    case GWL_EXSTYLE: ChangeStyle(window, index, static_cast<DWORD>(value)); return previous;
+    default: SetLastError(ERROR_INVALID_INDEX); return 0;
     }
 }
 
@@ -130,7 +115,7 @@ RECT LiveWindowRect(const win32::WindowRecord& record)
     SDL_GetWindowPosition(record.sdlWindow, &x, &y);
     SDL_GetWindowSize(record.sdlWindow, &width, &height);
     const RECT insets = win32::FrameInsets(record.style, false);
-    return RECT{x - insets.left, y - insets.top, x + width + insets.right, y + height + insets.bottom};
+    return RECT {x - insets.left, y - insets.top, x + width + insets.right, y + height + insets.bottom};
 }
 
 } // namespace
@@ -261,9 +246,13 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND, int X, int Y, int cx, int cy, UINT uFl
         return FALSE;
     if (!(uFlags & SWP_NOSIZE) || !(uFlags & SWP_NOMOVE) || (uFlags & SWP_FRAMECHANGED)) {
         const RECT current = LiveWindowRect(*record);
-        WINDOWPOS position{hWnd, nullptr, (uFlags & SWP_NOMOVE) ? current.left : X, (uFlags & SWP_NOMOVE) ? current.top : Y,
-                           (uFlags & SWP_NOSIZE) ? current.right - current.left : cx,
-                           (uFlags & SWP_NOSIZE) ? current.bottom - current.top : cy, uFlags};
+        WINDOWPOS position {hWnd,
+                            nullptr,
+                            (uFlags & SWP_NOMOVE) ? current.left : X,
+                            (uFlags & SWP_NOMOVE) ? current.top : Y,
+                            (uFlags & SWP_NOSIZE) ? current.right - current.left : cx,
+                            (uFlags & SWP_NOSIZE) ? current.bottom - current.top : cy,
+                            uFlags};
         if (!(uFlags & SWP_NOSENDCHANGING))
             win32::SendToWindow(hWnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&position));
         record = win32::FindWindowRecord(hWnd);
@@ -275,9 +264,9 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND, int X, int Y, int cx, int cy, UINT uFl
         if (!(position.flags & SWP_NOSIZE)) {
             SDL_SetWindowSize(record->sdlWindow, clientWidth, clientHeight);
             const WPARAM kind = record->lastReportedSize ? record->lastReportedSize->kind : SIZE_RESTORED;
-            record->lastReportedSize = win32::ReportedSize{kind, clientWidth, clientHeight};
-            RECT outer{position.x, position.y, position.x + position.cx, position.y + position.cy};
-            NCCALCSIZE_PARAMS sizes{{outer, outer, outer}, &position};
+            record->lastReportedSize = win32::ReportedSize {kind, clientWidth, clientHeight};
+            RECT outer {position.x, position.y, position.x + position.cx, position.y + position.cy};
+            NCCALCSIZE_PARAMS sizes {{outer, outer, outer}, &position};
             win32::SendToWindow(hWnd, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&sizes));
         }
         record = win32::FindWindowRecord(hWnd);
@@ -285,7 +274,7 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND, int X, int Y, int cx, int cy, UINT uFl
             return FALSE;
         if (!(position.flags & SWP_NOMOVE)) {
             SDL_SetWindowPosition(record->sdlWindow, position.x + insets.left, position.y + insets.top);
-            record->lastReportedPosition = POINT{position.x + insets.left, position.y + insets.top};
+            record->lastReportedPosition = POINT {position.x + insets.left, position.y + insets.top};
         }
         win32::SendToWindow(hWnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
     }
@@ -296,5 +285,6 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND, int X, int Y, int cx, int cy, UINT uFl
 
 BOOL WINAPI MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint)
 {
-    return SetWindowPos(hWnd, nullptr, X, Y, nWidth, nHeight, SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0 : SWP_NOREDRAW));
+    return SetWindowPos(hWnd, nullptr, X, Y, nWidth, nHeight,
+                        SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0 : SWP_NOREDRAW));
 }

@@ -17,16 +17,17 @@ constexpr LONG kFixedFrame = 3;
 constexpr LONG kThinBorder = 1;
 constexpr LONG kCaption = 23;
 constexpr LONG kMenuBar = 20;
-constexpr POINT kDefaultMinimumTrackSize{136, 39};
+constexpr POINT kDefaultMinimumTrackSize {136, 39};
 
 // Where Windows keeps a minimised window, and the size it has there.
-constexpr POINT kMinimizedPosition{-32000, -32000};
-constexpr SIZE kMinimizedSize{160, 28};
+constexpr POINT kMinimizedPosition {-32000, -32000};
+constexpr SIZE kMinimizedSize {160, 28};
 
 WINDOWPOS PositionOf(const WindowRecord& record, UINT flags)
 {
     const RECT outer = WindowRectOf(record);
-    return WINDOWPOS{record.handle, nullptr, outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top, flags};
+    return WINDOWPOS {record.handle, nullptr, outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top,
+                      flags};
 }
 
 void SendPositionChange(HWND window, UINT flags)
@@ -41,7 +42,7 @@ void SendPositionChange(HWND window, UINT flags)
         if (!record)
             return;
         const RECT outer = WindowRectOf(*record);
-        NCCALCSIZE_PARAMS sizes{{outer, outer, outer}, &position};
+        NCCALCSIZE_PARAMS sizes {{outer, outer, outer}, &position};
         SendToWindow(window, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&sizes));
         // A class that redraws on every size change has its window erased at once and
         // painted when the queue is empty.
@@ -66,20 +67,20 @@ RECT FrameInsets(DWORD style, bool hasMenu)
                        : (style & WS_BORDER)   ? kThinBorder
                                                : 0;
     const LONG caption = (style & WS_CAPTION) == WS_CAPTION ? kCaption : 0;
-    return RECT{frame, frame + caption + (hasMenu ? kMenuBar : 0), frame, frame};
+    return RECT {frame, frame + caption + (hasMenu ? kMenuBar : 0), frame, frame};
 }
 
 RECT WindowRectOf(const WindowRecord& record)
 {
     if (record.lastReportedSize && record.lastReportedSize->kind == SIZE_MINIMIZED)
-        return RECT{kMinimizedPosition.x, kMinimizedPosition.y, kMinimizedPosition.x + kMinimizedSize.cx,
-                    kMinimizedPosition.y + kMinimizedSize.cy};
+        return RECT {kMinimizedPosition.x, kMinimizedPosition.y, kMinimizedPosition.x + kMinimizedSize.cx,
+                     kMinimizedPosition.y + kMinimizedSize.cy};
     const RECT insets = FrameInsets(record.style, false);
-    const POINT origin = record.lastReportedPosition.value_or(POINT{0, 0});
+    const POINT origin = record.lastReportedPosition.value_or(POINT {0, 0});
     const int width = record.lastReportedSize ? record.lastReportedSize->width : 0;
     const int height = record.lastReportedSize ? record.lastReportedSize->height : 0;
-    return RECT{origin.x - insets.left, origin.y - insets.top, origin.x + width + insets.right,
-                origin.y + height + insets.bottom};
+    return RECT {origin.x - insets.left, origin.y - insets.top, origin.x + width + insets.right,
+                 origin.y + height + insets.bottom};
 }
 
 void AskMinMaxInfo(HWND window)
@@ -91,11 +92,11 @@ void AskMinMaxInfo(HWND window)
     const LONG frameWidth = insets.left + insets.right;
     const LONG frameHeight = insets.top + insets.bottom;
 
-    SDL_Rect screen{0, 0, 0, 0};
+    SDL_Rect screen {0, 0, 0, 0};
     const int display = SDL_GetWindowDisplayIndex(record->sdlWindow);
     SDL_GetDisplayBounds(display < 0 ? 0 : display, &screen);
 
-    MINMAXINFO info{};
+    MINMAXINFO info {};
     info.ptMaxSize = {screen.w + frameWidth, screen.h + frameHeight};
     info.ptMaxPosition = {-insets.left, -insets.top};
     info.ptMinTrackSize = kDefaultMinimumTrackSize;
@@ -105,9 +106,10 @@ void AskMinMaxInfo(HWND window)
     WindowRecord* answered = FindWindowRecord(window);
     if (!answered)
         return;
-    const POINT minimumClient{std::max<LONG>(1, info.ptMinTrackSize.x - frameWidth),
-                              std::max<LONG>(1, info.ptMinTrackSize.y - frameHeight)};
-    if (minimumClient.x == answered->appliedMinimumClientSize.x && minimumClient.y == answered->appliedMinimumClientSize.y)
+    const POINT minimumClient {std::max<LONG>(1, info.ptMinTrackSize.x - frameWidth),
+                               std::max<LONG>(1, info.ptMinTrackSize.y - frameHeight)};
+    if (minimumClient.x == answered->appliedMinimumClientSize.x &&
+        minimumClient.y == answered->appliedMinimumClientSize.y)
         return;
     answered->appliedMinimumClientSize = minimumClient;
     SDL_SetWindowMinimumSize(answered->sdlWindow, minimumClient.x, minimumClient.y);
@@ -118,7 +120,7 @@ void ReportSize(HWND window, WPARAM kind, int width, int height)
     WindowRecord* record = FindWindowRecord(window);
     if (!record)
         return;
-    const ReportedSize size{kind, width, height};
+    const ReportedSize size {kind, width, height};
     if (record->lastReportedSize == size) {
         if (record->pendingMove) {
             record->pendingMove = false;
@@ -127,7 +129,9 @@ void ReportSize(HWND window, WPARAM kind, int width, int height)
         return;
     }
     const bool stateChanged = !record->lastReportedSize || record->lastReportedSize->kind != kind;
-    const bool leavesOrEntersMinimized = stateChanged && (kind == SIZE_MINIMIZED || (record->lastReportedSize && record->lastReportedSize->kind == SIZE_MINIMIZED));
+    const bool leavesOrEntersMinimized = stateChanged &&
+                                         (kind == SIZE_MINIMIZED || (record->lastReportedSize &&
+                                                                     record->lastReportedSize->kind == SIZE_MINIMIZED));
     record->lastReportedSize = size;
     // A minimised window moves to where Windows keeps it, and back when it is restored.
     const UINT moveFlag = leavesOrEntersMinimized || record->pendingMove ? 0 : SWP_NOMOVE;
@@ -140,8 +144,9 @@ void ReportMove(HWND window, int clientX, int clientY)
     WindowRecord* record = FindWindowRecord(window);
     if (!record)
         return;
-    const POINT origin{clientX, clientY};
-    if (record->lastReportedPosition && record->lastReportedPosition->x == origin.x && record->lastReportedPosition->y == origin.y)
+    const POINT origin {clientX, clientY};
+    if (record->lastReportedPosition && record->lastReportedPosition->x == origin.x &&
+        record->lastReportedPosition->y == origin.y)
         return;
     record->lastReportedPosition = origin;
     if (record->lastReportedSize && record->lastReportedSize->kind == SIZE_MINIMIZED)
@@ -175,12 +180,12 @@ void DefaultPositionChanged(HWND window, const WINDOWPOS& position)
         record = FindWindowRecord(window);
         if (!record)
             return;
-        const POINT origin = record->lastReportedPosition.value_or(POINT{0, 0});
+        const POINT origin = record->lastReportedPosition.value_or(POINT {0, 0});
         SendToWindow(window, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(origin.x), static_cast<WORD>(origin.y)));
         return;
     }
     if (!(position.flags & SWP_NOMOVE)) {
-        const POINT origin = minimized ? kMinimizedPosition : record->lastReportedPosition.value_or(POINT{0, 0});
+        const POINT origin = minimized ? kMinimizedPosition : record->lastReportedPosition.value_or(POINT {0, 0});
         SendToWindow(window, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(origin.x), static_cast<WORD>(origin.y)));
     }
     record = FindWindowRecord(window);

@@ -29,7 +29,7 @@ struct WindowRecord {
     HWND handle = nullptr;
     SDL_Window* sdlWindow = nullptr;
     WNDPROC procedure = nullptr;
-    bool unicode = true;       // the procedure takes W strings (its class was registered with W)
+    bool unicode = true; // the procedure takes W strings (its class was registered with W)
     ATOM classAtom = 0;
     UINT classStyle = 0;
     HINSTANCE instance = nullptr;
@@ -37,15 +37,15 @@ struct WindowRecord {
     DWORD exStyle = 0;
     LONG_PTR userData = 0;
     std::wstring text;
-    std::optional<ReportedSize> lastReportedSize;  // the last WM_SIZE sent
-    std::optional<POINT> lastReportedPosition;      // the last WM_MOVE sent, client origin on the screen
+    std::optional<ReportedSize> lastReportedSize; // the last WM_SIZE sent
+    std::optional<POINT> lastReportedPosition; // the last WM_MOVE sent, client origin on the screen
     std::optional<PendingSizeReport> pendingSizeReport;
-    bool pendingMove = false;                       // a move that waits to be told with the pending size
-    POINT appliedMinimumClientSize{0, 0};          // what SDL was last told
-    bool needsPaint = false;                        // part of the client area is invalid
-    bool needsErase = false;                        // and its background is to be erased
-    std::optional<WPARAM> requestedState;          // a state ShowWindow asked the window manager for
-    bool placementTold = false;                     // the first WM_SIZE and WM_MOVE have been sent
+    bool pendingMove = false; // a move that waits to be told with the pending size
+    POINT appliedMinimumClientSize {0, 0}; // what SDL was last told
+    bool needsPaint = false; // part of the client area is invalid
+    bool needsErase = false; // and its background is to be erased
+    std::optional<WPARAM> requestedState; // a state ShowWindow asked the window manager for
+    bool placementTold = false; // the first WM_SIZE and WM_MOVE have been sent
     bool destroying = false;
 };
 

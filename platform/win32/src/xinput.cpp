@@ -9,9 +9,9 @@
 
 namespace {
 
-std::array<SDL_GameController*, XUSER_MAX_COUNT> gControllers{};
-std::array<DWORD, XUSER_MAX_COUNT> gPacketNumbers{};
-std::array<XINPUT_GAMEPAD, XUSER_MAX_COUNT> gLastStates{};
+std::array<SDL_GameController*, XUSER_MAX_COUNT> gControllers {};
+std::array<DWORD, XUSER_MAX_COUNT> gPacketNumbers {};
+std::array<XINPUT_GAMEPAD, XUSER_MAX_COUNT> gLastStates {};
 bool gEnabled = true;
 
 bool StartControllers()
@@ -42,7 +42,7 @@ void RefreshControllers()
         for (SDL_GameController* controller : gControllers)
             known = known || controller == opened;
         if (known) {
-            SDL_GameControllerClose(opened);  // SDL counts opens; the slot keeps its own
+            SDL_GameControllerClose(opened); // SDL counts opens; the slot keeps its own
             continue;
         }
         for (SDL_GameController*& controller : gControllers) {
@@ -93,7 +93,7 @@ XINPUT_GAMEPAD ReadGamepad(SDL_GameController* controller)
         {SDL_CONTROLLER_BUTTON_X, XINPUT_GAMEPAD_X},
         {SDL_CONTROLLER_BUTTON_Y, XINPUT_GAMEPAD_Y},
     };
-    XINPUT_GAMEPAD pad{};
+    XINPUT_GAMEPAD pad {};
     for (const ButtonMapping& mapping : kButtons) {
         if (SDL_GameControllerGetButton(controller, mapping.button))
             pad.wButtons |= mapping.flag;
@@ -129,7 +129,7 @@ DWORD WINAPI XInputGetState(DWORD dwUserIndex, XINPUT_STATE* pState)
     if (!controller)
         return ERROR_DEVICE_NOT_CONNECTED;
     // While disabled, XInput reports a pad at rest.
-    const XINPUT_GAMEPAD pad = gEnabled ? ReadGamepad(controller) : XINPUT_GAMEPAD{};
+    const XINPUT_GAMEPAD pad = gEnabled ? ReadGamepad(controller) : XINPUT_GAMEPAD {};
     if (!SamePad(pad, gLastStates[dwUserIndex])) {
         gLastStates[dwUserIndex] = pad;
         ++gPacketNumbers[dwUserIndex];
@@ -147,25 +147,26 @@ DWORD WINAPI XInputSetState(DWORD dwUserIndex, XINPUT_VIBRATION* pVibration)
     if (!controller)
         return ERROR_DEVICE_NOT_CONNECTED;
     if (gEnabled)
-        SDL_GameControllerRumble(controller, pVibration->wLeftMotorSpeed, pVibration->wRightMotorSpeed, SDL_HAPTIC_INFINITY);
+        SDL_GameControllerRumble(controller, pVibration->wLeftMotorSpeed, pVibration->wRightMotorSpeed,
+                                 SDL_HAPTIC_INFINITY);
     return ERROR_SUCCESS;
 }
 
 DWORD WINAPI XInputGetCapabilities(DWORD dwUserIndex, DWORD dwFlags, XINPUT_CAPABILITIES* pCapabilities)
 {
-    if (dwUserIndex >= XUSER_MAX_COUNT || !pCapabilities || (dwFlags & ~DWORD{XINPUT_FLAG_GAMEPAD}))
+    if (dwUserIndex >= XUSER_MAX_COUNT || !pCapabilities || (dwFlags & ~DWORD {XINPUT_FLAG_GAMEPAD}))
         return ERROR_BAD_ARGUMENTS;
     SDL_GameController* controller = ControllerOf(dwUserIndex);
     if (!controller)
         return ERROR_DEVICE_NOT_CONNECTED;
     // Every control a gamepad has is reported, at full resolution.
-    *pCapabilities = XINPUT_CAPABILITIES{};
+    *pCapabilities = XINPUT_CAPABILITIES {};
     pCapabilities->Type = XINPUT_DEVTYPE_GAMEPAD;
     pCapabilities->SubType = XINPUT_DEVSUBTYPE_GAMEPAD;
-    pCapabilities->Gamepad = XINPUT_GAMEPAD{0xF3FF, 0xFF, 0xFF, -64, -64, -64, -64};
+    pCapabilities->Gamepad = XINPUT_GAMEPAD {0xF3FF, 0xFF, 0xFF, -64, -64, -64, -64};
     if (SDL_GameControllerHasRumble(controller)) {
         pCapabilities->Flags = XINPUT_CAPS_FFB_SUPPORTED;
-        pCapabilities->Vibration = XINPUT_VIBRATION{0xFFFF, 0xFFFF};
+        pCapabilities->Vibration = XINPUT_VIBRATION {0xFFFF, 0xFFFF};
     }
     return ERROR_SUCCESS;
 }

@@ -165,8 +165,7 @@ inline XMVECTOR XM_CALLCONV XMColorHSVToRGB(FXMVECTOR hsv)
     const float q = v * (1.0f - f * s);
     const float t = v * (1.0f - (1.0f - f) * s);
     const float a = XMVectorGetW(hsv);
-    switch (static_cast<int>(sector) % 6)
-    {
+    switch (static_cast<int>(sector) % 6) {
     case 0: return XMVectorSet(v, t, p, a);
     case 1: return XMVectorSet(q, v, p, a);
     case 2: return XMVectorSet(p, v, t, a);
@@ -180,8 +179,7 @@ namespace xmkit {
 
 // Luma Y = Wr R + (1 - Wr - Wb) G + Wb B; chroma U = Umax (B - Y) / (1 - Wb) and
 // V = Vmax (R - Y) / (1 - Wr): each standard is its four weights.
-struct LumaWeights
-{
+struct LumaWeights {
     float red;
     float blue;
     float uMax;

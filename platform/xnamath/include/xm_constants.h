@@ -76,12 +76,14 @@ constexpr float XMConvertToDegrees(float fRadians)
 }
 
 // Templates rather than macros, so that <windows.h>'s min and max cannot clash with them.
-template <class T> inline T XMMin(T a, T b)
+template <class T>
+inline T XMMin(T a, T b)
 {
     return (a < b) ? a : b;
 }
 
-template <class T> inline T XMMax(T a, T b)
+template <class T>
+inline T XMMax(T a, T b)
 {
     return (a > b) ? a : b;
 }

@@ -7,8 +7,8 @@ namespace DirectX::xmkit {
 
 inline XMVECTOR Ints(uint32_t x, uint32_t y, uint32_t z, uint32_t w)
 {
-    return _mm_castsi128_ps(_mm_setr_epi32(static_cast<int>(x), static_cast<int>(y), static_cast<int>(z),
-                                           static_cast<int>(w)));
+    return _mm_castsi128_ps(
+        _mm_setr_epi32(static_cast<int>(x), static_cast<int>(y), static_cast<int>(z), static_cast<int>(w)));
 }
 
 inline XMVECTOR IntsAll(uint32_t value)
@@ -27,7 +27,8 @@ inline XMVECTOR Magnitude(FXMVECTOR v)
 }
 
 // Lanes: 0 = x, 1 = y, 2 = z, 3 = w.
-template <int lane> inline XMVECTOR Splat(FXMVECTOR v)
+template <int lane>
+inline XMVECTOR Splat(FXMVECTOR v)
 {
     return _mm_shuffle_ps(v, v, _MM_SHUFFLE(lane, lane, lane, lane));
 }
@@ -40,7 +41,8 @@ inline float Lane(FXMVECTOR v, size_t lane)
 }
 
 // Where a lane-by-lane scalar computation reads better than a register trick.
-template <class Function> inline XMVECTOR Map(FXMVECTOR v, Function function)
+template <class Function>
+inline XMVECTOR Map(FXMVECTOR v, Function function)
 {
     alignas(16) float f[4];
     _mm_store_ps(f, v);
@@ -49,7 +51,8 @@ template <class Function> inline XMVECTOR Map(FXMVECTOR v, Function function)
     return _mm_load_ps(f);
 }
 
-template <class Function> inline XMVECTOR Map(FXMVECTOR a, FXMVECTOR b, Function function)
+template <class Function>
+inline XMVECTOR Map(FXMVECTOR a, FXMVECTOR b, Function function)
 {
     alignas(16) float fa[4];
     alignas(16) float fb[4];

@@ -50,8 +50,7 @@ inline void FloatToSigned(int32_t* p, FXMVECTOR v, size_t count)
 {
     alignas(16) float f[4];
     _mm_store_ps(f, v);
-    for (size_t i = 0; i < count; ++i)
-    {
+    for (size_t i = 0; i < count; ++i) {
         if (!(f[i] == f[i]))
             p[i] = 0;
         else if (f[i] >= 2147483648.0f)
@@ -67,8 +66,7 @@ inline void FloatToUnsigned(uint32_t* p, FXMVECTOR v, size_t count)
 {
     alignas(16) float f[4];
     _mm_store_ps(f, v);
-    for (size_t i = 0; i < count; ++i)
-    {
+    for (size_t i = 0; i < count; ++i) {
         if (!(f[i] > 0.0f))
             p[i] = 0;
         else if (f[i] >= 4294967296.0f)

@@ -60,8 +60,7 @@ inline XMMATRIX XM_CALLCONV XMMatrixTranspose(FXMMATRIX M)
 inline XMMATRIX XM_CALLCONV XMMatrixMultiply(FXMMATRIX M1, CXMMATRIX M2)
 {
     XMMATRIX result;
-    for (int row = 0; row < 4; ++row)
-    {
+    for (int row = 0; row < 4; ++row) {
         const XMVECTOR r = M1.r[row];
         XMVECTOR sum = _mm_mul_ps(xmkit::Splat<0>(r), M2.r[0]);
         sum = _mm_add_ps(sum, _mm_mul_ps(xmkit::Splat<1>(r), M2.r[1]));
@@ -82,8 +81,7 @@ namespace xmkit {
 
 // The 2 x 2 minors of rows 0-1 (top) and rows 2-3 (bottom), from which the determinant and
 // the cofactors follow by Laplace expansion.
-struct Minors
-{
+struct Minors {
     float top[6];
     float bottom[6];
     float determinant;
@@ -161,8 +159,7 @@ inline bool XM_CALLCONV XMMatrixDecompose(XMVECTOR* outScale, XMVECTOR* outRotQu
         scale[0] = -scale[0];
     *outScale = XMVectorSet(scale[0], scale[1], scale[2], 0.0f);
     const float epsilon = 0.0001f;
-    if (std::fabs(scale[0]) < epsilon || std::fabs(scale[1]) < epsilon || std::fabs(scale[2]) < epsilon)
-    {
+    if (std::fabs(scale[0]) < epsilon || std::fabs(scale[1]) < epsilon || std::fabs(scale[2]) < epsilon) {
         *outRotQuat = XMQuaternionIdentity();
         return false;
     }

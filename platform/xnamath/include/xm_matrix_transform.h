@@ -67,10 +67,9 @@ inline XMMATRIX XM_CALLCONV XMMatrixRotationNormal(FXMVECTOR NormalAxis, float A
     const float s = std::sin(Angle);
     const float c = std::cos(Angle);
     const float t = 1.0f - c;
-    return XMMATRIX(t * x * x + c, t * x * y + s * z, t * x * z - s * y, 0.0f,
-                    t * x * y - s * z, t * y * y + c, t * y * z + s * x, 0.0f,
-                    t * x * z + s * y, t * y * z - s * x, t * z * z + c, 0.0f,
-                    0.0f, 0.0f, 0.0f, 1.0f);
+    return XMMATRIX(t * x * x + c, t * x * y + s * z, t * x * z - s * y, 0.0f, t * x * y - s * z, t * y * y + c,
+                    t * y * z + s * x, 0.0f, t * x * z + s * y, t * y * z - s * x, t * z * z + c, 0.0f, 0.0f, 0.0f,
+                    0.0f, 1.0f);
 }
 
 // Rotation about an axis through the origin; the axis need not be unit length.
@@ -89,8 +88,8 @@ inline XMMATRIX XM_CALLCONV XMMatrixRotationQuaternion(FXMVECTOR Quaternion)
     const float x = q[0], y = q[1], z = q[2], w = q[3];
     return XMMATRIX(1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y + z * w), 2.0f * (x * z - y * w), 0.0f,
                     2.0f * (x * y - z * w), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z + x * w), 0.0f,
-                    2.0f * (x * z + y * w), 2.0f * (y * z - x * w), 1.0f - 2.0f * (x * x + y * y), 0.0f,
-                    0.0f, 0.0f, 0.0f, 1.0f);
+                    2.0f * (x * z + y * w), 2.0f * (y * z - x * w), 1.0f - 2.0f * (x * x + y * y), 0.0f, 0.0f, 0.0f,
+                    0.0f, 1.0f);
 }
 
 // Roll about z first, then pitch about x, then yaw about y.
@@ -198,8 +197,7 @@ inline XMMATRIX XM_CALLCONV XMMatrixReflect(FXMVECTOR ReflectionPlane)
     const XMMATRIX identity = XMMatrixIdentity();
     const XMVECTOR normalMask = xmkit::Ints(0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0);
     XMMATRIX result;
-    for (int row = 0; row < 4; ++row)
-    {
+    for (int row = 0; row < 4; ++row) {
         const XMVECTOR scaled = _mm_mul_ps(_mm_set1_ps(xmkit::Lane(minusTwoP, static_cast<size_t>(row))), p);
         result.r[row] = _mm_add_ps(identity.r[row], _mm_and_ps(scaled, normalMask));
     }
@@ -216,8 +214,7 @@ inline XMMATRIX XM_CALLCONV XMMatrixShadow(FXMVECTOR ShadowPlane, FXMVECTOR Ligh
     const XMVECTOR dot = XMVector4Dot(p, LightPosition);
     const XMMATRIX identity = XMMatrixIdentity();
     XMMATRIX result;
-    for (int row = 0; row < 4; ++row)
-    {
+    for (int row = 0; row < 4; ++row) {
         const XMVECTOR component = _mm_set1_ps(xmkit::Lane(p, static_cast<size_t>(row)));
         result.r[row] = _mm_sub_ps(_mm_mul_ps(dot, identity.r[row]), _mm_mul_ps(component, LightPosition));
     }

@@ -18,73 +18,66 @@ typedef uint16_t HALF;
 
 namespace DirectX::xmkit {
 
-enum class Kind
-{
-    SignedNormalized,   // [-1, 1] as -(2^(bits-1) - 1) .. 2^(bits-1) - 1; the lowest code reads as -1 too
-    Signed,             // -(2^(bits-1) - 1) .. 2^(bits-1) - 1
+enum class Kind {
+    SignedNormalized, // [-1, 1] as -(2^(bits-1) - 1) .. 2^(bits-1) - 1; the lowest code reads as -1 too
+    Signed, // -(2^(bits-1) - 1) .. 2^(bits-1) - 1
     UnsignedNormalized, // [0, 1] as 0 .. 2^bits - 1
-    Unsigned,           // 0 .. 2^bits - 1
+    Unsigned, // 0 .. 2^bits - 1
 };
 
-struct Field
-{
+struct Field {
     int offset;
     int bits;
     Kind kind;
 };
 
-template <size_t count> using Layout = std::array<Field, count>;
+template <size_t count>
+using Layout = std::array<Field, count>;
 
 inline float UnpackField(uint64_t packed, const Field& field)
 {
-    const uint64_t mask = (uint64_t{1} << field.bits) - 1;
+    const uint64_t mask = (uint64_t {1} << field.bits) - 1;
     const uint64_t raw = (packed >> field.offset) & mask;
     const bool isSigned = field.kind == Kind::Signed || field.kind == Kind::SignedNormalized;
-    const int64_t value = isSigned && (raw >> (field.bits - 1)) != 0 ? static_cast<int64_t>(raw) - static_cast<int64_t>(mask + 1)
-                                                                      : static_cast<int64_t>(raw);
-    switch (field.kind)
-    {
-    case Kind::SignedNormalized:
-    {
-        const float scaled = static_cast<float>(value) / static_cast<float>((int64_t{1} << (field.bits - 1)) - 1);
+    const int64_t value = isSigned && (raw >> (field.bits - 1)) != 0
+                              ? static_cast<int64_t>(raw) - static_cast<int64_t>(mask + 1)
+                              : static_cast<int64_t>(raw);
+    switch (field.kind) {
+    case Kind::SignedNormalized: {
+        const float scaled = static_cast<float>(value) / static_cast<float>((int64_t {1} << (field.bits - 1)) - 1);
         return scaled < -1.0f ? -1.0f : scaled;
     }
-    case Kind::UnsignedNormalized:
-        return static_cast<float>(value) / static_cast<float>(mask);
-    default:
-        return static_cast<float>(value);
+    case Kind::UnsignedNormalized: return static_cast<float>(value) / static_cast<float>(mask);
+    default: return static_cast<float>(value);
     }
 }
 
 inline uint64_t PackField(float value, const Field& field)
 {
-    const uint64_t mask = (uint64_t{1} << field.bits) - 1;
+    const uint64_t mask = (uint64_t {1} << field.bits) - 1;
     double low = 0.0;
     double high = static_cast<double>(mask);
     double scale = 1.0;
-    switch (field.kind)
-    {
+    switch (field.kind) {
     case Kind::SignedNormalized:
-        high = static_cast<double>((int64_t{1} << (field.bits - 1)) - 1);
+        high = static_cast<double>((int64_t {1} << (field.bits - 1)) - 1);
         low = -high;
         scale = high;
         break;
     case Kind::Signed:
-        high = static_cast<double>((int64_t{1} << (field.bits - 1)) - 1);
+        high = static_cast<double>((int64_t {1} << (field.bits - 1)) - 1);
         low = -high;
         break;
-    case Kind::UnsignedNormalized:
-        scale = high;
-        break;
-    case Kind::Unsigned:
-        break;
+    case Kind::UnsignedNormalized: scale = high; break;
+    case Kind::Unsigned: break;
     }
     double scaled = std::isnan(value) ? 0.0 : std::nearbyint(static_cast<double>(value) * scale);
     scaled = scaled < low ? low : (scaled > high ? high : scaled);
     return (static_cast<uint64_t>(static_cast<int64_t>(scaled)) & mask) << field.offset;
 }
 
-template <size_t count> inline XMVECTOR Unpack(uint64_t packed, const Layout<count>& layout)
+template <size_t count>
+inline XMVECTOR Unpack(uint64_t packed, const Layout<count>& layout)
 {
     alignas(16) float f[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     for (size_t i = 0; i < count; ++i)
@@ -92,7 +85,8 @@ template <size_t count> inline XMVECTOR Unpack(uint64_t packed, const Layout<cou
     return _mm_load_ps(f);
 }
 
-template <size_t count> inline uint64_t Pack(FXMVECTOR v, const Layout<count>& layout)
+template <size_t count>
+inline uint64_t Pack(FXMVECTOR v, const Layout<count>& layout)
 {
     alignas(16) float f[4];
     _mm_store_ps(f, v);
@@ -119,13 +113,10 @@ inline uint32_t EncodeSmallFloat(float value, int mantissaBits, bool saturate)
     const double fraction = std::frexp(static_cast<double>(value), &exponent); // value = fraction * 2^exponent
     const int biased = exponent - 1 + 15;
     uint32_t bits;
-    if (biased <= 0)
-    {
+    if (biased <= 0) {
         // Subnormal: steps of 2^(-14 - mantissaBits).
         bits = static_cast<uint32_t>(std::nearbyint(std::ldexp(static_cast<double>(value), 14 + mantissaBits)));
-    }
-    else
-    {
+    } else {
         const double mantissa = std::nearbyint((fraction * 2.0 - 1.0) * std::ldexp(1.0, mantissaBits));
         bits = (static_cast<uint32_t>(biased) << mantissaBits) + static_cast<uint32_t>(mantissa);
     }
@@ -169,8 +160,7 @@ inline float* XMConvertHalfToFloatStream(float* pOutputStream, size_t OutputStri
     XMASSERT(pOutputStream != nullptr && pInputStream != nullptr);
     auto* output = reinterpret_cast<unsigned char*>(pOutputStream);
     const auto* input = reinterpret_cast<const unsigned char*>(pInputStream);
-    for (size_t i = 0; i < HalfCount; ++i)
-    {
+    for (size_t i = 0; i < HalfCount; ++i) {
         HALF half;
         std::memcpy(&half, input + i * InputStride, sizeof(half));
         const float value = XMConvertHalfToFloat(half);
@@ -185,8 +175,7 @@ inline HALF* XMConvertFloatToHalfStream(HALF* pOutputStream, size_t OutputStride
     XMASSERT(pOutputStream != nullptr && pInputStream != nullptr);
     auto* output = reinterpret_cast<unsigned char*>(pOutputStream);
     const auto* input = reinterpret_cast<const unsigned char*>(pInputStream);
-    for (size_t i = 0; i < FloatCount; ++i)
-    {
+    for (size_t i = 0; i < FloatCount; ++i) {
         float value;
         std::memcpy(&value, input + i * InputStride, sizeof(value));
         const HALF half = XMConvertFloatToHalf(value);

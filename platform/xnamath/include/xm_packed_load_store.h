@@ -23,24 +23,56 @@ inline constexpr Layout<2> kByte2 = {{{0, 8, Kind::Signed}, {8, 8, Kind::Signed}
 inline constexpr Layout<2> kUByteN2 = {{{0, 8, Kind::UnsignedNormalized}, {8, 8, Kind::UnsignedNormalized}}};
 inline constexpr Layout<2> kUByte2 = {{{0, 8, Kind::Unsigned}, {8, 8, Kind::Unsigned}}};
 inline constexpr Layout<3> kU565 = {{{0, 5, Kind::Unsigned}, {5, 6, Kind::Unsigned}, {11, 5, Kind::Unsigned}}};
-inline constexpr Layout<4> kShortN4 = {{{0, 16, Kind::SignedNormalized}, {16, 16, Kind::SignedNormalized}, {32, 16, Kind::SignedNormalized}, {48, 16, Kind::SignedNormalized}}};
-inline constexpr Layout<4> kShort4 = {{{0, 16, Kind::Signed}, {16, 16, Kind::Signed}, {32, 16, Kind::Signed}, {48, 16, Kind::Signed}}};
-inline constexpr Layout<4> kUShortN4 = {{{0, 16, Kind::UnsignedNormalized}, {16, 16, Kind::UnsignedNormalized}, {32, 16, Kind::UnsignedNormalized}, {48, 16, Kind::UnsignedNormalized}}};
-inline constexpr Layout<4> kUShort4 = {{{0, 16, Kind::Unsigned}, {16, 16, Kind::Unsigned}, {32, 16, Kind::Unsigned}, {48, 16, Kind::Unsigned}}};
-inline constexpr Layout<4> kXDecN4 = {{{0, 10, Kind::SignedNormalized}, {10, 10, Kind::SignedNormalized}, {20, 10, Kind::SignedNormalized}, {30, 2, Kind::UnsignedNormalized}}};
-inline constexpr Layout<4> kXDec4 = {{{0, 10, Kind::Signed}, {10, 10, Kind::Signed}, {20, 10, Kind::Signed}, {30, 2, Kind::Unsigned}}};
-inline constexpr Layout<4> kDecN4 = {{{0, 10, Kind::SignedNormalized}, {10, 10, Kind::SignedNormalized}, {20, 10, Kind::SignedNormalized}, {30, 2, Kind::SignedNormalized}}};
-inline constexpr Layout<4> kDec4 = {{{0, 10, Kind::Signed}, {10, 10, Kind::Signed}, {20, 10, Kind::Signed}, {30, 2, Kind::Signed}}};
-inline constexpr Layout<4> kUDecN4 = {{{0, 10, Kind::UnsignedNormalized}, {10, 10, Kind::UnsignedNormalized}, {20, 10, Kind::UnsignedNormalized}, {30, 2, Kind::UnsignedNormalized}}};
-inline constexpr Layout<4> kUDec4 = {{{0, 10, Kind::Unsigned}, {10, 10, Kind::Unsigned}, {20, 10, Kind::Unsigned}, {30, 2, Kind::Unsigned}}};
-inline constexpr Layout<4> kByteN4 = {{{0, 8, Kind::SignedNormalized}, {8, 8, Kind::SignedNormalized}, {16, 8, Kind::SignedNormalized}, {24, 8, Kind::SignedNormalized}}};
-inline constexpr Layout<4> kByte4 = {{{0, 8, Kind::Signed}, {8, 8, Kind::Signed}, {16, 8, Kind::Signed}, {24, 8, Kind::Signed}}};
-inline constexpr Layout<4> kUByteN4 = {{{0, 8, Kind::UnsignedNormalized}, {8, 8, Kind::UnsignedNormalized}, {16, 8, Kind::UnsignedNormalized}, {24, 8, Kind::UnsignedNormalized}}};
-inline constexpr Layout<4> kUByte4 = {{{0, 8, Kind::Unsigned}, {8, 8, Kind::Unsigned}, {16, 8, Kind::Unsigned}, {24, 8, Kind::Unsigned}}};
-inline constexpr Layout<4> kUNibble4 = {{{0, 4, Kind::Unsigned}, {4, 4, Kind::Unsigned}, {8, 4, Kind::Unsigned}, {12, 4, Kind::Unsigned}}};
-inline constexpr Layout<4> kU555 = {{{0, 5, Kind::Unsigned}, {5, 5, Kind::Unsigned}, {10, 5, Kind::Unsigned}, {15, 1, Kind::Unsigned}}};
-inline constexpr Layout<4> kColor = {{{16, 8, Kind::UnsignedNormalized}, {8, 8, Kind::UnsignedNormalized},
-                                      {0, 8, Kind::UnsignedNormalized}, {24, 8, Kind::UnsignedNormalized}}};
+inline constexpr Layout<4> kShortN4 = {{{0, 16, Kind::SignedNormalized},
+                                        {16, 16, Kind::SignedNormalized},
+                                        {32, 16, Kind::SignedNormalized},
+                                        {48, 16, Kind::SignedNormalized}}};
+inline constexpr Layout<4> kShort4 = {
+    {{0, 16, Kind::Signed}, {16, 16, Kind::Signed}, {32, 16, Kind::Signed}, {48, 16, Kind::Signed}}};
+inline constexpr Layout<4> kUShortN4 = {{{0, 16, Kind::UnsignedNormalized},
+                                         {16, 16, Kind::UnsignedNormalized},
+                                         {32, 16, Kind::UnsignedNormalized},
+                                         {48, 16, Kind::UnsignedNormalized}}};
+inline constexpr Layout<4> kUShort4 = {
+    {{0, 16, Kind::Unsigned}, {16, 16, Kind::Unsigned}, {32, 16, Kind::Unsigned}, {48, 16, Kind::Unsigned}}};
+inline constexpr Layout<4> kXDecN4 = {{{0, 10, Kind::SignedNormalized},
+                                       {10, 10, Kind::SignedNormalized},
+                                       {20, 10, Kind::SignedNormalized},
+                                       {30, 2, Kind::UnsignedNormalized}}};
+inline constexpr Layout<4> kXDec4 = {
+    {{0, 10, Kind::Signed}, {10, 10, Kind::Signed}, {20, 10, Kind::Signed}, {30, 2, Kind::Unsigned}}};
+inline constexpr Layout<4> kDecN4 = {{{0, 10, Kind::SignedNormalized},
+                                      {10, 10, Kind::SignedNormalized},
+                                      {20, 10, Kind::SignedNormalized},
+                                      {30, 2, Kind::SignedNormalized}}};
+inline constexpr Layout<4> kDec4 = {
+    {{0, 10, Kind::Signed}, {10, 10, Kind::Signed}, {20, 10, Kind::Signed}, {30, 2, Kind::Signed}}};
+inline constexpr Layout<4> kUDecN4 = {{{0, 10, Kind::UnsignedNormalized},
+                                       {10, 10, Kind::UnsignedNormalized},
+                                       {20, 10, Kind::UnsignedNormalized},
+                                       {30, 2, Kind::UnsignedNormalized}}};
+inline constexpr Layout<4> kUDec4 = {
+    {{0, 10, Kind::Unsigned}, {10, 10, Kind::Unsigned}, {20, 10, Kind::Unsigned}, {30, 2, Kind::Unsigned}}};
+inline constexpr Layout<4> kByteN4 = {{{0, 8, Kind::SignedNormalized},
+                                       {8, 8, Kind::SignedNormalized},
+                                       {16, 8, Kind::SignedNormalized},
+                                       {24, 8, Kind::SignedNormalized}}};
+inline constexpr Layout<4> kByte4 = {
+    {{0, 8, Kind::Signed}, {8, 8, Kind::Signed}, {16, 8, Kind::Signed}, {24, 8, Kind::Signed}}};
+inline constexpr Layout<4> kUByteN4 = {{{0, 8, Kind::UnsignedNormalized},
+                                        {8, 8, Kind::UnsignedNormalized},
+                                        {16, 8, Kind::UnsignedNormalized},
+                                        {24, 8, Kind::UnsignedNormalized}}};
+inline constexpr Layout<4> kUByte4 = {
+    {{0, 8, Kind::Unsigned}, {8, 8, Kind::Unsigned}, {16, 8, Kind::Unsigned}, {24, 8, Kind::Unsigned}}};
+inline constexpr Layout<4> kUNibble4 = {
+    {{0, 4, Kind::Unsigned}, {4, 4, Kind::Unsigned}, {8, 4, Kind::Unsigned}, {12, 4, Kind::Unsigned}}};
+inline constexpr Layout<4> kU555 = {
+    {{0, 5, Kind::Unsigned}, {5, 5, Kind::Unsigned}, {10, 5, Kind::Unsigned}, {15, 1, Kind::Unsigned}}};
+inline constexpr Layout<4> kColor = {{{16, 8, Kind::UnsignedNormalized},
+                                      {8, 8, Kind::UnsignedNormalized},
+                                      {0, 8, Kind::UnsignedNormalized},
+                                      {24, 8, Kind::UnsignedNormalized}}};
 
 // The 9:9:9:5 shared exponent, with the exponent bias 15 and 9 mantissa bits without a hidden 1.
 inline uint32_t PackSharedExponent(float x, float y, float z)
@@ -55,8 +87,7 @@ inline uint32_t PackSharedExponent(float x, float y, float z)
     if (std::nearbyint(std::ldexp(static_cast<double>(largest), 9 + 15 - exponent)) >= 512.0)
         ++exponent;
     uint32_t packed = static_cast<uint32_t>(exponent) << 27;
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         const double mantissa = std::nearbyint(std::ldexp(static_cast<double>(c[i]), 9 + 15 - exponent));
         packed |= (static_cast<uint32_t>(mantissa) & 0x1FFu) << (9 * i);
     }

@@ -9,12 +9,9 @@
 namespace DirectX::PackedVector {
 
 // Colour as 8-bit unsigned normalised channels, a in the highest byte and b in the lowest.
-struct XMCOLOR
-{
-    union
-    {
-        struct
-        {
+struct XMCOLOR {
+    union {
+        struct {
             uint8_t b;
             uint8_t g;
             uint8_t r;
@@ -36,12 +33,9 @@ struct XMCOLOR
 };
 
 // Two half floats, x in the low 16 bits.
-struct XMHALF2
-{
-    union
-    {
-        struct
-        {
+struct XMHALF2 {
+    union {
+        struct {
             HALF x;
             HALF y;
         };
@@ -62,12 +56,9 @@ struct XMHALF2
 };
 
 // Four half floats, x in the low 16 bits.
-struct XMHALF4
-{
-    union
-    {
-        struct
-        {
+struct XMHALF4 {
+    union {
+        struct {
             HALF x;
             HALF y;
             HALF z;
@@ -95,12 +86,9 @@ struct XMHALF4
 
 // Three unsigned floats: x and y with 6-bit mantissas and 5-bit exponents, z with a 5-bit
 // mantissa and a 5-bit exponent (the 11:11:10 format).
-struct XMFLOAT3PK
-{
-    union
-    {
-        struct
-        {
+struct XMFLOAT3PK {
+    union {
+        struct {
             uint32_t xm : 6;
             uint32_t xe : 5;
             uint32_t ym : 6;
@@ -124,12 +112,9 @@ struct XMFLOAT3PK
 };
 
 // Three unsigned 9-bit mantissas sharing one 5-bit exponent.
-struct XMFLOAT3SE
-{
-    union
-    {
-        struct
-        {
+struct XMFLOAT3SE {
+    union {
+        struct {
             uint32_t xm : 9;
             uint32_t ym : 9;
             uint32_t zm : 9;
@@ -151,12 +136,9 @@ struct XMFLOAT3SE
 };
 
 // Two signed normalised 16-bit integers, x in the lowest bits.
-struct XMSHORTN2
-{
-    union
-    {
-        struct
-        {
+struct XMSHORTN2 {
+    union {
+        struct {
             int16_t x;
             int16_t y;
         };
@@ -178,12 +160,9 @@ struct XMSHORTN2
 };
 
 // Two signed 16-bit integers, x in the lowest bits.
-struct XMSHORT2
-{
-    union
-    {
-        struct
-        {
+struct XMSHORT2 {
+    union {
+        struct {
             int16_t x;
             int16_t y;
         };
@@ -205,12 +184,9 @@ struct XMSHORT2
 };
 
 // Two unsigned normalised 16-bit integers, x in the lowest bits.
-struct XMUSHORTN2
-{
-    union
-    {
-        struct
-        {
+struct XMUSHORTN2 {
+    union {
+        struct {
             uint16_t x;
             uint16_t y;
         };
@@ -232,12 +208,9 @@ struct XMUSHORTN2
 };
 
 // Two unsigned 16-bit integers, x in the lowest bits.
-struct XMUSHORT2
-{
-    union
-    {
-        struct
-        {
+struct XMUSHORT2 {
+    union {
+        struct {
             uint16_t x;
             uint16_t y;
         };
@@ -259,12 +232,9 @@ struct XMUSHORT2
 };
 
 // Two signed normalised 8-bit integers, x in the lowest bits.
-struct XMBYTEN2
-{
-    union
-    {
-        struct
-        {
+struct XMBYTEN2 {
+    union {
+        struct {
             int8_t x;
             int8_t y;
         };
@@ -286,12 +256,9 @@ struct XMBYTEN2
 };
 
 // Two signed 8-bit integers, x in the lowest bits.
-struct XMBYTE2
-{
-    union
-    {
-        struct
-        {
+struct XMBYTE2 {
+    union {
+        struct {
             int8_t x;
             int8_t y;
         };
@@ -313,12 +280,9 @@ struct XMBYTE2
 };
 
 // Two unsigned normalised 8-bit integers, x in the lowest bits.
-struct XMUBYTEN2
-{
-    union
-    {
-        struct
-        {
+struct XMUBYTEN2 {
+    union {
+        struct {
             uint8_t x;
             uint8_t y;
         };
@@ -340,12 +304,9 @@ struct XMUBYTEN2
 };
 
 // Two unsigned 8-bit integers, x in the lowest bits.
-struct XMUBYTE2
-{
-    union
-    {
-        struct
-        {
+struct XMUBYTE2 {
+    union {
+        struct {
             uint8_t x;
             uint8_t y;
         };
@@ -367,12 +328,9 @@ struct XMUBYTE2
 };
 
 // 5-, 6- and 5-bit unsigned integers, x in the lowest bits.
-struct XMU565
-{
-    union
-    {
-        struct
-        {
+struct XMU565 {
+    union {
+        struct {
             uint16_t x : 5;
             uint16_t y : 6;
             uint16_t z : 5;
@@ -393,12 +351,9 @@ struct XMU565
 };
 
 // Four signed normalised 16-bit integers, x in the lowest bits.
-struct XMSHORTN4
-{
-    union
-    {
-        struct
-        {
+struct XMSHORTN4 {
+    union {
+        struct {
             int16_t x;
             int16_t y;
             int16_t z;
@@ -422,12 +377,9 @@ struct XMSHORTN4
 };
 
 // Four signed 16-bit integers, x in the lowest bits.
-struct XMSHORT4
-{
-    union
-    {
-        struct
-        {
+struct XMSHORT4 {
+    union {
+        struct {
             int16_t x;
             int16_t y;
             int16_t z;
@@ -451,12 +403,9 @@ struct XMSHORT4
 };
 
 // Four unsigned normalised 16-bit integers, x in the lowest bits.
-struct XMUSHORTN4
-{
-    union
-    {
-        struct
-        {
+struct XMUSHORTN4 {
+    union {
+        struct {
             uint16_t x;
             uint16_t y;
             uint16_t z;
@@ -480,12 +429,9 @@ struct XMUSHORTN4
 };
 
 // Four unsigned 16-bit integers, x in the lowest bits.
-struct XMUSHORT4
-{
-    union
-    {
-        struct
-        {
+struct XMUSHORT4 {
+    union {
+        struct {
             uint16_t x;
             uint16_t y;
             uint16_t z;
@@ -509,12 +455,9 @@ struct XMUSHORT4
 };
 
 // Three signed normalised 10-bit integers and an unsigned normalised 2-bit w, x in the lowest bits.
-struct XMXDECN4
-{
-    union
-    {
-        struct
-        {
+struct XMXDECN4 {
+    union {
+        struct {
             int32_t x : 10;
             int32_t y : 10;
             int32_t z : 10;
@@ -536,12 +479,9 @@ struct XMXDECN4
 };
 
 // Three signed 10-bit integers and an unsigned 2-bit w, x in the lowest bits.
-struct XMXDEC4
-{
-    union
-    {
-        struct
-        {
+struct XMXDEC4 {
+    union {
+        struct {
             int32_t x : 10;
             int32_t y : 10;
             int32_t z : 10;
@@ -563,12 +503,9 @@ struct XMXDEC4
 };
 
 // Three signed normalised 10-bit integers and a signed normalised 2-bit w, x in the lowest bits.
-struct XMDECN4
-{
-    union
-    {
-        struct
-        {
+struct XMDECN4 {
+    union {
+        struct {
             int32_t x : 10;
             int32_t y : 10;
             int32_t z : 10;
@@ -590,12 +527,9 @@ struct XMDECN4
 };
 
 // Three signed 10-bit integers and a signed 2-bit w, x in the lowest bits.
-struct XMDEC4
-{
-    union
-    {
-        struct
-        {
+struct XMDEC4 {
+    union {
+        struct {
             int32_t x : 10;
             int32_t y : 10;
             int32_t z : 10;
@@ -617,12 +551,9 @@ struct XMDEC4
 };
 
 // Three unsigned normalised 10-bit integers and an unsigned normalised 2-bit w, x in the lowest bits.
-struct XMUDECN4
-{
-    union
-    {
-        struct
-        {
+struct XMUDECN4 {
+    union {
+        struct {
             uint32_t x : 10;
             uint32_t y : 10;
             uint32_t z : 10;
@@ -644,12 +575,9 @@ struct XMUDECN4
 };
 
 // Three unsigned 10-bit integers and an unsigned 2-bit w, x in the lowest bits.
-struct XMUDEC4
-{
-    union
-    {
-        struct
-        {
+struct XMUDEC4 {
+    union {
+        struct {
             uint32_t x : 10;
             uint32_t y : 10;
             uint32_t z : 10;
@@ -671,12 +599,9 @@ struct XMUDEC4
 };
 
 // Four signed normalised 8-bit integers, x in the lowest bits.
-struct XMBYTEN4
-{
-    union
-    {
-        struct
-        {
+struct XMBYTEN4 {
+    union {
+        struct {
             int8_t x;
             int8_t y;
             int8_t z;
@@ -700,12 +625,9 @@ struct XMBYTEN4
 };
 
 // Four signed 8-bit integers, x in the lowest bits.
-struct XMBYTE4
-{
-    union
-    {
-        struct
-        {
+struct XMBYTE4 {
+    union {
+        struct {
             int8_t x;
             int8_t y;
             int8_t z;
@@ -729,12 +651,9 @@ struct XMBYTE4
 };
 
 // Four unsigned normalised 8-bit integers, x in the lowest bits.
-struct XMUBYTEN4
-{
-    union
-    {
-        struct
-        {
+struct XMUBYTEN4 {
+    union {
+        struct {
             uint8_t x;
             uint8_t y;
             uint8_t z;
@@ -758,12 +677,9 @@ struct XMUBYTEN4
 };
 
 // Four unsigned 8-bit integers, x in the lowest bits.
-struct XMUBYTE4
-{
-    union
-    {
-        struct
-        {
+struct XMUBYTE4 {
+    union {
+        struct {
             uint8_t x;
             uint8_t y;
             uint8_t z;
@@ -787,12 +703,9 @@ struct XMUBYTE4
 };
 
 // Four unsigned 4-bit integers, x in the lowest bits.
-struct XMUNIBBLE4
-{
-    union
-    {
-        struct
-        {
+struct XMUNIBBLE4 {
+    union {
+        struct {
             uint16_t x : 4;
             uint16_t y : 4;
             uint16_t z : 4;
@@ -814,12 +727,9 @@ struct XMUNIBBLE4
 };
 
 // Three unsigned 5-bit integers and a 1-bit w, x in the lowest bits.
-struct XMU555
-{
-    union
-    {
-        struct
-        {
+struct XMU555 {
+    union {
+        struct {
             uint16_t x : 5;
             uint16_t y : 5;
             uint16_t z : 5;

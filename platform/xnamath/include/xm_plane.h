@@ -75,14 +75,12 @@ inline XMVECTOR XM_CALLCONV XMPlaneIntersectLine(FXMVECTOR P, FXMVECTOR LinePoin
 }
 
 // Two points of the line where P1 and P2 meet; QNaN in both when the planes are parallel.
-inline void XM_CALLCONV XMPlaneIntersectPlane(XMVECTOR* pLinePoint1, XMVECTOR* pLinePoint2, FXMVECTOR P1,
-                                              FXMVECTOR P2)
+inline void XM_CALLCONV XMPlaneIntersectPlane(XMVECTOR* pLinePoint1, XMVECTOR* pLinePoint2, FXMVECTOR P1, FXMVECTOR P2)
 {
     XMASSERT(pLinePoint1 != nullptr && pLinePoint2 != nullptr);
     const XMVECTOR direction = XMVector3Cross(P2, P1);
     const float lengthSq = XMVectorGetX(XMVector3LengthSq(direction));
-    if (lengthSq <= 1.192092896e-7f)
-    {
+    if (lengthSq <= 1.192092896e-7f) {
         *pLinePoint1 = XMVectorSplatQNaN();
         *pLinePoint2 = XMVectorSplatQNaN();
         return;
@@ -103,8 +101,7 @@ inline XMVECTOR XM_CALLCONV XMPlaneFromPointNormal(FXMVECTOR Point, FXMVECTOR No
 // The plane through three points, its unit normal (P1 - P2) x (P1 - P3).
 inline XMVECTOR XM_CALLCONV XMPlaneFromPoints(FXMVECTOR Point1, FXMVECTOR Point2, FXMVECTOR Point3)
 {
-    const XMVECTOR normal =
-        XMVector3Normalize(XMVector3Cross(_mm_sub_ps(Point1, Point2), _mm_sub_ps(Point1, Point3)));
+    const XMVECTOR normal = XMVector3Normalize(XMVector3Cross(_mm_sub_ps(Point1, Point2), _mm_sub_ps(Point1, Point3)));
     return XMPlaneFromPointNormal(Point1, normal);
 }
 

@@ -54,10 +54,9 @@ inline XMVECTOR XM_CALLCONV XMQuaternionMultiply(FXMVECTOR Q1, FXMVECTOR Q2)
     alignas(16) float b[4];
     _mm_store_ps(a, Q2);
     _mm_store_ps(b, Q1);
-    return XMVectorSet(a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1],
-                       a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0],
-                       a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3],
-                       a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]);
+    return XMVectorSet(
+        a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1], a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0],
+        a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3], a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]);
 }
 
 inline XMVECTOR XM_CALLCONV XMQuaternionLengthSq(FXMVECTOR Q)
@@ -128,15 +127,13 @@ inline XMVECTOR XM_CALLCONV XMQuaternionSlerpV(FXMVECTOR Q0, FXMVECTOR Q1, FXMVE
     const float t = XMVectorGetX(T);
     float cosine = XMVectorGetX(XMVector4Dot(Q0, Q1));
     float sign = 1.0f;
-    if (cosine < 0.0f)
-    {
+    if (cosine < 0.0f) {
         cosine = -cosine;
         sign = -1.0f;
     }
     float weight0 = 1.0f - t;
     float weight1 = t;
-    if (cosine < 1.0f - 0.00001f)
-    {
+    if (cosine < 1.0f - 0.00001f) {
         const float angle = std::acos(cosine);
         const float sine = std::sin(angle);
         weight0 = std::sin(weight0 * angle) / sine;
@@ -210,8 +207,7 @@ inline XMVECTOR XM_CALLCONV XMQuaternionBaryCentric(FXMVECTOR Q0, FXMVECTOR Q1, 
     return XMQuaternionSlerp(XMQuaternionSlerp(Q0, Q1, s), XMQuaternionSlerp(Q0, Q2, s), g / s);
 }
 
-inline XMVECTOR XM_CALLCONV XMQuaternionBaryCentricV(FXMVECTOR Q0, FXMVECTOR Q1, FXMVECTOR Q2, GXMVECTOR F,
-                                                    HXMVECTOR G)
+inline XMVECTOR XM_CALLCONV XMQuaternionBaryCentricV(FXMVECTOR Q0, FXMVECTOR Q1, FXMVECTOR Q2, GXMVECTOR F, HXMVECTOR G)
 {
     return XMQuaternionBaryCentric(Q0, Q1, Q2, XMVectorGetX(F), XMVectorGetX(G));
 }
@@ -254,18 +250,15 @@ inline XMVECTOR XM_CALLCONV XMQuaternionRotationMatrix(FXMMATRIX M)
     const float m10 = M.m[1][0], m11 = M.m[1][1], m12 = M.m[1][2];
     const float m20 = M.m[2][0], m21 = M.m[2][1], m22 = M.m[2][2];
     const float trace = m00 + m11 + m22;
-    if (trace > 0.0f)
-    {
+    if (trace > 0.0f) {
         const float s = 2.0f * std::sqrt(trace + 1.0f);
         return XMVectorSet((m12 - m21) / s, (m20 - m02) / s, (m01 - m10) / s, 0.25f * s);
     }
-    if (m00 >= m11 && m00 >= m22)
-    {
+    if (m00 >= m11 && m00 >= m22) {
         const float s = 2.0f * std::sqrt(1.0f + m00 - m11 - m22);
         return XMVectorSet(0.25f * s, (m01 + m10) / s, (m20 + m02) / s, (m12 - m21) / s);
     }
-    if (m11 >= m22)
-    {
+    if (m11 >= m22) {
         const float s = 2.0f * std::sqrt(1.0f + m11 - m00 - m22);
         return XMVectorSet((m01 + m10) / s, 0.25f * s, (m12 + m21) / s, (m20 - m02) / s);
     }

@@ -7,8 +7,7 @@
 
 namespace DirectX {
 
-struct XMFLOAT2
-{
+struct XMFLOAT2 {
     float x;
     float y;
 
@@ -17,14 +16,12 @@ struct XMFLOAT2
     explicit XMFLOAT2(const float* pArray) : x(pArray[0]), y(pArray[1]) {}
 };
 
-struct alignas(16) XMFLOAT2A : public XMFLOAT2
-{
+struct alignas(16) XMFLOAT2A : public XMFLOAT2 {
     using XMFLOAT2::XMFLOAT2;
     XMFLOAT2A() = default;
 };
 
-struct XMINT2
-{
+struct XMINT2 {
     int32_t x;
     int32_t y;
 
@@ -33,8 +30,7 @@ struct XMINT2
     explicit XMINT2(const int32_t* pArray) : x(pArray[0]), y(pArray[1]) {}
 };
 
-struct XMUINT2
-{
+struct XMUINT2 {
     uint32_t x;
     uint32_t y;
 
@@ -43,8 +39,7 @@ struct XMUINT2
     explicit XMUINT2(const uint32_t* pArray) : x(pArray[0]), y(pArray[1]) {}
 };
 
-struct XMFLOAT3
-{
+struct XMFLOAT3 {
     float x;
     float y;
     float z;
@@ -54,14 +49,12 @@ struct XMFLOAT3
     explicit XMFLOAT3(const float* pArray) : x(pArray[0]), y(pArray[1]), z(pArray[2]) {}
 };
 
-struct alignas(16) XMFLOAT3A : public XMFLOAT3
-{
+struct alignas(16) XMFLOAT3A : public XMFLOAT3 {
     using XMFLOAT3::XMFLOAT3;
     XMFLOAT3A() = default;
 };
 
-struct XMINT3
-{
+struct XMINT3 {
     int32_t x;
     int32_t y;
     int32_t z;
@@ -71,8 +64,7 @@ struct XMINT3
     explicit XMINT3(const int32_t* pArray) : x(pArray[0]), y(pArray[1]), z(pArray[2]) {}
 };
 
-struct XMUINT3
-{
+struct XMUINT3 {
     uint32_t x;
     uint32_t y;
     uint32_t z;
@@ -82,8 +74,7 @@ struct XMUINT3
     explicit XMUINT3(const uint32_t* pArray) : x(pArray[0]), y(pArray[1]), z(pArray[2]) {}
 };
 
-struct XMFLOAT4
-{
+struct XMFLOAT4 {
     float x;
     float y;
     float z;
@@ -94,14 +85,12 @@ struct XMFLOAT4
     explicit XMFLOAT4(const float* pArray) : x(pArray[0]), y(pArray[1]), z(pArray[2]), w(pArray[3]) {}
 };
 
-struct alignas(16) XMFLOAT4A : public XMFLOAT4
-{
+struct alignas(16) XMFLOAT4A : public XMFLOAT4 {
     using XMFLOAT4::XMFLOAT4;
     XMFLOAT4A() = default;
 };
 
-struct XMINT4
-{
+struct XMINT4 {
     int32_t x;
     int32_t y;
     int32_t z;
@@ -112,8 +101,7 @@ struct XMINT4
     explicit XMINT4(const int32_t* pArray) : x(pArray[0]), y(pArray[1]), z(pArray[2]), w(pArray[3]) {}
 };
 
-struct XMUINT4
-{
+struct XMUINT4 {
     uint32_t x;
     uint32_t y;
     uint32_t z;
@@ -124,12 +112,9 @@ struct XMUINT4
     explicit XMUINT4(const uint32_t* pArray) : x(pArray[0]), y(pArray[1]), z(pArray[2]), w(pArray[3]) {}
 };
 
-struct XMFLOAT3X3
-{
-    union
-    {
-        struct
-        {
+struct XMFLOAT3X3 {
+    union {
+        struct {
             float _11, _12, _13;
             float _21, _22, _23;
             float _31, _32, _33;
@@ -140,7 +125,7 @@ struct XMFLOAT3X3
     XMFLOAT3X3() = default;
     constexpr XMFLOAT3X3(float m00, float m01, float m02, float m10, float m11, float m12, float m20, float m21,
                          float m22)
-        : m{{m00, m01, m02}, {m10, m11, m12}, {m20, m21, m22}}
+        : m {{m00, m01, m02}, {m10, m11, m12}, {m20, m21, m22}}
     {
     }
     explicit XMFLOAT3X3(const float* pArray)
@@ -154,12 +139,9 @@ struct XMFLOAT3X3
 };
 
 // Four rows of three: the fourth column of an affine matrix (0, 0, 0, 1) left out.
-struct XMFLOAT4X3
-{
-    union
-    {
-        struct
-        {
+struct XMFLOAT4X3 {
+    union {
+        struct {
             float _11, _12, _13;
             float _21, _22, _23;
             float _31, _32, _33;
@@ -172,7 +154,7 @@ struct XMFLOAT4X3
     XMFLOAT4X3() = default;
     constexpr XMFLOAT4X3(float m00, float m01, float m02, float m10, float m11, float m12, float m20, float m21,
                          float m22, float m30, float m31, float m32)
-        : m{{m00, m01, m02}, {m10, m11, m12}, {m20, m21, m22}, {m30, m31, m32}}
+        : m {{m00, m01, m02}, {m10, m11, m12}, {m20, m21, m22}, {m30, m31, m32}}
     {
     }
     explicit XMFLOAT4X3(const float* pArray)
@@ -185,19 +167,15 @@ struct XMFLOAT4X3
     float& operator()(size_t row, size_t column) { return m[row][column]; }
 };
 
-struct alignas(16) XMFLOAT4X3A : public XMFLOAT4X3
-{
+struct alignas(16) XMFLOAT4X3A : public XMFLOAT4X3 {
     using XMFLOAT4X3::XMFLOAT4X3;
     XMFLOAT4X3A() = default;
 };
 
 // Three rows of four: an affine matrix stored transposed, as shader constants often take it.
-struct XMFLOAT3X4
-{
-    union
-    {
-        struct
-        {
+struct XMFLOAT3X4 {
+    union {
+        struct {
             float _11, _12, _13, _14;
             float _21, _22, _23, _24;
             float _31, _32, _33, _34;
@@ -209,7 +187,7 @@ struct XMFLOAT3X4
     XMFLOAT3X4() = default;
     constexpr XMFLOAT3X4(float m00, float m01, float m02, float m03, float m10, float m11, float m12, float m13,
                          float m20, float m21, float m22, float m23)
-        : m{{m00, m01, m02, m03}, {m10, m11, m12, m13}, {m20, m21, m22, m23}}
+        : m {{m00, m01, m02, m03}, {m10, m11, m12, m13}, {m20, m21, m22, m23}}
     {
     }
     explicit XMFLOAT3X4(const float* pArray)
@@ -222,18 +200,14 @@ struct XMFLOAT3X4
     float& operator()(size_t row, size_t column) { return m[row][column]; }
 };
 
-struct alignas(16) XMFLOAT3X4A : public XMFLOAT3X4
-{
+struct alignas(16) XMFLOAT3X4A : public XMFLOAT3X4 {
     using XMFLOAT3X4::XMFLOAT3X4;
     XMFLOAT3X4A() = default;
 };
 
-struct XMFLOAT4X4
-{
-    union
-    {
-        struct
-        {
+struct XMFLOAT4X4 {
+    union {
+        struct {
             float _11, _12, _13, _14;
             float _21, _22, _23, _24;
             float _31, _32, _33, _34;
@@ -245,7 +219,7 @@ struct XMFLOAT4X4
     XMFLOAT4X4() = default;
     constexpr XMFLOAT4X4(float m00, float m01, float m02, float m03, float m10, float m11, float m12, float m13,
                          float m20, float m21, float m22, float m23, float m30, float m31, float m32, float m33)
-        : m{{m00, m01, m02, m03}, {m10, m11, m12, m13}, {m20, m21, m22, m23}, {m30, m31, m32, m33}}
+        : m {{m00, m01, m02, m03}, {m10, m11, m12, m13}, {m20, m21, m22, m23}, {m30, m31, m32, m33}}
     {
     }
     explicit XMFLOAT4X4(const float* pArray)
@@ -258,8 +232,7 @@ struct XMFLOAT4X4
     float& operator()(size_t row, size_t column) { return m[row][column]; }
 };
 
-struct alignas(16) XMFLOAT4X4A : public XMFLOAT4X4
-{
+struct alignas(16) XMFLOAT4X4A : public XMFLOAT4X4 {
     using XMFLOAT4X4::XMFLOAT4X4;
     XMFLOAT4X4A() = default;
 };

@@ -35,10 +35,8 @@ typedef const XMMATRIX& FXMMATRIX;
 typedef const XMMATRIX& CXMMATRIX;
 
 // Typed views of one register, for constants written as arrays.
-struct alignas(16) XMVECTORF32
-{
-    union
-    {
+struct alignas(16) XMVECTORF32 {
+    union {
         float f[4];
         XMVECTOR v;
     };
@@ -49,10 +47,8 @@ struct alignas(16) XMVECTORF32
     operator __m128d() const { return _mm_castps_pd(v); }
 };
 
-struct alignas(16) XMVECTORI32
-{
-    union
-    {
+struct alignas(16) XMVECTORI32 {
+    union {
         int32_t i[4];
         XMVECTOR v;
     };
@@ -62,10 +58,8 @@ struct alignas(16) XMVECTORI32
     operator __m128d() const { return _mm_castps_pd(v); }
 };
 
-struct alignas(16) XMVECTORU8
-{
-    union
-    {
+struct alignas(16) XMVECTORU8 {
+    union {
         uint8_t u[16];
         XMVECTOR v;
     };
@@ -75,10 +69,8 @@ struct alignas(16) XMVECTORU8
     operator __m128d() const { return _mm_castps_pd(v); }
 };
 
-struct alignas(16) XMVECTORU32
-{
-    union
-    {
+struct alignas(16) XMVECTORU32 {
+    union {
         uint32_t u[4];
         XMVECTOR v;
     };
@@ -98,89 +90,101 @@ constexpr bool IsVectorConstant = std::is_same_v<C, XMVECTORF32> || std::is_same
 
 // The compiler's own vector arithmetic covers XMVECTOR with XMVECTOR and with float; these
 // let the typed constants take part, as they convert to XMVECTOR.
-template <class C, std::enable_if_t<xmkit::IsVectorConstant<C>, int> = 0> inline XMVECTOR operator+(FXMVECTOR V, const C& constant)
+template <class C, std::enable_if_t<xmkit::IsVectorConstant<C>, int> = 0>
+inline XMVECTOR operator+(FXMVECTOR V, const C& constant)
 {
     return _mm_add_ps(V, constant.v);
 }
 
-template <class C, std::enable_if_t<xmkit::IsVectorConstant<C>, int> = 0> inline XMVECTOR operator+(const C& constant, FXMVECTOR V)
+template <class C, std::enable_if_t<xmkit::IsVectorConstant<C>, int> = 0>
+inline XMVECTOR operator+(const C& constant, FXMVECTOR V)
 {
     return _mm_add_ps(constant.v, V);
 }
 
-template <class C, std::enable_if_t<xmkit::IsVectorConstant<C>, int> = 0> inline XMVECTOR operator-(FXMVECTOR V, const C& constant)
+template <class C, std::enable_if_t<xmkit::IsVectorConstant<C>, int> = 0>
+inline XMVECTOR operator-(FXMVECTOR V, const C& constant)
 {
     return _mm_sub_ps(V, constant.v);
 }
 
-template <class C, std::enable_if_t<xmkit::IsVectorConstant<C>, int> = 0> inline XMVECTOR operator-(const C& constant, FXMVECTOR V)
+template <class C, std::enable_if_t<xmkit::IsVectorConstant<C>, int> = 0>
+inline XMVECTOR operator-(const C& constant, FXMVECTOR V)
 {
     return _mm_sub_ps(constant.v, V);
 }
 
-template <class C, std::enable_if_t<xmkit::IsVectorConstant<C>, int> = 0> inline XMVECTOR operator*(FXMVECTOR V, const C& constant)
+template <class C, std::enable_if_t<xmkit::IsVectorConstant<C>, int> = 0>
+inline XMVECTOR operator*(FXMVECTOR V, const C& constant)
 {
     return _mm_mul_ps(V, constant.v);
 }
 
-template <class C, std::enable_if_t<xmkit::IsVectorConstant<C>, int> = 0> inline XMVECTOR operator*(const C& constant, FXMVECTOR V)
+template <class C, std::enable_if_t<xmkit::IsVectorConstant<C>, int> = 0>
+inline XMVECTOR operator*(const C& constant, FXMVECTOR V)
 {
     return _mm_mul_ps(constant.v, V);
 }
 
-template <class C, std::enable_if_t<xmkit::IsVectorConstant<C>, int> = 0> inline XMVECTOR operator*(const C& constant, float S)
+template <class C, std::enable_if_t<xmkit::IsVectorConstant<C>, int> = 0>
+inline XMVECTOR operator*(const C& constant, float S)
 {
     return _mm_mul_ps(constant.v, _mm_set1_ps(S));
 }
 
-template <class C, std::enable_if_t<xmkit::IsVectorConstant<C>, int> = 0> inline XMVECTOR operator*(float S, const C& constant)
+template <class C, std::enable_if_t<xmkit::IsVectorConstant<C>, int> = 0>
+inline XMVECTOR operator*(float S, const C& constant)
 {
     return _mm_mul_ps(_mm_set1_ps(S), constant.v);
 }
 
-template <class C, std::enable_if_t<xmkit::IsVectorConstant<C>, int> = 0> inline XMVECTOR operator/(FXMVECTOR V, const C& constant)
+template <class C, std::enable_if_t<xmkit::IsVectorConstant<C>, int> = 0>
+inline XMVECTOR operator/(FXMVECTOR V, const C& constant)
 {
     return _mm_div_ps(V, constant.v);
 }
 
-template <class C, std::enable_if_t<xmkit::IsVectorConstant<C>, int> = 0> inline XMVECTOR operator/(const C& constant, FXMVECTOR V)
+template <class C, std::enable_if_t<xmkit::IsVectorConstant<C>, int> = 0>
+inline XMVECTOR operator/(const C& constant, FXMVECTOR V)
 {
     return _mm_div_ps(constant.v, V);
 }
 
-template <class C, std::enable_if_t<xmkit::IsVectorConstant<C>, int> = 0> inline XMVECTOR operator/(const C& constant, float S)
+template <class C, std::enable_if_t<xmkit::IsVectorConstant<C>, int> = 0>
+inline XMVECTOR operator/(const C& constant, float S)
 {
     return _mm_div_ps(constant.v, _mm_set1_ps(S));
 }
 
-template <class C, std::enable_if_t<xmkit::IsVectorConstant<C>, int> = 0> inline XMVECTOR& operator+=(XMVECTOR& V, const C& constant)
+template <class C, std::enable_if_t<xmkit::IsVectorConstant<C>, int> = 0>
+inline XMVECTOR& operator+=(XMVECTOR& V, const C& constant)
 {
     return V = V + constant;
 }
 
-template <class C, std::enable_if_t<xmkit::IsVectorConstant<C>, int> = 0> inline XMVECTOR& operator-=(XMVECTOR& V, const C& constant)
+template <class C, std::enable_if_t<xmkit::IsVectorConstant<C>, int> = 0>
+inline XMVECTOR& operator-=(XMVECTOR& V, const C& constant)
 {
     return V = V - constant;
 }
 
-template <class C, std::enable_if_t<xmkit::IsVectorConstant<C>, int> = 0> inline XMVECTOR& operator*=(XMVECTOR& V, const C& constant)
+template <class C, std::enable_if_t<xmkit::IsVectorConstant<C>, int> = 0>
+inline XMVECTOR& operator*=(XMVECTOR& V, const C& constant)
 {
     return V = V * constant;
 }
 
-template <class C, std::enable_if_t<xmkit::IsVectorConstant<C>, int> = 0> inline XMVECTOR& operator/=(XMVECTOR& V, const C& constant)
+template <class C, std::enable_if_t<xmkit::IsVectorConstant<C>, int> = 0>
+inline XMVECTOR& operator/=(XMVECTOR& V, const C& constant)
 {
     return V = V / constant;
 }
 
 // Four rows of four floats; r[i] is row i, and points are row vectors multiplied on the left.
-struct alignas(16) XMMATRIX
-{
-    union
-    {
+struct alignas(16) XMMATRIX {
+    union {
         XMVECTOR r[4];
-        struct
-        {
+        struct {
             float _11, _12, _13, _14;
             float _21, _22, _23, _24;
             float _31, _32, _33, _34;
@@ -190,16 +194,16 @@ struct alignas(16) XMMATRIX
     };
 
     XMMATRIX() = default;
-    XMMATRIX(FXMVECTOR row0, FXMVECTOR row1, FXMVECTOR row2, CXMVECTOR row3) : r{row0, row1, row2, row3} {}
-    XMMATRIX(float m00, float m01, float m02, float m03, float m10, float m11, float m12, float m13,
-             float m20, float m21, float m22, float m23, float m30, float m31, float m32, float m33)
-        : r{_mm_setr_ps(m00, m01, m02, m03), _mm_setr_ps(m10, m11, m12, m13), _mm_setr_ps(m20, m21, m22, m23),
-            _mm_setr_ps(m30, m31, m32, m33)}
+    XMMATRIX(FXMVECTOR row0, FXMVECTOR row1, FXMVECTOR row2, CXMVECTOR row3) : r {row0, row1, row2, row3} {}
+    XMMATRIX(float m00, float m01, float m02, float m03, float m10, float m11, float m12, float m13, float m20,
+             float m21, float m22, float m23, float m30, float m31, float m32, float m33)
+        : r {_mm_setr_ps(m00, m01, m02, m03), _mm_setr_ps(m10, m11, m12, m13), _mm_setr_ps(m20, m21, m22, m23),
+             _mm_setr_ps(m30, m31, m32, m33)}
     {
     }
     // Sixteen floats, row by row.
     explicit XMMATRIX(const float* pArray)
-        : r{_mm_loadu_ps(pArray), _mm_loadu_ps(pArray + 4), _mm_loadu_ps(pArray + 8), _mm_loadu_ps(pArray + 12)}
+        : r {_mm_loadu_ps(pArray), _mm_loadu_ps(pArray + 4), _mm_loadu_ps(pArray + 8), _mm_loadu_ps(pArray + 12)}
     {
     }
 

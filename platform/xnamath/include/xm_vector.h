@@ -375,8 +375,8 @@ inline XMVECTOR XM_CALLCONV XMVectorPermute(FXMVECTOR V1, FXMVECTOR V2)
 }
 
 // A mask for XMVectorSelect: a component is all ones where its index is non-zero.
-inline XMVECTOR XM_CALLCONV XMVectorSelectControl(uint32_t VectorIndex0, uint32_t VectorIndex1,
-                                                  uint32_t VectorIndex2, uint32_t VectorIndex3)
+inline XMVECTOR XM_CALLCONV XMVectorSelectControl(uint32_t VectorIndex0, uint32_t VectorIndex1, uint32_t VectorIndex2,
+                                                  uint32_t VectorIndex3)
 {
     XMASSERT(VectorIndex0 < 2 && VectorIndex1 < 2 && VectorIndex2 < 2 && VectorIndex3 < 2);
     const __m128i indices = _mm_castps_si128(xmkit::Ints(VectorIndex0, VectorIndex1, VectorIndex2, VectorIndex3));
@@ -408,7 +408,8 @@ inline XMVECTOR XM_CALLCONV XMVectorShiftLeft(FXMVECTOR V1, FXMVECTOR V2, uint32
     return XMVectorPermute(V1, V2, Elements, Elements + 1, Elements + 2, Elements + 3);
 }
 
-template <uint32_t Elements> inline XMVECTOR XM_CALLCONV XMVectorShiftLeft(FXMVECTOR V1, FXMVECTOR V2)
+template <uint32_t Elements>
+inline XMVECTOR XM_CALLCONV XMVectorShiftLeft(FXMVECTOR V1, FXMVECTOR V2)
 {
     static_assert(Elements < 4, "a shift moves 0 to 3 components");
     return XMVectorShiftLeft(V1, V2, Elements);
@@ -420,7 +421,8 @@ inline XMVECTOR XM_CALLCONV XMVectorRotateLeft(FXMVECTOR V, uint32_t Elements)
     return XMVectorSwizzle(V, Elements & 3, (Elements + 1) & 3, (Elements + 2) & 3, (Elements + 3) & 3);
 }
 
-template <uint32_t Elements> inline XMVECTOR XM_CALLCONV XMVectorRotateLeft(FXMVECTOR V)
+template <uint32_t Elements>
+inline XMVECTOR XM_CALLCONV XMVectorRotateLeft(FXMVECTOR V)
 {
     static_assert(Elements < 4, "a rotation moves 0 to 3 components");
     return XMVectorRotateLeft(V, Elements);
@@ -432,15 +434,16 @@ inline XMVECTOR XM_CALLCONV XMVectorRotateRight(FXMVECTOR V, uint32_t Elements)
     return XMVectorRotateLeft(V, (4 - Elements) & 3);
 }
 
-template <uint32_t Elements> inline XMVECTOR XM_CALLCONV XMVectorRotateRight(FXMVECTOR V)
+template <uint32_t Elements>
+inline XMVECTOR XM_CALLCONV XMVectorRotateRight(FXMVECTOR V)
 {
     static_assert(Elements < 4, "a rotation moves 0 to 3 components");
     return XMVectorRotateRight(V, Elements);
 }
 
 // VD with the components whose Select is 1 taken from VS rotated left by VSLeftRotateElements.
-inline XMVECTOR XM_CALLCONV XMVectorInsert(FXMVECTOR VD, FXMVECTOR VS, uint32_t VSLeftRotateElements,
-                                           uint32_t Select0, uint32_t Select1, uint32_t Select2, uint32_t Select3)
+inline XMVECTOR XM_CALLCONV XMVectorInsert(FXMVECTOR VD, FXMVECTOR VS, uint32_t VSLeftRotateElements, uint32_t Select0,
+                                           uint32_t Select1, uint32_t Select2, uint32_t Select3)
 {
     const XMVECTOR control = XMVectorSelectControl(Select0 & 1, Select1 & 1, Select2 & 1, Select3 & 1);
     return XMVectorSelect(VD, XMVectorRotateLeft(VS, VSLeftRotateElements), control);

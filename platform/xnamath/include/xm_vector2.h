@@ -194,8 +194,8 @@ inline XMVECTOR XM_CALLCONV XMVector2Orthogonal(FXMVECTOR V)
 
 // The point where the line through Line1Point1 and Line1Point2 meets the line through
 // Line2Point1 and Line2Point2; QNaN for parallel lines, +infinity for the same line.
-inline XMVECTOR XM_CALLCONV XMVector2IntersectLine(FXMVECTOR Line1Point1, FXMVECTOR Line1Point2,
-                                                   FXMVECTOR Line2Point1, GXMVECTOR Line2Point2)
+inline XMVECTOR XM_CALLCONV XMVector2IntersectLine(FXMVECTOR Line1Point1, FXMVECTOR Line1Point2, FXMVECTOR Line2Point1,
+                                                   GXMVECTOR Line2Point2)
 {
     const XMVECTOR line1 = _mm_sub_ps(Line1Point2, Line1Point1);
     const XMVECTOR line2 = _mm_sub_ps(Line2Point2, Line2Point1);

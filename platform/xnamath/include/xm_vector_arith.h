@@ -223,8 +223,8 @@ inline XMVECTOR XM_CALLCONV XMVectorCatmullRomV(FXMVECTOR Position0, FXMVECTOR P
     const XMVECTOR w0 = _mm_sub_ps(_mm_sub_ps(_mm_mul_ps(_mm_set1_ps(2.0f), t2), t3), T);
     const XMVECTOR w1 = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(_mm_set1_ps(3.0f), t3), _mm_mul_ps(_mm_set1_ps(5.0f), t2)),
                                    _mm_set1_ps(2.0f));
-    const XMVECTOR w2 =
-        _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(-3.0f), t3), _mm_mul_ps(_mm_set1_ps(4.0f), t2)), T);
+    const XMVECTOR w2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(-3.0f), t3), _mm_mul_ps(_mm_set1_ps(4.0f), t2)),
+                                   T);
     const XMVECTOR w3 = _mm_sub_ps(t3, t2);
     XMVECTOR result = _mm_mul_ps(w0, Position0);
     result = _mm_add_ps(result, _mm_mul_ps(w1, Position1));
@@ -248,8 +248,8 @@ inline XMVECTOR XM_CALLCONV XMVectorBaryCentricV(FXMVECTOR Position0, FXMVECTOR 
     return _mm_add_ps(_mm_add_ps(Position0, towards1), towards2);
 }
 
-inline XMVECTOR XM_CALLCONV XMVectorBaryCentric(FXMVECTOR Position0, FXMVECTOR Position1, FXMVECTOR Position2,
-                                                float f, float g)
+inline XMVECTOR XM_CALLCONV XMVectorBaryCentric(FXMVECTOR Position0, FXMVECTOR Position1, FXMVECTOR Position2, float f,
+                                                float g)
 {
     return XMVectorBaryCentricV(Position0, Position1, Position2, _mm_set1_ps(f), _mm_set1_ps(g));
 }
@@ -270,8 +270,7 @@ inline XMVECTOR XM_CALLCONV XMConvertVectorFloatToInt(FXMVECTOR VFloat, uint32_t
     alignas(16) float f[4];
     _mm_store_ps(f, _mm_mul_ps(VFloat, _mm_set1_ps(static_cast<float>(1ull << MulExponent))));
     alignas(16) int32_t result[4];
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         if (std::isnan(f[i]))
             result[i] = 0;
         else if (f[i] >= 2147483648.0f)
@@ -301,8 +300,7 @@ inline XMVECTOR XM_CALLCONV XMConvertVectorFloatToUInt(FXMVECTOR VFloat, uint32_
     alignas(16) float f[4];
     _mm_store_ps(f, _mm_mul_ps(VFloat, _mm_set1_ps(static_cast<float>(1ull << MulExponent))));
     alignas(16) uint32_t result[4];
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         if (std::isnan(f[i]) || f[i] <= 0.0f)
             result[i] = 0;
         else if (f[i] >= 4294967296.0f)

@@ -135,8 +135,8 @@ inline XMVECTOR Normalize(FXMVECTOR V, int count)
 inline XMVECTOR NormalizeEst(FXMVECTOR V, int count)
 {
     const XMVECTOR lengthSq = Dot(V, V, count);
-    const XMVECTOR unusable =
-        _mm_or_ps(_mm_cmpeq_ps(lengthSq, _mm_setzero_ps()), _mm_cmpeq_ps(lengthSq, XMVectorSplatInfinity()));
+    const XMVECTOR unusable = _mm_or_ps(_mm_cmpeq_ps(lengthSq, _mm_setzero_ps()),
+                                        _mm_cmpeq_ps(lengthSq, XMVectorSplatInfinity()));
     return XMVectorSelect(_mm_mul_ps(V, _mm_rsqrt_ps(lengthSq)), XMVectorSplatQNaN(), unusable);
 }
 
@@ -164,10 +164,11 @@ inline XMVECTOR RefractV(FXMVECTOR Incident, FXMVECTOR Normal, FXMVECTOR Refract
 {
     const XMVECTOR one = _mm_set1_ps(1.0f);
     const XMVECTOR d = Dot(Incident, Normal, count);
-    const XMVECTOR k =
-        _mm_sub_ps(one, _mm_mul_ps(_mm_mul_ps(RefractionIndex, RefractionIndex), _mm_sub_ps(one, _mm_mul_ps(d, d))));
-    const XMVECTOR refracted = _mm_sub_ps(_mm_mul_ps(RefractionIndex, Incident),
-                                          _mm_mul_ps(_mm_add_ps(_mm_mul_ps(RefractionIndex, d), _mm_sqrt_ps(k)), Normal));
+    const XMVECTOR k = _mm_sub_ps(
+        one, _mm_mul_ps(_mm_mul_ps(RefractionIndex, RefractionIndex), _mm_sub_ps(one, _mm_mul_ps(d, d))));
+    const XMVECTOR refracted = _mm_sub_ps(
+        _mm_mul_ps(RefractionIndex, Incident),
+        _mm_mul_ps(_mm_add_ps(_mm_mul_ps(RefractionIndex, d), _mm_sqrt_ps(k)), Normal));
     return _mm_and_ps(refracted, _mm_cmpge_ps(k, _mm_setzero_ps()));
 }
 
@@ -181,8 +182,8 @@ inline XMVECTOR AngleBetweenNormals(FXMVECTOR N1, FXMVECTOR N2, int count)
 inline XMVECTOR AngleBetweenVectors(FXMVECTOR V1, FXMVECTOR V2, int count)
 {
     const XMVECTOR lengths = _mm_mul_ps(Length(V1, count), Length(V2, count));
-    const XMVECTOR cosine =
-        XMVectorClamp(_mm_div_ps(Dot(V1, V2, count), lengths), _mm_set1_ps(-1.0f), _mm_set1_ps(1.0f));
+    const XMVECTOR cosine = XMVectorClamp(_mm_div_ps(Dot(V1, V2, count), lengths), _mm_set1_ps(-1.0f),
+                                          _mm_set1_ps(1.0f));
     return Map(cosine, [](float c) { return std::acos(c); });
 }
 

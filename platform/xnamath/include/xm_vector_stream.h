@@ -24,8 +24,7 @@ inline Output* Stream(Output* pOutputStream, size_t OutputStride, const Input* p
     XMASSERT(pOutputStream != nullptr && pInputStream != nullptr);
     auto* output = reinterpret_cast<unsigned char*>(pOutputStream);
     const auto* input = reinterpret_cast<const unsigned char*>(pInputStream);
-    for (size_t i = 0; i < VectorCount; ++i)
-    {
+    for (size_t i = 0; i < VectorCount; ++i) {
         Input in;
         std::memcpy(&in, input + i * InputStride, sizeof(in));
         const Output out = transform(in);
@@ -118,8 +117,8 @@ inline XMFLOAT4* XM_CALLCONV XMVector4TransformStream(XMFLOAT4* pOutputStream, s
 }
 
 inline XMFLOAT4* XM_CALLCONV XMPlaneTransformStream(XMFLOAT4* pOutputStream, size_t OutputStride,
-                                                    const XMFLOAT4* pInputStream, size_t InputStride,
-                                                    size_t PlaneCount, FXMMATRIX M)
+                                                    const XMFLOAT4* pInputStream, size_t InputStride, size_t PlaneCount,
+                                                    FXMMATRIX M)
 {
     return XMVector4TransformStream(pOutputStream, OutputStride, pInputStream, InputStride, PlaneCount, M);
 }
@@ -144,8 +143,8 @@ inline XMVECTOR XM_CALLCONV XMVector3Unproject(FXMVECTOR V, float ViewportX, flo
                                                float ViewportHeight, float ViewportMinZ, float ViewportMaxZ,
                                                FXMMATRIX Projection, CXMMATRIX View, CXMMATRIX World)
 {
-    const XMVECTOR scale =
-        XMVectorSet(2.0f / ViewportWidth, -2.0f / ViewportHeight, 1.0f / (ViewportMaxZ - ViewportMinZ), 0.0f);
+    const XMVECTOR scale = XMVectorSet(2.0f / ViewportWidth, -2.0f / ViewportHeight,
+                                       1.0f / (ViewportMaxZ - ViewportMinZ), 0.0f);
     const XMVECTOR offset = XMVectorSet(-1.0f - ViewportX * 2.0f / ViewportWidth,
                                         1.0f + ViewportY * 2.0f / ViewportHeight,
                                         -ViewportMinZ / (ViewportMaxZ - ViewportMinZ), 0.0f);
@@ -175,8 +174,8 @@ inline XMFLOAT3* XM_CALLCONV XMVector3UnprojectStream(XMFLOAT3* pOutputStream, s
                                                       CXMMATRIX World)
 {
     return xmkit::Stream(pOutputStream, OutputStride, pInputStream, InputStride, VectorCount, [&](const XMFLOAT3& v) {
-        return xmkit::ToFloat3(XMVector3Unproject(XMLoadFloat3(&v), ViewportX, ViewportY, ViewportWidth,
-                                                  ViewportHeight, ViewportMinZ, ViewportMaxZ, Projection, View, World));
+        return xmkit::ToFloat3(XMVector3Unproject(XMLoadFloat3(&v), ViewportX, ViewportY, ViewportWidth, ViewportHeight,
+                                                  ViewportMinZ, ViewportMaxZ, Projection, View, World));
     });
 }
 

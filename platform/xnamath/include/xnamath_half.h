@@ -30,8 +30,7 @@ inline HALF XMConvertFloatToHalf(float Value)
         return 0x7FFF;
     const uint32_t sign = std::signbit(Value) ? 0x8000u : 0u;
     const float magnitude = std::fabs(Value);
-    if (magnitude < 65536.0f)
-    {
+    if (magnitude < 65536.0f) {
         // Below 2^16 the codes are IEEE's; rounding up to 0x7C00 gives 65536, the top exponent's first value.
         return static_cast<HALF>(sign | DirectX::xmkit::EncodeSmallFloat(magnitude, 10, false));
     }
@@ -45,8 +44,7 @@ inline float* XMConvertHalfToFloatStream(float* pOutputStream, size_t OutputStri
     XMASSERT(pOutputStream != nullptr && pInputStream != nullptr);
     auto* output = reinterpret_cast<unsigned char*>(pOutputStream);
     const auto* input = reinterpret_cast<const unsigned char*>(pInputStream);
-    for (size_t i = 0; i < HalfCount; ++i)
-    {
+    for (size_t i = 0; i < HalfCount; ++i) {
         HALF half;
         std::memcpy(&half, input + i * InputStride, sizeof(half));
         const float value = XMConvertHalfToFloat(half);
@@ -61,8 +59,7 @@ inline HALF* XMConvertFloatToHalfStream(HALF* pOutputStream, size_t OutputStride
     XMASSERT(pOutputStream != nullptr && pInputStream != nullptr);
     auto* output = reinterpret_cast<unsigned char*>(pOutputStream);
     const auto* input = reinterpret_cast<const unsigned char*>(pInputStream);
-    for (size_t i = 0; i < FloatCount; ++i)
-    {
+    for (size_t i = 0; i < FloatCount; ++i) {
         float value;
         std::memcpy(&value, input + i * InputStride, sizeof(value));
         const HALF half = XMConvertFloatToHalf(value);
@@ -72,12 +69,9 @@ inline HALF* XMConvertFloatToHalfStream(HALF* pOutputStream, size_t OutputStride
 }
 
 // Two half floats, x in the low 16 bits.
-struct XMHALF2
-{
-    union
-    {
-        struct
-        {
+struct XMHALF2 {
+    union {
+        struct {
             HALF x;
             HALF y;
         };
@@ -98,12 +92,9 @@ struct XMHALF2
 };
 
 // Four half floats, x in the low 16 bits.
-struct XMHALF4
-{
-    union
-    {
-        struct
-        {
+struct XMHALF4 {
+    union {
+        struct {
             HALF x;
             HALF y;
             HALF z;

@@ -32,8 +32,7 @@ inline DirectX::XMVECTOR XMVectorPermute(DirectX::FXMVECTOR V1, DirectX::FXMVECT
     for (int i = 0; i < 32; ++i)
         source[i] = static_cast<uint8_t>(words[i / 4] >> (8 * (3 - i % 4)));
     _mm_store_ps(reinterpret_cast<float*>(control), Control);
-    for (int component = 0; component < 4; ++component)
-    {
+    for (int component = 0; component < 4; ++component) {
         uint32_t word = 0;
         for (int place = 0; place < 4; ++place)
             word = (word << 8) | source[(control[component] >> (8 * (3 - place))) & 0x1F];
@@ -43,8 +42,8 @@ inline DirectX::XMVECTOR XMVectorPermute(DirectX::FXMVECTOR V1, DirectX::FXMVECT
 }
 
 // The control vector that makes XMVectorPermute pick components ElementIndex0..3 (0-7).
-inline DirectX::XMVECTOR XMVectorPermuteControl(uint32_t ElementIndex0, uint32_t ElementIndex1,
-                                                uint32_t ElementIndex2, uint32_t ElementIndex3)
+inline DirectX::XMVECTOR XMVectorPermuteControl(uint32_t ElementIndex0, uint32_t ElementIndex1, uint32_t ElementIndex2,
+                                                uint32_t ElementIndex3)
 {
     XMASSERT(ElementIndex0 < 8 && ElementIndex1 < 8 && ElementIndex2 < 8 && ElementIndex3 < 8);
     const uint32_t patterns[8] = {XM_PERMUTE_0X, XM_PERMUTE_0Y, XM_PERMUTE_0Z, XM_PERMUTE_0W,
@@ -97,29 +96,42 @@ inline void XMStoreFloat4x4NC(DirectX::XMFLOAT4X4* pDestination, DirectX::CXMMAT
 
 namespace DirectX::xmkit {
 
-inline constexpr Layout<4> kXIcoN4 = {{{0, 20, Kind::SignedNormalized}, {20, 20, Kind::SignedNormalized}, {40, 20, Kind::SignedNormalized}, {60, 4, Kind::UnsignedNormalized}}};
-inline constexpr Layout<4> kXIco4 = {{{0, 20, Kind::Signed}, {20, 20, Kind::Signed}, {40, 20, Kind::Signed}, {60, 4, Kind::Unsigned}}};
-inline constexpr Layout<4> kIcoN4 = {{{0, 20, Kind::SignedNormalized}, {20, 20, Kind::SignedNormalized}, {40, 20, Kind::SignedNormalized}, {60, 4, Kind::SignedNormalized}}};
-inline constexpr Layout<4> kIco4 = {{{0, 20, Kind::Signed}, {20, 20, Kind::Signed}, {40, 20, Kind::Signed}, {60, 4, Kind::Signed}}};
-inline constexpr Layout<4> kUIcoN4 = {{{0, 20, Kind::UnsignedNormalized}, {20, 20, Kind::UnsignedNormalized}, {40, 20, Kind::UnsignedNormalized}, {60, 4, Kind::UnsignedNormalized}}};
-inline constexpr Layout<4> kUIco4 = {{{0, 20, Kind::Unsigned}, {20, 20, Kind::Unsigned}, {40, 20, Kind::Unsigned}, {60, 4, Kind::Unsigned}}};
-inline constexpr Layout<3> kHenDN3 = {{{0, 11, Kind::SignedNormalized}, {11, 11, Kind::SignedNormalized}, {22, 10, Kind::SignedNormalized}}};
+inline constexpr Layout<4> kXIcoN4 = {{{0, 20, Kind::SignedNormalized},
+                                       {20, 20, Kind::SignedNormalized},
+                                       {40, 20, Kind::SignedNormalized},
+                                       {60, 4, Kind::UnsignedNormalized}}};
+inline constexpr Layout<4> kXIco4 = {
+    {{0, 20, Kind::Signed}, {20, 20, Kind::Signed}, {40, 20, Kind::Signed}, {60, 4, Kind::Unsigned}}};
+inline constexpr Layout<4> kIcoN4 = {{{0, 20, Kind::SignedNormalized},
+                                      {20, 20, Kind::SignedNormalized},
+                                      {40, 20, Kind::SignedNormalized},
+                                      {60, 4, Kind::SignedNormalized}}};
+inline constexpr Layout<4> kIco4 = {
+    {{0, 20, Kind::Signed}, {20, 20, Kind::Signed}, {40, 20, Kind::Signed}, {60, 4, Kind::Signed}}};
+inline constexpr Layout<4> kUIcoN4 = {{{0, 20, Kind::UnsignedNormalized},
+                                       {20, 20, Kind::UnsignedNormalized},
+                                       {40, 20, Kind::UnsignedNormalized},
+                                       {60, 4, Kind::UnsignedNormalized}}};
+inline constexpr Layout<4> kUIco4 = {
+    {{0, 20, Kind::Unsigned}, {20, 20, Kind::Unsigned}, {40, 20, Kind::Unsigned}, {60, 4, Kind::Unsigned}}};
+inline constexpr Layout<3> kHenDN3 = {
+    {{0, 11, Kind::SignedNormalized}, {11, 11, Kind::SignedNormalized}, {22, 10, Kind::SignedNormalized}}};
 inline constexpr Layout<3> kHenD3 = {{{0, 11, Kind::Signed}, {11, 11, Kind::Signed}, {22, 10, Kind::Signed}}};
-inline constexpr Layout<3> kUHenDN3 = {{{0, 11, Kind::UnsignedNormalized}, {11, 11, Kind::UnsignedNormalized}, {22, 10, Kind::UnsignedNormalized}}};
+inline constexpr Layout<3> kUHenDN3 = {
+    {{0, 11, Kind::UnsignedNormalized}, {11, 11, Kind::UnsignedNormalized}, {22, 10, Kind::UnsignedNormalized}}};
 inline constexpr Layout<3> kUHenD3 = {{{0, 11, Kind::Unsigned}, {11, 11, Kind::Unsigned}, {22, 10, Kind::Unsigned}}};
-inline constexpr Layout<3> kDHenN3 = {{{0, 10, Kind::SignedNormalized}, {10, 11, Kind::SignedNormalized}, {21, 11, Kind::SignedNormalized}}};
+inline constexpr Layout<3> kDHenN3 = {
+    {{0, 10, Kind::SignedNormalized}, {10, 11, Kind::SignedNormalized}, {21, 11, Kind::SignedNormalized}}};
 inline constexpr Layout<3> kDHen3 = {{{0, 10, Kind::Signed}, {10, 11, Kind::Signed}, {21, 11, Kind::Signed}}};
-inline constexpr Layout<3> kUDHenN3 = {{{0, 10, Kind::UnsignedNormalized}, {10, 11, Kind::UnsignedNormalized}, {21, 11, Kind::UnsignedNormalized}}};
+inline constexpr Layout<3> kUDHenN3 = {
+    {{0, 10, Kind::UnsignedNormalized}, {10, 11, Kind::UnsignedNormalized}, {21, 11, Kind::UnsignedNormalized}}};
 inline constexpr Layout<3> kUDHen3 = {{{0, 10, Kind::Unsigned}, {10, 11, Kind::Unsigned}, {21, 11, Kind::Unsigned}}};
 } // namespace DirectX::xmkit
 
 // Three signed normalised 20-bit integers and an unsigned normalised 4-bit w, x in the lowest bits.
-struct XMXICON4
-{
-    union
-    {
-        struct
-        {
+struct XMXICON4 {
+    union {
+        struct {
             int64_t x : 20;
             int64_t y : 20;
             int64_t z : 20;
@@ -141,12 +153,9 @@ struct XMXICON4
 };
 
 // Three signed 20-bit integers and an unsigned 4-bit w, x in the lowest bits.
-struct XMXICO4
-{
-    union
-    {
-        struct
-        {
+struct XMXICO4 {
+    union {
+        struct {
             int64_t x : 20;
             int64_t y : 20;
             int64_t z : 20;
@@ -168,12 +177,9 @@ struct XMXICO4
 };
 
 // Three signed normalised 20-bit integers and a signed normalised 4-bit w, x in the lowest bits.
-struct XMICON4
-{
-    union
-    {
-        struct
-        {
+struct XMICON4 {
+    union {
+        struct {
             int64_t x : 20;
             int64_t y : 20;
             int64_t z : 20;
@@ -195,12 +201,9 @@ struct XMICON4
 };
 
 // Three signed 20-bit integers and a signed 4-bit w, x in the lowest bits.
-struct XMICO4
-{
-    union
-    {
-        struct
-        {
+struct XMICO4 {
+    union {
+        struct {
             int64_t x : 20;
             int64_t y : 20;
             int64_t z : 20;
@@ -222,12 +225,9 @@ struct XMICO4
 };
 
 // Three unsigned normalised 20-bit integers and an unsigned normalised 4-bit w, x in the lowest bits.
-struct XMUICON4
-{
-    union
-    {
-        struct
-        {
+struct XMUICON4 {
+    union {
+        struct {
             uint64_t x : 20;
             uint64_t y : 20;
             uint64_t z : 20;
@@ -249,12 +249,9 @@ struct XMUICON4
 };
 
 // Three unsigned 20-bit integers and an unsigned 4-bit w, x in the lowest bits.
-struct XMUICO4
-{
-    union
-    {
-        struct
-        {
+struct XMUICO4 {
+    union {
+        struct {
             uint64_t x : 20;
             uint64_t y : 20;
             uint64_t z : 20;
@@ -276,12 +273,9 @@ struct XMUICO4
 };
 
 // Signed normalised 11-, 11- and 10-bit integers, x in the lowest bits.
-struct XMHENDN3
-{
-    union
-    {
-        struct
-        {
+struct XMHENDN3 {
+    union {
+        struct {
             int32_t x : 11;
             int32_t y : 11;
             int32_t z : 10;
@@ -302,12 +296,9 @@ struct XMHENDN3
 };
 
 // Signed 11-, 11- and 10-bit integers, x in the lowest bits.
-struct XMHEND3
-{
-    union
-    {
-        struct
-        {
+struct XMHEND3 {
+    union {
+        struct {
             int32_t x : 11;
             int32_t y : 11;
             int32_t z : 10;
@@ -328,12 +319,9 @@ struct XMHEND3
 };
 
 // Unsigned normalised 11-, 11- and 10-bit integers, x in the lowest bits.
-struct XMUHENDN3
-{
-    union
-    {
-        struct
-        {
+struct XMUHENDN3 {
+    union {
+        struct {
             uint32_t x : 11;
             uint32_t y : 11;
             uint32_t z : 10;
@@ -354,12 +342,9 @@ struct XMUHENDN3
 };
 
 // Unsigned 11-, 11- and 10-bit integers, x in the lowest bits.
-struct XMUHEND3
-{
-    union
-    {
-        struct
-        {
+struct XMUHEND3 {
+    union {
+        struct {
             uint32_t x : 11;
             uint32_t y : 11;
             uint32_t z : 10;
@@ -380,12 +365,9 @@ struct XMUHEND3
 };
 
 // Signed normalised 10-, 11- and 11-bit integers, x in the lowest bits.
-struct XMDHENN3
-{
-    union
-    {
-        struct
-        {
+struct XMDHENN3 {
+    union {
+        struct {
             int32_t x : 10;
             int32_t y : 11;
             int32_t z : 11;
@@ -406,12 +388,9 @@ struct XMDHENN3
 };
 
 // Signed 10-, 11- and 11-bit integers, x in the lowest bits.
-struct XMDHEN3
-{
-    union
-    {
-        struct
-        {
+struct XMDHEN3 {
+    union {
+        struct {
             int32_t x : 10;
             int32_t y : 11;
             int32_t z : 11;
@@ -432,12 +411,9 @@ struct XMDHEN3
 };
 
 // Unsigned normalised 10-, 11- and 11-bit integers, x in the lowest bits.
-struct XMUDHENN3
-{
-    union
-    {
-        struct
-        {
+struct XMUDHENN3 {
+    union {
+        struct {
             uint32_t x : 10;
             uint32_t y : 11;
             uint32_t z : 11;
@@ -458,12 +434,9 @@ struct XMUDHENN3
 };
 
 // Unsigned 10-, 11- and 11-bit integers, x in the lowest bits.
-struct XMUDHEN3
-{
-    union
-    {
-        struct
-        {
+struct XMUDHEN3 {
+    union {
+        struct {
             uint32_t x : 10;
             uint32_t y : 11;
             uint32_t z : 11;

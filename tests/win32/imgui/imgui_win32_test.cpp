@@ -27,15 +27,12 @@ LRESULT WINAPI WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (ImGui_ImplWin32_WndProcHandler(hWnd, msg, wParam, lParam))
         return true;
-    switch (msg)
-    {
+    switch (msg) {
     case WM_SYSCOMMAND:
         if ((wParam & 0xfff0) == SC_KEYMENU)
             return 0;
         break;
-    case WM_DESTROY:
-        ::PostQuitMessage(0);
-        return 0;
+    case WM_DESTROY: ::PostQuitMessage(0); return 0;
     }
     return ::DefWindowProc(hWnd, msg, wParam, lParam);
 }
@@ -51,11 +48,12 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs the X server that scripts/run-tests.sh starts";
-        windowClass = {sizeof(WNDCLASSEX), CS_CLASSDC, WndProc, 0L, 0L, GetModuleHandle(NULL), NULL, NULL, NULL, NULL,
+        windowClass = {sizeof(WNDCLASSEX),     CS_CLASSDC, WndProc, 0L,   0L,
+                       GetModuleHandle(NULL),  NULL,       NULL,    NULL, NULL,
                        _T("ImGui Win32 Test"), NULL};
         ASSERT_NE(::RegisterClassEx(&windowClass), 0);
-        window = ::CreateWindow(windowClass.lpszClassName, _T("Dear ImGui Win32 backend"), WS_OVERLAPPEDWINDOW, 100, 100,
-                                656, 519, NULL, NULL, windowClass.hInstance, NULL);
+        window = ::CreateWindow(windowClass.lpszClassName, _T("Dear ImGui Win32 backend"), WS_OVERLAPPEDWINDOW, 100,
+                                100, 656, 519, NULL, NULL, windowClass.hInstance, NULL);
         ASSERT_NE(window, nullptr);
         ::ShowWindow(window, SW_SHOWDEFAULT);
         ::UpdateWindow(window);
@@ -82,8 +80,7 @@ protected:
         if (window)
             ::DestroyWindow(window);
         MSG msg;
-        while (::PeekMessage(&msg, NULL, 0U, 0U, PM_REMOVE)) {
-        }
+        while (::PeekMessage(&msg, NULL, 0U, 0U, PM_REMOVE)) {}
         EXPECT_TRUE(::UnregisterClass(windowClass.lpszClassName, windowClass.hInstance));
     }
 
@@ -131,10 +128,11 @@ protected:
     void MoveMouseTo(int clientX, int clientY)
     {
         const POINT origin = ClientOrigin(window);
-        RunCommand("xdotool mousemove " + std::to_string(origin.x + clientX) + " " + std::to_string(origin.y + clientY));
+        RunCommand("xdotool mousemove " + std::to_string(origin.x + clientX) + " " +
+                   std::to_string(origin.y + clientY));
     }
 
-    WNDCLASSEX windowClass{};
+    WNDCLASSEX windowClass {};
     HWND window = nullptr;
     std::string xWindow;
     Widgets widgets;
@@ -144,7 +142,7 @@ protected:
 TEST_F(ImGuiWin32, TheDisplaySizeIsTheClientArea)
 {
     Frame();
-    RECT client{};
+    RECT client {};
     ::GetClientRect(window, &client);
     EXPECT_EQ(ImGui::GetIO().DisplaySize.x, static_cast<float>(client.right));
     EXPECT_EQ(ImGui::GetIO().DisplaySize.y, static_cast<float>(client.bottom));

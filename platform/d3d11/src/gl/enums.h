@@ -28,9 +28,9 @@ struct SamplerFilter {
 bool Filter(D3D11_FILTER filter, SamplerFilter& out);
 
 struct Topology {
-    GLenum mode;  // kInvalid for an undefined topology
-    GLint patchVertices;  // for GL_PATCHES
-    bool strip;  // strips honour the cut index
+    GLenum mode; // kInvalid for an undefined topology
+    GLint patchVertices; // for GL_PATCHES
+    bool strip; // strips honour the cut index
 };
 Topology PrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY topology);
 

@@ -17,7 +17,7 @@ struct Row {
     GLenum pixelFormat;
     GLenum pixelType;
     uint32_t bytes;
-    char traits[6];  // c compressed, d depth, s stencil, r renderable, t typeless
+    char traits[6]; // c compressed, d depth, s stencil, r renderable, t typeless
     GLint components;
     GLenum attributeType;
     GLboolean normalized;
@@ -117,14 +117,16 @@ constexpr Row kRows[] = {
 
 FormatInfo Expand(const Row& row)
 {
-    auto has = [&row](char trait) { return std::find(std::begin(row.traits), std::end(row.traits), trait) != std::end(row.traits); };
-    return FormatInfo{row.format, row.family, row.internalFormat, row.pixelFormat, row.pixelType, row.bytes,
-                      has('c'), has('d'), has('s'), has('r'), has('t'),
-                      row.components, row.attributeType, row.normalized, row.kind};
+    auto has = [&row](char trait) {
+        return std::find(std::begin(row.traits), std::end(row.traits), trait) != std::end(row.traits);
+    };
+    return FormatInfo {row.format, row.family,     row.internalFormat, row.pixelFormat, row.pixelType,
+                       row.bytes,  has('c'),       has('d'),           has('s'),        has('r'),
+                       has('t'),   row.components, row.attributeType,  row.normalized,  row.kind};
 }
 
 const auto kTable = [] {
-    std::array<FormatInfo, DXGI_FORMAT_BC7_UNORM_SRGB + 1> table{};
+    std::array<FormatInfo, DXGI_FORMAT_BC7_UNORM_SRGB + 1> table {};
     for (const Row& row : kRows)
         table[row.format] = Expand(row);
     return table;
@@ -158,7 +160,7 @@ bool ViewFormatCompatible(DXGI_FORMAT resourceFormat, DXGI_FORMAT viewFormat)
 
 SubresourceLayout LayoutOfLevel(const FormatInfo& info, uint32_t width, uint32_t height, uint32_t level)
 {
-    SubresourceLayout layout{};
+    SubresourceLayout layout {};
     layout.width = std::max(1u, width >> level);
     layout.height = std::max(1u, height >> level);
     if (info.compressed) {
@@ -168,7 +170,7 @@ SubresourceLayout LayoutOfLevel(const FormatInfo& info, uint32_t width, uint32_t
         layout.rowPitch = layout.width * info.bytes;
         layout.rowCount = layout.height;
     }
-    layout.size = uint64_t{layout.rowPitch} * layout.rowCount;
+    layout.size = uint64_t {layout.rowPitch} * layout.rowCount;
     return layout;
 }
 

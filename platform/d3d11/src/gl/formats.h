@@ -13,11 +13,11 @@ enum class ComponentKind : uint8_t { Float, UInt, SInt };
 
 struct FormatInfo {
     DXGI_FORMAT format;
-    DXGI_FORMAT family;  // the TYPELESS format of its group; the format itself when it has none
-    GLenum internalFormat;  // 0: no texture of this format
-    GLenum pixelFormat;  // upload and readback; 0 for compressed formats
+    DXGI_FORMAT family; // the TYPELESS format of its group; the format itself when it has none
+    GLenum internalFormat; // 0: no texture of this format
+    GLenum pixelFormat; // upload and readback; 0 for compressed formats
     GLenum pixelType;
-    uint32_t bytes;  // per pixel, or per 4x4 block when compressed
+    uint32_t bytes; // per pixel, or per 4x4 block when compressed
     bool compressed;
     bool depth;
     bool stencil;
@@ -43,7 +43,7 @@ bool ViewFormatCompatible(DXGI_FORMAT resourceFormat, DXGI_FORMAT viewFormat);
 struct SubresourceLayout {
     uint32_t width;
     uint32_t height;
-    uint32_t rowPitch;  // bytes per row of pixels, or per row of blocks
+    uint32_t rowPitch; // bytes per row of pixels, or per row of blocks
     uint32_t rowCount;
     uint64_t size;
 };

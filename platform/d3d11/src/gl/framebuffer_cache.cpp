@@ -8,7 +8,7 @@ namespace d3d11::gl {
 
 GLuint FramebufferCache::Get(const FramebufferTargets& targets)
 {
-    Key key{};
+    Key key {};
     for (size_t i = 0; i < targets.colors.size(); ++i)
         key[i] = targets.colors[i].id;
     key[8] = targets.depth.id;
@@ -18,14 +18,15 @@ GLuint FramebufferCache::Get(const FramebufferTargets& targets)
 
     GLuint framebuffer = 0;
     glCreateFramebuffers(1, &framebuffer);
-    std::array<GLenum, 8> drawBuffers{};
+    std::array<GLenum, 8> drawBuffers {};
     GLsizei drawBufferCount = 0;
     for (size_t i = 0; i < targets.colors.size(); ++i) {
         const Attachment& color = targets.colors[i];
         drawBuffers[i] = GL_NONE;
         if (color.id == 0)
             continue;
-        glNamedFramebufferTexture(framebuffer, static_cast<GLenum>(GL_COLOR_ATTACHMENT0 + i), color.texture, color.level);
+        glNamedFramebufferTexture(framebuffer, static_cast<GLenum>(GL_COLOR_ATTACHMENT0 + i), color.texture,
+                                  color.level);
         drawBuffers[i] = static_cast<GLenum>(GL_COLOR_ATTACHMENT0 + i);
         drawBufferCount = static_cast<GLsizei>(i + 1);
     }

@@ -10,7 +10,7 @@
 namespace d3d11::gl {
 
 struct Attachment {
-    uint64_t id = 0;  // the view's object id; 0 = nothing attached
+    uint64_t id = 0; // the view's object id; 0 = nothing attached
     GLuint texture = 0;
     GLint level = 0;
 };

@@ -69,8 +69,8 @@ std::unique_ptr<GlContext> GlContext::CreateShared(std::string& error)
     MakeCurrent();
     RequestCoreContext();
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_Window* window =
-        SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window) {
         error = std::string("SDL_CreateWindow: ") + SDL_GetError();
         return nullptr;
@@ -101,7 +101,7 @@ void GlContext::SetSwapInterval(int interval)
     if (interval == mSwapInterval)
         return;
     MakeCurrent();
-    SDL_GL_SetSwapInterval(interval);  // may fail (-1) under Xvfb; presenting still works
+    SDL_GL_SetSwapInterval(interval); // may fail (-1) under Xvfb; presenting still works
     mSwapInterval = interval;
 }
 

@@ -52,7 +52,7 @@ Program Link(std::array<StageCode, kStageCount> stages)
     }
     glLinkProgram(name);
     if (domainForHull)
-        glDeleteShader(domainForHull);  // the program keeps what it needs
+        glDeleteShader(domainForHull); // the program keeps what it needs
     GLint linked = GL_FALSE;
     glGetProgramiv(name, GL_LINK_STATUS, &linked);
     if (!linked) {
@@ -84,8 +84,8 @@ Program Link(std::array<StageCode, kStageCount> stages)
                 continue;
             const GLint location = UniformLocation(name, block.glName);
             if (location >= 0)
-                program.flattened.push_back({static_cast<uint8_t>(stage), block.slot, location,
-                                             static_cast<GLsizei>(block.vec4Count), 0, 0});
+                program.flattened.push_back(
+                    {static_cast<uint8_t>(stage), block.slot, location, static_cast<GLsizei>(block.vec4Count), 0, 0});
         }
         for (const hlsl::GlslSampler& sampler : glsl->samplers) {
             const GLint location = UniformLocation(name, sampler.glName);
@@ -107,7 +107,7 @@ Program Link(std::array<StageCode, kStageCount> stages)
 
 Program* ProgramCache::Get(const std::array<StageCode, kStageCount>& stages)
 {
-    Key key{};
+    Key key {};
     for (size_t i = 0; i < kStageCount; ++i)
         key[i] = stages[i].id;
     auto found = mPrograms.find(key);

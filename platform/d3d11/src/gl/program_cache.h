@@ -13,7 +13,7 @@
 
 namespace d3d11::gl {
 
-constexpr size_t kStageCount = 6;  // indexed by hlsl::Stage; a compute program has only that stage
+constexpr size_t kStageCount = 6; // indexed by hlsl::Stage; a compute program has only that stage
 
 struct StageCode {
     uint64_t id = 0;
@@ -35,12 +35,12 @@ struct FlattenedUniform {
 struct SamplerUnit {
     uint8_t stage;
     uint32_t textureSlot;
-    int32_t samplerSlot;  // -1: read without a sampler
+    int32_t samplerSlot; // -1: read without a sampler
     GLuint unit;
 };
 
 struct Program {
-    GLuint name = 0;  // 0 when the set does not link
+    GLuint name = 0; // 0 when the set does not link
     std::vector<FlattenedUniform> flattened;
     std::vector<SamplerUnit> samplers;
 };

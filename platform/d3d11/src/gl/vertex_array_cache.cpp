@@ -6,8 +6,8 @@ namespace d3d11::gl {
 
 GLuint VertexArrayCache::Get(const VertexInput& input)
 {
-    std::vector<uint64_t> key{input.layoutId, input.indexBufferId};
-    std::vector<uint64_t> objects{input.layoutId, input.indexBufferId};
+    std::vector<uint64_t> key {input.layoutId, input.indexBufferId};
+    std::vector<uint64_t> objects {input.layoutId, input.indexBufferId};
     uint32_t usedSlots = 0;
     if (input.attributes) {
         for (const VertexAttribute& attribute : *input.attributes)
@@ -17,8 +17,8 @@ GLuint VertexArrayCache::Get(const VertexInput& input)
         if (!(usedSlots & (1u << slot)))
             continue;
         const VertexBufferBinding& binding = input.slots[slot];
-        key.insert(key.end(), {slot, binding.id, static_cast<uint64_t>(binding.stride),
-                               static_cast<uint64_t>(binding.offset)});
+        key.insert(key.end(),
+                   {slot, binding.id, static_cast<uint64_t>(binding.stride), static_cast<uint64_t>(binding.offset)});
         objects.push_back(binding.id);
     }
     const auto found = mVertexArrays.find(key);
@@ -47,7 +47,7 @@ GLuint VertexArrayCache::Get(const VertexInput& input)
         }
     }
     glVertexArrayElementBuffer(vertexArray, input.indexBuffer);
-    mVertexArrays.emplace(std::move(key), Entry{vertexArray, std::move(objects)});
+    mVertexArrays.emplace(std::move(key), Entry {vertexArray, std::move(objects)});
     return vertexArray;
 }
 

@@ -17,11 +17,11 @@ struct VertexAttribute {
     GLboolean normalized;
     bool integer;
     GLuint offset;
-    GLuint divisor;  // 0 per vertex, else instances per element
+    GLuint divisor; // 0 per vertex, else instances per element
 };
 
 struct VertexBufferBinding {
-    uint64_t id = 0;  // the buffer's object id; 0 = none
+    uint64_t id = 0; // the buffer's object id; 0 = none
     GLuint buffer = 0;
     GLsizei stride = 0;
     GLintptr offset = 0;
@@ -30,7 +30,7 @@ struct VertexBufferBinding {
 struct VertexInput {
     uint64_t layoutId = 0;
     const std::vector<VertexAttribute>* attributes = nullptr;
-    const VertexBufferBinding* slots = nullptr;  // indexed by input slot
+    const VertexBufferBinding* slots = nullptr; // indexed by input slot
     uint64_t indexBufferId = 0;
     GLuint indexBuffer = 0;
 };
@@ -49,7 +49,7 @@ public:
 private:
     struct Entry {
         GLuint vertexArray;
-        std::vector<uint64_t> objects;  // the layout and buffers it was built from
+        std::vector<uint64_t> objects; // the layout and buffers it was built from
     };
     std::map<std::vector<uint64_t>, Entry> mVertexArrays;
 };

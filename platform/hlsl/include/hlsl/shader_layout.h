@@ -15,9 +15,9 @@ struct TypeLayout;
 
 struct VariableLayout {
     std::string name;
-    uint32_t offset = 0;  // bytes from the start of the buffer (of the enclosing structure, for members)
-    uint32_t size = 0;  // bytes it covers, without the padding after its last component
-    std::vector<TypeLayout> type;  // exactly one
+    uint32_t offset = 0; // bytes from the start of the buffer (of the enclosing structure, for members)
+    uint32_t size = 0; // bytes it covers, without the padding after its last component
+    std::vector<TypeLayout> type; // exactly one
 };
 
 struct TypeLayout {
@@ -25,23 +25,23 @@ struct TypeLayout {
     enum class Base : uint8_t { Bool, Int, UInt, Float, Double };
     Class typeClass = Class::Scalar;
     Base base = Base::Float;
-    uint32_t rows = 1;  // as HLSL writes the type: float4x3 has 4 rows and 3 columns
+    uint32_t rows = 1; // as HLSL writes the type: float4x3 has 4 rows and 3 columns
     uint32_t columns = 1;
-    uint32_t elements = 0;  // array length; 0 for a single value
-    std::string name;  // the structure's name, or HLSL's name of the type ("float4x4")
+    uint32_t elements = 0; // array length; 0 for a single value
+    std::string name; // the structure's name, or HLSL's name of the type ("float4x4")
     std::vector<VariableLayout> members;
 };
 
 struct ConstantBufferLayout {
     std::string name;
     uint32_t slot = 0;
-    uint32_t size = 0;  // whole registers of 16 bytes
+    uint32_t size = 0; // whole registers of 16 bytes
     std::vector<VariableLayout> variables;
 };
 
 struct ShaderLayout {
     std::vector<ConstantBufferLayout> constantBuffers;
-    uint32_t threadGroup[3] = {0, 0, 0};  // compute shaders only
+    uint32_t threadGroup[3] = {0, 0, 0}; // compute shaders only
 };
 
 // False with error when the byte code's SPIR-V cannot be read.
