@@ -17,12 +17,12 @@ enum class Stage : uint8_t { Vertex, Pixel, Geometry, Hull, Domain, Compute };
 enum class ComponentType : uint8_t { Unknown = 0, UInt32 = 1, SInt32 = 2, Float32 = 3 };
 
 struct SignatureElement {
-    std::string semanticName;  // upper case, without the index: "TEXCOORD"
+    std::string semanticName; // upper case, without the index: "TEXCOORD"
     uint32_t semanticIndex = 0;
-    uint32_t registerIndex = 0;  // the GL location of a stage input or output; 0 for built-ins
+    uint32_t registerIndex = 0; // the GL location of a stage input or output; 0 for built-ins
     ComponentType componentType = ComponentType::Unknown;
-    uint8_t mask = 0;  // components used: x = 1, y = 2, z = 4, w = 8
-    bool systemValue = false;  // SV_ semantics; all but SV_Target become GL built-ins, without a location
+    uint8_t mask = 0; // components used: x = 1, y = 2, z = 4, w = 8
+    bool systemValue = false; // SV_ semantics; all but SV_Target become GL built-ins, without a location
 };
 
 enum class ResourceKind : uint8_t { ConstantBuffer, Texture, Sampler, UnorderedAccess };
@@ -30,13 +30,13 @@ enum class ResourceKind : uint8_t { ConstantBuffer, Texture, Sampler, UnorderedA
 struct ResourceBinding {
     ResourceKind kind = ResourceKind::ConstantBuffer;
     std::string name;
-    uint32_t slot = 0;  // the register number: b#, t#, s#, u#
-    uint32_t byteSize = 0;  // constant buffers only
+    uint32_t slot = 0; // the register number: b#, t#, s#, u#
+    uint32_t byteSize = 0; // constant buffers only
 };
 
 struct Bytecode {
     Stage stage = Stage::Vertex;
-    std::string profile;  // "vs_4_0", ...
+    std::string profile; // "vs_4_0", ...
     std::string entryPoint;
     std::vector<SignatureElement> inputs;
     std::vector<SignatureElement> outputs;

@@ -18,7 +18,7 @@ struct Define {
 enum class MatrixPacking : uint8_t { Default, RowMajor, ColumnMajor };
 
 struct CompileOptions {
-    MatrixPacking matrixPacking = MatrixPacking::Default;  // Default: column-major, as HLSL has it
+    MatrixPacking matrixPacking = MatrixPacking::Default; // Default: column-major, as HLSL has it
     bool warningsAreErrors = false;
     // Refuses Direct3D 9 syntax that the system-value semantics replaced (COLOR and DEPTH as
     // pixel outputs, POSITION as a vertex output, VPOS and VFACE).
@@ -31,8 +31,8 @@ struct CompileOptions {
 struct CompileResult {
     bool succeeded = false;
     Bytecode bytecode;
-    std::string messages;  // "file:line: message" lines, also warnings on success
-    bool sourceMissing = false;  // CompileFile could not open the file itself
+    std::string messages; // "file:line: message" lines, also warnings on success
+    bool sourceMissing = false; // CompileFile could not open the file itself
 };
 
 // Opens #include files in place of the default search (a file next to the one that includes

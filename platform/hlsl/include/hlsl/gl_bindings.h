@@ -13,6 +13,9 @@
 
 namespace hlsl {
 
-inline uint32_t UniformBufferBinding(Stage stage, uint32_t slot) { return static_cast<uint32_t>(stage) * 14u + slot; }
+inline uint32_t UniformBufferBinding(Stage stage, uint32_t slot)
+{
+    return static_cast<uint32_t>(stage) * 14u + slot;
+}
 
 } // namespace hlsl

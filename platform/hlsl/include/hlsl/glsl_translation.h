@@ -11,17 +11,17 @@ namespace hlsl {
 
 // GLSL 4.50 for one stage, with Direct3D's per-stage slots mapped onto GL bindings.
 struct GlslUniformBlock {
-    uint32_t slot = 0;  // the HLSL b# register
-    std::string glName;  // the block (or, when flattened, the vec4 array uniform) in the GLSL
-    bool flattened = false;  // HLSL packing std140 cannot express: upload with glProgramUniform4fv
-    uint32_t vec4Count = 0;  // size of the flattened array
-    uint32_t glBinding = 0;  // for real blocks: the uniform-buffer binding the GLSL declares
+    uint32_t slot = 0; // the HLSL b# register
+    std::string glName; // the block (or, when flattened, the vec4 array uniform) in the GLSL
+    bool flattened = false; // HLSL packing std140 cannot express: upload with glProgramUniform4fv
+    uint32_t vec4Count = 0; // size of the flattened array
+    uint32_t glBinding = 0; // for real blocks: the uniform-buffer binding the GLSL declares
 };
 
 struct GlslSampler {
-    std::string glName;  // the combined sampler uniform
-    uint32_t textureSlot = 0;  // t#
-    int32_t samplerSlot = -1;  // s#, or -1 for a texture read without a sampler (Load)
+    std::string glName; // the combined sampler uniform
+    uint32_t textureSlot = 0; // t#
+    int32_t samplerSlot = -1; // s#, or -1 for a texture read without a sampler (Load)
 };
 
 struct GlslShader {
