@@ -1,10 +1,12 @@
 // Counts the frames a program presents, for the soak test: preloaded, it stands between the
 // program and SDL's SDL_GL_SwapWindow and writes the count to the file VELMORA_FRAME_COUNT_FILE
-// names, every 64 frames and when the program ends. The program itself is unchanged.
+// names, every 64 frames and when the program ends. The program itself is unchanged. Each count
+// goes to a file beside it that then replaces it, so that a reader never sees a half-written one.
 #include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -15,11 +17,15 @@ unsigned long sFrames;
 void WriteCount()
 {
     const char* path = std::getenv("VELMORA_FRAME_COUNT_FILE");
-    std::FILE* file = path ? std::fopen(path, "w") : nullptr;
+    if (!path)
+        return;
+    const std::string partial = std::string(path) + ".partial";
+    std::FILE* file = std::fopen(partial.c_str(), "w");
     if (!file)
         return;
     std::fprintf(file, "%lu\n", sFrames);
-    std::fclose(file);
+    if (std::fclose(file) == 0)
+        std::rename(partial.c_str(), path);
 }
 
 struct FinalCount {

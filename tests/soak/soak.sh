@@ -52,7 +52,11 @@ done
 [ -n "$window" ] || fail "no window titled Velmora appeared"
 other=$(xdotool search --pid "$other_pid" 2>/dev/null | tail -n1 || true)
 
-frames() { cat "$work/frames" 2>/dev/null || echo 0; }
+frames() {
+    local count
+    count=$(cat "$work/frames" 2>/dev/null || true)
+    echo "${count:-0}"
+}
 rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$demo_pid/status"; }
 
 # Waits for the first frames, so that start-up is not counted as growth.
