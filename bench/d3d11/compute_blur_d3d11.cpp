@@ -1,4 +1,5 @@
 #include <hlsl/bytecode.h>
+#include <hlsl/compiler.h>
 
 #include <cstdio>
 #include <cstring>

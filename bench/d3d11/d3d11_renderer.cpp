@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 #include <hlsl/bytecode.h>
+#include <hlsl/compiler.h>
 
 #include <cstdio>
 #include <cstring>

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "hlsl/bytecode.h"
+#include "hlsl/compiler.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 // The first byte picks the profile and the entry point; the rest is the source.
 
 #include "hlsl/bytecode.h"
+#include "hlsl/compiler.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,7 @@
 #include "d3d11_test_support.h"
 
 #include <hlsl/bytecode.h>
+#include <hlsl/compiler.h>
 
 #include <cstring>
 #include <ostream>

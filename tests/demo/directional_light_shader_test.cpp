@@ -4,6 +4,8 @@
 #include "gl_target.h"
 
 #include <hlsl/bytecode.h>
+#include <hlsl/compiler.h>
+#include <hlsl/glsl_translation.h>
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include <hlsl/gl_bindings.h>
+
 GlTarget::GlTarget()
 {
     if (SDL_Init(SDL_INIT_VIDEO) != 0)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <hlsl/bytecode.h>
+#include <hlsl/glsl_translation.h>
 
 #include <SDL.h>
 #include <epoxy/gl.h>

@@ -14,7 +14,7 @@
 #include <map>
 #include <sstream>
 
-#include "hlsl/bytecode.h"
+#include "hlsl/compiler.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "hlsl/bytecode.h"
+#include "hlsl/compiler.h"
 #include "test_paths.h"
 
 namespace {

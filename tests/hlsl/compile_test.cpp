@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "hlsl/bytecode.h"
+#include "hlsl/compiler.h"
+#include "hlsl/glsl_translation.h"
 #include "test_paths.h"
 
 namespace {

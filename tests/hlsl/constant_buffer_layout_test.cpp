@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "gl_harness.h"
+#include "hlsl/compiler.h"
+#include "hlsl/gl_bindings.h"
 
 namespace {
 

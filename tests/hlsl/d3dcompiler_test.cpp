@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "hlsl/bytecode.h"
+#include "hlsl/glsl_translation.h"
 #include "test_paths.h"
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "hlsl/compiler.h"
+
 GlHarness& GlHarness::Shared()
 {
     static GlHarness* const harness = new GlHarness;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "hlsl/bytecode.h"
+#include "hlsl/glsl_translation.h"
 
 class GlHarness {
 public:

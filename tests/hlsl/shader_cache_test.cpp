@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "hlsl/bytecode.h"
+#include "hlsl/compiler.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "hlsl/bytecode.h"
+#include "hlsl/compiler.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "hlsl/bytecode.h"
+#include "hlsl/compiler.h"
 
 namespace {
 

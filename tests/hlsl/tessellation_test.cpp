@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "gl_harness.h"
+#include "hlsl/compiler.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 // issues one GL draw. Nothing here reads GL state back.
 #include "context.h"
 
+#include <hlsl/gl_bindings.h>
+
 #include "buffer.h"
 #include "debug_message.h"
 #include "device.h"

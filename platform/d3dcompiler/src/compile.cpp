@@ -12,6 +12,7 @@
 #include "caller_includes.h"
 #include "compile_flags.h"
 #include "hlsl/bytecode.h"
+#include "hlsl/compiler.h"
 #include "wide_path.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "hlsl/bytecode.h"
+#include "hlsl/compiler.h"
 
 namespace d3dcompiler {
 

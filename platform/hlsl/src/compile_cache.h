@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hlsl/bytecode.h"
+#include "hlsl/compiler.h"
 
 namespace hlsl {
 

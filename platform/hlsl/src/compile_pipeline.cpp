@@ -1,6 +1,6 @@
 // HLSL -> SPIR-V through shaderc, with the checks and the reflection that make the result
 // Direct3D-like byte code. This runs in the compile server; one shaderc compiler stays alive
-// there, since creating one costs about 20 ms.
+// there, since creating one is slow.
 #include "compile_pipeline.h"
 
 #include <shaderc/shaderc.h>
@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "compile_limits.h"
+#include "hlsl/glsl_translation.h"
 #include "declared_inputs.h"
 #include "hlsl_packing.h"
 #include "include_resolver.h"

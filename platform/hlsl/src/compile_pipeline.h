@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "hlsl/bytecode.h"
+#include "hlsl/compiler.h"
 
 namespace hlsl {
 

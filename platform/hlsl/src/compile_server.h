@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "compile_cache.h"
-#include "hlsl/bytecode.h"
+#include "hlsl/compiler.h"
 
 namespace hlsl {
 

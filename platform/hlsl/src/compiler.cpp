@@ -1,6 +1,6 @@
 // The compiler's public calls: every compile and preprocess runs in the compile server, and a
 // successful compile is kept in the shader cache.
-#include "hlsl/bytecode.h"
+#include "hlsl/compiler.h"
 
 #include "compile_cache.h"
 #include "compile_server.h"

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "hlsl/bytecode.h"
+#include "hlsl/compiler.h"
 
 namespace hlsl {
 

@@ -3,6 +3,8 @@
 // UniformBufferBinding(stage, slot); textures and samplers become combined samplers that the
 // device binds to units by name.
 #include "hlsl/bytecode.h"
+#include "hlsl/gl_bindings.h"
+#include "hlsl/glsl_translation.h"
 
 #include <cctype>
 

@@ -4,6 +4,7 @@
 
 #include <epoxy/gl.h>
 #include <hlsl/bytecode.h>
+#include <hlsl/glsl_translation.h>
 
 #include <array>
 #include <cstdint>

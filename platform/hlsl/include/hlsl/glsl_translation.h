@@ -1,0 +1,40 @@
+// Turning one stage's byte code into GLSL 4.50 for the Direct3D 11 stand-in's GL backend.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hlsl/bytecode.h"
+
+namespace hlsl {
+
+// GLSL 4.50 for one stage, with Direct3D's per-stage slots mapped onto GL bindings.
+struct GlslUniformBlock {
+    uint32_t slot = 0; // the HLSL b# register
+    std::string glName; // the block (or, when flattened, the vec4 array uniform) in the GLSL
+    bool flattened = false; // HLSL packing std140 cannot express: upload with glProgramUniform4fv
+    uint32_t vec4Count = 0; // size of the flattened array
+    uint32_t glBinding = 0; // for real blocks: the uniform-buffer binding the GLSL declares
+};
+
+struct GlslSampler {
+    std::string glName; // the combined sampler uniform
+    uint32_t textureSlot = 0; // t#
+    int32_t samplerSlot = -1; // s#, or -1 for a texture read without a sampler (Load)
+};
+
+struct GlslShader {
+    std::string source;
+    std::vector<GlslUniformBlock> uniformBlocks;
+    std::vector<GlslSampler> samplers;
+};
+
+bool TranslateToGlsl(const Bytecode& bytecode, GlslShader& shader, std::string& error);
+
+// A domain shader's GLSL with the tessellation its hull shader declares ([partitioning] and
+// [outputtopology]): GL reads spacing and winding from the evaluation stage, Direct3D from the
+// hull shader. TranslateToGlsl alone leaves GL's defaults, equal spacing and counter-clockwise.
+bool TranslateDomainToGlsl(const Bytecode& domain, const Bytecode& hull, GlslShader& shader, std::string& error);
+
+} // namespace hlsl
