@@ -25,14 +25,15 @@ for fuzzer in "$build_dir"/bin/fuzz_*; do
     corpora=("$scratch")
     [ -d "$seeds" ] && corpora+=("$seeds")
     options=(-max_total_time="$seconds" -seed="$seed" -print_final_stats=1 -artifact_prefix="$build_dir/$name-")
-    hang_code=""
+    skipped_codes=""
     if [ "$name" = fuzz_assimp ]; then
-        # Debian's Assimp loops for ever inside some of its readers on damaged files
-        # (docs/FAILURES.md): each unit runs in a fork, and one that hangs is counted and
-        # skipped, though the run may still end with libFuzzer's time-out code; a crash still
-        # fails the run.
-        options+=(-timeout=10 -fork="$workers" -ignore_timeouts=1 -timeout_exitcode=70)
-        hang_code=70
+        # Debian's Assimp loops for ever inside some of its readers on damaged files, and
+        # grows past the fuzzer's memory limit on others (docs/FAILURES.md): each unit runs in
+        # a fork, and one that hangs or runs out of memory is counted and skipped, though the
+        # run may still end with libFuzzer's time-out (70) or out-of-memory (71) code; a crash
+        # still fails the run.
+        options+=(-timeout=10 -fork="$workers" -ignore_timeouts=1 -ignore_ooms=1 -timeout_exitcode=70)
+        skipped_codes="70 71"
     else
         # A unit that takes a minute is a hang: the slowest real input takes well under a
         # second, and the compile server gives up on a compile after 20 s.
@@ -42,7 +43,7 @@ for fuzzer in "$build_dir"/bin/fuzz_*; do
     echo "== $name: ${seconds}s, $workers worker(s), seeds ${seeds}"
     code=0
     "$fuzzer" "${options[@]}" "${corpora[@]}" || code=$?
-    [ "$code" -eq 0 ] || [ "$code" = "$hang_code" ] || status=1
+    [ "$code" -eq 0 ] || [[ " $skipped_codes " == *" $code "* ]] || status=1
     rm -rf "$scratch"
 done
 [ "$found" -eq 1 ] || echo "run-fuzzers: no fuzz_* programs in $build_dir/bin" >&2
