@@ -137,6 +137,24 @@ inline float DecodeSmallFloat(uint32_t bits, int mantissaBits)
         std::ldexp(1.0 + std::ldexp(static_cast<double>(mantissa), -mantissaBits), static_cast<int>(exponent) - 15));
 }
 
+// Converts count values between strided streams, element by element: the one loop behind both
+// half-float stream conversions of each name set.
+template <typename To, typename From, typename Convert>
+inline To* ConvertStream(To* pOutputStream, size_t OutputStride, const From* pInputStream, size_t InputStride,
+                         size_t count, Convert convert)
+{
+    XMASSERT(pOutputStream != nullptr && pInputStream != nullptr);
+    auto* output = reinterpret_cast<unsigned char*>(pOutputStream);
+    const auto* input = reinterpret_cast<const unsigned char*>(pInputStream);
+    for (size_t i = 0; i < count; ++i) {
+        From value;
+        std::memcpy(&value, input + i * InputStride, sizeof(value));
+        const To converted = convert(value);
+        std::memcpy(output + i * OutputStride, &converted, sizeof(converted));
+    }
+    return pOutputStream;
+}
+
 } // namespace DirectX::xmkit
 
 namespace DirectX::PackedVector {
@@ -157,31 +175,15 @@ inline HALF XMConvertFloatToHalf(float Value)
 inline float* XMConvertHalfToFloatStream(float* pOutputStream, size_t OutputStride, const HALF* pInputStream,
                                          size_t InputStride, size_t HalfCount)
 {
-    XMASSERT(pOutputStream != nullptr && pInputStream != nullptr);
-    auto* output = reinterpret_cast<unsigned char*>(pOutputStream);
-    const auto* input = reinterpret_cast<const unsigned char*>(pInputStream);
-    for (size_t i = 0; i < HalfCount; ++i) {
-        HALF half;
-        std::memcpy(&half, input + i * InputStride, sizeof(half));
-        const float value = XMConvertHalfToFloat(half);
-        std::memcpy(output + i * OutputStride, &value, sizeof(value));
-    }
-    return pOutputStream;
+    return DirectX::xmkit::ConvertStream(pOutputStream, OutputStride, pInputStream, InputStride, HalfCount,
+                                         XMConvertHalfToFloat);
 }
 
 inline HALF* XMConvertFloatToHalfStream(HALF* pOutputStream, size_t OutputStride, const float* pInputStream,
                                         size_t InputStride, size_t FloatCount)
 {
-    XMASSERT(pOutputStream != nullptr && pInputStream != nullptr);
-    auto* output = reinterpret_cast<unsigned char*>(pOutputStream);
-    const auto* input = reinterpret_cast<const unsigned char*>(pInputStream);
-    for (size_t i = 0; i < FloatCount; ++i) {
-        float value;
-        std::memcpy(&value, input + i * InputStride, sizeof(value));
-        const HALF half = XMConvertFloatToHalf(value);
-        std::memcpy(output + i * OutputStride, &half, sizeof(half));
-    }
-    return pOutputStream;
+    return DirectX::xmkit::ConvertStream(pOutputStream, OutputStride, pInputStream, InputStride, FloatCount,
+                                         XMConvertFloatToHalf);
 }
 
 } // namespace DirectX::PackedVector

@@ -11,7 +11,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 typedef uint16_t HALF;
 
@@ -41,31 +40,15 @@ inline HALF XMConvertFloatToHalf(float Value)
 inline float* XMConvertHalfToFloatStream(float* pOutputStream, size_t OutputStride, const HALF* pInputStream,
                                          size_t InputStride, size_t HalfCount)
 {
-    XMASSERT(pOutputStream != nullptr && pInputStream != nullptr);
-    auto* output = reinterpret_cast<unsigned char*>(pOutputStream);
-    const auto* input = reinterpret_cast<const unsigned char*>(pInputStream);
-    for (size_t i = 0; i < HalfCount; ++i) {
-        HALF half;
-        std::memcpy(&half, input + i * InputStride, sizeof(half));
-        const float value = XMConvertHalfToFloat(half);
-        std::memcpy(output + i * OutputStride, &value, sizeof(value));
-    }
-    return pOutputStream;
+    return DirectX::xmkit::ConvertStream(pOutputStream, OutputStride, pInputStream, InputStride, HalfCount,
+                                         XMConvertHalfToFloat);
 }
 
 inline HALF* XMConvertFloatToHalfStream(HALF* pOutputStream, size_t OutputStride, const float* pInputStream,
                                         size_t InputStride, size_t FloatCount)
 {
-    XMASSERT(pOutputStream != nullptr && pInputStream != nullptr);
-    auto* output = reinterpret_cast<unsigned char*>(pOutputStream);
-    const auto* input = reinterpret_cast<const unsigned char*>(pInputStream);
-    for (size_t i = 0; i < FloatCount; ++i) {
-        float value;
-        std::memcpy(&value, input + i * InputStride, sizeof(value));
-        const HALF half = XMConvertFloatToHalf(value);
-        std::memcpy(output + i * OutputStride, &half, sizeof(half));
-    }
-    return pOutputStream;
+    return DirectX::xmkit::ConvertStream(pOutputStream, OutputStride, pInputStream, InputStride, FloatCount,
+                                         XMConvertFloatToHalf);
 }
 
 // Two half floats, x in the low 16 bits.
