@@ -702,6 +702,7 @@ VELMORA_DECLARE_IID(ID3D11ComputeShader, 0x4f5b196e, 0xc2bd, 0x495e, 0xbd, 0x01,
 VELMORA_DECLARE_IID(ID3D11Asynchronous, 0x4b35d0cd, 0x1e15, 0x4258, 0x9c, 0x98, 0x1b, 0x13, 0x33, 0xf6, 0xdd, 0x3b)
 VELMORA_DECLARE_IID(ID3D11Query, 0xd6c00747, 0x87b7, 0x425e, 0xb8, 0x4d, 0x44, 0xd1, 0x08, 0x56, 0x0a, 0xfd)
 VELMORA_DECLARE_IID(ID3D11Predicate, 0x9eb576dd, 0x9f77, 0x4d86, 0x81, 0xaa, 0x8b, 0xab, 0x5f, 0xe4, 0x90, 0xe2)
+VELMORA_DECLARE_IID(ID3D11CommandList, 0xa24bc4d1, 0x769e, 0x43f7, 0x80, 0x13, 0x98, 0xff, 0x56, 0x6c, 0x18, 0xe2)
 
 struct ID3D11DeviceChild : IUnknown {
     virtual void STDMETHODCALLTYPE GetDevice(ID3D11Device** ppDevice) = 0;
@@ -930,6 +931,14 @@ protected:
     ~ID3D11Predicate() = default;
 };
 
+// What a deferred context recorded, for ExecuteCommandList on the immediate context.
+struct ID3D11CommandList : ID3D11DeviceChild {
+    virtual UINT STDMETHODCALLTYPE GetContextFlags() = 0;
+
+protected:
+    ~ID3D11CommandList() = default;
+};
+
 // Getters add a reference to every object they return, as Direct3D's do.
 struct ID3D11DeviceContext : ID3D11DeviceChild {
     virtual void STDMETHODCALLTYPE VSSetConstantBuffers(UINT StartSlot, UINT NumBuffers,
@@ -1126,6 +1135,12 @@ struct ID3D11DeviceContext : ID3D11DeviceChild {
     virtual void STDMETHODCALLTYPE SetPredication(ID3D11Predicate* pPredicate, BOOL PredicateValue) = 0;
     virtual void STDMETHODCALLTYPE GetPredication(ID3D11Predicate** ppPredicate, BOOL* pPredicateValue) = 0;
 
+    // Command lists: FinishCommandList ends a deferred context's recording (DXGI_ERROR_INVALID_CALL
+    // on the immediate context); ExecuteCommandList plays one back.
+    virtual void STDMETHODCALLTYPE ExecuteCommandList(ID3D11CommandList* pCommandList, BOOL RestoreContextState) = 0;
+    virtual HRESULT STDMETHODCALLTYPE FinishCommandList(BOOL RestoreDeferredContextState,
+                                                        ID3D11CommandList** ppCommandList) = 0;
+
 protected:
     ~ID3D11DeviceContext() = default;
 };
@@ -1211,6 +1226,10 @@ struct ID3D11Device : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE CreateQuery(const D3D11_QUERY_DESC* pQueryDesc, ID3D11Query** ppQuery) = 0;
     virtual HRESULT STDMETHODCALLTYPE CreatePredicate(const D3D11_QUERY_DESC* pPredicateDesc,
                                                       ID3D11Predicate** ppPredicate) = 0;
+
+    // A context that records command lists; ContextFlags must be 0.
+    virtual HRESULT STDMETHODCALLTYPE CreateDeferredContext(UINT ContextFlags,
+                                                            ID3D11DeviceContext** ppDeferredContext) = 0;
 
 protected:
     ~ID3D11Device() = default;

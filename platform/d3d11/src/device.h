@@ -122,6 +122,10 @@ public:
                                               ID3D11Predicate** ppPredicate) override;
     gl::QueryCache& Queries() { return mQueries; }
 
+    // A deferred context (deferred_context.cpp).
+    HRESULT STDMETHODCALLTYPE CreateDeferredContext(UINT ContextFlags,
+                                                    ID3D11DeviceContext** ppDeferredContext) override;
+
     ULONG STDMETHODCALLTYPE AddRef() override;
 
     // GlScope's two halves: EnterGl answers whether the worker context was taken.
