@@ -14,6 +14,10 @@
 namespace d3d11 {
 
 // What every shader kind shares.
+// The device makes no class linkage (CreateClassLinkage fails), so a non-null one is none of its
+// own and is refused with E_INVALIDARG, as Direct3D refuses an invalid class linkage.
+HRESULT CheckClassLinkage(const char* call, ID3D11ClassLinkage* linkage);
+
 class ShaderCode {
 public:
     ShaderCode(hlsl::Bytecode bytecode, hlsl::GlslShader glsl, GLuint shader)
