@@ -514,6 +514,7 @@ void Context::ClearState()
     Rebind(mDepthStencilState, static_cast<DepthStencilState*>(nullptr));
     mStencilRef = 0;
     ReleaseUnorderedAccessViews();
+    SOSetTargets(0, nullptr, nullptr);
     SetPredication(nullptr, FALSE);
     InvalidateApplied();
 }
