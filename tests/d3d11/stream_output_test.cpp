@@ -87,12 +87,12 @@ const D3D11_SO_DECLARATION_ENTRY kPositionAndColour[] = {
 class StreamOutput : public DeviceTest {
 protected:
     ID3D11GeometryShader* MakeStreamOutputShader(const std::vector<uint8_t>& code,
-                                                 const D3D11_SO_DECLARATION_ENTRY* entries, UINT count,
-                                                 UINT stride, UINT rasterized = D3D11_SO_NO_RASTERIZED_STREAM)
+                                                 const D3D11_SO_DECLARATION_ENTRY* entries, UINT count, UINT stride,
+                                                 UINT rasterized = D3D11_SO_NO_RASTERIZED_STREAM)
     {
         ID3D11GeometryShader* shader = nullptr;
-        EXPECT_EQ(S_OK, mDevice->CreateGeometryShaderWithStreamOutput(code.data(), code.size(), entries, count,
-                                                                      &stride, 1, rasterized, nullptr, &shader));
+        EXPECT_EQ(S_OK, mDevice->CreateGeometryShaderWithStreamOutput(code.data(), code.size(), entries, count, &stride,
+                                                                      1, rasterized, nullptr, &shader));
         return shader;
     }
 
@@ -349,7 +349,11 @@ TEST_F(StreamOutput, DeclarationsAreRefusedAsTheRuntimeRefusesThem)
         {"a slot without a stride", {{0, "SV_POSITION", 0, 0, 4, 1}}, {16}, 0, E_INVALIDARG, &geometry},
         {"rasterized stream 4", {{0, "SV_POSITION", 0, 0, 4, 0}}, {}, 4, E_INVALIDARG, &geometry},
         {"a pixel shader's byte code", {{0, "SV_TARGET", 0, 0, 4, 0}}, {}, 0, E_INVALIDARG, &pixel},
-        {"a gap of eight and lower-case names", {{0, nullptr, 0, 0, 8, 0}, {0, "texcoord", 0, 1, 1, 0}}, {}, none, S_FALSE,
+        {"a gap of eight and lower-case names",
+         {{0, nullptr, 0, 0, 8, 0}, {0, "texcoord", 0, 1, 1, 0}},
+         {},
+         none,
+         S_FALSE,
          &geometry},
     };
     for (const Case& test : cases) {
@@ -365,8 +369,8 @@ TEST_F(StreamOutput, DeclarationsAreRefusedAsTheRuntimeRefusesThem)
             << message;
     }
     ID3D11GeometryShader* shader = nullptr;
-    EXPECT_EQ(E_INVALIDARG, mDevice->CreateGeometryShaderWithStreamOutput(geometry.data(), geometry.size(), nullptr,
-                                                                          1, nullptr, 0, 0, nullptr, &shader));
+    EXPECT_EQ(E_INVALIDARG, mDevice->CreateGeometryShaderWithStreamOutput(geometry.data(), geometry.size(), nullptr, 1,
+                                                                          nullptr, 0, 0, nullptr, &shader));
     EXPECT_EQ(nullptr, shader);
 }
 

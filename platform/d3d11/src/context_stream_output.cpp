@@ -50,6 +50,14 @@ void Context::SOSetTargets(UINT NumBuffers, ID3D11Buffer* const* ppSOTargets, co
                D3D11_SO_BUFFER_SLOT_COUNT);
         return;
     }
+    // A deferred context's recorded state only keeps the bindings: the offsets take effect when
+    // the command list plays back on the immediate context.
+    if (this != &mDevice.ImmediateContext()) {
+        for (UINT slot = 0; slot < gl::kStreamOutputSlots; ++slot)
+            Rebind(mStreamOutputTargets[slot],
+                   static_cast<Buffer*>(slot < NumBuffers && ppSOTargets ? ppSOTargets[slot] : nullptr));
+        return;
+    }
     const GlScope glScope(mDevice);
     EndCapture();
     mCapture.continues = false;
@@ -99,7 +107,8 @@ bool Context::StartCapture(GLenum primitive)
     }
     for (size_t slot = 0; slot < gl::kStreamOutputSlots; ++slot) {
         const Buffer* target = mStreamOutputTargets[slot];
-        if (mProgram->streamOutputStrides[slot] == 0 || (target && mStreamOutputOffsets[slot] + 4 <= target->Desc().ByteWidth))
+        if (mProgram->streamOutputStrides[slot] == 0 ||
+            (target && mStreamOutputOffsets[slot] + 4 <= target->Desc().ByteWidth))
             continue;
         // GL writes all of a capture's buffers or none.
         Report("Draw: stream-output slot %zu is %s; nothing is captured", slot,
@@ -153,8 +162,8 @@ void Context::BeginStreamOutputDraw()
         glEnable(GL_RASTERIZER_DISCARD);
         mCapture.rasterizerDiscarded = true;
     }
-    const GLenum primitive =
-        mProgram->capturedPrimitive ? mProgram->capturedPrimitive : BasePrimitive(gl::PrimitiveTopology(mTopology).mode);
+    const GLenum primitive = mProgram->capturedPrimitive ? mProgram->capturedPrimitive
+                                                         : BasePrimitive(gl::PrimitiveTopology(mTopology).mode);
     if (mCapture.feedback && (mCapture.primitive != primitive || mCapture.program != mProgram->name))
         EndCapture();
     bool hasTarget = false;

@@ -63,8 +63,9 @@ HRESULT ValidateEntry(const hlsl::Bytecode& bytecode, UINT i, const D3D11_SO_DEC
     resolved.semanticIndex = entry.SemanticIndex;
     resolved.startComponent = entry.StartComponent;
     // Shader byte code of this device writes only stream 0.
-    const hlsl::SignatureElement* output =
-        entry.Stream == 0 ? FindOutput(bytecode, resolved.semanticName, entry.SemanticIndex) : nullptr;
+    const hlsl::SignatureElement* output = entry.Stream == 0
+                                               ? FindOutput(bytecode, resolved.semanticName, entry.SemanticIndex)
+                                               : nullptr;
     if (!output) {
         Report("%s: pSODeclaration[%u] names %s%u, which the shader does not write to stream %u", kCall, i,
                entry.SemanticName, entry.SemanticIndex, entry.Stream);
@@ -117,8 +118,8 @@ HRESULT ResolveStrides(const UINT* strides, UINT stridesCount, gl::StreamOutputD
     return S_OK;
 }
 
-HRESULT ValidateDeclaration(const hlsl::Bytecode& bytecode, const D3D11_SO_DECLARATION_ENTRY* entries,
-                            UINT entryCount, const UINT* strides, UINT strideCount, UINT rasterizedStream,
+HRESULT ValidateDeclaration(const hlsl::Bytecode& bytecode, const D3D11_SO_DECLARATION_ENTRY* entries, UINT entryCount,
+                            const UINT* strides, UINT strideCount, UINT rasterizedStream,
                             gl::StreamOutputDeclaration& declaration)
 {
     if (entryCount > D3D11_SO_STREAM_COUNT * D3D11_SO_OUTPUT_COMPONENT_COUNT || (entryCount > 0 && !entries)) {
@@ -168,10 +169,9 @@ HRESULT MakeCode(const void* bytecode, SIZE_T length, std::unique_ptr<ShaderCode
 } // namespace
 
 HRESULT Device::CreateGeometryShaderWithStreamOutput(const void* pShaderBytecode, SIZE_T BytecodeLength,
-                                                     const D3D11_SO_DECLARATION_ENTRY* pSODeclaration,
-                                                     UINT NumEntries, const UINT* pBufferStrides, UINT NumStrides,
-                                                     UINT RasterizedStream, ID3D11ClassLinkage*,
-                                                     ID3D11GeometryShader** ppGeometryShader)
+                                                     const D3D11_SO_DECLARATION_ENTRY* pSODeclaration, UINT NumEntries,
+                                                     const UINT* pBufferStrides, UINT NumStrides, UINT RasterizedStream,
+                                                     ID3D11ClassLinkage*, ID3D11GeometryShader** ppGeometryShader)
 {
     const GlScope glScope(*this);
     std::unique_ptr<ShaderCode> code;
@@ -179,8 +179,8 @@ HRESULT Device::CreateGeometryShaderWithStreamOutput(const void* pShaderBytecode
     if (FAILED(compiled))
         return compiled;
     auto declaration = std::make_unique<gl::StreamOutputDeclaration>();
-    const HRESULT valid = ValidateDeclaration(code->Bytecode(), pSODeclaration, NumEntries, pBufferStrides,
-                                              NumStrides, RasterizedStream, *declaration);
+    const HRESULT valid = ValidateDeclaration(code->Bytecode(), pSODeclaration, NumEntries, pBufferStrides, NumStrides,
+                                              RasterizedStream, *declaration);
     if (FAILED(valid))
         return valid;
     if (!ppGeometryShader)

@@ -19,7 +19,9 @@ std::string VectorType(hlsl::ComponentType type, uint32_t count)
 {
     if (count == 1)
         return ScalarType(type);
-    const char* prefix = type == hlsl::ComponentType::UInt32 ? "uvec" : type == hlsl::ComponentType::SInt32 ? "ivec" : "vec";
+    const char* prefix = type == hlsl::ComponentType::UInt32   ? "uvec"
+                         : type == hlsl::ComponentType::SInt32 ? "ivec"
+                                                               : "vec";
     return prefix + std::to_string(count);
 }
 
