@@ -21,6 +21,7 @@
 #include "gl/gl_context.h"
 #include "gl/program_cache.h"
 #include "gl/query_cache.h"
+#include "gl/stream_output_cache.h"
 #include "gl/vertex_array_cache.h"
 #include "live_object.h"
 #include "private_data.h"
@@ -42,9 +43,15 @@ public:
 
     HRESULT STDMETHODCALLTYPE CreateBuffer(const D3D11_BUFFER_DESC* pDesc, const D3D11_SUBRESOURCE_DATA* pInitialData,
                                            ID3D11Buffer** ppBuffer) override;
+    HRESULT STDMETHODCALLTYPE CreateTexture1D(const D3D11_TEXTURE1D_DESC* pDesc,
+                                              const D3D11_SUBRESOURCE_DATA* pInitialData,
+                                              ID3D11Texture1D** ppTexture1D) override;
     HRESULT STDMETHODCALLTYPE CreateTexture2D(const D3D11_TEXTURE2D_DESC* pDesc,
                                               const D3D11_SUBRESOURCE_DATA* pInitialData,
                                               ID3D11Texture2D** ppTexture2D) override;
+    HRESULT STDMETHODCALLTYPE CreateTexture3D(const D3D11_TEXTURE3D_DESC* pDesc,
+                                              const D3D11_SUBRESOURCE_DATA* pInitialData,
+                                              ID3D11Texture3D** ppTexture3D) override;
     HRESULT STDMETHODCALLTYPE CreateShaderResourceView(ID3D11Resource* pResource,
                                                        const D3D11_SHADER_RESOURCE_VIEW_DESC* pDesc,
                                                        ID3D11ShaderResourceView** ppSRView) override;
@@ -63,6 +70,13 @@ public:
     HRESULT STDMETHODCALLTYPE CreateGeometryShader(const void* pShaderBytecode, SIZE_T BytecodeLength,
                                                    ID3D11ClassLinkage* pClassLinkage,
                                                    ID3D11GeometryShader** ppGeometryShader) override;
+    // stream_output_shader.cpp
+    HRESULT STDMETHODCALLTYPE CreateGeometryShaderWithStreamOutput(const void* pShaderBytecode, SIZE_T BytecodeLength,
+                                                                   const D3D11_SO_DECLARATION_ENTRY* pSODeclaration,
+                                                                   UINT NumEntries, const UINT* pBufferStrides,
+                                                                   UINT NumStrides, UINT RasterizedStream,
+                                                                   ID3D11ClassLinkage* pClassLinkage,
+                                                                   ID3D11GeometryShader** ppGeometryShader) override;
     HRESULT STDMETHODCALLTYPE CreatePixelShader(const void* pShaderBytecode, SIZE_T BytecodeLength,
                                                 ID3D11ClassLinkage* pClassLinkage,
                                                 ID3D11PixelShader** ppPixelShader) override;
@@ -116,6 +130,10 @@ public:
                                               ID3D11Predicate** ppPredicate) override;
     gl::QueryCache& Queries() { return mQueries; }
 
+    // A deferred context (deferred_context.cpp).
+    HRESULT STDMETHODCALLTYPE CreateDeferredContext(UINT ContextFlags,
+                                                    ID3D11DeviceContext** ppDeferredContext) override;
+
     ULONG STDMETHODCALLTYPE AddRef() override;
 
     // GlScope's two halves: EnterGl answers whether the worker context was taken.
@@ -138,6 +156,7 @@ public:
     gl::ProgramCache& Programs() { return mPrograms; }
     gl::VertexArrayCache& VertexArrays() { return mVertexArrays; }
     gl::FramebufferCache& Framebuffers() { return mFramebuffers; }
+    gl::StreamOutputCache& StreamOutput() { return mStreamOutput; }
     // What a null shader-resource view samples: (0, 0, 0, 0).
     GLuint NullTexture() const { return mNullTexture; }
     // The sampler state Direct3D uses when no sampler is bound.
@@ -176,6 +195,7 @@ private:
     gl::VertexArrayCache mVertexArrays;
     gl::FramebufferCache mFramebuffers;
     gl::QueryCache mQueries;
+    gl::StreamOutputCache mStreamOutput;
     GLuint mNullTexture = 0;
     GLuint mDefaultSampler = 0;
     GLuint mLoadSampler = 0;
