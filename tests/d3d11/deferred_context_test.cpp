@@ -281,6 +281,74 @@ TEST_F(DeferredContext, FinishCommandListKeepsOrResetsTheDeferredState)
     }
 }
 
+// A dynamic texture mapped with WRITE_DISCARD on a deferred context: the rows and slices written
+// in the pitches Map gave arrive whole, read back through a staging copy the list also records.
+TEST_F(DeferredContext, MapDiscardOfDynamicTexturesUploadsEveryRowAndSlice)
+{
+    struct Case {
+        const char* what;
+        UINT depth; // 0: a 2D texture
+    };
+    for (const Case& c : {Case {"2D", 0}, Case {"3D", 3}}) {
+        SCOPED_TRACE(c.what);
+        constexpr UINT kWidth = 5;
+        constexpr UINT kHeight = 6;
+        // [0] dynamic, written on the deferred context; [1] staging, read back.
+        Ref<ID3D11Texture2D> flat[2];
+        Ref<ID3D11Texture3D> volume[2];
+        ID3D11Resource* made[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            const D3D11_USAGE usage = i ? D3D11_USAGE_STAGING : D3D11_USAGE_DYNAMIC;
+            const UINT bind = i ? 0 : D3D11_BIND_SHADER_RESOURCE;
+            const UINT access = i ? D3D11_CPU_ACCESS_READ : D3D11_CPU_ACCESS_WRITE;
+            if (c.depth) {
+                const D3D11_TEXTURE3D_DESC desc {kWidth, kHeight, c.depth, 1, DXGI_FORMAT_R8G8B8A8_UNORM,
+                                                 usage,  bind,    access,  0};
+                ASSERT_EQ(S_OK, mDevice->CreateTexture3D(&desc, nullptr, &volume[i]));
+                made[i] = volume[i].get();
+            } else {
+                const D3D11_TEXTURE2D_DESC desc {kWidth, kHeight, 1,    1,      DXGI_FORMAT_R8G8B8A8_UNORM,
+                                                 {1, 0}, usage,   bind, access, 0};
+                ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&desc, nullptr, &flat[i]));
+                made[i] = flat[i].get();
+            }
+        }
+        ID3D11Resource* dynamic = made[0];
+        ID3D11Resource* staging = made[1];
+        const UINT slices = c.depth ? c.depth : 1;
+        auto texel = [](UINT x, UINT y, UINT z) { return 0xFF000000u | (z << 16) | (y << 8) | x; };
+        D3D11_MAPPED_SUBRESOURCE mapped {};
+        ASSERT_EQ(S_OK, mDeferred->Map(dynamic, 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped));
+        ASSERT_GE(mapped.RowPitch, kWidth * 4);
+        for (UINT z = 0; z < slices; ++z) {
+            for (UINT y = 0; y < kHeight; ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(mapped.pData) + z * mapped.DepthPitch +
+                                                        y * mapped.RowPitch);
+                for (UINT x = 0; x < kWidth; ++x)
+                    row[x] = texel(x, y, z);
+            }
+        }
+        mDeferred->Unmap(dynamic, 0);
+        mDeferred->CopyResource(staging, dynamic);
+        Ref<ID3D11CommandList> list;
+        ASSERT_EQ(S_OK, mDeferred->FinishCommandList(FALSE, &list));
+        mContext->ExecuteCommandList(list.get(), FALSE);
+
+        ASSERT_EQ(S_OK, mContext->Map(staging, 0, D3D11_MAP_READ, 0, &mapped));
+        UINT wrong = 0;
+        for (UINT z = 0; z < slices; ++z) {
+            for (UINT y = 0; y < kHeight; ++y) {
+                const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(mapped.pData) +
+                                                                    z * mapped.DepthPitch + y * mapped.RowPitch);
+                for (UINT x = 0; x < kWidth; ++x)
+                    wrong += row[x] != texel(x, y, z);
+            }
+        }
+        mContext->Unmap(staging, 0);
+        EXPECT_EQ(0u, wrong);
+    }
+}
+
 // With DriverCommandLists FALSE, Direct3D documents that UpdateSubresource on a deferred context
 // applies the destination box's offset to pSrcData: a program passes the whole source image (or
 // buffer) and gets the box's part of it, where the immediate context takes the part's start.
