@@ -25,6 +25,7 @@
 #define D3D11_VIEWPORT_AND_SCISSORRECT_OBJECT_COUNT_PER_PIPELINE 16
 #define D3D11_REQ_CONSTANT_BUFFER_ELEMENT_COUNT 4096
 #define D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION 16384
+#define D3D11_MAX_MULTISAMPLE_SAMPLE_COUNT 32
 #define D3D11_REQ_TEXTURE2D_ARRAY_AXIS_DIMENSION 2048
 #define D3D11_REQ_MIP_LEVELS 15
 #define D3D11_REQ_MAXANISOTROPY 16
@@ -256,6 +257,12 @@ struct D3D11_TEXTURE2D_DESC {
     UINT MiscFlags;
 };
 
+// The fixed sample patterns a SampleDesc.Quality may name.
+enum D3D11_STANDARD_MULTISAMPLE_QUALITY_LEVELS : UINT {
+    D3D11_STANDARD_MULTISAMPLE_PATTERN = 0xffffffff,
+    D3D11_CENTER_MULTISAMPLE_PATTERN = 0xfffffffe,
+};
+
 struct D3D11_SUBRESOURCE_DATA {
     const void* pSysMem;
     UINT SysMemPitch;
@@ -367,12 +374,17 @@ struct D3D11_TEX2D_ARRAY_RTV {
     UINT ArraySize;
 };
 
+struct D3D11_TEX2DMS_RTV {
+    UINT UnusedField_NothingToDefine;
+};
+
 struct D3D11_RENDER_TARGET_VIEW_DESC {
     DXGI_FORMAT Format;
     D3D11_RTV_DIMENSION ViewDimension;
     union {
         D3D11_TEX2D_RTV Texture2D;
         D3D11_TEX2D_ARRAY_RTV Texture2DArray;
+        D3D11_TEX2DMS_RTV Texture2DMS;
     };
 };
 
@@ -386,6 +398,10 @@ struct D3D11_TEX2D_ARRAY_DSV {
     UINT ArraySize;
 };
 
+struct D3D11_TEX2DMS_DSV {
+    UINT UnusedField_NothingToDefine;
+};
+
 struct D3D11_DEPTH_STENCIL_VIEW_DESC {
     DXGI_FORMAT Format;
     D3D11_DSV_DIMENSION ViewDimension;
@@ -393,6 +409,7 @@ struct D3D11_DEPTH_STENCIL_VIEW_DESC {
     union {
         D3D11_TEX2D_DSV Texture2D;
         D3D11_TEX2D_ARRAY_DSV Texture2DArray;
+        D3D11_TEX2DMS_DSV Texture2DMS;
     };
 };
 
@@ -408,12 +425,17 @@ struct D3D11_TEX2D_ARRAY_SRV {
     UINT ArraySize;
 };
 
+struct D3D11_TEX2DMS_SRV {
+    UINT UnusedField_NothingToDefine;
+};
+
 struct D3D11_SHADER_RESOURCE_VIEW_DESC {
     DXGI_FORMAT Format;
     D3D11_SRV_DIMENSION ViewDimension;
     union {
         D3D11_TEX2D_SRV Texture2D;
         D3D11_TEX2D_ARRAY_SRV Texture2DArray;
+        D3D11_TEX2DMS_SRV Texture2DMS;
     };
 };
 
@@ -1002,6 +1024,10 @@ struct ID3D11DeviceContext : ID3D11DeviceChild {
     virtual void STDMETHODCALLTYPE CopySubresourceRegion(ID3D11Resource* pDstResource, UINT DstSubresource, UINT DstX,
                                                          UINT DstY, UINT DstZ, ID3D11Resource* pSrcResource,
                                                          UINT SrcSubresource, const D3D11_BOX* pSrcBox) = 0;
+    // A multisampled subresource averaged into a single-sampled one, read as Format.
+    virtual void STDMETHODCALLTYPE ResolveSubresource(ID3D11Resource* pDstResource, UINT DstSubresource,
+                                                      ID3D11Resource* pSrcResource, UINT SrcSubresource,
+                                                      DXGI_FORMAT Format) = 0;
 
     // Queries and predication.
     virtual void STDMETHODCALLTYPE Begin(ID3D11Asynchronous* pAsync) = 0;

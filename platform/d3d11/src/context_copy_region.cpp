@@ -7,6 +7,7 @@
 #include "device.h"
 #include "gl/formats.h"
 #include "gl/gl_check.h"
+#include "multisample.h"
 #include "texture.h"
 
 namespace d3d11 {
@@ -64,6 +65,8 @@ bool CopyTextureRegion(Texture2D& destination, UINT level, UINT x, UINT y, Textu
                static_cast<int>(source.Desc().Format));
         return false;
     }
+    if (!CheckMultisampleCopy(kCall, destination, source, x, y, box))
+        return false;
     const gl::SubresourceLayout sourceLayout = source.LayoutOf(sourceLevel);
     const gl::SubresourceLayout layout = destination.LayoutOf(level);
     const D3D11_BOX whole {0, 0, 0, sourceLayout.width, sourceLayout.height, 1};

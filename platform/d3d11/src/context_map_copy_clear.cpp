@@ -37,7 +37,7 @@ bool SameTextureShape(const Texture2D& a, const Texture2D& b)
     const D3D11_TEXTURE2D_DESC& x = a.Desc();
     const D3D11_TEXTURE2D_DESC& y = b.Desc();
     return x.Width == y.Width && x.Height == y.Height && x.MipLevels == y.MipLevels && x.ArraySize == y.ArraySize &&
-           a.Format().family == b.Format().family;
+           x.SampleDesc.Count == y.SampleDesc.Count && a.Format().family == b.Format().family;
 }
 
 } // namespace
@@ -125,8 +125,8 @@ void Context::CopyResource(ID3D11Resource* pDstResource, ID3D11Resource* pSrcRes
         Texture2D& destination = *AsTexture(pDstResource);
         Texture2D& source = *AsTexture(pSrcResource);
         if (!SameTextureShape(destination, source) || destination.Desc().Usage == D3D11_USAGE_IMMUTABLE) {
-            Report("CopyResource: textures must match in size, levels and format family, and the destination must "
-                   "not be immutable");
+            Report("CopyResource: textures must match in size, levels, sample count and format family, and the "
+                   "destination must not be immutable");
             return;
         }
         destination.CopyFrom(source);

@@ -6,6 +6,7 @@
 #include "debug_message.h"
 #include "device.h"
 #include "gl_scope.h"
+#include "multisample.h"
 #include "resource_usage.h"
 
 namespace d3d11 {
@@ -99,11 +100,8 @@ HRESULT Texture2D::Validate(const D3D11_TEXTURE2D_DESC& desc, const D3D11_SUBRES
         Report("CreateTexture2D: Format %d is not supported for a 2D texture", static_cast<int>(desc.Format));
         return E_INVALIDARG;
     }
-    if (desc.SampleDesc.Count != 1 || desc.SampleDesc.Quality != 0) {
-        Report("CreateTexture2D: SampleDesc %u/%u is not supported (only 1/0)", desc.SampleDesc.Count,
-               desc.SampleDesc.Quality);
+    if (!CheckMultisampleDesc(desc, *format, initialData != nullptr))
         return E_INVALIDARG;
-    }
     const UINT fullChain = FullMipCount(desc.Width, desc.Height);
     if (desc.MipLevels > fullChain) {
         Report("CreateTexture2D: MipLevels %u exceeds the %u levels of a %u x %u texture", desc.MipLevels, fullChain,
@@ -181,7 +179,9 @@ Texture2D::Texture2D(Device& device, const D3D11_TEXTURE2D_DESC& desc, const gl:
 HRESULT Texture2D::Create(Device& device, const D3D11_TEXTURE2D_DESC& desc, const D3D11_SUBRESOURCE_DATA* initialData,
                           Texture2D** texture)
 {
-    const HRESULT valid = Validate(desc, initialData);
+    HRESULT valid = Validate(desc, initialData);
+    if (SUCCEEDED(valid))
+        valid = CheckSampleDescOffered(device, desc, *gl::FindFormat(desc.Format));
     if (FAILED(valid))
         return valid;
     D3D11_TEXTURE2D_DESC resolved = desc;
@@ -215,9 +215,12 @@ HRESULT Texture2D::AllocateStorage(const D3D11_SUBRESOURCE_DATA* initialData)
         }
     } else {
         mStorageFormat = gl::StorageFormat(*mFormat, mDesc.BindFlags & D3D11_BIND_DEPTH_STENCIL);
-        glCreateTextures(GL_TEXTURE_2D, 1, &mName);
-        glTextureStorage2D(mName, static_cast<GLsizei>(mDesc.MipLevels), mStorageFormat,
-                           static_cast<GLsizei>(mDesc.Width), static_cast<GLsizei>(mDesc.Height));
+        glCreateTextures(Target(), 1, &mName);
+        if (IsMultisampled())
+            AllocateMultisampleStorage(mName, mDesc, mStorageFormat);
+        else
+            glTextureStorage2D(mName, static_cast<GLsizei>(mDesc.MipLevels), mStorageFormat,
+                               static_cast<GLsizei>(mDesc.Width), static_cast<GLsizei>(mDesc.Height));
         if (initialData) {
             for (UINT level = 0; level < mDesc.MipLevels; ++level) {
                 const gl::SubresourceLayout layout = LayoutOf(level);
@@ -458,7 +461,7 @@ void Texture2D::CopyFrom(Texture2D& source)
                                     sourceOffset);
             glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
         } else {
-            glCopyImageSubData(source.mName, GL_TEXTURE_2D, glLevel, 0, 0, 0, mName, GL_TEXTURE_2D, glLevel, 0, 0, 0,
+            glCopyImageSubData(source.mName, source.Target(), glLevel, 0, 0, 0, mName, Target(), glLevel, 0, 0, 0,
                                width, height, 1);
         }
     }

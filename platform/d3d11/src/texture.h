@@ -27,6 +27,8 @@ public:
     GLuint Name() const { return mName; } // 0 for staging textures
     GLenum StorageFormat() const { return mStorageFormat; }
     bool IsStaging() const { return mDesc.Usage == D3D11_USAGE_STAGING; }
+    bool IsMultisampled() const { return mDesc.SampleDesc.Count > 1; }
+    GLenum Target() const { return IsMultisampled() ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D; }
     UINT SubresourceCount() const { return mDesc.MipLevels * mDesc.ArraySize; }
     gl::SubresourceLayout LayoutOf(UINT subresource) const;
 

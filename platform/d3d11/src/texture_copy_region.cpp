@@ -16,8 +16,8 @@ void Texture2D::CopyRegionFrom(Texture2D& source, UINT sourceLevel, const D3D11_
     const GLint glSourceLevel = static_cast<GLint>(sourceLevel);
     const GLint glLevel = static_cast<GLint>(level);
     if (!IsStaging() && !source.IsStaging()) {
-        glCopyImageSubData(source.mName, GL_TEXTURE_2D, glSourceLevel, static_cast<GLint>(box.left),
-                           static_cast<GLint>(box.top), 0, mName, GL_TEXTURE_2D, glLevel, static_cast<GLint>(x),
+        glCopyImageSubData(source.mName, source.Target(), glSourceLevel, static_cast<GLint>(box.left),
+                           static_cast<GLint>(box.top), 0, mName, Target(), glLevel, static_cast<GLint>(x),
                            static_cast<GLint>(y), 0, width, height, 1);
         return;
     }

@@ -3,6 +3,7 @@
 #include "debug_message.h"
 #include "device.h"
 #include "gl_scope.h"
+#include "multisample_views.h"
 #include "texture.h"
 
 namespace d3d11 {
@@ -66,7 +67,7 @@ GLuint ViewTexture(const Texture2D& texture, DXGI_FORMAT format, UINT first, UIN
         return texture.Name();
     GLuint view = 0;
     glGenTextures(1, &view);
-    glTextureView(view, GL_TEXTURE_2D, texture.Name(), internalFormat, first, count, 0, 1);
+    glTextureView(view, texture.Target(), texture.Name(), internalFormat, first, count, 0, 1);
     return view;
 }
 
@@ -97,7 +98,10 @@ HRESULT ShaderResourceView::Validate(ID3D11Resource* resource, const D3D11_SHADE
     resolved = {};
     resolved.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2D;
     resolved.Texture2D = {0, levels};
-    if (desc) {
+    if (texture->IsMultisampled()) {
+        if (!ResolveMultisampleView(kCall, desc, D3D11_SRV_DIMENSION_TEXTURE2DMS, resolved))
+            return E_INVALIDARG;
+    } else if (desc) {
         resolved = *desc;
         if (!CheckViewDimension(kCall, desc->ViewDimension, D3D11_SRV_DIMENSION_TEXTURE2D))
             return E_INVALIDARG;
@@ -137,8 +141,10 @@ HRESULT ShaderResourceView::Create(Device& device, ID3D11Resource* resource,
     const GlScope glScope(device);
     Texture2D& texture = *AsTexture2D(resource);
     bool owned = false;
-    const GLuint glTexture = ViewTexture(texture, resolved.Format, resolved.Texture2D.MostDetailedMip,
-                                         resolved.Texture2D.MipLevels, owned);
+    const bool multisampled = texture.IsMultisampled();
+    const GLuint glTexture = ViewTexture(texture, resolved.Format,
+                                         multisampled ? 0 : resolved.Texture2D.MostDetailedMip,
+                                         multisampled ? 1 : resolved.Texture2D.MipLevels, owned);
     *view = new ShaderResourceView(device, texture, resolved, glTexture, owned);
     return S_OK;
 }
@@ -154,7 +160,10 @@ HRESULT RenderTargetView::Validate(ID3D11Resource* resource, const D3D11_RENDER_
         return E_INVALIDARG;
     resolved = {};
     resolved.ViewDimension = D3D11_RTV_DIMENSION_TEXTURE2D;
-    if (desc) {
+    if (texture->IsMultisampled()) {
+        if (!ResolveMultisampleView(kCall, desc, D3D11_RTV_DIMENSION_TEXTURE2DMS, resolved))
+            return E_INVALIDARG;
+    } else if (desc) {
         resolved = *desc;
         if (!CheckViewDimension(kCall, desc->ViewDimension, D3D11_RTV_DIMENSION_TEXTURE2D))
             return E_INVALIDARG;
@@ -185,7 +194,7 @@ HRESULT RenderTargetView::Create(Device& device, ID3D11Resource* resource, const
         return valid;
     const GlScope glScope(device);
     Texture2D& texture = *AsTexture2D(resource);
-    const UINT slice = resolved.Texture2D.MipSlice;
+    const UINT slice = texture.IsMultisampled() ? 0 : resolved.Texture2D.MipSlice;
     bool owned = gl::FindFormat(resolved.Format)->internalFormat != texture.StorageFormat();
     GLuint glTexture = texture.Name();
     GLint level = static_cast<GLint>(slice);
@@ -208,14 +217,17 @@ HRESULT DepthStencilView::Validate(ID3D11Resource* resource, const D3D11_DEPTH_S
         return E_INVALIDARG;
     resolved = {};
     resolved.ViewDimension = D3D11_DSV_DIMENSION_TEXTURE2D;
-    if (desc) {
+    if (desc && (desc->Flags & ~static_cast<UINT>(D3D11_DSV_READ_ONLY_DEPTH | D3D11_DSV_READ_ONLY_STENCIL))) {
+        Report("%s: Flags 0x%X is invalid", kCall, desc->Flags);
+        return E_INVALIDARG;
+    }
+    if (texture->IsMultisampled()) {
+        if (!ResolveMultisampleView(kCall, desc, D3D11_DSV_DIMENSION_TEXTURE2DMS, resolved))
+            return E_INVALIDARG;
+    } else if (desc) {
         resolved = *desc;
         if (!CheckViewDimension(kCall, desc->ViewDimension, D3D11_DSV_DIMENSION_TEXTURE2D))
             return E_INVALIDARG;
-        if (desc->Flags & ~static_cast<UINT>(D3D11_DSV_READ_ONLY_DEPTH | D3D11_DSV_READ_ONLY_STENCIL)) {
-            Report("%s: Flags 0x%X is invalid", kCall, desc->Flags);
-            return E_INVALIDARG;
-        }
         if (!CheckMipSlice(kCall, desc->Texture2D.MipSlice, *texture))
             return E_INVALIDARG;
     }
@@ -244,7 +256,7 @@ HRESULT DepthStencilView::Create(Device& device, ID3D11Resource* resource, const
         return valid;
     Texture2D& texture = *AsTexture2D(resource);
     *view = new DepthStencilView(device, texture, resolved, texture.Name(),
-                                 static_cast<GLint>(resolved.Texture2D.MipSlice),
+                                 texture.IsMultisampled() ? 0 : static_cast<GLint>(resolved.Texture2D.MipSlice),
                                  gl::FindFormat(resolved.Format)->stencil);
     return S_OK;
 }
