@@ -96,10 +96,8 @@ bool CoversSample(const Triangle& triangle, UINT column, UINT row, UINT sample)
 // sample positions (a top edge through sample 0's row, a left edge through sample 0's
 // column, a right edge through sample 3's column and a bottom edge through sample 2's row).
 const Triangle kTriangles[] = {
-    {{{1.0625f, 0.5f}, {15.3125f, 4.75f}, {3.5f, 15.0f}}},
-    {{{0.0f, 2.125f}, {16.0f, 2.125f}, {8.0f, 10.625f}}},
-    {{{4.375f, 0.0f}, {12.0f, 8.0f}, {4.375f, 16.0f}}},
-    {{{10.625f, 1.0f}, {10.625f, 15.0f}, {2.0f, 8.0f}}},
+    {{{1.0625f, 0.5f}, {15.3125f, 4.75f}, {3.5f, 15.0f}}}, {{{0.0f, 2.125f}, {16.0f, 2.125f}, {8.0f, 10.625f}}},
+    {{{4.375f, 0.0f}, {12.0f, 8.0f}, {4.375f, 16.0f}}},    {{{10.625f, 1.0f}, {10.625f, 15.0f}, {2.0f, 8.0f}}},
     {{{2.0f, 3.0f}, {14.0f, 9.625f}, {1.0f, 9.625f}}},
 };
 
@@ -139,8 +137,8 @@ protected:
 
     ID3D11Texture2D* MakeTexture(DXGI_FORMAT format, UINT bindFlags, UINT samples = kSamples, UINT quality = 0)
     {
-        const D3D11_TEXTURE2D_DESC desc {
-            kSize, kSize, 1, 1, format, {samples, quality}, D3D11_USAGE_DEFAULT, bindFlags, 0, 0};
+        const D3D11_TEXTURE2D_DESC desc {kSize,     kSize, 1, 1, format, {samples, quality}, D3D11_USAGE_DEFAULT,
+                                         bindFlags, 0,     0};
         ID3D11Texture2D* texture = nullptr;
         EXPECT_EQ(S_OK, mDevice->CreateTexture2D(&desc, nullptr, &texture));
         return texture;
@@ -149,8 +147,8 @@ protected:
     // A four-sample RGBA8 target (and view) cleared to black, bound with a viewport over it.
     void UseMultisampledTarget(ID3D11DepthStencilView* depth = nullptr)
     {
-        mMultisampled.Attach(MakeTexture(DXGI_FORMAT_R8G8B8A8_UNORM,
-                                         D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE));
+        mMultisampled.Attach(
+            MakeTexture(DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE));
         ASSERT_EQ(S_OK, mDevice->CreateRenderTargetView(mMultisampled.get(), nullptr, &mMultisampledView));
         const float black[4] = {0, 0, 0, 0};
         mContext->ClearRenderTargetView(mMultisampledView.get(), black);
@@ -191,16 +189,9 @@ protected:
     // sample, kSamples samples per pixel, pixels in rows.
     std::vector<float> ReadSamples(ID3D11Texture2D* texture, DXGI_FORMAT viewFormat)
     {
-        const D3D11_TEXTURE2D_DESC desc {kSize * kSamples,
-                                         kSize,
-                                         1,
-                                         1,
-                                         DXGI_FORMAT_R32G32B32A32_FLOAT,
-                                         {1, 0},
-                                         D3D11_USAGE_DEFAULT,
-                                         D3D11_BIND_RENDER_TARGET,
-                                         0,
-                                         0};
+        const D3D11_TEXTURE2D_DESC desc {
+            kSize * kSamples,         kSize, 1, 1, DXGI_FORMAT_R32G32B32A32_FLOAT, {1, 0}, D3D11_USAGE_DEFAULT,
+            D3D11_BIND_RENDER_TARGET, 0,     0};
         Ref<ID3D11Texture2D> wide;
         EXPECT_EQ(S_OK, mDevice->CreateTexture2D(&desc, nullptr, &wide));
         Ref<ID3D11RenderTargetView> wideView;
@@ -409,16 +400,9 @@ TEST_F(Multisample, ResolveSubresourceFollowsTheFormatRules)
         SCOPED_TRACE(c.name);
         const D3D11_TEXTURE2D_DESC sourceDesc {
             kSize, kSize, 1, 1, c.sourceFormat, {c.sourceSamples, 0}, D3D11_USAGE_DEFAULT, colour, 0, 0};
-        const D3D11_TEXTURE2D_DESC destinationDesc {c.destinationWidth,
-                                                    kSize,
-                                                    1,
-                                                    1,
-                                                    c.destinationFormat,
-                                                    {c.destinationSamples, 0},
-                                                    D3D11_USAGE_DEFAULT,
-                                                    colour,
-                                                    0,
-                                                    0};
+        const D3D11_TEXTURE2D_DESC destinationDesc {
+            c.destinationWidth,  kSize,  1, 1, c.destinationFormat, {c.destinationSamples, 0},
+            D3D11_USAGE_DEFAULT, colour, 0, 0};
         Ref<ID3D11Texture2D> source;
         Ref<ID3D11Texture2D> destination;
         ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&sourceDesc, nullptr, &source));
@@ -507,8 +491,8 @@ TEST_F(Multisample, CreationFollowsTheMultisampleRules)
 // Views of a multisampled texture are TEXTURE2DMS, and a single-sampled texture has none.
 TEST_F(Multisample, ViewsOfMultisampledTexturesAreTexture2DMS)
 {
-    Ref<ID3D11Texture2D> texture(MakeTexture(DXGI_FORMAT_R8G8B8A8_UNORM,
-                                             D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE));
+    Ref<ID3D11Texture2D> texture(
+        MakeTexture(DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE));
     Ref<ID3D11ShaderResourceView> srv;
     ASSERT_EQ(S_OK, mDevice->CreateShaderResourceView(texture.get(), nullptr, &srv));
     D3D11_SHADER_RESOURCE_VIEW_DESC srvDesc {};
@@ -543,12 +527,18 @@ struct QualityCase {
 TEST_F(Multisample, QualityLevelsFollowTheFormatTable)
 {
     const QualityCase cases[] = {
-        {DXGI_FORMAT_R8G8B8A8_UNORM, 1, 1},    {DXGI_FORMAT_R8G8B8A8_UNORM, 4, 1},
-        {DXGI_FORMAT_R8G8B8A8_UNORM_SRGB, 4, 1}, {DXGI_FORMAT_R16G16B16A16_FLOAT, 4, 1},
-        {DXGI_FORMAT_R32_UINT, 4, 1},          {DXGI_FORMAT_D24_UNORM_S8_UINT, 4, 1},
-        {DXGI_FORMAT_D32_FLOAT, 4, 1},         {DXGI_FORMAT_R24G8_TYPELESS, 4, 1},
-        {DXGI_FORMAT_R32G32B32_FLOAT, 4, 0},   {DXGI_FORMAT_BC1_UNORM, 4, 0},
-        {DXGI_FORMAT_R9G9B9E5_SHAREDEXP, 4, 0}, {DXGI_FORMAT_R8G8B8A8_UNORM, 3, 0},
+        {DXGI_FORMAT_R8G8B8A8_UNORM, 1, 1},
+        {DXGI_FORMAT_R8G8B8A8_UNORM, 4, 1},
+        {DXGI_FORMAT_R8G8B8A8_UNORM_SRGB, 4, 1},
+        {DXGI_FORMAT_R16G16B16A16_FLOAT, 4, 1},
+        {DXGI_FORMAT_R32_UINT, 4, 1},
+        {DXGI_FORMAT_D24_UNORM_S8_UINT, 4, 1},
+        {DXGI_FORMAT_D32_FLOAT, 4, 1},
+        {DXGI_FORMAT_R24G8_TYPELESS, 4, 1},
+        {DXGI_FORMAT_R32G32B32_FLOAT, 4, 0},
+        {DXGI_FORMAT_BC1_UNORM, 4, 0},
+        {DXGI_FORMAT_R9G9B9E5_SHAREDEXP, 4, 0},
+        {DXGI_FORMAT_R8G8B8A8_UNORM, 3, 0},
     };
     for (const QualityCase& c : cases) {
         UINT levels = 99;
@@ -585,8 +575,7 @@ TEST_F(Multisample, EveryCountWithQualityLevelsMakesTextures)
             const std::string messages = output.Stop();
             EXPECT_EQ(levels > 0 ? S_FALSE : E_INVALIDARG, result) << samples << " samples, format " << format;
             if (levels == 0) {
-                EXPECT_NE(std::string::npos, messages.find("SampleDesc.Count " + std::to_string(samples)))
-                    << messages;
+                EXPECT_NE(std::string::npos, messages.find("SampleDesc.Count " + std::to_string(samples))) << messages;
             }
         }
     }

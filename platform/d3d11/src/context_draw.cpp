@@ -213,6 +213,7 @@ void Context::ApplyBlend()
         glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
     else
         glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+    ApplySampleMask(mSampleMask);
 }
 
 void Context::ApplyConstantBuffers()

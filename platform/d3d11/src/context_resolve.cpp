@@ -56,8 +56,8 @@ bool CheckResolve(const Texture2D* destination, UINT destinationSub, const Textu
     const gl::SubresourceLayout from = source->LayoutOf(sourceSub);
     const gl::SubresourceLayout to = destination->LayoutOf(destinationSub);
     if (from.width != to.width || from.height != to.height) {
-        Report("%s: the source subresource is %u x %u and the destination %u x %u; they must be the same size",
-               kCall, from.width, from.height, to.width, to.height);
+        Report("%s: the source subresource is %u x %u and the destination %u x %u; they must be the same size", kCall,
+               from.width, from.height, to.width, to.height);
         return false;
     }
     const gl::FormatInfo* info = gl::FindFormat(format);
@@ -92,11 +92,11 @@ void Context::ResolveSubresource(ID3D11Resource* pDstResource, UINT DstSubresour
     const GlScope glScope(mDevice);
     const UINT levels = destination->Desc().MipLevels;
     const gl::SubresourceLayout layout = destination->LayoutOf(DstSubresource);
-    gl::Resolve({source->Name(), 0, static_cast<GLint>(SrcSubresource)},
-                {destination->Name(), static_cast<GLint>(DstSubresource % levels),
-                 static_cast<GLint>(DstSubresource / levels)},
-                gl::FindFormat(Format)->internalFormat, static_cast<GLsizei>(layout.width),
-                static_cast<GLsizei>(layout.height));
+    gl::Resolve(
+        {source->Name(), 0, static_cast<GLint>(SrcSubresource)},
+        {destination->Name(), static_cast<GLint>(DstSubresource % levels), static_cast<GLint>(DstSubresource / levels)},
+        gl::FindFormat(Format)->internalFormat, static_cast<GLsizei>(layout.width),
+        static_cast<GLsizei>(layout.height));
     mDirty |= kDirtyRasterizer;
     gl::CheckErrors(kCall);
 }

@@ -27,8 +27,7 @@ bool DriverOffers(const gl::FormatInfo& format, UINT sampleCount)
 
 bool IsLineMode(GLenum mode)
 {
-    return mode == GL_LINES || mode == GL_LINE_STRIP || mode == GL_LINES_ADJACENCY ||
-           mode == GL_LINE_STRIP_ADJACENCY;
+    return mode == GL_LINES || mode == GL_LINE_STRIP || mode == GL_LINES_ADJACENCY || mode == GL_LINE_STRIP_ADJACENCY;
 }
 
 } // namespace
@@ -96,8 +95,8 @@ bool CheckMultisampleDesc(const D3D11_TEXTURE2D_DESC& desc, const gl::FormatInfo
         return false;
     }
     if (desc.BindFlags & D3D11_BIND_UNORDERED_ACCESS) {
-        Report("%s: BindFlags 0x%X: a multisampled texture cannot have unordered access at feature level 11_0",
-               kCall, desc.BindFlags);
+        Report("%s: BindFlags 0x%X: a multisampled texture cannot have unordered access at feature level 11_0", kCall,
+               desc.BindFlags);
         return false;
     }
     return true;
@@ -149,6 +148,16 @@ void AllocateMultisampleStorage(GLuint texture, const D3D11_TEXTURE2D_DESC& desc
 {
     glTextureStorage2DMultisample(texture, static_cast<GLsizei>(desc.SampleDesc.Count), storageFormat,
                                   static_cast<GLsizei>(desc.Width), static_cast<GLsizei>(desc.Height), GL_TRUE);
+}
+
+void ApplySampleMask(UINT mask)
+{
+    if (mask == D3D11_DEFAULT_SAMPLE_MASK) {
+        glDisable(GL_SAMPLE_MASK);
+        return;
+    }
+    glEnable(GL_SAMPLE_MASK);
+    glSampleMaski(0, mask);
 }
 
 void ApplyLineRasterization(const D3D11_RASTERIZER_DESC& desc, GLenum mode)

@@ -37,6 +37,9 @@ bool CheckMultisampleCopy(const char* call, const Texture2D& destination, const 
 // GL multisample texture storage with the driver's (fixed) sample positions.
 void AllocateMultisampleStorage(GLuint texture, const D3D11_TEXTURE2D_DESC& desc, GLenum storageFormat);
 
+// OMSetBlendState's SampleMask: which samples of a multisampled target a draw may write.
+void ApplySampleMask(UINT mask);
+
 // Direct3D multisamples triangles on a multisampled target whatever the rasterizer state says;
 // lines only with MultisampleEnable (quadrilateral lines), else aliased or, with
 // AntialiasedLineEnable, alpha-antialiased.
