@@ -38,7 +38,7 @@ set(framework_dir ${PROJECT_SOURCE_DIR}/framework)
 file(GLOB xnamath_headers CONFIGURE_DEPENDS ${platform_dir}/xnamath/include/*.h)
 file(GLOB dxerr_headers ${platform_dir}/dxerr/include/*.h)
 file(GLOB d3dx11_headers ${platform_dir}/d3dx11/include/*.h)
-file(GLOB objreader_headers ${framework_dir}/modelobj*.h)
+file(GLOB objreader_headers ${framework_dir}/modelobj*.h ${framework_dir}/obj_scanner.h)
 file(GLOB framework_headers ${framework_dir}/*.h)
 list(REMOVE_ITEM framework_headers ${objreader_headers})
 

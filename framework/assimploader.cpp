@@ -6,9 +6,12 @@
 #include <assimp/scene.h>
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include <regular_file.h>
+
+#include "assimp_io.h"
 
 static_assert(AssimpLoader::PostProcessFlags == (aiProcessPreset_TargetRealtime_Quality |
                                                  aiProcess_ConvertToLeftHanded | aiProcess_PreTransformVertices),
@@ -32,14 +35,6 @@ void Report(const std::string& filename, const std::wstring& what)
 {
     const std::wstring line = L"AssimpLoader: \"" + Widen(filename) + L"\" " + what + L"\n";
     OutputDebugStringW(line.c_str());
-}
-
-// The importer opens files through the C library, which takes forward slashes on every system;
-// the framework names its files with backslashes.
-std::string WithForwardSlashes(std::string path)
-{
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
 }
 
 // Why a mesh cannot be drawn as a triangle list with normals, or null when it can.
@@ -269,12 +264,24 @@ void ReadMaterial(const aiMaterial& material, const std::string& folder, SubsetD
 
 bool AssimpLoader::Load(const char* pFilename, MeshData** ppMeshData)
 {
-    const std::string filename = pFilename;
+    try
+    {
+        return LoadScene(pFilename, ppMeshData);
+    }
+    catch (const std::bad_alloc&)
+    {
+        Report(pFilename, L"cannot be read: there is not enough memory for it");
+        return false;
+    }
+}
+
+bool AssimpLoader::LoadScene(const std::string& filename, MeshData** ppMeshData)
+{
     std::string folder;
     GetFolder(filename, folder);
 
-    // The importer opens the path as it is, waiting on a FIFO and reading a device without end;
-    // the file is looked at first.
+    // The model file is looked at first, so that a refusal says why instead of the importer's
+    // "failed to open".
     const files::OpenedFile file = files::OpenRegularFile(filename, MaxModelFileBytes);
     if (!file.file)
     {
@@ -282,10 +289,21 @@ bool AssimpLoader::Load(const char* pFilename, MeshData** ppMeshData)
         return false;
     }
 
+    const std::string path = files::SystemPath(filename);
     Assimp::Importer importer;
+    // The importer owns its file system and frees it with itself.
+    BoundedIOSystem* pFiles = new BoundedIOSystem(MaxModelFileBytes);
+    importer.SetIOHandler(pFiles);
     // The scene's references are checked before the post-processing runs: some importers hand
     // over scenes with null nodes or references out of range, on which its steps crash.
-    const aiScene* pScene = importer.ReadFile(WithForwardSlashes(filename), 0);
+    const aiScene* pScene = importer.ReadFile(path, 0);
+    // A file the model names and the importer could not open is no error to the importer,
+    // which reads on without it (an OBJ file without its material library). For a library it
+    // cannot open, the OBJ importer tries the model's name with "mtl" in place of "obj".
+    const std::string guessedLibrary = path.size() >= 3 ? path.substr(0, path.size() - 3) + "mtl" : std::string();
+    const std::vector<std::string> unopened = pFiles->UnopenedFiles(guessedLibrary);
+    for (size_t i = 0; i < unopened.size(); ++i)
+        Report(filename, L"is read without a file it names: " + Widen(unopened[i]));
     if (pScene)
     {
         const wchar_t* pWhyNot = WhyNotSound(*pScene);

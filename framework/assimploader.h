@@ -17,13 +17,17 @@ public:
     // vertices.
     static constexpr unsigned int PostProcessFlags = 0x1879BCF;
 
-    // The largest model file handed to the importer, which holds it whole in memory.
+    // The largest file the importer opens (the model, or a file it names, such as a material
+    // library): it holds a model whole in memory.
     static constexpr unsigned long long MaxModelFileBytes = 1ULL << 30;
 
-    // Writes one debugger-output line for a file that cannot be read, for a model with more
-    // vertices than 16-bit indices address, and for each mesh it leaves out (points, lines,
-    // or no normals).
+    // Writes one debugger-output line for a file that cannot be read, for each file the model
+    // names that cannot be opened, for a model with more vertices than 16-bit indices address,
+    // and for each mesh it leaves out (points, lines, or no normals).
     bool Load(const char* pFilename, MeshData** ppMeshData) override;
+
+private:
+    bool LoadScene(const std::string& filename, MeshData** ppMeshData);
 };
 
 // The path before its last "/" or "\", followed by a backslash; empty without either.

@@ -1,5 +1,5 @@
 #include "modelobj.h"
-#include "modelobj_text.h"
+#include "obj_scanner.h"
 
 #include <string>
 

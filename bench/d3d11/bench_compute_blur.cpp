@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <functional>
 
+#include <comparison.h>
+
 #include "compute_blur.h"
 
 namespace {
@@ -19,27 +21,11 @@ double SecondsFor(const std::function<void()>& run)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The share of pixels whose channels differ by at most 1.
-double SameShare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
-{
-    if (a.empty() || a.size() != b.size())
-        return 0;
-    size_t same = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        bool close = true;
-        for (int shift = 0; shift < 32; shift += 8) {
-            const int difference = int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF);
-            close = close && difference >= -1 && difference <= 1;
-        }
-        same += close;
-    }
-    return double(same) / double(a.size());
-}
-
 } // namespace
 
 int main()
 {
+    bench::KeepFreedMemory();
     const std::vector<uint32_t> source = bench::BlurSource();
     bench::D3D11Blur standIn;
     bench::GlBlur plain;
@@ -48,7 +34,7 @@ int main()
     // One warm-up run each: the shader JIT is not what is measured.
     standIn.Run();
     plain.Run();
-    const double same = SameShare(standIn.Read(), plain.Read());
+    const double same = bench::AlikeShare(standIn.Read(), plain.Read(), 1);
     double standInSeconds = 0;
     double plainSeconds = 0;
     for (int run = 0; run < kRuns; ++run) {

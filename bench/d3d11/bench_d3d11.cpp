@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include <comparison.h>
+
 #include "d3d11_renderer.h"
 #include "gl_renderer.h"
 
@@ -21,23 +23,6 @@ double SecondsFor(const std::function<void(int)>& drawFrame, const std::function
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The share of pixels whose channels differ by at most 2 between the two pictures.
-double SameShare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
-{
-    if (a.empty() || a.size() != b.size())
-        return 0;
-    size_t same = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        bool close = true;
-        for (int shift = 0; shift < 32; shift += 8) {
-            const int difference = int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF);
-            close = close && difference >= -2 && difference <= 2;
-        }
-        same += close;
-    }
-    return double(same) / double(a.size());
-}
-
 struct Scene {
     const char* name;
     std::function<void(int)> standIn;
@@ -49,6 +34,7 @@ struct Scene {
 
 int main()
 {
+    bench::KeepFreedMemory();
     bench::D3D11Renderer standIn;
     bench::GlRenderer plain;
     if (!standIn.Create() || !plain.Create())
@@ -67,7 +53,7 @@ int main()
         SecondsFor(
             scene.plain, [&] { plain.Finish(); }, 0);
         // Both must have drawn the same picture for the comparison to mean anything.
-        const double same = SameShare(standIn.ReadTarget(), plain.ReadTarget());
+        const double same = bench::AlikeShare(standIn.ReadTarget(), plain.ReadTarget(), 2);
         double standInSeconds = 0;
         double plainSeconds = 0;
         for (int frame = 1; frame <= kFrames; ++frame) {
@@ -92,6 +78,8 @@ int main()
                     scene.name, standInFps, plainFps, ratio, scene.goal, same * 100);
         met = met && ratio >= scene.goal;
     }
+    std::printf("Both paths keep the memory the driver frees after each frame (bench/common/comparison.h); without\n"
+                "that, whichever path happened to free the top of the heap paid for fresh pages every frame.\n");
     std::printf(met ? "goals met\n" : "goals NOT met\n");
     return 0;
 }

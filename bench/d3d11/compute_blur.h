@@ -3,8 +3,7 @@
 #pragma once
 
 #include <d3d11.h>
-#include <SDL.h>
-#include <epoxy/gl.h>
+#include <plain_gl.h>
 
 #include <cstdint>
 #include <vector>
@@ -36,14 +35,17 @@ private:
 
 class GlBlur {
 public:
-    bool Create(const std::vector<uint32_t>& source);
+    GlBlur() = default;
     ~GlBlur();
+    GlBlur(const GlBlur&) = delete;
+    GlBlur& operator=(const GlBlur&) = delete;
+
+    bool Create(const std::vector<uint32_t>& source);
     void Run();
     std::vector<uint32_t> Read();
 
 private:
-    SDL_Window* mWindow = nullptr;
-    SDL_GLContext mContext = nullptr;
+    plain_gl::Context mContext;
     GLuint mSource = 0;
     GLuint mTarget = 0;
     GLuint mProgram = 0;

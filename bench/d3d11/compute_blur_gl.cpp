@@ -1,12 +1,12 @@
-#include <cstdio>
-
 #include "compute_blur.h"
 
 namespace bench {
 
 namespace {
 
-const char* kBlurShader = R"(#version 450
+const char* const kWho = "bench_compute_blur";
+
+const char* const kBlurShader = R"(#version 450
 layout(local_size_x = 16, local_size_y = 16) in;
 layout(binding = 0) uniform sampler2D source;
 layout(binding = 0, rgba8) uniform writeonly image2D target;
@@ -38,31 +38,11 @@ std::vector<uint32_t> BlurSource()
 
 bool GlBlur::Create(const std::vector<uint32_t>& source)
 {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    mWindow = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    mContext = mWindow ? SDL_GL_CreateContext(mWindow) : nullptr;
-    if (!mContext) {
-        std::fprintf(stderr, "bench_compute_blur: no plain GL context: %s\n", SDL_GetError());
+    if (!mContext.Create(kWho, 1, 1))
         return false;
-    }
-    SDL_GL_MakeCurrent(mWindow, mContext);
-    const GLuint shader = glCreateShader(GL_COMPUTE_SHADER);
-    glShaderSource(shader, 1, &kBlurShader, nullptr);
-    glCompileShader(shader);
-    mProgram = glCreateProgram();
-    glAttachShader(mProgram, shader);
-    glLinkProgram(mProgram);
-    glDeleteShader(shader);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(mProgram, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        char log[1024] = {};
-        glGetProgramInfoLog(mProgram, sizeof(log), nullptr, log);
-        std::fprintf(stderr, "bench_compute_blur: the plain GL blur does not link: %s\n", log);
+    mProgram = plain_gl::LinkProgram(kWho, {{GL_COMPUTE_SHADER, {kBlurShader}}});
+    if (!mProgram)
         return false;
-    }
     glCreateTextures(GL_TEXTURE_2D, 1, &mSource);
     glTextureStorage2D(mSource, 1, GL_RGBA8, kBlurWidth, kBlurHeight);
     glTextureSubImage2D(mSource, 0, 0, 0, kBlurWidth, kBlurHeight, GL_RGBA, GL_UNSIGNED_BYTE, source.data());
@@ -75,20 +55,17 @@ bool GlBlur::Create(const std::vector<uint32_t>& source)
 
 GlBlur::~GlBlur()
 {
-    if (!mContext)
-        return;
-    SDL_GL_MakeCurrent(mWindow, mContext);
+    if (!mProgram)
+        return; // nothing was made in the context
+    mContext.MakeCurrent();
     glDeleteTextures(1, &mSource);
     glDeleteTextures(1, &mTarget);
     glDeleteProgram(mProgram);
-    SDL_GL_MakeCurrent(mWindow, nullptr);
-    SDL_GL_DeleteContext(mContext);
-    SDL_DestroyWindow(mWindow);
 }
 
 void GlBlur::Run()
 {
-    SDL_GL_MakeCurrent(mWindow, mContext);
+    mContext.MakeCurrent();
     glUseProgram(mProgram);
     glBindTextureUnit(0, mSource);
     glBindImageTexture(0, mTarget, 0, GL_FALSE, 0, GL_WRITE_ONLY, GL_RGBA8);
@@ -99,7 +76,7 @@ void GlBlur::Run()
 
 std::vector<uint32_t> GlBlur::Read()
 {
-    SDL_GL_MakeCurrent(mWindow, mContext);
+    mContext.MakeCurrent();
     std::vector<uint32_t> pixels(size_t {kBlurWidth} * kBlurHeight);
     glGetTextureImage(mTarget, 0, GL_RGBA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(pixels.size() * 4), pixels.data());
     return pixels;

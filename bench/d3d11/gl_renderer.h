@@ -1,10 +1,9 @@
 // The same scenes written by hand in plain OpenGL 4.5, the stand-in's yardstick: the same
-// conventions (framebuffer object, upper-left clip origin, clockwise front faces), the same
-// buffers and the same shading, without any translation layer.
+// buffers and the same shading, without any translation layer (the shared plain-GL helper
+// keeps the stand-in's conventions and choices).
 #pragma once
 
-#include <SDL.h>
-#include <epoxy/gl.h>
+#include <plain_gl.h>
 
 #include <vector>
 
@@ -14,9 +13,12 @@ namespace bench {
 
 class GlRenderer {
 public:
-    bool Create();
+    GlRenderer() = default;
     ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
 
+    bool Create();
     void DrawGrid(int frame);
     void DrawSmallQuads();
     void Finish();
@@ -25,13 +27,9 @@ public:
 
 private:
     void BeginFrame();
-    void UpdateConstants(const FrameConstants& constants);
 
-    SDL_Window* mWindow = nullptr;
-    SDL_GLContext mContext = nullptr;
-    GLuint mFramebuffer = 0;
-    GLuint mColor = 0;
-    GLuint mDepth = 0;
+    plain_gl::Context mContext;
+    plain_gl::Target mTarget;
     GLuint mProgram = 0;
     GLuint mVertexArray = 0;
     GLuint mVertices = 0;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <comparison.h>
+
 #include "framework_scene.h"
 #include "plain_gl_scene.h"
 #include "startup_probe.h"
@@ -29,23 +31,6 @@ double SecondsFor(const std::function<void()>& drawFrame, const std::function<vo
     drawFrame();
     finish();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The share of pixels whose channels differ by at most 2 between the two pictures.
-double SameShare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
-{
-    if (a.empty() || a.size() != b.size())
-        return 0;
-    size_t same = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        bool close = true;
-        for (int shift = 0; shift < 32; shift += 8) {
-            const int difference = int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF);
-            close = close && difference >= -2 && difference <= 2;
-        }
-        same += close;
-    }
-    return double(same) / double(a.size());
 }
 
 double Median(std::vector<double> values)
@@ -72,7 +57,7 @@ bool CompareFrameRates()
         SecondsFor(plainFrame, plainFinish);
     }
     // Both must have drawn the same picture for the comparison to mean anything.
-    const double same = SameShare(framework.ReadFrame(), plain.ReadFrame());
+    const double same = bench::AlikeShare(framework.ReadFrame(), plain.ReadFrame(), 2);
 
     double frameworkSeconds = 0;
     double plainSeconds = 0;
@@ -161,6 +146,7 @@ bool MeasureStartUp()
 
 int main()
 {
+    bench::KeepFreedMemory();
     // The frame-rate comparison needs no screen; a display chosen by the caller is kept.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const bool rateMet = CompareFrameRates();

@@ -3,6 +3,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 
 namespace {
 
+const char* const kWho = "bench_demo";
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 const char* const kModelPath = "Assets/SpaceCar/car.obj";
@@ -66,24 +68,6 @@ void main()
 }
 )";
 
-GLuint CompileStage(GLenum stage, const char* body)
-{
-    const char* sources[] = {"#version 450 core\n", kConstants, body};
-    const GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 3, sources, nullptr);
-    glCompileShader(shader);
-    GLint compiled = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (!compiled) {
-        char log[2048] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        std::fprintf(stderr, "bench_demo: GLSL compile failed: %s\n", log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 // The material's texture path as the loader gives it, "<folder>\<name>", opened on Linux.
 std::string OpenablePath(std::string path)
 {
@@ -133,105 +117,48 @@ std::vector<float> DemoFrameConstants()
     return std::vector<float>(first, first + sizeof(FrameConstants) / sizeof(float));
 }
 
+static_assert(sizeof(Vertex) == bench::plain_gl::kVertexStride && offsetof(Vertex, normal) == 12 &&
+                  offsetof(Vertex, texCoord) == 24,
+              "the loader's vertices have the plain-GL helper's layout");
+
 } // namespace
 
 namespace bench {
 
 PlainGlScene::~PlainGlScene()
 {
-    if (mContext) {
-        SDL_GL_MakeCurrent(mWindow, mContext);
-        for (const Subset& subset : mSubsets)
-            glDeleteTextures(1, &subset.texture);
-        glDeleteSamplers(1, &mSampler);
-        glDeleteBuffers(1, &mConstants);
-        glDeleteBuffers(1, &mIndices);
-        glDeleteBuffers(1, &mVertices);
-        glDeleteVertexArrays(1, &mVertexArray);
-        glDeleteProgram(mProgram);
-        glDeleteFramebuffers(1, &mFramebuffer);
-        glDeleteTextures(1, &mDepth);
-        glDeleteTextures(1, &mColor);
-        SDL_GL_MakeCurrent(mWindow, nullptr);
-        SDL_GL_DeleteContext(mContext);
-    }
-    if (mWindow)
-        SDL_DestroyWindow(mWindow);
-    if (mVideo)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!mProgram)
+        return; // nothing was made in the context
+    // The target's objects go after these, while this context is still current.
+    mContext.MakeCurrent();
+    for (const Subset& subset : mSubsets)
+        glDeleteTextures(1, &subset.texture);
+    glDeleteSamplers(1, &mSampler);
+    glDeleteBuffers(1, &mConstants);
+    glDeleteBuffers(1, &mIndices);
+    glDeleteBuffers(1, &mVertices);
+    glDeleteVertexArrays(1, &mVertexArray);
+    glDeleteProgram(mProgram);
 }
 
 bool PlainGlScene::Create()
 {
-    if (!CreateWindowAndContext() || !CreateProgram() || !CreateMesh())
+    if (!mContext.Create(kWho, kWidth, kHeight))
         return false;
-    CreateTargets();
+    const char* const version = "#version 450 core\n";
+    mProgram = plain_gl::LinkProgram(kWho, {{GL_VERTEX_SHADER, {version, kConstants, kVertexShader}},
+                                            {GL_FRAGMENT_SHADER, {version, kConstants, kPixelShader}}});
+    if (!mProgram || !CreateMesh())
+        return false;
+    mTarget.Create(kWidth, kHeight);
     mFrameConstants = DemoFrameConstants();
     glCreateBuffers(1, &mConstants);
-    glNamedBufferStorage(mConstants, GLsizeiptr(mFrameConstants.size() * sizeof(float)), nullptr,
-                         GL_DYNAMIC_STORAGE_BIT);
-
-    glCreateSamplers(1, &mSampler);
-    glSamplerParameteri(mSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glSamplerParameteri(mSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glSamplerParameteri(mSampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glSamplerParameteri(mSampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    // The device manager's sampler: trilinear, but only the most detailed level (MaxLOD 0).
-    glSamplerParameterf(mSampler, GL_TEXTURE_MIN_LOD, 0.0f);
-    glSamplerParameterf(mSampler, GL_TEXTURE_MAX_LOD, 0.0f);
-
+    glNamedBufferData(mConstants, GLsizeiptr(mFrameConstants.size() * sizeof(float)), nullptr, GL_STREAM_DRAW);
+    // The device manager's sampler.
+    mSampler = plain_gl::CreateLevelZeroSampler();
     // The stand-in's fixed pipeline state, set once as the device manager sets it.
-    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
-    glFrontFace(GL_CW);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_DEPTH_CLAMP);
-    SDL_GL_SetSwapInterval(0);
+    plain_gl::SetDirect3DConventions();
     return true;
-}
-
-bool PlainGlScene::CreateWindowAndContext()
-{
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "bench_demo: no video: %s\n", SDL_GetError());
-        return false;
-    }
-    mVideo = true;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    mWindow = SDL_CreateWindow("bench_demo plain OpenGL", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth,
-                               kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (mWindow)
-        mContext = SDL_GL_CreateContext(mWindow);
-    if (!mContext) {
-        std::fprintf(stderr, "bench_demo: no OpenGL 4.5 context: %s\n", SDL_GetError());
-        return false;
-    }
-    SDL_GL_MakeCurrent(mWindow, mContext);
-    return true;
-}
-
-bool PlainGlScene::CreateProgram()
-{
-    const GLuint vertexShader = CompileStage(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint pixelShader = CompileStage(GL_FRAGMENT_SHADER, kPixelShader);
-    if (vertexShader && pixelShader) {
-        mProgram = glCreateProgram();
-        glAttachShader(mProgram, vertexShader);
-        glAttachShader(mProgram, pixelShader);
-        glLinkProgram(mProgram);
-    }
-    glDeleteShader(vertexShader);
-    glDeleteShader(pixelShader);
-    GLint linked = GL_FALSE;
-    if (mProgram)
-        glGetProgramiv(mProgram, GL_LINK_STATUS, &linked);
-    if (!linked)
-        std::fprintf(stderr, "bench_demo: the GLSL program does not link\n");
-    return linked == GL_TRUE;
 }
 
 bool PlainGlScene::CreateMesh()
@@ -249,16 +176,7 @@ bool PlainGlScene::CreateMesh()
     glCreateBuffers(1, &mIndices);
     glNamedBufferStorage(mIndices, GLsizeiptr(sizeof(WORD)) * data->indexCount, data->indices, 0);
 
-    glCreateVertexArrays(1, &mVertexArray);
-    glVertexArrayVertexBuffer(mVertexArray, 0, mVertices, 0, sizeof(Vertex));
-    glVertexArrayElementBuffer(mVertexArray, mIndices);
-    const GLuint offsets[] = {offsetof(Vertex, position), offsetof(Vertex, normal), offsetof(Vertex, texCoord)};
-    const GLint sizes[] = {3, 3, 2};
-    for (GLuint attribute = 0; attribute < 3; ++attribute) {
-        glEnableVertexArrayAttrib(mVertexArray, attribute);
-        glVertexArrayAttribFormat(mVertexArray, attribute, sizes[attribute], GL_FLOAT, GL_FALSE, offsets[attribute]);
-        glVertexArrayAttribBinding(mVertexArray, attribute, 0);
-    }
+    mVertexArray = plain_gl::CreateVertexArray(mVertices, mIndices);
 
     for (int i = 0; i < data->subsetCount; ++i) {
         const SubsetData& source = data->subsets[i];
@@ -272,29 +190,14 @@ bool PlainGlScene::CreateMesh()
     return true;
 }
 
-void PlainGlScene::CreateTargets()
-{
-    glCreateTextures(GL_TEXTURE_2D, 1, &mColor);
-    glTextureStorage2D(mColor, 1, GL_RGBA8, kWidth, kHeight);
-    glCreateTextures(GL_TEXTURE_2D, 1, &mDepth);
-    glTextureStorage2D(mDepth, 1, GL_DEPTH_COMPONENT32F, kWidth, kHeight);
-    glCreateFramebuffers(1, &mFramebuffer);
-    glNamedFramebufferTexture(mFramebuffer, GL_COLOR_ATTACHMENT0, mColor, 0);
-    glNamedFramebufferTexture(mFramebuffer, GL_DEPTH_ATTACHMENT, mDepth, 0);
-}
-
 void PlainGlScene::DrawFrame()
 {
-    SDL_GL_MakeCurrent(mWindow, mContext);
-    glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
-    glViewport(0, 0, kWidth, kHeight);
+    mContext.MakeCurrent();
     const GLfloat blue[] = {0.0f, 0.0f, 1.0f, 0.0f};
-    const GLfloat farDepth = 1.0f;
-    glClearNamedFramebufferfv(mFramebuffer, GL_COLOR, 0, blue);
-    glClearNamedFramebufferfv(mFramebuffer, GL_DEPTH, 0, &farDepth);
+    mTarget.Begin(blue, 1.0f);
 
     // As the demo does every frame: the constants written again, the program and buffers bound.
-    glNamedBufferSubData(mConstants, 0, GLsizeiptr(mFrameConstants.size() * sizeof(float)), mFrameConstants.data());
+    plain_gl::UpdateConstants(mConstants, mFrameConstants.data(), GLsizeiptr(mFrameConstants.size() * sizeof(float)));
     glUseProgram(mProgram);
     glBindBufferBase(GL_UNIFORM_BUFFER, 0, mConstants);
     glBindVertexArray(mVertexArray);
@@ -304,25 +207,20 @@ void PlainGlScene::DrawFrame()
         glDrawElements(GL_TRIANGLES, subset.indexCount, GL_UNSIGNED_SHORT,
                        reinterpret_cast<const void*>(uintptr_t(subset.startIndex) * sizeof(GLushort)));
     }
-
-    // The window's framebuffer is bottom-up: the blit flips the target into it.
-    glBlitNamedFramebuffer(mFramebuffer, 0, 0, 0, kWidth, kHeight, 0, kHeight, kWidth, 0, GL_COLOR_BUFFER_BIT,
-                           GL_NEAREST);
-    SDL_GL_SwapWindow(mWindow);
+    mTarget.BlitToWindow();
+    mContext.Swap();
 }
 
 void PlainGlScene::Finish()
 {
-    SDL_GL_MakeCurrent(mWindow, mContext);
+    mContext.MakeCurrent();
     glFinish();
 }
 
 std::vector<uint32_t> PlainGlScene::ReadFrame()
 {
-    SDL_GL_MakeCurrent(mWindow, mContext);
-    std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
-    glGetTextureImage(mColor, 0, GL_RGBA, GL_UNSIGNED_BYTE, GLsizei(pixels.size() * sizeof(uint32_t)), pixels.data());
-    return pixels;
+    mContext.MakeCurrent();
+    return mTarget.Read();
 }
 
 } // namespace bench

@@ -1,12 +1,10 @@
 // The same car written by hand in plain OpenGL 4.5, the framework's yardstick: the model's
 // vertices and subsets as the demo's loader reads them, its PNG textures with full mip chains,
-// the same camera and constants, the lighting shader written in GLSL, and the Direct3D
-// conventions the stand-in keeps (framebuffer object, upper-left clip origin, clockwise front
-// faces, depth clamped), presented with the same flipping blit and buffer swap.
+// the same camera and constants and the lighting shader written in GLSL, drawn and presented
+// with the shared plain-GL helper's conventions (the stand-in's).
 #pragma once
 
-#include <SDL.h>
-#include <epoxy/gl.h>
+#include <plain_gl.h>
 
 #include <cstdint>
 #include <vector>
@@ -34,17 +32,10 @@ private:
         GLuint texture = 0;
     };
 
-    bool CreateWindowAndContext();
-    bool CreateProgram();
     bool CreateMesh();
-    void CreateTargets();
 
-    bool mVideo = false;
-    SDL_Window* mWindow = nullptr;
-    SDL_GLContext mContext = nullptr;
-    GLuint mFramebuffer = 0;
-    GLuint mColor = 0;
-    GLuint mDepth = 0;
+    plain_gl::Context mContext;
+    plain_gl::Target mTarget;
     GLuint mProgram = 0;
     GLuint mVertexArray = 0;
     GLuint mVertices = 0;

@@ -3,6 +3,8 @@
 // every subset's range inside the index array, at most 65,536 vertices.
 //
 // The first byte picks the file's extension, which chooses the importer; the rest is the file.
+// Its upper bits put a file the model may name beside it, model.mtl (the library an OBJ file
+// falls back to): 1 a FIFO with no writer, 2 a link to /dev/zero, 3 a folder; otherwise none.
 
 #include "assimploader.h"
 
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -83,6 +86,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     std::fwrite(data + 1, 1, size - 1, file);
     std::fclose(file);
+    const std::string libraryPath = Folder() + "model.mtl";
+    switch ((data[0] >> 4) & 3) {
+    case 1:
+        if (mkfifo(libraryPath.c_str(), 0600) != 0)
+            std::abort();
+        break;
+    case 2: std::filesystem::create_symlink("/dev/zero", libraryPath); break;
+    case 3: std::filesystem::create_directory(libraryPath); break;
+    default: break;
+    }
 
     AssimpLoader loader;
     MeshData* pMeshData = NULL;
@@ -91,5 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         delete pMeshData;
     }
     std::remove(path.c_str());
+    std::error_code ignored;
+    std::filesystem::remove(libraryPath, ignored);
     return 0;
 }

@@ -44,6 +44,23 @@ TEST_F(DxgiChain, TheDeviceLeadsToItsAdapterAndFactoryAndBack)
     EXPECT_EQ(nullptr, none);
 }
 
+TEST_F(DxgiChain, TheDeviceAndItsDxgiFaceShareOneCountAndOneIdentity)
+{
+    Ref<IDXGIDevice1> dxgiDevice;
+    ASSERT_EQ(S_OK, mDevice->QueryInterface(__uuidof(IDXGIDevice1), reinterpret_cast<void**>(&dxgiDevice)));
+    // COM's identity rule: IUnknown from either face is one pointer.
+    Ref<IUnknown> fromDevice;
+    ASSERT_EQ(S_OK, mDevice->QueryInterface(__uuidof(IUnknown), reinterpret_cast<void**>(&fromDevice)));
+    Ref<IUnknown> fromDxgi;
+    ASSERT_EQ(S_OK, dxgiDevice->QueryInterface(__uuidof(IUnknown), reinterpret_cast<void**>(&fromDxgi)));
+    EXPECT_EQ(fromDevice.get(), fromDxgi.get());
+    // A reference taken through one face is counted by the other.
+    const ULONG before = mDevice->AddRef();
+    EXPECT_EQ(dxgiDevice->AddRef(), before + 1);
+    EXPECT_EQ(mDevice->Release(), before);
+    EXPECT_EQ(dxgiDevice->Release(), before - 1);
+}
+
 TEST_F(DxgiChain, InterfacesOfLaterVersionsAreRefusedCleanly)
 {
     Ref<IDXGIDevice> dxgiDevice;

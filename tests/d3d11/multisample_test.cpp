@@ -513,7 +513,7 @@ TEST_F(Multisample, ViewsOfMultisampledTexturesAreTexture2DMS)
     EXPECT_EQ(E_INVALIDARG, mDevice->CreateRenderTargetView(single.get(), &rtvDesc, &rtv));
     const std::string messages = output.Stop();
     EXPECT_NE(std::string::npos, messages.find("its views are TEXTURE2DMS")) << messages;
-    EXPECT_NE(std::string::npos, messages.find("does not fit a 2D texture")) << messages;
+    EXPECT_NE(std::string::npos, messages.find("needs a multisampled texture")) << messages;
 }
 
 struct QualityCase {

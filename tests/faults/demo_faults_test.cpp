@@ -124,7 +124,7 @@ std::string Describe(const TableRow& row)
 
 TEST(DemoFaults, TheTablesHaveTheirRows)
 {
-    EXPECT_EQ(ReadTable(kTablePath, "Files the demo reads").size(), 19u);
+    EXPECT_EQ(ReadTable(kTablePath, "Files the demo reads").size(), 24u);
     EXPECT_EQ(ReadTable(kTablePath, "Start-up faults").size(), 5u);
 }
 

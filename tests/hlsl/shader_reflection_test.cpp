@@ -173,6 +173,28 @@ TEST(ShaderReflection, UnknownNamesAndIndicesGiveObjectsWhoseDescFails)
     EXPECT_EQ(other, nullptr);
 }
 
+TEST(ShaderReflection, IsOneCountedObjectThatAnswersItsOwnInterfaceAndIUnknown)
+{
+    ID3D11ShaderReflection* reflection = Reflect(kPixelShader, "ps_4_0");
+    ASSERT_NE(reflection, nullptr);
+    void* same = nullptr;
+    ASSERT_EQ(reflection->QueryInterface(IID_ID3D11ShaderReflection, &same), S_OK);
+    EXPECT_EQ(same, reflection);
+    void* unknown = nullptr;
+    ASSERT_EQ(reflection->QueryInterface(__uuidof(IUnknown), &unknown), S_OK);
+    EXPECT_EQ(unknown, reflection);
+    void* refused = reinterpret_cast<void*>(1);
+    EXPECT_EQ(reflection->QueryInterface(__uuidof(ID3DBlob), &refused), E_NOINTERFACE);
+    EXPECT_EQ(refused, nullptr);
+    EXPECT_EQ(reflection->QueryInterface(__uuidof(IUnknown), nullptr), E_POINTER);
+    // The creator's reference and the two that QueryInterface added.
+    EXPECT_EQ(reflection->AddRef(), 4u);
+    EXPECT_EQ(reflection->Release(), 3u);
+    EXPECT_EQ(reflection->Release(), 2u);
+    EXPECT_EQ(reflection->Release(), 1u);
+    EXPECT_EQ(reflection->Release(), 0u);
+}
+
 TEST(ShaderReflection, ComputeShaderGivesItsThreadGroupSize)
 {
     ID3D11ShaderReflection* reflection = Reflect(

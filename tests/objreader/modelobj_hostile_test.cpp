@@ -1,7 +1,7 @@
 // Hostile but realistic model files: what the reader refuses or leaves out, and the line it
 // writes for each (ModelOBJ::mProblems).
 #include "modelobj.h"
-#include "modelobj_text.h"
+#include "obj_scanner.h"
 #include "objreader_test_support.h"
 
 #include <gmock/gmock.h>

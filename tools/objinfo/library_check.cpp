@@ -1,6 +1,6 @@
 #include "library_check.h"
 
-#include "modelobj_text.h"
+#include "obj_scanner.h"
 
 namespace
 {

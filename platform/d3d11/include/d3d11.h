@@ -27,6 +27,10 @@
 #define D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION 16384
 #define D3D11_MAX_MULTISAMPLE_SAMPLE_COUNT 32
 #define D3D11_REQ_TEXTURE2D_ARRAY_AXIS_DIMENSION 2048
+#define D3D11_REQ_TEXTURE1D_U_DIMENSION 16384
+#define D3D11_REQ_TEXTURE1D_ARRAY_AXIS_DIMENSION 2048
+#define D3D11_REQ_TEXTURE3D_U_V_OR_W_DIMENSION 2048
+#define D3D11_REQ_TEXTURECUBE_DIMENSION 16384
 #define D3D11_REQ_MIP_LEVELS 15
 #define D3D11_REQ_MAXANISOTROPY 16
 
@@ -244,6 +248,17 @@ struct D3D11_BUFFER_DESC {
     UINT StructureByteStride;
 };
 
+struct D3D11_TEXTURE1D_DESC {
+    UINT Width;
+    UINT MipLevels;
+    UINT ArraySize;
+    DXGI_FORMAT Format;
+    D3D11_USAGE Usage;
+    UINT BindFlags;
+    UINT CPUAccessFlags;
+    UINT MiscFlags;
+};
+
 struct D3D11_TEXTURE2D_DESC {
     UINT Width;
     UINT Height;
@@ -262,6 +277,24 @@ enum D3D11_STANDARD_MULTISAMPLE_QUALITY_LEVELS : UINT {
     D3D11_STANDARD_MULTISAMPLE_PATTERN = 0xffffffff,
     D3D11_CENTER_MULTISAMPLE_PATTERN = 0xfffffffe,
 };
+
+struct D3D11_TEXTURE3D_DESC {
+    UINT Width;
+    UINT Height;
+    UINT Depth;
+    UINT MipLevels;
+    DXGI_FORMAT Format;
+    D3D11_USAGE Usage;
+    UINT BindFlags;
+    UINT CPUAccessFlags;
+    UINT MiscFlags;
+};
+
+// The index of a mip level of an array slice, as Map, UpdateSubresource and the copies take it.
+inline UINT D3D11CalcSubresource(UINT MipSlice, UINT ArraySlice, UINT MipLevels)
+{
+    return MipSlice + ArraySlice * MipLevels;
+}
 
 struct D3D11_SUBRESOURCE_DATA {
     const void* pSysMem;
@@ -364,6 +397,16 @@ struct D3D11_SAMPLER_DESC {
     FLOAT MaxLOD;
 };
 
+struct D3D11_TEX1D_RTV {
+    UINT MipSlice;
+};
+
+struct D3D11_TEX1D_ARRAY_RTV {
+    UINT MipSlice;
+    UINT FirstArraySlice;
+    UINT ArraySize;
+};
+
 struct D3D11_TEX2D_RTV {
     UINT MipSlice;
 };
@@ -378,14 +421,39 @@ struct D3D11_TEX2DMS_RTV {
     UINT UnusedField_NothingToDefine;
 };
 
+struct D3D11_TEX2DMS_ARRAY_RTV {
+    UINT FirstArraySlice;
+    UINT ArraySize;
+};
+
+struct D3D11_TEX3D_RTV {
+    UINT MipSlice;
+    UINT FirstWSlice;
+    UINT WSize;
+};
+
 struct D3D11_RENDER_TARGET_VIEW_DESC {
     DXGI_FORMAT Format;
     D3D11_RTV_DIMENSION ViewDimension;
     union {
+        D3D11_TEX1D_RTV Texture1D;
+        D3D11_TEX1D_ARRAY_RTV Texture1DArray;
         D3D11_TEX2D_RTV Texture2D;
         D3D11_TEX2D_ARRAY_RTV Texture2DArray;
         D3D11_TEX2DMS_RTV Texture2DMS;
+        D3D11_TEX2DMS_ARRAY_RTV Texture2DMSArray;
+        D3D11_TEX3D_RTV Texture3D;
     };
+};
+
+struct D3D11_TEX1D_DSV {
+    UINT MipSlice;
+};
+
+struct D3D11_TEX1D_ARRAY_DSV {
+    UINT MipSlice;
+    UINT FirstArraySlice;
+    UINT ArraySize;
 };
 
 struct D3D11_TEX2D_DSV {
@@ -402,15 +470,35 @@ struct D3D11_TEX2DMS_DSV {
     UINT UnusedField_NothingToDefine;
 };
 
+struct D3D11_TEX2DMS_ARRAY_DSV {
+    UINT FirstArraySlice;
+    UINT ArraySize;
+};
+
 struct D3D11_DEPTH_STENCIL_VIEW_DESC {
     DXGI_FORMAT Format;
     D3D11_DSV_DIMENSION ViewDimension;
     UINT Flags;
     union {
+        D3D11_TEX1D_DSV Texture1D;
+        D3D11_TEX1D_ARRAY_DSV Texture1DArray;
         D3D11_TEX2D_DSV Texture2D;
         D3D11_TEX2D_ARRAY_DSV Texture2DArray;
         D3D11_TEX2DMS_DSV Texture2DMS;
+        D3D11_TEX2DMS_ARRAY_DSV Texture2DMSArray;
     };
+};
+
+struct D3D11_TEX1D_SRV {
+    UINT MostDetailedMip;
+    UINT MipLevels;
+};
+
+struct D3D11_TEX1D_ARRAY_SRV {
+    UINT MostDetailedMip;
+    UINT MipLevels;
+    UINT FirstArraySlice;
+    UINT ArraySize;
 };
 
 struct D3D11_TEX2D_SRV {
@@ -429,13 +517,41 @@ struct D3D11_TEX2DMS_SRV {
     UINT UnusedField_NothingToDefine;
 };
 
+struct D3D11_TEX2DMS_ARRAY_SRV {
+    UINT FirstArraySlice;
+    UINT ArraySize;
+};
+
+struct D3D11_TEX3D_SRV {
+    UINT MostDetailedMip;
+    UINT MipLevels;
+};
+
+struct D3D11_TEXCUBE_SRV {
+    UINT MostDetailedMip;
+    UINT MipLevels;
+};
+
+struct D3D11_TEXCUBE_ARRAY_SRV {
+    UINT MostDetailedMip;
+    UINT MipLevels;
+    UINT First2DArrayFace;
+    UINT NumCubes;
+};
+
 struct D3D11_SHADER_RESOURCE_VIEW_DESC {
     DXGI_FORMAT Format;
     D3D11_SRV_DIMENSION ViewDimension;
     union {
+        D3D11_TEX1D_SRV Texture1D;
+        D3D11_TEX1D_ARRAY_SRV Texture1DArray;
         D3D11_TEX2D_SRV Texture2D;
         D3D11_TEX2D_ARRAY_SRV Texture2DArray;
         D3D11_TEX2DMS_SRV Texture2DMS;
+        D3D11_TEX2DMS_ARRAY_SRV Texture2DMSArray;
+        D3D11_TEX3D_SRV Texture3D;
+        D3D11_TEXCUBE_SRV TextureCube;
+        D3D11_TEXCUBE_ARRAY_SRV TextureCubeArray;
     };
 };
 
@@ -595,6 +711,8 @@ struct D3D11_UNORDERED_ACCESS_VIEW_DESC {
 VELMORA_DECLARE_IID(ID3D11DeviceChild, 0x1841e5c8, 0x16b0, 0x489b, 0xbc, 0xc8, 0x44, 0xcf, 0xb0, 0xd5, 0xde, 0xae)
 VELMORA_DECLARE_IID(ID3D11Resource, 0xdc8e63f3, 0xd12b, 0x4952, 0xb4, 0x7b, 0x5e, 0x45, 0x02, 0x6a, 0x86, 0x2d)
 VELMORA_DECLARE_IID(ID3D11Buffer, 0x48570b85, 0xd1ee, 0x4fcd, 0xa2, 0x50, 0xeb, 0x35, 0x07, 0x22, 0xb0, 0x37)
+VELMORA_DECLARE_IID(ID3D11Texture1D, 0xf8fb5c27, 0xc6b3, 0x4f75, 0xa4, 0xc8, 0x43, 0x9a, 0xf2, 0xef, 0x56, 0x4c)
+VELMORA_DECLARE_IID(ID3D11Texture3D, 0x037e866e, 0xf56d, 0x4357, 0xa8, 0xaf, 0x9d, 0xab, 0xbe, 0x6e, 0x25, 0x0e)
 VELMORA_DECLARE_IID(ID3D11Texture2D, 0x6f15aaf2, 0xd208, 0x4e89, 0x9a, 0xb4, 0x48, 0x95, 0x35, 0xd3, 0x4f, 0x9c)
 VELMORA_DECLARE_IID(ID3D11View, 0x839d1216, 0xbb2e, 0x412b, 0xb7, 0xf4, 0xa9, 0xdb, 0xeb, 0xe0, 0x8e, 0xd1)
 VELMORA_DECLARE_IID(ID3D11ShaderResourceView, 0xb0e06fe0, 0x8192, 0x4e1a, 0xb1, 0xca, 0x36, 0xd7, 0x41, 0x47, 0x10,
@@ -624,6 +742,7 @@ VELMORA_DECLARE_IID(ID3D11ComputeShader, 0x4f5b196e, 0xc2bd, 0x495e, 0xbd, 0x01,
 VELMORA_DECLARE_IID(ID3D11Asynchronous, 0x4b35d0cd, 0x1e15, 0x4258, 0x9c, 0x98, 0x1b, 0x13, 0x33, 0xf6, 0xdd, 0x3b)
 VELMORA_DECLARE_IID(ID3D11Query, 0xd6c00747, 0x87b7, 0x425e, 0xb8, 0x4d, 0x44, 0xd1, 0x08, 0x56, 0x0a, 0xfd)
 VELMORA_DECLARE_IID(ID3D11Predicate, 0x9eb576dd, 0x9f77, 0x4d86, 0x81, 0xaa, 0x8b, 0xab, 0x5f, 0xe4, 0x90, 0xe2)
+VELMORA_DECLARE_IID(ID3D11CommandList, 0xa24bc4d1, 0x769e, 0x43f7, 0x80, 0x13, 0x98, 0xff, 0x56, 0x6c, 0x18, 0xe2)
 
 struct ID3D11DeviceChild : IUnknown {
     virtual void STDMETHODCALLTYPE GetDevice(ID3D11Device** ppDevice) = 0;
@@ -649,11 +768,25 @@ protected:
     ~ID3D11Buffer() = default;
 };
 
+struct ID3D11Texture1D : ID3D11Resource {
+    virtual void STDMETHODCALLTYPE GetDesc(D3D11_TEXTURE1D_DESC* pDesc) = 0;
+
+protected:
+    ~ID3D11Texture1D() = default;
+};
+
 struct ID3D11Texture2D : ID3D11Resource {
     virtual void STDMETHODCALLTYPE GetDesc(D3D11_TEXTURE2D_DESC* pDesc) = 0;
 
 protected:
     ~ID3D11Texture2D() = default;
+};
+
+struct ID3D11Texture3D : ID3D11Resource {
+    virtual void STDMETHODCALLTYPE GetDesc(D3D11_TEXTURE3D_DESC* pDesc) = 0;
+
+protected:
+    ~ID3D11Texture3D() = default;
 };
 
 struct ID3D11View : ID3D11DeviceChild {
@@ -836,6 +969,14 @@ protected:
 struct ID3D11Predicate : ID3D11Query {
 protected:
     ~ID3D11Predicate() = default;
+};
+
+// What a deferred context recorded, for ExecuteCommandList on the immediate context.
+struct ID3D11CommandList : ID3D11DeviceChild {
+    virtual UINT STDMETHODCALLTYPE GetContextFlags() = 0;
+
+protected:
+    ~ID3D11CommandList() = default;
 };
 
 // Getters add a reference to every object they return, as Direct3D's do.
@@ -1038,6 +1179,12 @@ struct ID3D11DeviceContext : ID3D11DeviceChild {
     virtual void STDMETHODCALLTYPE SetPredication(ID3D11Predicate* pPredicate, BOOL PredicateValue) = 0;
     virtual void STDMETHODCALLTYPE GetPredication(ID3D11Predicate** ppPredicate, BOOL* pPredicateValue) = 0;
 
+    // Command lists: FinishCommandList ends a deferred context's recording (DXGI_ERROR_INVALID_CALL
+    // on the immediate context); ExecuteCommandList plays one back.
+    virtual void STDMETHODCALLTYPE ExecuteCommandList(ID3D11CommandList* pCommandList, BOOL RestoreContextState) = 0;
+    virtual HRESULT STDMETHODCALLTYPE FinishCommandList(BOOL RestoreDeferredContextState,
+                                                        ID3D11CommandList** ppCommandList) = 0;
+
 protected:
     ~ID3D11DeviceContext() = default;
 };
@@ -1047,9 +1194,15 @@ struct ID3D11Device : IUnknown {
                                                    const D3D11_SUBRESOURCE_DATA* pInitialData,
                                                    ID3D11Buffer** ppBuffer) = 0;
     // pInitialData, when given, holds one entry per subresource (mip levels of slice 0 first).
+    virtual HRESULT STDMETHODCALLTYPE CreateTexture1D(const D3D11_TEXTURE1D_DESC* pDesc,
+                                                      const D3D11_SUBRESOURCE_DATA* pInitialData,
+                                                      ID3D11Texture1D** ppTexture1D) = 0;
     virtual HRESULT STDMETHODCALLTYPE CreateTexture2D(const D3D11_TEXTURE2D_DESC* pDesc,
                                                       const D3D11_SUBRESOURCE_DATA* pInitialData,
                                                       ID3D11Texture2D** ppTexture2D) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CreateTexture3D(const D3D11_TEXTURE3D_DESC* pDesc,
+                                                      const D3D11_SUBRESOURCE_DATA* pInitialData,
+                                                      ID3D11Texture3D** ppTexture3D) = 0;
     virtual HRESULT STDMETHODCALLTYPE CreateShaderResourceView(ID3D11Resource* pResource,
                                                                const D3D11_SHADER_RESOURCE_VIEW_DESC* pDesc,
                                                                ID3D11ShaderResourceView** ppSRView) = 0;
@@ -1117,6 +1270,10 @@ struct ID3D11Device : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE CreateQuery(const D3D11_QUERY_DESC* pQueryDesc, ID3D11Query** ppQuery) = 0;
     virtual HRESULT STDMETHODCALLTYPE CreatePredicate(const D3D11_QUERY_DESC* pPredicateDesc,
                                                       ID3D11Predicate** ppPredicate) = 0;
+
+    // A context that records command lists; ContextFlags must be 0.
+    virtual HRESULT STDMETHODCALLTYPE CreateDeferredContext(UINT ContextFlags,
+                                                            ID3D11DeviceContext** ppDeferredContext) = 0;
 
 protected:
     ~ID3D11Device() = default;

@@ -514,7 +514,8 @@ void Context::ClearState()
     Rebind(mDepthStencilState, static_cast<DepthStencilState*>(nullptr));
     mStencilRef = 0;
     ReleaseUnorderedAccessViews();
-    SetPredication(nullptr, FALSE);
+    if (mPredicate) // a deferred context's recorded state has none and must not touch GL
+        SetPredication(nullptr, FALSE);
     InvalidateApplied();
 }
 

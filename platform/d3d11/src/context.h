@@ -236,6 +236,11 @@ public:
     void STDMETHODCALLTYPE SetPredication(ID3D11Predicate* pPredicate, BOOL PredicateValue) override;
     void STDMETHODCALLTYPE GetPredication(ID3D11Predicate** ppPredicate, BOOL* pPredicateValue) override;
 
+    // --- Command lists (command_list.cpp) ---
+    void STDMETHODCALLTYPE ExecuteCommandList(ID3D11CommandList* pCommandList, BOOL RestoreContextState) override;
+    HRESULT STDMETHODCALLTYPE FinishCommandList(BOOL RestoreDeferredContextState,
+                                                ID3D11CommandList** ppCommandList) override;
+
     // GL state was changed behind the context's back (or GL objects it used are gone):
     // everything is applied again at the next draw.
     void InvalidateApplied();

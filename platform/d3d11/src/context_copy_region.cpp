@@ -53,11 +53,11 @@ bool BlockAligned(const gl::FormatInfo& format, UINT value, UINT levelExtent)
     return !format.compressed || value % 4 == 0 || value == levelExtent;
 }
 
-bool CopyTextureRegion(Texture2D& destination, UINT level, UINT x, UINT y, Texture2D& source, UINT sourceLevel,
-                       const D3D11_BOX* box)
+bool CopyTextureRegion(Texture& destination, UINT subresource, UINT x, UINT y, UINT z, Texture& source,
+                       UINT sourceSubresource, const D3D11_BOX* box)
 {
-    if (level >= destination.SubresourceCount() || sourceLevel >= source.SubresourceCount()) {
-        Report("%s: subresource %u or %u does not exist", kCall, level, sourceLevel);
+    if (subresource >= destination.SubresourceCount() || sourceSubresource >= source.SubresourceCount()) {
+        Report("%s: subresource %u or %u does not exist", kCall, subresource, sourceSubresource);
         return false;
     }
     if (destination.Format().family != source.Format().family) {
@@ -67,18 +67,22 @@ bool CopyTextureRegion(Texture2D& destination, UINT level, UINT x, UINT y, Textu
     }
     if (!CheckMultisampleCopy(kCall, destination, source, x, y, box))
         return false;
-    const gl::SubresourceLayout sourceLayout = source.LayoutOf(sourceLevel);
-    const gl::SubresourceLayout layout = destination.LayoutOf(level);
-    const D3D11_BOX whole {0, 0, 0, sourceLayout.width, sourceLayout.height, 1};
+    const gl::SubresourceLayout sourceLayout = source.LayoutOf(sourceSubresource);
+    const gl::SubresourceLayout layout = destination.LayoutOf(subresource);
+    const UINT sourceDepth = source.DepthOf(sourceSubresource);
+    const UINT depth = destination.DepthOf(subresource);
+    const D3D11_BOX whole {0, 0, 0, sourceLayout.width, sourceLayout.height, sourceDepth};
     const D3D11_BOX& region = box ? *box : whole;
     const UINT width = region.right - region.left;
     const UINT height = region.bottom - region.top;
-    if (region.left >= region.right || region.top >= region.bottom || region.front != 0 || region.back != 1 ||
-        region.right > sourceLayout.width || region.bottom > sourceLayout.height ||
-        uint64_t {x} + width > layout.width || uint64_t {y} + height > layout.height) {
-        Report("%s: the box (%u, %u)-(%u, %u) of a %u x %u level does not fit at (%u, %u) of a %u x %u level", kCall,
-               region.left, region.top, region.right, region.bottom, sourceLayout.width, sourceLayout.height, x, y,
-               layout.width, layout.height);
+    if (region.left >= region.right || region.top >= region.bottom || region.front >= region.back ||
+        region.right > sourceLayout.width || region.bottom > sourceLayout.height || region.back > sourceDepth ||
+        uint64_t {x} + width > layout.width || uint64_t {y} + height > layout.height ||
+        uint64_t {z} + (region.back - region.front) > depth) {
+        Report("%s: the box (%u, %u, %u)-(%u, %u, %u) of a %u x %u x %u level does not fit at (%u, %u, %u) of a "
+               "%u x %u x %u level",
+               kCall, region.left, region.top, region.front, region.right, region.bottom, region.back,
+               sourceLayout.width, sourceLayout.height, sourceDepth, x, y, z, layout.width, layout.height, depth);
         return false;
     }
     const gl::FormatInfo& format = source.Format();
@@ -90,11 +94,11 @@ bool CopyTextureRegion(Texture2D& destination, UINT level, UINT x, UINT y, Textu
         Report("%s: a compressed region starts and ends on 4 x 4 block edges", kCall);
         return false;
     }
-    if (&destination == &source && level == sourceLevel) {
+    if (&destination == &source && subresource == sourceSubresource) {
         Report("%s: the source and destination are the same subresource", kCall);
         return false;
     }
-    destination.CopyRegionFrom(source, sourceLevel, region, level, x, y);
+    destination.CopyRegionFrom(source, sourceSubresource, region, subresource, x, y, z);
     return true;
 }
 
@@ -123,13 +127,12 @@ void Context::CopySubresourceRegion(ID3D11Resource* pDstResource, UINT DstSubres
             gl::CheckErrors(kCall);
         return;
     }
-    auto* destination = static_cast<Texture2D*>(static_cast<ID3D11Texture2D*>(pDstResource));
-    if (destination->Desc().Usage == D3D11_USAGE_IMMUTABLE || DstZ != 0) {
-        Report("%s: the destination texture is immutable, or DstZ is not 0", kCall);
+    Texture& destination = *AsTexture(pDstResource);
+    if (destination.Desc().Usage == D3D11_USAGE_IMMUTABLE) {
+        Report("%s: the destination texture is immutable", kCall);
         return;
     }
-    if (CopyTextureRegion(*destination, DstSubresource, DstX, DstY,
-                          *static_cast<Texture2D*>(static_cast<ID3D11Texture2D*>(pSrcResource)), SrcSubresource,
+    if (CopyTextureRegion(destination, DstSubresource, DstX, DstY, DstZ, *AsTexture(pSrcResource), SrcSubresource,
                           pSrcBox))
         gl::CheckErrors(kCall);
 }

@@ -27,17 +27,13 @@ Buffer* AsBuffer(ID3D11Resource* resource)
 {
     return static_cast<Buffer*>(static_cast<ID3D11Buffer*>(resource));
 }
-Texture2D* AsTexture(ID3D11Resource* resource)
+bool SameTextureShape(const Texture& a, const Texture& b)
 {
-    return static_cast<Texture2D*>(static_cast<ID3D11Texture2D*>(resource));
-}
-
-bool SameTextureShape(const Texture2D& a, const Texture2D& b)
-{
-    const D3D11_TEXTURE2D_DESC& x = a.Desc();
-    const D3D11_TEXTURE2D_DESC& y = b.Desc();
-    return x.Width == y.Width && x.Height == y.Height && x.MipLevels == y.MipLevels && x.ArraySize == y.ArraySize &&
-           x.SampleDesc.Count == y.SampleDesc.Count && a.Format().family == b.Format().family;
+    const TextureDesc& x = a.Desc();
+    const TextureDesc& y = b.Desc();
+    return x.Width == y.Width && x.Height == y.Height && x.Depth == y.Depth && x.MipLevels == y.MipLevels &&
+           x.ArraySize == y.ArraySize && x.SampleDesc.Count == y.SampleDesc.Count &&
+           a.Format().family == b.Format().family;
 }
 
 } // namespace
@@ -62,7 +58,7 @@ HRESULT Context::Map(ID3D11Resource* pResource, UINT Subresource, D3D11_MAP MapT
         const HRESULT valid = buffer.ValidateMap(MapType, MapFlags);
         return FAILED(valid) ? valid : buffer.Map(MapType, MapFlags, *pMappedResource);
     }
-    Texture2D& texture = *AsTexture(pResource);
+    Texture& texture = *AsTexture(pResource);
     const HRESULT valid = texture.ValidateMap(Subresource, MapType, MapFlags);
     return FAILED(valid) ? valid : texture.Map(Subresource, MapType, MapFlags, *pMappedResource);
 }
@@ -78,7 +74,7 @@ void Context::Unmap(ID3D11Resource* pResource, UINT Subresource)
 }
 
 void Context::UpdateSubresource(ID3D11Resource* pDstResource, UINT DstSubresource, const D3D11_BOX* pDstBox,
-                                const void* pSrcData, UINT SrcRowPitch, UINT /*SrcDepthPitch*/)
+                                const void* pSrcData, UINT SrcRowPitch, UINT SrcDepthPitch)
 {
     if (!pDstResource || !pSrcData) {
         Report("UpdateSubresource: pDstResource and pSrcData must not be null");
@@ -93,12 +89,12 @@ void Context::UpdateSubresource(ID3D11Resource* pDstResource, UINT DstSubresourc
         buffer.Update(pDstBox, pSrcData);
         return;
     }
-    Texture2D& texture = *AsTexture(pDstResource);
+    Texture& texture = *AsTexture(pDstResource);
     if (texture.Desc().Usage != D3D11_USAGE_DEFAULT || (texture.Desc().BindFlags & D3D11_BIND_DEPTH_STENCIL)) {
         Report("UpdateSubresource: only D3D11_USAGE_DEFAULT textures that are not depth-stencils can be updated");
         return;
     }
-    texture.Update(DstSubresource, pDstBox, pSrcData, SrcRowPitch);
+    texture.Update(DstSubresource, pDstBox, pSrcData, SrcRowPitch, SrcDepthPitch);
 }
 
 void Context::CopyResource(ID3D11Resource* pDstResource, ID3D11Resource* pSrcResource)
@@ -122,11 +118,11 @@ void Context::CopyResource(ID3D11Resource* pDstResource, ID3D11Resource* pSrcRes
         }
         destination.CopyFrom(source);
     } else {
-        Texture2D& destination = *AsTexture(pDstResource);
-        Texture2D& source = *AsTexture(pSrcResource);
+        Texture& destination = *AsTexture(pDstResource);
+        Texture& source = *AsTexture(pSrcResource);
         if (!SameTextureShape(destination, source) || destination.Desc().Usage == D3D11_USAGE_IMMUTABLE) {
-            Report("CopyResource: textures must match in size, levels, sample count and format family, and the "
-                   "destination must not be immutable");
+            Report("CopyResource: textures must match in size, levels, array slices, sample count and format family, "
+                   "and the destination must not be immutable");
             return;
         }
         destination.CopyFrom(source);

@@ -16,13 +16,10 @@ namespace {
 
 constexpr const char* kCall = "ResolveSubresource";
 
-Texture2D* AsTexture2D(ID3D11Resource* resource)
+Texture* AsTexture2D(ID3D11Resource* resource)
 {
-    D3D11_RESOURCE_DIMENSION dimension = D3D11_RESOURCE_DIMENSION_UNKNOWN;
-    resource->GetType(&dimension);
-    if (dimension != D3D11_RESOURCE_DIMENSION_TEXTURE2D)
-        return nullptr;
-    return static_cast<Texture2D*>(static_cast<ID3D11Texture2D*>(resource));
+    Texture* texture = AsTexture(resource);
+    return texture && texture->Desc().Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE2D ? texture : nullptr;
 }
 
 // One side's format against Format: a typed resource must be Format itself, a typeless one
@@ -32,7 +29,7 @@ bool FitsFormat(const gl::FormatInfo& resource, const gl::FormatInfo& format)
     return resource.typeless ? format.family == resource.format : resource.format == format.format;
 }
 
-bool CheckResolve(const Texture2D* destination, UINT destinationSub, const Texture2D* source, UINT sourceSub,
+bool CheckResolve(const Texture* destination, UINT destinationSub, const Texture* source, UINT sourceSub,
                   DXGI_FORMAT format)
 {
     if (!destination || !source) {
@@ -85,18 +82,17 @@ void Context::ResolveSubresource(ID3D11Resource* pDstResource, UINT DstSubresour
         Report("%s: pDstResource and pSrcResource are required", kCall);
         return;
     }
-    Texture2D* destination = AsTexture2D(pDstResource);
-    Texture2D* source = AsTexture2D(pSrcResource);
+    Texture* destination = AsTexture2D(pDstResource);
+    Texture* source = AsTexture2D(pSrcResource);
     if (!CheckResolve(destination, DstSubresource, source, SrcSubresource, Format))
         return;
     const GlScope glScope(mDevice);
-    const UINT levels = destination->Desc().MipLevels;
     const gl::SubresourceLayout layout = destination->LayoutOf(DstSubresource);
-    gl::Resolve(
-        {source->Name(), 0, static_cast<GLint>(SrcSubresource)},
-        {destination->Name(), static_cast<GLint>(DstSubresource % levels), static_cast<GLint>(DstSubresource / levels)},
-        gl::FindFormat(Format)->internalFormat, static_cast<GLsizei>(layout.width),
-        static_cast<GLsizei>(layout.height));
+    gl::Resolve({source->Name(), 0, static_cast<GLint>(source->SliceOf(SrcSubresource))},
+                {destination->Name(), static_cast<GLint>(destination->LevelOf(DstSubresource)),
+                 static_cast<GLint>(destination->SliceOf(DstSubresource))},
+                gl::FindFormat(Format)->internalFormat, static_cast<GLsizei>(layout.width),
+                static_cast<GLsizei>(layout.height));
     mDirty |= kDirtyRasterizer;
     gl::CheckErrors(kCall);
 }

@@ -292,6 +292,18 @@ HRESULT Device::CreateBuffer(const D3D11_BUFFER_DESC* pDesc, const D3D11_SUBRESO
     return HandOver(result, buffer, ppBuffer);
 }
 
+HRESULT Device::CreateTexture1D(const D3D11_TEXTURE1D_DESC* pDesc, const D3D11_SUBRESOURCE_DATA* pInitialData,
+                                ID3D11Texture1D** ppTexture1D)
+{
+    if (!pDesc) {
+        Report("CreateTexture1D: pDesc is null");
+        return E_INVALIDARG;
+    }
+    Texture1D* texture = nullptr;
+    const HRESULT result = Texture1D::Create(*this, *pDesc, pInitialData, &texture);
+    return HandOver(result, texture, ppTexture1D);
+}
+
 HRESULT Device::CreateTexture2D(const D3D11_TEXTURE2D_DESC* pDesc, const D3D11_SUBRESOURCE_DATA* pInitialData,
                                 ID3D11Texture2D** ppTexture2D)
 {
@@ -302,6 +314,18 @@ HRESULT Device::CreateTexture2D(const D3D11_TEXTURE2D_DESC* pDesc, const D3D11_S
     Texture2D* texture = nullptr;
     const HRESULT result = Texture2D::Create(*this, *pDesc, pInitialData, &texture);
     return HandOver(result, texture, ppTexture2D);
+}
+
+HRESULT Device::CreateTexture3D(const D3D11_TEXTURE3D_DESC* pDesc, const D3D11_SUBRESOURCE_DATA* pInitialData,
+                                ID3D11Texture3D** ppTexture3D)
+{
+    if (!pDesc) {
+        Report("CreateTexture3D: pDesc is null");
+        return E_INVALIDARG;
+    }
+    Texture3D* texture = nullptr;
+    const HRESULT result = Texture3D::Create(*this, *pDesc, pInitialData, &texture);
+    return HandOver(result, texture, ppTexture3D);
 }
 
 HRESULT Device::CreateShaderResourceView(ID3D11Resource* pResource, const D3D11_SHADER_RESOURCE_VIEW_DESC* pDesc,

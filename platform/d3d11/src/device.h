@@ -42,9 +42,15 @@ public:
 
     HRESULT STDMETHODCALLTYPE CreateBuffer(const D3D11_BUFFER_DESC* pDesc, const D3D11_SUBRESOURCE_DATA* pInitialData,
                                            ID3D11Buffer** ppBuffer) override;
+    HRESULT STDMETHODCALLTYPE CreateTexture1D(const D3D11_TEXTURE1D_DESC* pDesc,
+                                              const D3D11_SUBRESOURCE_DATA* pInitialData,
+                                              ID3D11Texture1D** ppTexture1D) override;
     HRESULT STDMETHODCALLTYPE CreateTexture2D(const D3D11_TEXTURE2D_DESC* pDesc,
                                               const D3D11_SUBRESOURCE_DATA* pInitialData,
                                               ID3D11Texture2D** ppTexture2D) override;
+    HRESULT STDMETHODCALLTYPE CreateTexture3D(const D3D11_TEXTURE3D_DESC* pDesc,
+                                              const D3D11_SUBRESOURCE_DATA* pInitialData,
+                                              ID3D11Texture3D** ppTexture3D) override;
     HRESULT STDMETHODCALLTYPE CreateShaderResourceView(ID3D11Resource* pResource,
                                                        const D3D11_SHADER_RESOURCE_VIEW_DESC* pDesc,
                                                        ID3D11ShaderResourceView** ppSRView) override;
@@ -115,6 +121,10 @@ public:
     HRESULT STDMETHODCALLTYPE CreatePredicate(const D3D11_QUERY_DESC* pPredicateDesc,
                                               ID3D11Predicate** ppPredicate) override;
     gl::QueryCache& Queries() { return mQueries; }
+
+    // A deferred context (deferred_context.cpp).
+    HRESULT STDMETHODCALLTYPE CreateDeferredContext(UINT ContextFlags,
+                                                    ID3D11DeviceContext** ppDeferredContext) override;
 
     ULONG STDMETHODCALLTYPE AddRef() override;
 

@@ -29,7 +29,8 @@ HRESULT Device::CheckFeatureSupport(D3D11_FEATURE Feature, void* pFeatureSupport
         if (!data)
             return E_INVALIDARG;
         // Objects made on other threads go through the device's own worker context while the
-        // immediate context draws (docs/ARCHITECTURE.md, Threads); command lists are not recorded.
+        // immediate context draws (docs/ARCHITECTURE.md, Threads). Command lists are emulated, as
+        // Direct3D's runtime does for drivers without them: DriverCommandLists stays FALSE.
         *data = {TRUE, FALSE};
         return S_OK;
     }

@@ -13,7 +13,7 @@ constexpr UINT kMaxFrameLatency = 16;
 
 } // namespace
 
-DxgiDevice::DxgiDevice(Device& device, Adapter& adapter) : mDevice(device), mAdapter(adapter)
+DxgiDevice::DxgiDevice(Device& device, Adapter& adapter) : ComFace(device), mDevice(device), mAdapter(adapter)
 {
     mAdapter.AddRef();
 }
@@ -21,21 +21,6 @@ DxgiDevice::DxgiDevice(Device& device, Adapter& adapter) : mDevice(device), mAda
 DxgiDevice::~DxgiDevice()
 {
     mAdapter.Release();
-}
-
-HRESULT DxgiDevice::QueryInterface(REFIID riid, void** ppvObject)
-{
-    return mDevice.QueryInterface(riid, ppvObject);
-}
-
-ULONG DxgiDevice::AddRef()
-{
-    return mDevice.AddRef();
-}
-
-ULONG DxgiDevice::Release()
-{
-    return mDevice.Release();
 }
 
 HRESULT DxgiDevice::SetPrivateData(REFGUID Name, UINT DataSize, const void* pData)

@@ -4,24 +4,19 @@
 
 #include <d3d11.h>
 
-#include "private_data.h"
+#include "com_face.h"
 
 namespace d3d11 {
 
 class Adapter;
 class Device;
 
-class DxgiDevice final : public IDXGIDevice1 {
+class DxgiDevice final : public com::ComFace<IDXGIDevice1> {
 public:
     // Holds a reference to the adapter, the device's parent.
     DxgiDevice(Device& device, Adapter& adapter);
     ~DxgiDevice();
-    DxgiDevice(const DxgiDevice&) = delete;
-    DxgiDevice& operator=(const DxgiDevice&) = delete;
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
     HRESULT STDMETHODCALLTYPE SetPrivateData(REFGUID Name, UINT DataSize, const void* pData) override;
     HRESULT STDMETHODCALLTYPE SetPrivateDataInterface(REFGUID Name, const IUnknown* pUnknown) override;
     HRESULT STDMETHODCALLTYPE GetPrivateData(REFGUID Name, UINT* pDataSize, void* pData) override;

@@ -61,7 +61,7 @@ UINT MultisampleFormatSupport(Device& device, const gl::FormatInfo& format)
     return support;
 }
 
-bool CheckMultisampleDesc(const D3D11_TEXTURE2D_DESC& desc, const gl::FormatInfo& format, bool hasInitialData)
+bool CheckMultisampleDesc(const TextureDesc& desc, const gl::FormatInfo& format, bool hasInitialData)
 {
     constexpr const char* kCall = "CreateTexture2D";
     if (desc.SampleDesc.Count == 0 || desc.SampleDesc.Count > D3D11_MAX_MULTISAMPLE_SAMPLE_COUNT) {
@@ -73,6 +73,10 @@ bool CheckMultisampleDesc(const D3D11_TEXTURE2D_DESC& desc, const gl::FormatInfo
         if (desc.SampleDesc.Quality == 0)
             return true;
         Report("%s: SampleDesc.Quality %u: one sample has only quality level 0", kCall, desc.SampleDesc.Quality);
+        return false;
+    }
+    if (desc.Dimension != D3D11_RESOURCE_DIMENSION_TEXTURE2D) {
+        Report("%s: SampleDesc.Count %u: only 2D textures are multisampled", kCall, desc.SampleDesc.Count);
         return false;
     }
     if (!MultisampleCapable(format)) {
@@ -102,7 +106,7 @@ bool CheckMultisampleDesc(const D3D11_TEXTURE2D_DESC& desc, const gl::FormatInfo
     return true;
 }
 
-HRESULT CheckSampleDescOffered(Device& device, const D3D11_TEXTURE2D_DESC& desc, const gl::FormatInfo& format)
+HRESULT CheckSampleDescOffered(Device& device, const TextureDesc& desc, const gl::FormatInfo& format)
 {
     const UINT count = desc.SampleDesc.Count;
     const UINT quality = desc.SampleDesc.Quality;
@@ -128,7 +132,7 @@ HRESULT CheckSampleDescOffered(Device& device, const D3D11_TEXTURE2D_DESC& desc,
     return S_OK;
 }
 
-bool CheckMultisampleCopy(const char* call, const Texture2D& destination, const Texture2D& source, UINT x, UINT y,
+bool CheckMultisampleCopy(const char* call, const Texture& destination, const Texture& source, UINT x, UINT y,
                           const D3D11_BOX* box)
 {
     const UINT count = source.Desc().SampleDesc.Count;
@@ -144,10 +148,16 @@ bool CheckMultisampleCopy(const char* call, const Texture2D& destination, const 
     return true;
 }
 
-void AllocateMultisampleStorage(GLuint texture, const D3D11_TEXTURE2D_DESC& desc, GLenum storageFormat)
+void AllocateMultisampleStorage(GLuint texture, GLenum target, const TextureDesc& desc, GLenum storageFormat)
 {
-    glTextureStorage2DMultisample(texture, static_cast<GLsizei>(desc.SampleDesc.Count), storageFormat,
-                                  static_cast<GLsizei>(desc.Width), static_cast<GLsizei>(desc.Height), GL_TRUE);
+    const auto samples = static_cast<GLsizei>(desc.SampleDesc.Count);
+    const auto width = static_cast<GLsizei>(desc.Width);
+    const auto height = static_cast<GLsizei>(desc.Height);
+    if (target == GL_TEXTURE_2D_MULTISAMPLE_ARRAY)
+        glTextureStorage3DMultisample(texture, samples, storageFormat, width, height,
+                                      static_cast<GLsizei>(desc.ArraySize), GL_TRUE);
+    else
+        glTextureStorage2DMultisample(texture, samples, storageFormat, width, height, GL_TRUE);
 }
 
 void ApplySampleMask(UINT mask)

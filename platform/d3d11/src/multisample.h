@@ -10,7 +10,8 @@
 namespace d3d11 {
 
 class Device;
-class Texture2D;
+class Texture;
+struct TextureDesc;
 
 // Whether Direct3D lets a texture of this format have more than one sample at all.
 bool MultisampleCapable(const gl::FormatInfo& format);
@@ -24,18 +25,19 @@ UINT MultisampleFormatSupport(Device& device, const gl::FormatInfo& format);
 
 // The description rules of a texture with SampleDesc.Count > 1 that need no driver: one level,
 // default usage, no CPU access, initial data or unordered access.
-bool CheckMultisampleDesc(const D3D11_TEXTURE2D_DESC& desc, const gl::FormatInfo& format, bool hasInitialData);
+bool CheckMultisampleDesc(const TextureDesc& desc, const gl::FormatInfo& format, bool hasInitialData);
 
 // SampleDesc against what the driver offers for the format.
-HRESULT CheckSampleDescOffered(Device& device, const D3D11_TEXTURE2D_DESC& desc, const gl::FormatInfo& format);
+HRESULT CheckSampleDescOffered(Device& device, const TextureDesc& desc, const gl::FormatInfo& format);
 
 // CopySubresourceRegion between textures of different sample counts, or of part of a
 // multisampled subresource, is refused under call.
-bool CheckMultisampleCopy(const char* call, const Texture2D& destination, const Texture2D& source, UINT x, UINT y,
+bool CheckMultisampleCopy(const char* call, const Texture& destination, const Texture& source, UINT x, UINT y,
                           const D3D11_BOX* box);
 
-// GL multisample texture storage with the driver's (fixed) sample positions.
-void AllocateMultisampleStorage(GLuint texture, const D3D11_TEXTURE2D_DESC& desc, GLenum storageFormat);
+// GL multisample texture storage (target GL_TEXTURE_2D_MULTISAMPLE or its array) with the
+// driver's fixed sample positions.
+void AllocateMultisampleStorage(GLuint texture, GLenum target, const TextureDesc& desc, GLenum storageFormat);
 
 // OMSetBlendState's SampleMask: which samples of a multisampled target a draw may write.
 void ApplySampleMask(UINT mask);

@@ -9,6 +9,7 @@
 #include "com_object.h"
 #include "live_object.h"
 #include "private_data.h"
+#include "texture.h"
 
 struct SDL_Window;
 
@@ -16,7 +17,6 @@ namespace d3d11 {
 
 class Device;
 class Factory;
-class Texture2D;
 
 class SwapChain final : public com::ComObject<IDXGISwapChain, IDXGIDeviceSubObject, IDXGIObject>, public LiveObject {
 public:

@@ -16,19 +16,33 @@ namespace {
 constexpr UINT kTextureBindFlags = D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_RENDER_TARGET | D3D11_BIND_DEPTH_STENCIL |
                                    D3D11_BIND_UNORDERED_ACCESS;
 constexpr UINT kTextureMiscFlags = D3D11_RESOURCE_MISC_GENERATE_MIPS | D3D11_RESOURCE_MISC_SHARED |
-                                   D3D11_RESOURCE_MISC_RESOURCE_CLAMP;
+                                   D3D11_RESOURCE_MISC_TEXTURECUBE | D3D11_RESOURCE_MISC_RESOURCE_CLAMP;
 constexpr uint64_t kMaxTextureBytes = uint64_t {1} << 31;
+
+const char* CreateCall(D3D11_RESOURCE_DIMENSION dimension)
+{
+    switch (dimension) {
+    case D3D11_RESOURCE_DIMENSION_TEXTURE1D: return "CreateTexture1D";
+    case D3D11_RESOURCE_DIMENSION_TEXTURE3D: return "CreateTexture3D";
+    default: return "CreateTexture2D";
+    }
+}
 
 bool DepthFamily(const gl::FormatInfo& format)
 {
     return format.depth || format.format == DXGI_FORMAT_R32_TYPELESS || format.format == DXGI_FORMAT_R24G8_TYPELESS;
 }
 
-uint64_t TotalBytes(const gl::FormatInfo& format, const D3D11_TEXTURE2D_DESC& desc, UINT mipLevels)
+UINT LevelDepth(const TextureDesc& desc, UINT level)
+{
+    return std::max(1u, desc.Depth >> level);
+}
+
+uint64_t TotalBytes(const gl::FormatInfo& format, const TextureDesc& desc, UINT mipLevels)
 {
     uint64_t total = 0;
     for (UINT level = 0; level < mipLevels; ++level)
-        total += gl::LayoutOfLevel(format, desc.Width, desc.Height, level).size;
+        total += gl::LayoutOfLevel(format, desc.Width, desc.Height, level).size * LevelDepth(desc, level);
     return total * desc.ArraySize;
 }
 
@@ -73,121 +87,262 @@ std::vector<uint8_t> Direct3DToGlDepthStencil(const void* data, uint64_t size)
     return converted;
 }
 
+GLenum GlTargetOf(const TextureDesc& desc)
+{
+    switch (desc.Dimension) {
+    case D3D11_RESOURCE_DIMENSION_TEXTURE1D: return desc.ArraySize > 1 ? GL_TEXTURE_1D_ARRAY : GL_TEXTURE_1D;
+    case D3D11_RESOURCE_DIMENSION_TEXTURE3D: return GL_TEXTURE_3D;
+    default:
+        if (desc.SampleDesc.Count > 1)
+            return desc.ArraySize > 1 ? GL_TEXTURE_2D_MULTISAMPLE_ARRAY : GL_TEXTURE_2D_MULTISAMPLE;
+        return desc.ArraySize > 1 ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D;
+    }
+}
+
+// The size limits of each dimension (Direct3D's D3D11_REQ_* values).
+bool CheckSize(const char* call, const TextureDesc& desc)
+{
+    const bool is3D = desc.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE3D;
+    const UINT limit = is3D ? D3D11_REQ_TEXTURE3D_U_V_OR_W_DIMENSION : D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION;
+    if (desc.Width == 0 || desc.Height == 0 || desc.Depth == 0 || desc.Width > limit || desc.Height > limit ||
+        desc.Depth > limit) {
+        Report("%s: Width %u, Height %u and Depth %u must each be 1 to %u", call, desc.Width, desc.Height, desc.Depth,
+               limit);
+        return false;
+    }
+    if (desc.ArraySize == 0 || desc.ArraySize > D3D11_REQ_TEXTURE2D_ARRAY_AXIS_DIMENSION) {
+        Report("%s: ArraySize %u must be 1 to %u", call, desc.ArraySize, D3D11_REQ_TEXTURE2D_ARRAY_AXIS_DIMENSION);
+        return false;
+    }
+    if (desc.MiscFlags & D3D11_RESOURCE_MISC_TEXTURECUBE) {
+        if (desc.Dimension != D3D11_RESOURCE_DIMENSION_TEXTURE2D || desc.ArraySize % 6 != 0 ||
+            desc.Width != desc.Height) {
+            Report("%s: D3D11_RESOURCE_MISC_TEXTURECUBE needs a square 2D texture with an ArraySize that is a "
+                   "multiple of 6, not %u x %u with ArraySize %u",
+                   call, desc.Width, desc.Height, desc.ArraySize);
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
-UINT FullMipCount(UINT width, UINT height)
+TextureDesc Unified(const D3D11_TEXTURE1D_DESC& desc)
+{
+    return {D3D11_RESOURCE_DIMENSION_TEXTURE1D,
+            desc.Width,
+            1,
+            1,
+            desc.MipLevels,
+            desc.ArraySize,
+            desc.Format,
+            {1, 0},
+            desc.Usage,
+            desc.BindFlags,
+            desc.CPUAccessFlags,
+            desc.MiscFlags};
+}
+
+TextureDesc Unified(const D3D11_TEXTURE2D_DESC& desc)
+{
+    return {D3D11_RESOURCE_DIMENSION_TEXTURE2D,
+            desc.Width,
+            desc.Height,
+            1,
+            desc.MipLevels,
+            desc.ArraySize,
+            desc.Format,
+            desc.SampleDesc,
+            desc.Usage,
+            desc.BindFlags,
+            desc.CPUAccessFlags,
+            desc.MiscFlags};
+}
+
+TextureDesc Unified(const D3D11_TEXTURE3D_DESC& desc)
+{
+    return {D3D11_RESOURCE_DIMENSION_TEXTURE3D,
+            desc.Width,
+            desc.Height,
+            desc.Depth,
+            desc.MipLevels,
+            1,
+            desc.Format,
+            {1, 0},
+            desc.Usage,
+            desc.BindFlags,
+            desc.CPUAccessFlags,
+            desc.MiscFlags};
+}
+
+void ToApiDesc(const TextureDesc& desc, D3D11_TEXTURE1D_DESC& out)
+{
+    out = {desc.Width, desc.MipLevels, desc.ArraySize,      desc.Format,
+           desc.Usage, desc.BindFlags, desc.CPUAccessFlags, desc.MiscFlags};
+}
+
+void ToApiDesc(const TextureDesc& desc, D3D11_TEXTURE2D_DESC& out)
+{
+    out = {desc.Width,      desc.Height, desc.MipLevels, desc.ArraySize,      desc.Format,
+           desc.SampleDesc, desc.Usage,  desc.BindFlags, desc.CPUAccessFlags, desc.MiscFlags};
+}
+
+void ToApiDesc(const TextureDesc& desc, D3D11_TEXTURE3D_DESC& out)
+{
+    out = {desc.Width, desc.Height,    desc.Depth,          desc.MipLevels, desc.Format,
+           desc.Usage, desc.BindFlags, desc.CPUAccessFlags, desc.MiscFlags};
+}
+
+UINT FullMipCount(UINT width, UINT height, UINT depth)
 {
     UINT levels = 1;
-    for (UINT size = std::max(width, height); size > 1; size /= 2)
+    for (UINT size = std::max({width, height, depth}); size > 1; size /= 2)
         ++levels;
     return levels;
 }
 
-HRESULT Texture2D::Validate(const D3D11_TEXTURE2D_DESC& desc, const D3D11_SUBRESOURCE_DATA* initialData)
+Texture* AsTexture(ID3D11Resource* resource)
 {
-    if (desc.Width == 0 || desc.Height == 0 || desc.Width > D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION ||
-        desc.Height > D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION) {
-        Report("CreateTexture2D: Width %u and Height %u must each be 1 to %u", desc.Width, desc.Height,
-               D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION);
-        return E_INVALIDARG;
+    if (!resource)
+        return nullptr;
+    D3D11_RESOURCE_DIMENSION dimension = D3D11_RESOURCE_DIMENSION_UNKNOWN;
+    resource->GetType(&dimension);
+    switch (dimension) {
+    case D3D11_RESOURCE_DIMENSION_TEXTURE1D: return static_cast<Texture1D*>(static_cast<ID3D11Texture1D*>(resource));
+    case D3D11_RESOURCE_DIMENSION_TEXTURE2D: return static_cast<Texture2D*>(static_cast<ID3D11Texture2D*>(resource));
+    case D3D11_RESOURCE_DIMENSION_TEXTURE3D: return static_cast<Texture3D*>(static_cast<ID3D11Texture3D*>(resource));
+    default: return nullptr;
     }
-    if (desc.ArraySize != 1) {
-        Report("CreateTexture2D: ArraySize %u is not supported (only 1)", desc.ArraySize);
+}
+
+HRESULT Texture::Validate(const TextureDesc& desc, const D3D11_SUBRESOURCE_DATA* initialData)
+{
+    const char* call = CreateCall(desc.Dimension);
+    if (!CheckSize(call, desc))
         return E_INVALIDARG;
-    }
     const gl::FormatInfo* format = gl::FindFormat(desc.Format);
     if (!format || format->internalFormat == 0) {
-        Report("CreateTexture2D: Format %d is not supported for a 2D texture", static_cast<int>(desc.Format));
+        Report("%s: Format %d is not supported for a texture", call, static_cast<int>(desc.Format));
         return E_INVALIDARG;
     }
     if (!CheckMultisampleDesc(desc, *format, initialData != nullptr))
         return E_INVALIDARG;
-    const UINT fullChain = FullMipCount(desc.Width, desc.Height);
+    const UINT fullChain = FullMipCount(desc.Width, desc.Height, desc.Depth);
     if (desc.MipLevels > fullChain) {
-        Report("CreateTexture2D: MipLevels %u exceeds the %u levels of a %u x %u texture", desc.MipLevels, fullChain,
-               desc.Width, desc.Height);
+        Report("%s: MipLevels %u exceeds the %u levels of a %u x %u x %u texture", call, desc.MipLevels, fullChain,
+               desc.Width, desc.Height, desc.Depth);
+        return E_INVALIDARG;
+    }
+    if (format->compressed && desc.Dimension != D3D11_RESOURCE_DIMENSION_TEXTURE2D) {
+        // Direct3D has no block-compressed 1D textures; GL drivers here give none in 3D.
+        Report("%s: block-compressed Format %d is supported only for 2D textures", call, static_cast<int>(desc.Format));
         return E_INVALIDARG;
     }
     if (format->compressed && (desc.Width % 4 != 0 || desc.Height % 4 != 0)) {
-        Report("CreateTexture2D: a block-compressed texture needs a size in multiples of 4, not %u x %u", desc.Width,
+        Report("%s: a block-compressed texture needs a size in multiples of 4, not %u x %u", call, desc.Width,
                desc.Height);
         return E_INVALIDARG;
     }
     const ResourceUsage usage {desc.Usage, desc.BindFlags, desc.CPUAccessFlags, initialData != nullptr};
-    if (!CheckUsageAndFlags("CreateTexture2D", "texture", usage, kTextureBindFlags))
+    if (!CheckUsageAndFlags(call, "texture", usage, kTextureBindFlags))
         return E_INVALIDARG;
     if (desc.MiscFlags & ~kTextureMiscFlags) {
-        Report("CreateTexture2D: MiscFlags 0x%X is not supported", desc.MiscFlags);
+        Report("%s: MiscFlags 0x%X is not supported", call, desc.MiscFlags);
         return E_INVALIDARG;
     }
     const bool depthBinding = desc.BindFlags & D3D11_BIND_DEPTH_STENCIL;
-    if (depthBinding && (!DepthFamily(*format) || (desc.BindFlags & D3D11_BIND_RENDER_TARGET))) {
-        Report("CreateTexture2D: BindFlags 0x%X: Format %d cannot be bound as a depth-stencil", desc.BindFlags,
+    if (depthBinding && (!DepthFamily(*format) || (desc.BindFlags & D3D11_BIND_RENDER_TARGET) ||
+                         desc.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE3D)) {
+        Report("%s: BindFlags 0x%X: Format %d cannot be bound as a depth-stencil of this texture", call, desc.BindFlags,
                static_cast<int>(desc.Format));
         return E_INVALIDARG;
     }
     if (format->depth && (desc.BindFlags & D3D11_BIND_SHADER_RESOURCE)) {
-        Report("CreateTexture2D: BindFlags 0x%X: a depth Format (%d) cannot be bound as a shader resource; use its "
+        Report("%s: BindFlags 0x%X: a depth Format (%d) cannot be bound as a shader resource; use its "
                "typeless format",
-               desc.BindFlags, static_cast<int>(desc.Format));
+               call, desc.BindFlags, static_cast<int>(desc.Format));
         return E_INVALIDARG;
     }
     if ((desc.BindFlags & D3D11_BIND_RENDER_TARGET) && !format->renderable &&
         !(format->typeless && !format->compressed && !DepthFamily(*format))) {
-        Report("CreateTexture2D: BindFlags 0x%X: Format %d cannot be bound as a render target", desc.BindFlags,
+        Report("%s: BindFlags 0x%X: Format %d cannot be bound as a render target", call, desc.BindFlags,
                static_cast<int>(desc.Format));
         return E_INVALIDARG;
     }
     if ((desc.MiscFlags & D3D11_RESOURCE_MISC_GENERATE_MIPS) &&
         (desc.BindFlags & (D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE)) !=
             (D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE)) {
-        Report("CreateTexture2D: D3D11_RESOURCE_MISC_GENERATE_MIPS needs render-target and shader-resource binding");
+        Report("%s: D3D11_RESOURCE_MISC_GENERATE_MIPS needs render-target and shader-resource binding", call);
         return E_INVALIDARG;
     }
     // A dynamic texture is also limited to one level and shader-resource binding.
     if (desc.Usage == D3D11_USAGE_DYNAMIC && (desc.CPUAccessFlags != D3D11_CPU_ACCESS_WRITE || desc.MipLevels != 1 ||
                                               (desc.BindFlags & ~static_cast<UINT>(D3D11_BIND_SHADER_RESOURCE)))) {
-        Report("CreateTexture2D: CPUAccessFlags 0x%X, MipLevels %u, BindFlags 0x%X: a D3D11_USAGE_DYNAMIC "
+        Report("%s: CPUAccessFlags 0x%X, MipLevels %u, BindFlags 0x%X: a D3D11_USAGE_DYNAMIC "
                "texture needs CPU write access, one mip level and only shader-resource binding",
-               desc.CPUAccessFlags, desc.MipLevels, desc.BindFlags);
+               call, desc.CPUAccessFlags, desc.MipLevels, desc.BindFlags);
         return E_INVALIDARG;
     }
-    if (!CheckUsageRules("CreateTexture2D", "texture", usage))
+    if (!CheckUsageRules(call, "texture", usage))
         return E_INVALIDARG;
     const UINT mipLevels = desc.MipLevels == 0 ? fullChain : desc.MipLevels;
     if (initialData) {
         for (UINT i = 0; i < mipLevels * desc.ArraySize; ++i) {
             if (!initialData[i].pSysMem) {
-                Report("CreateTexture2D: pInitialData[%u].pSysMem is null", i);
+                Report("%s: pInitialData[%u].pSysMem is null", call, i);
                 return E_INVALIDARG;
             }
         }
     }
     if (TotalBytes(*format, desc, mipLevels) > kMaxTextureBytes) {
-        Report("CreateTexture2D: %u x %u with %u levels is more than can be allocated", desc.Width, desc.Height,
-               mipLevels);
+        Report("%s: %u x %u x %u with %u levels and %u slices is more than can be allocated", call, desc.Width,
+               desc.Height, desc.Depth, mipLevels, desc.ArraySize);
         return E_OUTOFMEMORY;
     }
     return S_OK;
 }
 
-Texture2D::Texture2D(Device& device, const D3D11_TEXTURE2D_DESC& desc, const gl::FormatInfo& format)
-    : DeviceChild(device, "ID3D11Texture2D"), mDesc(desc), mFormat(&format), mMapped(desc.MipLevels * desc.ArraySize)
+Texture::Texture(const TextureDesc& desc, const gl::FormatInfo& format)
+    : mDesc(desc), mFormat(&format), mTarget(GlTargetOf(desc)), mMapped(desc.MipLevels * desc.ArraySize)
+{
+    if (desc.Usage == D3D11_USAGE_DYNAMIC)
+        mDynamicScratch.resize(desc.MipLevels * desc.ArraySize);
+}
+
+Texture::~Texture() = default;
+
+template <typename Interface, typename ApiDesc, D3D11_RESOURCE_DIMENSION kDimension>
+TextureOf<Interface, ApiDesc, kDimension>::TextureOf(Device& device, const char* interfaceName, const TextureDesc& desc,
+                                                     const gl::FormatInfo& format)
+    : DeviceChild<Interface, ID3D11Resource>(device, interfaceName), Texture(desc, format)
 {
 }
 
-HRESULT Texture2D::Create(Device& device, const D3D11_TEXTURE2D_DESC& desc, const D3D11_SUBRESOURCE_DATA* initialData,
-                          Texture2D** texture)
+template <typename Interface, typename ApiDesc, D3D11_RESOURCE_DIMENSION kDimension>
+TextureOf<Interface, ApiDesc, kDimension>::~TextureOf()
 {
-    HRESULT valid = Validate(desc, initialData);
+    const GlScope glScope(this->mDevice);
+    this->mDevice.ForgetObject(this->Id());
+    DeleteGlObjects();
+}
+
+template <typename Interface, typename ApiDesc, D3D11_RESOURCE_DIMENSION kDimension>
+HRESULT TextureOf<Interface, ApiDesc, kDimension>::Create(Device& device, const ApiDesc& desc,
+                                                          const D3D11_SUBRESOURCE_DATA* initialData,
+                                                          TextureOf** texture)
+{
+    TextureDesc unified = Unified(desc);
+    HRESULT valid = Validate(unified, initialData);
     if (SUCCEEDED(valid))
-        valid = CheckSampleDescOffered(device, desc, *gl::FindFormat(desc.Format));
+        valid = CheckSampleDescOffered(device, unified, *gl::FindFormat(unified.Format));
     if (FAILED(valid))
         return valid;
-    D3D11_TEXTURE2D_DESC resolved = desc;
-    if (resolved.MipLevels == 0)
-        resolved.MipLevels = FullMipCount(desc.Width, desc.Height);
-    Texture2D* created = new Texture2D(device, resolved, *gl::FindFormat(desc.Format));
+    if (unified.MipLevels == 0)
+        unified.MipLevels = FullMipCount(unified.Width, unified.Height, unified.Depth);
+    constexpr const char* kNames[] = {"ID3D11Texture1D", "ID3D11Texture2D", "ID3D11Texture3D"};
+    auto* created = new TextureOf(device, kNames[kDimension - D3D11_RESOURCE_DIMENSION_TEXTURE1D], unified,
+                                  *gl::FindFormat(unified.Format));
     const HRESULT allocated = created->AllocateStorage(initialData);
     if (FAILED(allocated)) {
         created->Release();
@@ -197,9 +352,13 @@ HRESULT Texture2D::Create(Device& device, const D3D11_TEXTURE2D_DESC& desc, cons
     return S_OK;
 }
 
-HRESULT Texture2D::AllocateStorage(const D3D11_SUBRESOURCE_DATA* initialData)
+template class TextureOf<ID3D11Texture1D, D3D11_TEXTURE1D_DESC, D3D11_RESOURCE_DIMENSION_TEXTURE1D>;
+template class TextureOf<ID3D11Texture2D, D3D11_TEXTURE2D_DESC, D3D11_RESOURCE_DIMENSION_TEXTURE2D>;
+template class TextureOf<ID3D11Texture3D, D3D11_TEXTURE3D_DESC, D3D11_RESOURCE_DIMENSION_TEXTURE3D>;
+
+HRESULT Texture::AllocateStorage(const D3D11_SUBRESOURCE_DATA* initialData)
 {
-    const GlScope glScope(mDevice);
+    const GlScope glScope(Owner());
     while (glGetError() != GL_NO_ERROR) {}
     if (IsStaging()) {
         glCreateBuffers(1, &mStagingBuffer);
@@ -207,39 +366,50 @@ HRESULT Texture2D::AllocateStorage(const D3D11_SUBRESOURCE_DATA* initialData)
         if (initialData) {
             for (UINT sub = 0; sub < SubresourceCount(); ++sub) {
                 const gl::SubresourceLayout layout = LayoutOf(sub);
-                const auto packed = Repack(initialData[sub].pSysMem, initialData[sub].SysMemPitch, layout.rowPitch,
-                                           layout.rowCount);
-                glNamedBufferSubData(mStagingBuffer, static_cast<GLintptr>(StagingOffset(sub)),
-                                     static_cast<GLsizeiptr>(packed.size()), packed.data());
+                const UINT slicePitch = initialData[sub].SysMemSlicePitch;
+                for (UINT z = 0; z < DepthOf(sub); ++z) {
+                    const auto packed = Repack(static_cast<const uint8_t*>(initialData[sub].pSysMem) +
+                                                   size_t {z} * slicePitch,
+                                               initialData[sub].SysMemPitch, layout.rowPitch, layout.rowCount);
+                    glNamedBufferSubData(mStagingBuffer, static_cast<GLintptr>(StagingOffset(sub) + z * layout.size),
+                                         static_cast<GLsizeiptr>(packed.size()), packed.data());
+                }
             }
         }
     } else {
         mStorageFormat = gl::StorageFormat(*mFormat, mDesc.BindFlags & D3D11_BIND_DEPTH_STENCIL);
-        glCreateTextures(Target(), 1, &mName);
-        if (IsMultisampled())
-            AllocateMultisampleStorage(mName, mDesc, mStorageFormat);
-        else
-            glTextureStorage2D(mName, static_cast<GLsizei>(mDesc.MipLevels), mStorageFormat,
-                               static_cast<GLsizei>(mDesc.Width), static_cast<GLsizei>(mDesc.Height));
+        glCreateTextures(mTarget, 1, &mName);
+        const auto levels = static_cast<GLsizei>(mDesc.MipLevels);
+        const auto width = static_cast<GLsizei>(mDesc.Width);
+        const auto height = static_cast<GLsizei>(mDesc.Height);
+        const auto slices = static_cast<GLsizei>(mDesc.ArraySize);
+        switch (mTarget) {
+        case GL_TEXTURE_1D: glTextureStorage1D(mName, levels, mStorageFormat, width); break;
+        case GL_TEXTURE_1D_ARRAY: glTextureStorage2D(mName, levels, mStorageFormat, width, slices); break;
+        case GL_TEXTURE_2D: glTextureStorage2D(mName, levels, mStorageFormat, width, height); break;
+        case GL_TEXTURE_2D_ARRAY: glTextureStorage3D(mName, levels, mStorageFormat, width, height, slices); break;
+        case GL_TEXTURE_2D_MULTISAMPLE:
+        case GL_TEXTURE_2D_MULTISAMPLE_ARRAY: AllocateMultisampleStorage(mName, mTarget, mDesc, mStorageFormat); break;
+        default:
+            glTextureStorage3D(mName, levels, mStorageFormat, width, height, static_cast<GLsizei>(mDesc.Depth));
+            break;
+        }
         if (initialData) {
-            for (UINT level = 0; level < mDesc.MipLevels; ++level) {
-                const gl::SubresourceLayout layout = LayoutOf(level);
-                UploadLevel(level, 0, 0, layout.width, layout.height, initialData[level].pSysMem,
-                            initialData[level].SysMemPitch);
-            }
+            for (UINT sub = 0; sub < SubresourceCount(); ++sub)
+                Upload(sub, WholeBox(sub), initialData[sub].pSysMem, initialData[sub].SysMemPitch,
+                       initialData[sub].SysMemSlicePitch);
         }
     }
     if (glGetError() == GL_OUT_OF_MEMORY) {
-        Report("CreateTexture2D: %u x %u is more than can be allocated", mDesc.Width, mDesc.Height);
+        Report("%s: %u x %u x %u with %u slices is more than can be allocated", CreateCall(mDesc.Dimension),
+               mDesc.Width, mDesc.Height, mDesc.Depth, mDesc.ArraySize);
         return E_OUTOFMEMORY;
     }
     return S_OK;
 }
 
-Texture2D::~Texture2D()
+void Texture::DeleteGlObjects()
 {
-    const GlScope glScope(mDevice);
-    mDevice.ForgetObject(Id());
     if (mStagingMapping)
         glUnmapNamedBuffer(mStagingBuffer);
     glDeleteBuffers(1, &mStagingBuffer);
@@ -247,34 +417,101 @@ Texture2D::~Texture2D()
     mPendingCopy.Clear();
 }
 
-void Texture2D::GetType(D3D11_RESOURCE_DIMENSION* pResourceDimension)
+gl::SubresourceLayout Texture::LayoutOf(UINT subresource) const
 {
-    if (pResourceDimension)
-        *pResourceDimension = D3D11_RESOURCE_DIMENSION_TEXTURE2D;
+    return gl::LayoutOfLevel(*mFormat, mDesc.Width, mDesc.Height, LevelOf(subresource));
 }
 
-void Texture2D::GetDesc(D3D11_TEXTURE2D_DESC* pDesc)
+UINT Texture::DepthOf(UINT subresource) const
 {
-    if (pDesc)
-        *pDesc = mDesc;
+    return LevelDepth(mDesc, LevelOf(subresource));
 }
 
-gl::SubresourceLayout Texture2D::LayoutOf(UINT subresource) const
+D3D11_BOX Texture::WholeBox(UINT subresource) const
 {
-    return gl::LayoutOfLevel(*mFormat, mDesc.Width, mDesc.Height, subresource % mDesc.MipLevels);
+    const gl::SubresourceLayout layout = LayoutOf(subresource);
+    return {0, 0, 0, layout.width, layout.height, DepthOf(subresource)};
 }
 
-uint64_t Texture2D::StagingOffset(UINT subresource) const
+GlBox Texture::GlBoxOf(UINT slice, const D3D11_BOX& box) const
+{
+    const auto x = static_cast<GLint>(box.left);
+    const auto y = static_cast<GLint>(box.top);
+    const auto z = static_cast<GLint>(box.front);
+    const auto width = static_cast<GLsizei>(box.right - box.left);
+    const auto height = static_cast<GLsizei>(box.bottom - box.top);
+    const auto depth = static_cast<GLsizei>(box.back - box.front);
+    switch (mTarget) {
+    case GL_TEXTURE_1D: return {x, 0, 0, width, 1, 1};
+    case GL_TEXTURE_1D_ARRAY: return {x, static_cast<GLint>(slice), 0, width, 1, 1};
+    case GL_TEXTURE_2D:
+    case GL_TEXTURE_2D_MULTISAMPLE: return {x, y, 0, width, height, 1};
+    case GL_TEXTURE_2D_ARRAY:
+    case GL_TEXTURE_2D_MULTISAMPLE_ARRAY: return {x, y, static_cast<GLint>(slice), width, height, 1};
+    default: return {x, y, z, width, height, depth};
+    }
+}
+
+uint64_t Texture::StagingOffset(UINT subresource) const
 {
     uint64_t offset = 0;
     for (UINT sub = 0; sub < subresource; ++sub)
-        offset += LayoutOf(sub).size;
+        offset += LayoutOf(sub).size * DepthOf(sub);
     return offset;
 }
 
-void Texture2D::UploadLevel(UINT level, UINT x, UINT y, UINT width, UINT height, const void* data, UINT rowPitch)
+void Texture::SubImage(UINT level, const GlBox& box, const void* data, GLsizei compressedSize)
 {
-    const GLint glLevel = static_cast<GLint>(level);
+    const auto glLevel = static_cast<GLint>(level);
+    if (mFormat->compressed) {
+        if (mTarget == GL_TEXTURE_2D)
+            glCompressedTextureSubImage2D(mName, glLevel, box.x, box.y, box.width, box.height, mStorageFormat,
+                                          compressedSize, data);
+        else
+            glCompressedTextureSubImage3D(mName, glLevel, box.x, box.y, box.z, box.width, box.height, box.depth,
+                                          mStorageFormat, compressedSize, data);
+        return;
+    }
+    const GLenum format = mFormat->pixelFormat;
+    const GLenum type = mFormat->pixelType;
+    switch (mTarget) {
+    case GL_TEXTURE_1D: glTextureSubImage1D(mName, glLevel, box.x, box.width, format, type, data); break;
+    case GL_TEXTURE_1D_ARRAY:
+    case GL_TEXTURE_2D:
+        glTextureSubImage2D(mName, glLevel, box.x, box.y, box.width, box.height, format, type, data);
+        break;
+    default:
+        glTextureSubImage3D(mName, glLevel, box.x, box.y, box.z, box.width, box.height, box.depth, format, type, data);
+        break;
+    }
+}
+
+void Texture::GetSubImage(const Texture& source, UINT level, const GlBox& box, GLsizei bufferSize, void* offset) const
+{
+    const auto glLevel = static_cast<GLint>(level);
+    if (source.mFormat->compressed)
+        glGetCompressedTextureSubImage(source.mName, glLevel, box.x, box.y, box.z, box.width, box.height, box.depth,
+                                       bufferSize, offset);
+    else
+        glGetTextureSubImage(source.mName, glLevel, box.x, box.y, box.z, box.width, box.height, box.depth,
+                             source.mFormat->pixelFormat, source.mFormat->pixelType, bufferSize, offset);
+}
+
+void Texture::Upload(UINT subresource, const D3D11_BOX& box, const void* data, UINT rowPitch, UINT depthPitch)
+{
+    D3D11_BOX slice = box;
+    for (UINT z = box.front; z < box.back; ++z) {
+        slice.front = z;
+        slice.back = z + 1;
+        UploadSlice(LevelOf(subresource), GlBoxOf(SliceOf(subresource), slice),
+                    static_cast<const uint8_t*>(data) + size_t {z - box.front} * depthPitch, rowPitch);
+    }
+}
+
+void Texture::UploadSlice(UINT level, const GlBox& box, const void* data, UINT rowPitch)
+{
+    const auto width = static_cast<UINT>(box.width);
+    const auto height = static_cast<UINT>(box.height);
     if (mFormat->compressed) {
         const UINT rowBytes = ((width + 3) / 4) * mFormat->bytes;
         const UINT rows = (height + 3) / 4;
@@ -283,9 +520,7 @@ void Texture2D::UploadLevel(UINT level, UINT x, UINT y, UINT width, UINT height,
             packed = Repack(data, rowPitch, rowBytes, rows);
             data = packed.data();
         }
-        glCompressedTextureSubImage2D(mName, glLevel, static_cast<GLint>(x), static_cast<GLint>(y),
-                                      static_cast<GLsizei>(width), static_cast<GLsizei>(height), mStorageFormat,
-                                      static_cast<GLsizei>(rowBytes * rows), data);
+        SubImage(level, box, data, static_cast<GLsizei>(rowBytes * rows));
         return;
     }
     std::vector<uint8_t> packed;
@@ -297,12 +532,11 @@ void Texture2D::UploadLevel(UINT level, UINT x, UINT y, UINT width, UINT height,
         rowPitch = 0;
     }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(rowPitch / mFormat->bytes));
-    glTextureSubImage2D(mName, glLevel, static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(width),
-                        static_cast<GLsizei>(height), mFormat->pixelFormat, mFormat->pixelType, data);
+    SubImage(level, box, data, 0);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
-HRESULT Texture2D::ValidateMap(UINT subresource, D3D11_MAP type, UINT flags) const
+HRESULT Texture::ValidateMap(UINT subresource, D3D11_MAP type, UINT flags) const
 {
     if (subresource >= SubresourceCount()) {
         Report("Map: Subresource %u is beyond the %u of the texture", subresource, SubresourceCount());
@@ -337,13 +571,14 @@ HRESULT Texture2D::ValidateMap(UINT subresource, D3D11_MAP type, UINT flags) con
     }
 }
 
-HRESULT Texture2D::Map(UINT subresource, D3D11_MAP /*type*/, UINT flags, D3D11_MAPPED_SUBRESOURCE& mapped)
+HRESULT Texture::Map(UINT subresource, D3D11_MAP /*type*/, UINT flags, D3D11_MAPPED_SUBRESOURCE& mapped)
 {
-    const GlScope glScope(mDevice);
+    const GlScope glScope(Owner());
     const gl::SubresourceLayout layout = LayoutOf(subresource);
     if (mDesc.Usage == D3D11_USAGE_DYNAMIC) {
-        mDynamicScratch.resize(layout.size);
-        mapped.pData = mDynamicScratch.data();
+        std::vector<uint8_t>& scratch = mDynamicScratch[subresource];
+        scratch.resize(layout.size * DepthOf(subresource));
+        mapped.pData = scratch.data();
     } else {
         if ((flags & D3D11_MAP_FLAG_DO_NOT_WAIT) && mPendingCopy.Busy())
             return DXGI_ERROR_WAS_STILL_DRAWING;
@@ -372,17 +607,18 @@ HRESULT Texture2D::Map(UINT subresource, D3D11_MAP /*type*/, UINT flags, D3D11_M
     return S_OK;
 }
 
-void Texture2D::Unmap(UINT subresource)
+void Texture::Unmap(UINT subresource)
 {
     if (subresource >= SubresourceCount() || !mMapped[subresource]) {
         Report("Unmap: subresource %u is not mapped", subresource);
         return;
     }
-    const GlScope glScope(mDevice);
+    const GlScope glScope(Owner());
     mMapped[subresource] = false;
     if (mDesc.Usage == D3D11_USAGE_DYNAMIC) {
         const gl::SubresourceLayout layout = LayoutOf(subresource);
-        UploadLevel(0, 0, 0, layout.width, layout.height, mDynamicScratch.data(), layout.rowPitch);
+        Upload(subresource, WholeBox(subresource), mDynamicScratch[subresource].data(), layout.rowPitch,
+               static_cast<UINT>(layout.size));
         return;
     }
     if (std::none_of(mMapped.begin(), mMapped.end(), [](bool mappedNow) { return mappedNow; })) {
@@ -391,78 +627,71 @@ void Texture2D::Unmap(UINT subresource)
     }
 }
 
-void Texture2D::Update(UINT subresource, const D3D11_BOX* box, const void* data, UINT rowPitch)
+void Texture::Update(UINT subresource, const D3D11_BOX* box, const void* data, UINT rowPitch, UINT depthPitch)
 {
     if (subresource >= SubresourceCount()) {
         Report("UpdateSubresource: DstSubresource %u is beyond the %u of the texture", subresource, SubresourceCount());
         return;
     }
-    const gl::SubresourceLayout layout = LayoutOf(subresource);
-    D3D11_BOX region {0, 0, 0, layout.width, layout.height, 1};
-    if (box)
-        region = *box;
-    if (region.left >= region.right || region.top >= region.bottom || region.right > layout.width ||
-        region.bottom > layout.height) {
+    const D3D11_BOX whole = WholeBox(subresource);
+    const D3D11_BOX region = box ? *box : whole;
+    if (region.left >= region.right || region.top >= region.bottom || region.front >= region.back ||
+        region.right > whole.right || region.bottom > whole.bottom || region.back > whole.back) {
         Report("UpdateSubresource: the box is empty or outside subresource %u", subresource);
         return;
     }
-    const GlScope glScope(mDevice);
-    const UINT width = region.right - region.left;
-    const UINT height = region.bottom - region.top;
+    const GlScope glScope(Owner());
     if (IsStaging()) {
-        const UINT rowBytes = width * mFormat->bytes;
-        for (UINT row = 0; row < height; ++row) {
-            const uint64_t offset = StagingOffset(subresource) + uint64_t {region.top + row} * layout.rowPitch +
-                                    uint64_t {region.left} * mFormat->bytes;
-            glNamedBufferSubData(mStagingBuffer, static_cast<GLintptr>(offset), rowBytes,
-                                 static_cast<const uint8_t*>(data) + size_t {row} * rowPitch);
+        const gl::SubresourceLayout layout = LayoutOf(subresource);
+        const UINT rowBytes = (region.right - region.left) * mFormat->bytes;
+        for (UINT z = region.front; z < region.back; ++z) {
+            for (UINT row = region.top; row < region.bottom; ++row) {
+                const uint64_t offset = StagingOffset(subresource) + z * layout.size +
+                                        uint64_t {row} * layout.rowPitch + uint64_t {region.left} * mFormat->bytes;
+                glNamedBufferSubData(mStagingBuffer, static_cast<GLintptr>(offset), rowBytes,
+                                     static_cast<const uint8_t*>(data) + size_t {z - region.front} * depthPitch +
+                                         size_t {row - region.top} * rowPitch);
+            }
         }
         return;
     }
-    UploadLevel(subresource % mDesc.MipLevels, region.left, region.top, width, height, data, rowPitch);
+    Upload(subresource, region, data, rowPitch, depthPitch);
 }
 
-void Texture2D::CopyFrom(Texture2D& source)
+void Texture::CopyFrom(Texture& source)
 {
-    const GlScope glScope(mDevice);
+    const GlScope glScope(Owner());
     if (source.IsStaging() && IsStaging()) {
         glCopyNamedBufferSubData(source.mStagingBuffer, mStagingBuffer, 0, 0, static_cast<GLsizeiptr>(StagingSize()));
         mPendingCopy.Mark();
         mHoldsGlDepthStencil = source.mHoldsGlDepthStencil;
         return;
     }
-    for (UINT level = 0; level < mDesc.MipLevels; ++level) {
-        const gl::SubresourceLayout layout = LayoutOf(level);
-        const auto offset = reinterpret_cast<void*>(static_cast<uintptr_t>(StagingOffset(level)));
-        const auto sourceOffset = reinterpret_cast<void*>(static_cast<uintptr_t>(source.StagingOffset(level)));
-        const auto size = static_cast<GLsizei>(layout.size);
-        const auto width = static_cast<GLsizei>(layout.width);
-        const auto height = static_cast<GLsizei>(layout.height);
-        const GLint glLevel = static_cast<GLint>(level);
+    for (UINT sub = 0; sub < SubresourceCount(); ++sub) {
+        const gl::SubresourceLayout layout = LayoutOf(sub);
+        const UINT level = LevelOf(sub);
+        const auto size = static_cast<GLsizei>(layout.size * DepthOf(sub));
+        const GlBox box = GlBoxOf(SliceOf(sub), WholeBox(sub));
+        const GlBox sourceBox = source.GlBoxOf(SliceOf(sub), WholeBox(sub));
+        auto* offset = reinterpret_cast<void*>(static_cast<uintptr_t>(StagingOffset(sub)));
+        const auto* sourceOffset = reinterpret_cast<const void*>(static_cast<uintptr_t>(source.StagingOffset(sub)));
         if (IsStaging()) {
             glBindBuffer(GL_PIXEL_PACK_BUFFER, mStagingBuffer);
-            if (mFormat->compressed)
-                glGetCompressedTextureImage(source.mName, glLevel, size, offset);
-            else
-                glGetTextureImage(source.mName, glLevel, source.mFormat->pixelFormat, source.mFormat->pixelType, size,
-                                  offset);
+            GetSubImage(source, level, sourceBox, size, offset);
             glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
         } else if (source.IsStaging() && PackedDepthStencil(*mFormat)) {
-            std::vector<uint8_t> texels(layout.size);
-            glGetNamedBufferSubData(source.mStagingBuffer, static_cast<GLintptr>(source.StagingOffset(level)),
-                                    static_cast<GLsizeiptr>(layout.size), texels.data());
-            UploadLevel(level, 0, 0, layout.width, layout.height, texels.data(), layout.rowPitch);
+            std::vector<uint8_t> texels(static_cast<size_t>(size));
+            glGetNamedBufferSubData(source.mStagingBuffer, static_cast<GLintptr>(source.StagingOffset(sub)), size,
+                                    texels.data());
+            Upload(sub, WholeBox(sub), texels.data(), layout.rowPitch, static_cast<UINT>(layout.size));
         } else if (source.IsStaging()) {
             glBindBuffer(GL_PIXEL_UNPACK_BUFFER, source.mStagingBuffer);
-            if (mFormat->compressed)
-                glCompressedTextureSubImage2D(mName, glLevel, 0, 0, width, height, mStorageFormat, size, sourceOffset);
-            else
-                glTextureSubImage2D(mName, glLevel, 0, 0, width, height, mFormat->pixelFormat, mFormat->pixelType,
-                                    sourceOffset);
+            SubImage(level, box, sourceOffset, size);
             glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
         } else {
-            glCopyImageSubData(source.mName, source.Target(), glLevel, 0, 0, 0, mName, Target(), glLevel, 0, 0, 0,
-                               width, height, 1);
+            glCopyImageSubData(source.mName, source.mTarget, static_cast<GLint>(level), sourceBox.x, sourceBox.y,
+                               sourceBox.z, mName, mTarget, static_cast<GLint>(level), box.x, box.y, box.z, box.width,
+                               box.height, box.depth);
         }
     }
     if (IsStaging()) {

@@ -1,6 +1,6 @@
-// A box of one 2D texture level copied into another: GPU textures copy image to image; staging
-// textures, which are GL buffers of packed rows, take or give their rows through pixel pack and
-// unpack with the row length of their level.
+// A box of one texture subresource copied into another: GPU textures copy image to image;
+// staging textures, which are GL buffers of packed rows, take or give their rows through pixel
+// pack and unpack with the row length of their level, one depth slice at a time.
 #include "debug_message.h"
 #include "device.h"
 #include "gl_scope.h"
@@ -8,17 +8,21 @@
 
 namespace d3d11 {
 
-void Texture2D::CopyRegionFrom(Texture2D& source, UINT sourceLevel, const D3D11_BOX& box, UINT level, UINT x, UINT y)
+void Texture::CopyRegionFrom(Texture& source, UINT sourceSubresource, const D3D11_BOX& box, UINT subresource, UINT x,
+                             UINT y, UINT z)
 {
-    const GlScope glScope(mDevice);
-    const auto width = static_cast<GLsizei>(box.right - box.left);
-    const auto height = static_cast<GLsizei>(box.bottom - box.top);
-    const GLint glSourceLevel = static_cast<GLint>(sourceLevel);
-    const GLint glLevel = static_cast<GLint>(level);
+    const GlScope glScope(Owner());
+    const UINT width = box.right - box.left;
+    const UINT height = box.bottom - box.top;
+    const UINT depth = box.back - box.front;
+    const UINT sourceLevel = source.LevelOf(sourceSubresource);
+    const UINT level = LevelOf(subresource);
+    const D3D11_BOX destinationBox {x, y, z, x + width, y + height, z + depth};
     if (!IsStaging() && !source.IsStaging()) {
-        glCopyImageSubData(source.mName, source.Target(), glSourceLevel, static_cast<GLint>(box.left),
-                           static_cast<GLint>(box.top), 0, mName, Target(), glLevel, static_cast<GLint>(x),
-                           static_cast<GLint>(y), 0, width, height, 1);
+        const GlBox from = source.GlBoxOf(source.SliceOf(sourceSubresource), box);
+        const GlBox to = GlBoxOf(SliceOf(subresource), destinationBox);
+        glCopyImageSubData(source.mName, source.mTarget, static_cast<GLint>(sourceLevel), from.x, from.y, from.z, mName,
+                           mTarget, static_cast<GLint>(level), to.x, to.y, to.z, from.width, from.height, from.depth);
         return;
     }
     if (mFormat->compressed || mFormat->depth) {
@@ -27,34 +31,40 @@ void Texture2D::CopyRegionFrom(Texture2D& source, UINT sourceLevel, const D3D11_
         return;
     }
     const uint64_t bytes = mFormat->bytes;
-    const gl::SubresourceLayout sourceLayout = source.LayoutOf(sourceLevel);
-    const gl::SubresourceLayout layout = LayoutOf(level);
-    const uint64_t sourceStart = source.StagingOffset(sourceLevel) + box.top * uint64_t {sourceLayout.rowPitch} +
-                                 box.left * bytes;
-    const uint64_t start = StagingOffset(level) + y * uint64_t {layout.rowPitch} + x * bytes;
-    if (IsStaging() && source.IsStaging()) {
-        for (GLsizei row = 0; row < height; ++row)
-            glCopyNamedBufferSubData(source.mStagingBuffer, mStagingBuffer,
-                                     static_cast<GLintptr>(sourceStart + uint64_t(row) * sourceLayout.rowPitch),
-                                     static_cast<GLintptr>(start + uint64_t(row) * layout.rowPitch),
-                                     static_cast<GLsizeiptr>(width * bytes));
-    } else if (IsStaging()) {
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, mStagingBuffer);
-        glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(layout.width));
-        glGetTextureSubImage(source.mName, glSourceLevel, static_cast<GLint>(box.left), static_cast<GLint>(box.top), 0,
-                             width, height, 1, source.mFormat->pixelFormat, source.mFormat->pixelType,
-                             static_cast<GLsizei>(StagingSize()),
-                             reinterpret_cast<void*>(static_cast<uintptr_t>(start)));
-        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    } else {
-        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, source.mStagingBuffer);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(sourceLayout.width));
-        glTextureSubImage2D(mName, glLevel, static_cast<GLint>(x), static_cast<GLint>(y), width, height,
-                            mFormat->pixelFormat, mFormat->pixelType,
-                            reinterpret_cast<const void*>(static_cast<uintptr_t>(sourceStart)));
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    const gl::SubresourceLayout sourceLayout = source.LayoutOf(sourceSubresource);
+    const gl::SubresourceLayout layout = LayoutOf(subresource);
+    for (UINT slice = 0; slice < depth; ++slice) {
+        const uint64_t sourceStart = source.StagingOffset(sourceSubresource) + (box.front + slice) * sourceLayout.size +
+                                     box.top * uint64_t {sourceLayout.rowPitch} + box.left * bytes;
+        const uint64_t start = StagingOffset(subresource) + (z + slice) * layout.size + y * uint64_t {layout.rowPitch} +
+                               x * bytes;
+        D3D11_BOX sourceSlice = box;
+        sourceSlice.front = box.front + slice;
+        sourceSlice.back = sourceSlice.front + 1;
+        D3D11_BOX destinationSlice = destinationBox;
+        destinationSlice.front = z + slice;
+        destinationSlice.back = destinationSlice.front + 1;
+        if (IsStaging() && source.IsStaging()) {
+            for (UINT row = 0; row < height; ++row)
+                glCopyNamedBufferSubData(source.mStagingBuffer, mStagingBuffer,
+                                         static_cast<GLintptr>(sourceStart + uint64_t {row} * sourceLayout.rowPitch),
+                                         static_cast<GLintptr>(start + uint64_t {row} * layout.rowPitch),
+                                         static_cast<GLsizeiptr>(width * bytes));
+        } else if (IsStaging()) {
+            glBindBuffer(GL_PIXEL_PACK_BUFFER, mStagingBuffer);
+            glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(layout.width));
+            GetSubImage(source, sourceLevel, source.GlBoxOf(source.SliceOf(sourceSubresource), sourceSlice),
+                        static_cast<GLsizei>(StagingSize()), reinterpret_cast<void*>(static_cast<uintptr_t>(start)));
+            glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+            glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        } else {
+            glBindBuffer(GL_PIXEL_UNPACK_BUFFER, source.mStagingBuffer);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(sourceLayout.width));
+            SubImage(level, GlBoxOf(SliceOf(subresource), destinationSlice),
+                     reinterpret_cast<const void*>(static_cast<uintptr_t>(sourceStart)), 0);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+            glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+        }
     }
     if (IsStaging())
         mPendingCopy.Mark();

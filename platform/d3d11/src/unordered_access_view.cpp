@@ -25,11 +25,6 @@ Buffer* AsBuffer(ID3D11Resource* resource)
     return static_cast<Buffer*>(static_cast<ID3D11Buffer*>(resource));
 }
 
-Texture2D* AsTexture(ID3D11Resource* resource)
-{
-    return static_cast<Texture2D*>(static_cast<ID3D11Texture2D*>(resource));
-}
-
 // Raw views are R32_TYPELESS over a buffer that allows them; structured views have no format
 // and take the buffer's stride; typed views take a typed format.
 HRESULT ValidateBufferView(const Buffer& buffer, const D3D11_UNORDERED_ACCESS_VIEW_DESC& desc)
@@ -80,12 +75,75 @@ HRESULT ValidateBufferView(const Buffer& buffer, const D3D11_UNORDERED_ACCESS_VI
     return S_OK;
 }
 
-HRESULT ValidateTextureView(const Texture2D& texture, const D3D11_UNORDERED_ACCESS_VIEW_DESC& desc)
+// One level and a range of slices of a texture, as a texture view names them.
+struct ImageRange {
+    UINT level;
+    UINT firstSlice;
+    UINT sliceCount;
+    bool layered;
+};
+
+bool ResolveImageRange(const Texture& texture, D3D11_UNORDERED_ACCESS_VIEW_DESC& desc, ImageRange& range)
 {
-    if (desc.ViewDimension != D3D11_UAV_DIMENSION_TEXTURE2D) {
-        Report("%s: ViewDimension %d does not fit a single 2D texture", kCall, static_cast<int>(desc.ViewDimension));
-        return E_INVALIDARG;
+    const TextureDesc& resource = texture.Desc();
+    D3D11_RESOURCE_DIMENSION needed = D3D11_RESOURCE_DIMENSION_TEXTURE2D;
+    UINT* first = nullptr;
+    UINT* count = nullptr;
+    UINT total = resource.ArraySize;
+    range = {0, 0, 1, false};
+    switch (desc.ViewDimension) {
+    case D3D11_UAV_DIMENSION_TEXTURE1D:
+        needed = D3D11_RESOURCE_DIMENSION_TEXTURE1D;
+        range.level = desc.Texture1D.MipSlice;
+        break;
+    case D3D11_UAV_DIMENSION_TEXTURE1DARRAY:
+        needed = D3D11_RESOURCE_DIMENSION_TEXTURE1D;
+        range.level = desc.Texture1DArray.MipSlice;
+        first = &desc.Texture1DArray.FirstArraySlice;
+        count = &desc.Texture1DArray.ArraySize;
+        break;
+    case D3D11_UAV_DIMENSION_TEXTURE2D: range.level = desc.Texture2D.MipSlice; break;
+    case D3D11_UAV_DIMENSION_TEXTURE2DARRAY:
+        range.level = desc.Texture2DArray.MipSlice;
+        first = &desc.Texture2DArray.FirstArraySlice;
+        count = &desc.Texture2DArray.ArraySize;
+        break;
+    case D3D11_UAV_DIMENSION_TEXTURE3D:
+        needed = D3D11_RESOURCE_DIMENSION_TEXTURE3D;
+        range.level = desc.Texture3D.MipSlice;
+        first = &desc.Texture3D.FirstWSlice;
+        count = &desc.Texture3D.WSize;
+        break;
+    default: needed = D3D11_RESOURCE_DIMENSION_UNKNOWN; break;
     }
+    if (resource.Dimension != needed) {
+        Report("%s: ViewDimension %d does not fit this texture's dimension %d", kCall,
+               static_cast<int>(desc.ViewDimension), static_cast<int>(resource.Dimension));
+        return false;
+    }
+    if (!CheckMipSlice(kCall, range.level, texture))
+        return false;
+    if (!first)
+        return true;
+    if (needed == D3D11_RESOURCE_DIMENSION_TEXTURE3D)
+        total = texture.DepthOf(range.level);
+    if (!CheckRange(kCall, needed == D3D11_RESOURCE_DIMENSION_TEXTURE3D ? kWSliceRange : kSliceRange, *first, *count,
+                    total))
+        return false;
+    if (needed == D3D11_RESOURCE_DIMENSION_TEXTURE3D && (*first != 0 || *count != total)) {
+        // A GL image of a 3D level holds all its slices; GL has no view of some of them.
+        Report("%s: W slices %u to %u: a 3D view here covers all %u W slices of its level", kCall, *first,
+               *first + *count, total);
+        return false;
+    }
+    range.firstSlice = *first;
+    range.sliceCount = *count;
+    range.layered = true;
+    return true;
+}
+
+HRESULT ValidateTextureView(const Texture& texture, D3D11_UNORDERED_ACCESS_VIEW_DESC& desc)
+{
     if (!gl::ViewFormatCompatible(texture.Desc().Format, desc.Format) || gl::FindFormat(desc.Format)->typeless) {
         Report("%s: Format %d is not a typed format of the texture's format %d", kCall, static_cast<int>(desc.Format),
                static_cast<int>(texture.Desc().Format));
@@ -98,9 +156,31 @@ HRESULT ValidateTextureView(const Texture2D& texture, const D3D11_UNORDERED_ACCE
                static_cast<int>(desc.Format));
         return E_INVALIDARG;
     }
-    if (!CheckMipSlice(kCall, desc.Texture2D.MipSlice, texture))
-        return E_INVALIDARG;
-    return S_OK;
+    ImageRange range {};
+    return ResolveImageRange(texture, desc, range) ? S_OK : E_INVALIDARG;
+}
+
+D3D11_UNORDERED_ACCESS_VIEW_DESC DefaultTextureView(const Texture& texture)
+{
+    const TextureDesc& resource = texture.Desc();
+    D3D11_UNORDERED_ACCESS_VIEW_DESC desc {};
+    desc.Format = resource.Format;
+    const bool array = resource.ArraySize > 1;
+    switch (resource.Dimension) {
+    case D3D11_RESOURCE_DIMENSION_TEXTURE1D:
+        desc.ViewDimension = array ? D3D11_UAV_DIMENSION_TEXTURE1DARRAY : D3D11_UAV_DIMENSION_TEXTURE1D;
+        desc.Texture1DArray = {0, 0, resource.ArraySize};
+        break;
+    case D3D11_RESOURCE_DIMENSION_TEXTURE3D:
+        desc.ViewDimension = D3D11_UAV_DIMENSION_TEXTURE3D;
+        desc.Texture3D = {0, 0, resource.Depth};
+        break;
+    default:
+        desc.ViewDimension = array ? D3D11_UAV_DIMENSION_TEXTURE2DARRAY : D3D11_UAV_DIMENSION_TEXTURE2D;
+        desc.Texture2DArray = {0, 0, resource.ArraySize};
+        break;
+    }
+    return desc;
 }
 
 } // namespace
@@ -137,11 +217,12 @@ HRESULT UnorderedAccessView::Validate(ID3D11Resource* resource, const D3D11_UNOR
         }
         return ValidateBufferView(buffer, resolved);
     }
-    if (dimension != D3D11_RESOURCE_DIMENSION_TEXTURE2D) {
-        Report("%s: only buffers and 2D textures can be viewed", kCall);
+    const Texture* viewed = AsTexture(resource);
+    if (!viewed) {
+        Report("%s: only buffers and textures can be viewed", kCall);
         return E_INVALIDARG;
     }
-    const Texture2D& texture = *AsTexture(resource);
+    const Texture& texture = *viewed;
     if (!(texture.Desc().BindFlags & D3D11_BIND_UNORDERED_ACCESS)) {
         Report("%s: the texture was not created with D3D11_BIND_UNORDERED_ACCESS", kCall);
         return E_INVALIDARG;
@@ -151,9 +232,7 @@ HRESULT UnorderedAccessView::Validate(ID3D11Resource* resource, const D3D11_UNOR
         if (resolved.Format == DXGI_FORMAT_UNKNOWN)
             resolved.Format = texture.Desc().Format;
     } else {
-        resolved = {};
-        resolved.Format = texture.Desc().Format;
-        resolved.ViewDimension = D3D11_UAV_DIMENSION_TEXTURE2D;
+        resolved = DefaultTextureView(texture);
     }
     return ValidateTextureView(texture, resolved);
 }
@@ -174,11 +253,25 @@ UnorderedAccessView::UnorderedAccessView(Device& device, ID3D11Resource& resourc
                                          const D3D11_UNORDERED_ACCESS_VIEW_DESC& desc)
     : View(device, "ID3D11UnorderedAccessView", resource, desc)
 {
-    if (desc.ViewDimension == D3D11_UAV_DIMENSION_TEXTURE2D) {
+    if (desc.ViewDimension != D3D11_UAV_DIMENSION_BUFFER) {
         mTexture = AsTexture(&resource);
+        D3D11_UNORDERED_ACCESS_VIEW_DESC resolved = desc;
+        ImageRange range {};
+        ResolveImageRange(*mTexture, resolved, range);
         mImageTexture = mTexture->Name();
         mImageFormat = gl::FindFormat(desc.Format)->internalFormat;
-        mLevel = static_cast<GLint>(desc.Texture2D.MipSlice);
+        mLevel = static_cast<GLint>(range.level);
+        mLayered = range.layered ? GL_TRUE : GL_FALSE;
+        const GLenum target = mTexture->GlTarget();
+        const bool arrayTexture = target == GL_TEXTURE_1D_ARRAY || target == GL_TEXTURE_2D_ARRAY;
+        if (range.layered && arrayTexture && range.sliceCount != mTexture->Desc().ArraySize) {
+            // Some slices of an array: a GL texture view of them, bound layered.
+            glGenTextures(1, &mImageTexture);
+            glTextureView(mImageTexture, target, mTexture->Name(), mTexture->StorageFormat(), range.level, 1,
+                          range.firstSlice, range.sliceCount);
+            mOwnsImageTexture = true;
+            mLevel = 0;
+        }
         return;
     }
     mBuffer = AsBuffer(&resource);
@@ -209,7 +302,7 @@ UnorderedAccessView::~UnorderedAccessView()
 void UnorderedAccessView::Bind(GLuint slot) const
 {
     if (IsImage())
-        glBindImageTexture(slot, mImageTexture, mLevel, GL_FALSE, 0, GL_READ_WRITE, mImageFormat);
+        glBindImageTexture(slot, mImageTexture, mLevel, mLayered, mLayer, GL_READ_WRITE, mImageFormat);
     else
         glBindBufferRange(GL_SHADER_STORAGE_BUFFER, slot, mBuffer->Name(), mOffset, mSize);
 }

@@ -1,5 +1,6 @@
 // ID3D11UnorderedAccessView: read-write access for compute and pixel shaders. A texture view is
-// one mip level of a 2D texture bound as a GL image; a buffer view is a range of a structured
+// one mip level of a 1D, 2D or 3D texture (all its slices, or a GL texture view of some) bound as
+// a GL image; a buffer view is a range of a structured
 // or raw buffer bound as a GL shader-storage range, or of a typed buffer bound as an image of a
 // GL buffer texture.
 #pragma once
@@ -11,7 +12,7 @@
 namespace d3d11 {
 
 class Buffer;
-class Texture2D;
+class Texture;
 
 class UnorderedAccessView final : public View<ID3D11UnorderedAccessView, D3D11_UNORDERED_ACCESS_VIEW_DESC> {
 public:
@@ -32,11 +33,13 @@ private:
     void Clear(const void* values, bool asFloat) const;
 
     Buffer* mBuffer = nullptr;
-    Texture2D* mTexture = nullptr;
+    Texture* mTexture = nullptr;
     GLuint mImageTexture = 0; // the texture (or buffer texture) bound as an image; 0 for storage ranges
     bool mOwnsImageTexture = false;
     GLenum mImageFormat = 0;
     GLint mLevel = 0;
+    GLboolean mLayered = GL_FALSE; // every slice of an array or 3D level, as RW arrays and volumes read them
+    GLint mLayer = 0; // the one slice otherwise
     GLintptr mOffset = 0; // storage ranges: where in the buffer, in bytes
     GLsizeiptr mSize = 0;
 };

@@ -12,19 +12,22 @@ void ForgetView(Device& device, uint64_t id)
     device.ForgetObject(id);
 }
 
-bool CheckViewDimension(const char* call, int dimension, int texture2D)
-{
-    if (dimension == texture2D)
-        return true;
-    Report("%s: ViewDimension %d does not fit a 2D texture", call, dimension);
-    return false;
-}
-
-bool CheckMipSlice(const char* call, UINT mipSlice, const Texture2D& texture)
+bool CheckMipSlice(const char* call, UINT mipSlice, const Texture& texture)
 {
     if (mipSlice < texture.Desc().MipLevels)
         return true;
     Report("%s: MipSlice %u is beyond the texture's %u levels", call, mipSlice, texture.Desc().MipLevels);
+    return false;
+}
+
+bool CheckRange(const char* call, const RangeFields& fields, UINT first, UINT& count, UINT total)
+{
+    if (count == UINT(-1) && first < total)
+        count = total - first;
+    if (first < total && count != 0 && count <= total - first)
+        return true;
+    Report("%s: %s %u + %s %u are outside the texture's %u %s", call, fields.first, first, fields.count, count, total,
+           fields.what);
     return false;
 }
 

@@ -6,14 +6,25 @@
 
 namespace d3d11 {
 
-class Texture2D;
+class Texture;
 
 // Out of line so that view headers need not see the device's.
 void ForgetView(Device& device, uint64_t id);
 
-// The checks every view description of a 2D texture makes, each reporting under call.
-bool CheckViewDimension(const char* call, int dimension, int texture2D);
-bool CheckMipSlice(const char* call, UINT mipSlice, const Texture2D& texture);
+// The checks every view description of a texture makes, each reporting under call.
+bool CheckMipSlice(const char* call, UINT mipSlice, const Texture& texture);
+// first + count within the texture's total (of what, e.g. "levels"); count UINT(-1) means every
+// one from first and is resolved. The message names the fields.
+struct RangeFields {
+    const char* first;
+    const char* count;
+    const char* what;
+};
+bool CheckRange(const char* call, const RangeFields& fields, UINT first, UINT& count, UINT total);
+inline constexpr RangeFields kMipRange {"MostDetailedMip", "MipLevels", "levels"};
+inline constexpr RangeFields kSliceRange {"FirstArraySlice", "ArraySize", "array slices"};
+inline constexpr RangeFields kCubeRange {"First2DArrayFace", "NumCubes * 6", "array slices"};
+inline constexpr RangeFields kWSliceRange {"FirstWSlice", "WSize", "W slices"};
 
 template <typename Interface, typename Desc>
 class View : public DeviceChild<Interface, ID3D11View> {

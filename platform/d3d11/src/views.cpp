@@ -3,34 +3,31 @@
 #include "debug_message.h"
 #include "device.h"
 #include "gl_scope.h"
-#include "multisample_views.h"
 #include "texture.h"
 
 namespace d3d11 {
 
 namespace {
 
-Texture2D* AsTexture2D(ID3D11Resource* resource)
+const char* DimensionName(D3D11_RESOURCE_DIMENSION dimension)
 {
-    if (!resource)
-        return nullptr;
-    D3D11_RESOURCE_DIMENSION dimension = D3D11_RESOURCE_DIMENSION_UNKNOWN;
-    resource->GetType(&dimension);
-    if (dimension != D3D11_RESOURCE_DIMENSION_TEXTURE2D)
-        return nullptr;
-    return static_cast<Texture2D*>(static_cast<ID3D11Texture2D*>(resource));
+    switch (dimension) {
+    case D3D11_RESOURCE_DIMENSION_TEXTURE1D: return "1D";
+    case D3D11_RESOURCE_DIMENSION_TEXTURE3D: return "3D";
+    default: return "2D";
+    }
 }
 
 // The texture of a view, or null (after one message) when it cannot have one with bindFlag.
-Texture2D* ViewedTexture(const char* call, ID3D11Resource* resource, UINT bindFlag, const char* bindName)
+Texture* ViewedTexture(const char* call, ID3D11Resource* resource, UINT bindFlag, const char* bindName)
 {
     if (!resource) {
         Report("%s: pResource is null", call);
         return nullptr;
     }
-    Texture2D* texture = AsTexture2D(resource);
+    Texture* texture = AsTexture(resource);
     if (!texture) {
-        Report("%s: only 2D textures can be viewed", call);
+        Report("%s: only textures can be viewed", call);
         return nullptr;
     }
     if (!(texture->Desc().BindFlags & bindFlag)) {
@@ -40,7 +37,7 @@ Texture2D* ViewedTexture(const char* call, ID3D11Resource* resource, UINT bindFl
     return texture;
 }
 
-bool CheckViewFormat(const char* call, const Texture2D& texture, DXGI_FORMAT& format)
+bool CheckViewFormat(const char* call, const Texture& texture, DXGI_FORMAT& format)
 {
     if (format == DXGI_FORMAT_UNKNOWN)
         format = texture.Desc().Format;
@@ -56,25 +53,229 @@ bool CheckViewFormat(const char* call, const Texture2D& texture, DXGI_FORMAT& fo
     return true;
 }
 
-// The GL texture for a view of levels [first, first + count) in format: the texture itself
-// when nothing differs, else a GL texture view.
-GLuint ViewTexture(const Texture2D& texture, DXGI_FORMAT format, UINT first, UINT count, bool& owned)
+bool CheckDimension(const char* call, int viewDimension, const Texture& texture, D3D11_RESOURCE_DIMENSION needed)
 {
-    const GLenum internalFormat = gl::StorageFormat(*gl::FindFormat(format),
-                                                    texture.Desc().BindFlags & D3D11_BIND_DEPTH_STENCIL);
-    owned = !(internalFormat == texture.StorageFormat() && first == 0 && count == texture.Desc().MipLevels);
-    if (!owned)
-        return texture.Name();
+    if (texture.Desc().Dimension == needed)
+        return true;
+    Report("%s: ViewDimension %d does not fit a %s texture", call, viewDimension,
+           DimensionName(texture.Desc().Dimension));
+    return false;
+}
+
+// A multisampled texture has only TEXTURE2DMS and TEXTURE2DMSARRAY views, which a
+// single-sampled one has not.
+bool CheckSampling(const char* call, int viewDimension, const Texture& texture, bool multisampleView)
+{
+    if (texture.IsMultisampled() == multisampleView)
+        return true;
+    if (texture.IsMultisampled())
+        Report("%s: ViewDimension %d does not fit a multisampled texture; its views are TEXTURE2DMS or "
+               "TEXTURE2DMSARRAY",
+               call, viewDimension);
+    else
+        Report("%s: ViewDimension %d needs a multisampled texture", call, viewDimension);
+    return false;
+}
+
+GLenum InternalFormatOf(const Texture& texture, DXGI_FORMAT format)
+{
+    return gl::StorageFormat(*gl::FindFormat(format), texture.Desc().BindFlags & D3D11_BIND_DEPTH_STENCIL);
+}
+
+// What a shader-resource view reads, in GL's terms.
+struct ReadRange {
+    GLenum target;
+    UINT firstLevel;
+    UINT levelCount;
+    UINT firstSlice;
+    UINT sliceCount;
+};
+
+D3D11_SHADER_RESOURCE_VIEW_DESC DefaultShaderResourceView(const Texture& texture)
+{
+    const TextureDesc& desc = texture.Desc();
+    D3D11_SHADER_RESOURCE_VIEW_DESC view {};
+    view.Format = desc.Format;
+    const bool array = desc.ArraySize > 1;
+    switch (desc.Dimension) {
+    case D3D11_RESOURCE_DIMENSION_TEXTURE1D:
+        view.ViewDimension = array ? D3D11_SRV_DIMENSION_TEXTURE1DARRAY : D3D11_SRV_DIMENSION_TEXTURE1D;
+        view.Texture1DArray = {0, desc.MipLevels, 0, desc.ArraySize};
+        break;
+    case D3D11_RESOURCE_DIMENSION_TEXTURE3D:
+        view.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE3D;
+        view.Texture3D = {0, desc.MipLevels};
+        break;
+    default:
+        if (desc.SampleDesc.Count > 1) {
+            view.ViewDimension = array ? D3D11_SRV_DIMENSION_TEXTURE2DMSARRAY : D3D11_SRV_DIMENSION_TEXTURE2DMS;
+            view.Texture2DMSArray = {0, desc.ArraySize};
+        } else if (desc.MiscFlags & D3D11_RESOURCE_MISC_TEXTURECUBE) {
+            view.ViewDimension = desc.ArraySize == 6 ? D3D11_SRV_DIMENSION_TEXTURECUBE
+                                                     : D3D11_SRV_DIMENSION_TEXTURECUBEARRAY;
+            view.TextureCubeArray = {0, desc.MipLevels, 0, desc.ArraySize / 6};
+        } else {
+            view.ViewDimension = array ? D3D11_SRV_DIMENSION_TEXTURE2DARRAY : D3D11_SRV_DIMENSION_TEXTURE2D;
+            view.Texture2DArray = {0, desc.MipLevels, 0, desc.ArraySize};
+        }
+        break;
+    }
+    return view;
+}
+
+// Checks the view's dimension against the texture and its ranges against the texture's levels
+// and slices, resolving "all the rest" counts in desc.
+bool ResolveReadRange(const char* call, const Texture& texture, D3D11_SHADER_RESOURCE_VIEW_DESC& desc, ReadRange& range)
+{
+    const TextureDesc& resource = texture.Desc();
+    UINT* mostDetailedMip = nullptr;
+    UINT* mipLevels = nullptr;
+    range.firstSlice = 0;
+    range.sliceCount = 1;
+    auto checkSlices = [&](UINT first, UINT& count, const RangeFields& fields = kSliceRange) {
+        range.firstSlice = first;
+        const bool inside = CheckRange(call, fields, first, count, resource.ArraySize);
+        range.sliceCount = count;
+        return inside;
+    };
+    const auto dimension = static_cast<int>(desc.ViewDimension);
+    const bool multisampleView = desc.ViewDimension == D3D11_SRV_DIMENSION_TEXTURE2DMS ||
+                                 desc.ViewDimension == D3D11_SRV_DIMENSION_TEXTURE2DMSARRAY;
+    if (!CheckSampling(call, dimension, texture, multisampleView))
+        return false;
+    UINT onlyLevel = 0; // of a multisampled texture
+    UINT oneLevel = 1;
+    switch (desc.ViewDimension) {
+    case D3D11_SRV_DIMENSION_TEXTURE1D:
+        if (!CheckDimension(call, dimension, texture, D3D11_RESOURCE_DIMENSION_TEXTURE1D))
+            return false;
+        range.target = GL_TEXTURE_1D;
+        mostDetailedMip = &desc.Texture1D.MostDetailedMip;
+        mipLevels = &desc.Texture1D.MipLevels;
+        break;
+    case D3D11_SRV_DIMENSION_TEXTURE1DARRAY:
+        if (!CheckDimension(call, dimension, texture, D3D11_RESOURCE_DIMENSION_TEXTURE1D) ||
+            !checkSlices(desc.Texture1DArray.FirstArraySlice, desc.Texture1DArray.ArraySize))
+            return false;
+        range.target = GL_TEXTURE_1D_ARRAY;
+        mostDetailedMip = &desc.Texture1DArray.MostDetailedMip;
+        mipLevels = &desc.Texture1DArray.MipLevels;
+        break;
+    case D3D11_SRV_DIMENSION_TEXTURE2D:
+        if (!CheckDimension(call, dimension, texture, D3D11_RESOURCE_DIMENSION_TEXTURE2D))
+            return false;
+        range.target = GL_TEXTURE_2D;
+        mostDetailedMip = &desc.Texture2D.MostDetailedMip;
+        mipLevels = &desc.Texture2D.MipLevels;
+        break;
+    case D3D11_SRV_DIMENSION_TEXTURE2DARRAY:
+        if (!CheckDimension(call, dimension, texture, D3D11_RESOURCE_DIMENSION_TEXTURE2D) ||
+            !checkSlices(desc.Texture2DArray.FirstArraySlice, desc.Texture2DArray.ArraySize))
+            return false;
+        range.target = GL_TEXTURE_2D_ARRAY;
+        mostDetailedMip = &desc.Texture2DArray.MostDetailedMip;
+        mipLevels = &desc.Texture2DArray.MipLevels;
+        break;
+    case D3D11_SRV_DIMENSION_TEXTURE2DMS:
+    case D3D11_SRV_DIMENSION_TEXTURE2DMSARRAY:
+        if (!CheckDimension(call, dimension, texture, D3D11_RESOURCE_DIMENSION_TEXTURE2D))
+            return false;
+        if (desc.ViewDimension == D3D11_SRV_DIMENSION_TEXTURE2DMSARRAY &&
+            !checkSlices(desc.Texture2DMSArray.FirstArraySlice, desc.Texture2DMSArray.ArraySize))
+            return false;
+        range.target = desc.ViewDimension == D3D11_SRV_DIMENSION_TEXTURE2DMS ? GL_TEXTURE_2D_MULTISAMPLE
+                                                                             : GL_TEXTURE_2D_MULTISAMPLE_ARRAY;
+        mostDetailedMip = &onlyLevel;
+        mipLevels = &oneLevel;
+        break;
+    case D3D11_SRV_DIMENSION_TEXTURECUBE:
+    case D3D11_SRV_DIMENSION_TEXTURECUBEARRAY: {
+        if (!CheckDimension(call, dimension, texture, D3D11_RESOURCE_DIMENSION_TEXTURE2D))
+            return false;
+        if (!(resource.MiscFlags & D3D11_RESOURCE_MISC_TEXTURECUBE)) {
+            Report("%s: a cube view needs a texture created with D3D11_RESOURCE_MISC_TEXTURECUBE", call);
+            return false;
+        }
+        const bool cubeArray = desc.ViewDimension == D3D11_SRV_DIMENSION_TEXTURECUBEARRAY;
+        UINT faces = cubeArray ? desc.TextureCubeArray.NumCubes * 6 : 6;
+        if ((cubeArray && desc.TextureCubeArray.NumCubes == 0) ||
+            !checkSlices(cubeArray ? desc.TextureCubeArray.First2DArrayFace : 0, faces, kCubeRange))
+            return false;
+        range.target = cubeArray ? GL_TEXTURE_CUBE_MAP_ARRAY : GL_TEXTURE_CUBE_MAP;
+        mostDetailedMip = cubeArray ? &desc.TextureCubeArray.MostDetailedMip : &desc.TextureCube.MostDetailedMip;
+        mipLevels = cubeArray ? &desc.TextureCubeArray.MipLevels : &desc.TextureCube.MipLevels;
+        break;
+    }
+    case D3D11_SRV_DIMENSION_TEXTURE3D:
+        if (!CheckDimension(call, dimension, texture, D3D11_RESOURCE_DIMENSION_TEXTURE3D))
+            return false;
+        range.target = GL_TEXTURE_3D;
+        mostDetailedMip = &desc.Texture3D.MostDetailedMip;
+        mipLevels = &desc.Texture3D.MipLevels;
+        break;
+    default:
+        Report("%s: ViewDimension %d does not fit a %s texture", call, dimension, DimensionName(resource.Dimension));
+        return false;
+    }
+    if (!CheckRange(call, kMipRange, *mostDetailedMip, *mipLevels, resource.MipLevels))
+        return false;
+    range.firstLevel = *mostDetailedMip;
+    range.levelCount = *mipLevels;
+    return true;
+}
+
+// What a render-target or depth-stencil view writes: one level, and one slice or a layered range.
+struct WriteRange {
+    UINT level;
+    UINT firstSlice;
+    UINT sliceCount;
+};
+
+// The GL texture, level and layer a target view attaches: the texture itself where its format and
+// slices fit, else a GL texture view of the one level (and of the slices, for arrays).
+struct AttachedTexture {
+    GLuint texture;
+    bool owned;
+    GLint level;
+    GLint layer;
+};
+
+AttachedTexture AttachTexture(const Texture& texture, DXGI_FORMAT format, const WriteRange& range)
+{
+    const GLenum target = texture.GlTarget();
+    const bool array = target == GL_TEXTURE_1D_ARRAY || target == GL_TEXTURE_2D_ARRAY ||
+                       target == GL_TEXTURE_2D_MULTISAMPLE_ARRAY;
+    const bool slices = array || target == GL_TEXTURE_3D;
+    const bool layered = range.sliceCount > 1;
+    const auto first = static_cast<GLint>(range.firstSlice);
+    const GLenum internalFormat = InternalFormatOf(texture, format);
+    if (internalFormat == texture.StorageFormat() &&
+        (!array || !layered || range.sliceCount == texture.Desc().ArraySize))
+        return {texture.Name(), false, static_cast<GLint>(range.level), layered || !slices ? -1 : first};
     GLuint view = 0;
     glGenTextures(1, &view);
-    glTextureView(view, texture.Target(), texture.Name(), internalFormat, first, count, 0, 1);
-    return view;
+    if (array) {
+        glTextureView(view, target, texture.Name(), internalFormat, range.level, 1, range.firstSlice, range.sliceCount);
+        return {view, true, 0, layered ? -1 : 0};
+    }
+    glTextureView(view, target, texture.Name(), internalFormat, range.level, 1, 0, 1);
+    return {view, true, 0, layered || !slices ? -1 : first};
+}
+
+// Resolves the slices of an array view (or the one slice of a single view on an array texture).
+bool ResolveSlices(const char* call, const Texture& texture, UINT first, UINT& count, WriteRange& range)
+{
+    if (!CheckRange(call, kSliceRange, first, count, texture.Desc().ArraySize))
+        return false;
+    range.firstSlice = first;
+    range.sliceCount = count;
+    return true;
 }
 
 } // namespace
 
-ViewStorage::ViewStorage(Texture2D& texture, GLuint glTexture, bool ownsGlTexture, GLint level)
-    : mTexture(texture), mGlTexture(glTexture), mOwnsGlTexture(ownsGlTexture), mLevel(level)
+ViewStorage::ViewStorage(Texture& texture, GLuint glTexture, bool ownsGlTexture, GLint level, GLint layer)
+    : mTexture(texture), mGlTexture(glTexture), mOwnsGlTexture(ownsGlTexture), mLevel(level), mLayer(layer)
 {
 }
 
@@ -91,30 +292,13 @@ HRESULT ShaderResourceView::Validate(ID3D11Resource* resource, const D3D11_SHADE
                                      D3D11_SHADER_RESOURCE_VIEW_DESC& resolved)
 {
     constexpr const char* kCall = "CreateShaderResourceView";
-    const Texture2D* texture = ViewedTexture(kCall, resource, D3D11_BIND_SHADER_RESOURCE, "D3D11_BIND_SHADER_RESOURCE");
+    const Texture* texture = ViewedTexture(kCall, resource, D3D11_BIND_SHADER_RESOURCE, "D3D11_BIND_SHADER_RESOURCE");
     if (!texture)
         return E_INVALIDARG;
-    const UINT levels = texture->Desc().MipLevels;
-    resolved = {};
-    resolved.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2D;
-    resolved.Texture2D = {0, levels};
-    if (texture->IsMultisampled()) {
-        if (!ResolveMultisampleView(kCall, desc, D3D11_SRV_DIMENSION_TEXTURE2DMS, resolved))
-            return E_INVALIDARG;
-    } else if (desc) {
-        resolved = *desc;
-        if (!CheckViewDimension(kCall, desc->ViewDimension, D3D11_SRV_DIMENSION_TEXTURE2D))
-            return E_INVALIDARG;
-        UINT& mipLevels = resolved.Texture2D.MipLevels;
-        const UINT first = resolved.Texture2D.MostDetailedMip;
-        if (mipLevels == UINT(-1) && first < levels)
-            mipLevels = levels - first;
-        if (first >= levels || mipLevels == 0 || mipLevels > levels - first) {
-            Report("%s: MostDetailedMip %u + MipLevels %u are outside the texture's %u levels", kCall, first, mipLevels,
-                   levels);
-            return E_INVALIDARG;
-        }
-    }
+    resolved = desc ? *desc : DefaultShaderResourceView(*texture);
+    ReadRange range {};
+    if (!ResolveReadRange(kCall, *texture, resolved, range))
+        return E_INVALIDARG;
     if (!CheckViewFormat(kCall, *texture, resolved.Format))
         return E_INVALIDARG;
     if (gl::FindFormat(resolved.Format)->depth) {
@@ -125,9 +309,10 @@ HRESULT ShaderResourceView::Validate(ID3D11Resource* resource, const D3D11_SHADE
     return S_OK;
 }
 
-ShaderResourceView::ShaderResourceView(Device& device, Texture2D& texture, const D3D11_SHADER_RESOURCE_VIEW_DESC& desc,
-                                       GLuint glTexture, bool ownsGlTexture)
-    : View(device, "ID3D11ShaderResourceView", texture, desc), mStorage(texture, glTexture, ownsGlTexture, 0)
+ShaderResourceView::ShaderResourceView(Device& device, ID3D11Resource& resource, Texture& texture,
+                                       const D3D11_SHADER_RESOURCE_VIEW_DESC& desc, GLuint glTexture,
+                                       bool ownsGlTexture)
+    : View(device, "ID3D11ShaderResourceView", resource, desc), mStorage(texture, glTexture, ownsGlTexture, 0, -1)
 {
 }
 
@@ -139,37 +324,128 @@ HRESULT ShaderResourceView::Create(Device& device, ID3D11Resource* resource,
     if (FAILED(valid))
         return valid;
     const GlScope glScope(device);
-    Texture2D& texture = *AsTexture2D(resource);
-    bool owned = false;
-    const bool multisampled = texture.IsMultisampled();
-    const GLuint glTexture = ViewTexture(texture, resolved.Format,
-                                         multisampled ? 0 : resolved.Texture2D.MostDetailedMip,
-                                         multisampled ? 1 : resolved.Texture2D.MipLevels, owned);
-    *view = new ShaderResourceView(device, texture, resolved, glTexture, owned);
+    Texture& texture = *AsTexture(resource);
+    ReadRange range {};
+    ResolveReadRange("CreateShaderResourceView", texture, resolved, range);
+    const GLenum internalFormat = InternalFormatOf(texture, resolved.Format);
+    const TextureDesc& whole = texture.Desc();
+    const bool owned = !(range.target == texture.GlTarget() && internalFormat == texture.StorageFormat() &&
+                         range.firstLevel == 0 && range.levelCount == whole.MipLevels && range.firstSlice == 0 &&
+                         range.sliceCount == whole.ArraySize);
+    GLuint glTexture = texture.Name();
+    if (owned) {
+        glGenTextures(1, &glTexture);
+        glTextureView(glTexture, range.target, texture.Name(), internalFormat, range.firstLevel, range.levelCount,
+                      range.firstSlice, range.sliceCount);
+    }
+    *view = new ShaderResourceView(device, *resource, texture, resolved, glTexture, owned);
     return S_OK;
 }
 
 // --- Render-target views ---
 
+namespace {
+
+D3D11_RENDER_TARGET_VIEW_DESC DefaultRenderTargetView(const Texture& texture)
+{
+    const TextureDesc& desc = texture.Desc();
+    D3D11_RENDER_TARGET_VIEW_DESC view {};
+    view.Format = desc.Format;
+    const bool array = desc.ArraySize > 1;
+    switch (desc.Dimension) {
+    case D3D11_RESOURCE_DIMENSION_TEXTURE1D:
+        view.ViewDimension = array ? D3D11_RTV_DIMENSION_TEXTURE1DARRAY : D3D11_RTV_DIMENSION_TEXTURE1D;
+        view.Texture1DArray = {0, 0, desc.ArraySize};
+        break;
+    case D3D11_RESOURCE_DIMENSION_TEXTURE3D:
+        view.ViewDimension = D3D11_RTV_DIMENSION_TEXTURE3D;
+        view.Texture3D = {0, 0, desc.Depth};
+        break;
+    default:
+        if (desc.SampleDesc.Count > 1) {
+            view.ViewDimension = array ? D3D11_RTV_DIMENSION_TEXTURE2DMSARRAY : D3D11_RTV_DIMENSION_TEXTURE2DMS;
+            view.Texture2DMSArray = {0, desc.ArraySize};
+        } else {
+            view.ViewDimension = array ? D3D11_RTV_DIMENSION_TEXTURE2DARRAY : D3D11_RTV_DIMENSION_TEXTURE2D;
+            view.Texture2DArray = {0, 0, desc.ArraySize};
+        }
+        break;
+    }
+    return view;
+}
+
+bool ResolveRenderTargetRange(const char* call, const Texture& texture, D3D11_RENDER_TARGET_VIEW_DESC& desc,
+                              WriteRange& range)
+{
+    const auto dimension = static_cast<int>(desc.ViewDimension);
+    range = {0, 0, 1};
+    if (!CheckSampling(call, dimension, texture,
+                       desc.ViewDimension == D3D11_RTV_DIMENSION_TEXTURE2DMS ||
+                           desc.ViewDimension == D3D11_RTV_DIMENSION_TEXTURE2DMSARRAY))
+        return false;
+    switch (desc.ViewDimension) {
+    case D3D11_RTV_DIMENSION_TEXTURE1D:
+        range.level = desc.Texture1D.MipSlice;
+        return CheckDimension(call, dimension, texture, D3D11_RESOURCE_DIMENSION_TEXTURE1D) &&
+               CheckMipSlice(call, range.level, texture);
+    case D3D11_RTV_DIMENSION_TEXTURE1DARRAY:
+        range.level = desc.Texture1DArray.MipSlice;
+        return CheckDimension(call, dimension, texture, D3D11_RESOURCE_DIMENSION_TEXTURE1D) &&
+               CheckMipSlice(call, range.level, texture) &&
+               ResolveSlices(call, texture, desc.Texture1DArray.FirstArraySlice, desc.Texture1DArray.ArraySize, range);
+    case D3D11_RTV_DIMENSION_TEXTURE2D:
+        range.level = desc.Texture2D.MipSlice;
+        return CheckDimension(call, dimension, texture, D3D11_RESOURCE_DIMENSION_TEXTURE2D) &&
+               CheckMipSlice(call, range.level, texture);
+    case D3D11_RTV_DIMENSION_TEXTURE2DARRAY:
+        range.level = desc.Texture2DArray.MipSlice;
+        return CheckDimension(call, dimension, texture, D3D11_RESOURCE_DIMENSION_TEXTURE2D) &&
+               CheckMipSlice(call, range.level, texture) &&
+               ResolveSlices(call, texture, desc.Texture2DArray.FirstArraySlice, desc.Texture2DArray.ArraySize, range);
+    case D3D11_RTV_DIMENSION_TEXTURE2DMS:
+        return CheckDimension(call, dimension, texture, D3D11_RESOURCE_DIMENSION_TEXTURE2D);
+    case D3D11_RTV_DIMENSION_TEXTURE2DMSARRAY:
+        return CheckDimension(call, dimension, texture, D3D11_RESOURCE_DIMENSION_TEXTURE2D) &&
+               ResolveSlices(call, texture, desc.Texture2DMSArray.FirstArraySlice, desc.Texture2DMSArray.ArraySize,
+                             range);
+    case D3D11_RTV_DIMENSION_TEXTURE3D: {
+        range.level = desc.Texture3D.MipSlice;
+        if (!CheckDimension(call, dimension, texture, D3D11_RESOURCE_DIMENSION_TEXTURE3D) ||
+            !CheckMipSlice(call, range.level, texture))
+            return false;
+        const UINT depth = texture.DepthOf(range.level);
+        if (!CheckRange(call, kWSliceRange, desc.Texture3D.FirstWSlice, desc.Texture3D.WSize, depth))
+            return false;
+        range.firstSlice = desc.Texture3D.FirstWSlice;
+        range.sliceCount = desc.Texture3D.WSize;
+        if (range.sliceCount > 1 && range.sliceCount != depth) {
+            // GL attaches one layer of a 3D texture or all of them, and has no view of a part.
+            Report("%s: W slices %u to %u: a 3D render-target view here covers one W slice or all %u", call,
+                   range.firstSlice, range.firstSlice + range.sliceCount, depth);
+            return false;
+        }
+        return true;
+    }
+    default:
+        Report("%s: ViewDimension %d does not fit a %s texture", call, dimension,
+               DimensionName(texture.Desc().Dimension));
+        return false;
+    }
+}
+
+} // namespace
+
 HRESULT RenderTargetView::Validate(ID3D11Resource* resource, const D3D11_RENDER_TARGET_VIEW_DESC* desc,
                                    D3D11_RENDER_TARGET_VIEW_DESC& resolved)
 {
     constexpr const char* kCall = "CreateRenderTargetView";
-    const Texture2D* texture = ViewedTexture(kCall, resource, D3D11_BIND_RENDER_TARGET, "D3D11_BIND_RENDER_TARGET");
+    const Texture* texture = ViewedTexture(kCall, resource, D3D11_BIND_RENDER_TARGET, "D3D11_BIND_RENDER_TARGET");
     if (!texture)
         return E_INVALIDARG;
-    resolved = {};
-    resolved.ViewDimension = D3D11_RTV_DIMENSION_TEXTURE2D;
-    if (texture->IsMultisampled()) {
-        if (!ResolveMultisampleView(kCall, desc, D3D11_RTV_DIMENSION_TEXTURE2DMS, resolved))
-            return E_INVALIDARG;
-    } else if (desc) {
-        resolved = *desc;
-        if (!CheckViewDimension(kCall, desc->ViewDimension, D3D11_RTV_DIMENSION_TEXTURE2D))
-            return E_INVALIDARG;
-        if (!CheckMipSlice(kCall, desc->Texture2D.MipSlice, *texture))
-            return E_INVALIDARG;
-    }
+    resolved = desc ? *desc : DefaultRenderTargetView(*texture);
+    WriteRange range {};
+    if (!ResolveRenderTargetRange(kCall, *texture, resolved, range))
+        return E_INVALIDARG;
     if (!CheckViewFormat(kCall, *texture, resolved.Format))
         return E_INVALIDARG;
     if (!gl::FindFormat(resolved.Format)->renderable) {
@@ -179,9 +455,10 @@ HRESULT RenderTargetView::Validate(ID3D11Resource* resource, const D3D11_RENDER_
     return S_OK;
 }
 
-RenderTargetView::RenderTargetView(Device& device, Texture2D& texture, const D3D11_RENDER_TARGET_VIEW_DESC& desc,
-                                   GLuint glTexture, bool ownsGlTexture, GLint level)
-    : View(device, "ID3D11RenderTargetView", texture, desc), mStorage(texture, glTexture, ownsGlTexture, level)
+RenderTargetView::RenderTargetView(Device& device, ID3D11Resource& resource, Texture& texture,
+                                   const D3D11_RENDER_TARGET_VIEW_DESC& desc, GLuint glTexture, bool ownsGlTexture,
+                                   GLint level, GLint layer)
+    : View(device, "ID3D11RenderTargetView", resource, desc), mStorage(texture, glTexture, ownsGlTexture, level, layer)
 {
 }
 
@@ -193,44 +470,96 @@ HRESULT RenderTargetView::Create(Device& device, ID3D11Resource* resource, const
     if (FAILED(valid))
         return valid;
     const GlScope glScope(device);
-    Texture2D& texture = *AsTexture2D(resource);
-    const UINT slice = texture.IsMultisampled() ? 0 : resolved.Texture2D.MipSlice;
-    bool owned = gl::FindFormat(resolved.Format)->internalFormat != texture.StorageFormat();
-    GLuint glTexture = texture.Name();
-    GLint level = static_cast<GLint>(slice);
-    if (owned) {
-        glTexture = ViewTexture(texture, resolved.Format, slice, 1, owned);
-        level = 0;
-    }
-    *view = new RenderTargetView(device, texture, resolved, glTexture, owned, level);
+    Texture& texture = *AsTexture(resource);
+    WriteRange range {};
+    ResolveRenderTargetRange("CreateRenderTargetView", texture, resolved, range);
+    const AttachedTexture attached = AttachTexture(texture, resolved.Format, range);
+    *view = new RenderTargetView(device, *resource, texture, resolved, attached.texture, attached.owned, attached.level,
+                                 attached.layer);
     return S_OK;
 }
 
 // --- Depth-stencil views ---
 
+namespace {
+
+D3D11_DEPTH_STENCIL_VIEW_DESC DefaultDepthStencilView(const Texture& texture)
+{
+    const TextureDesc& desc = texture.Desc();
+    D3D11_DEPTH_STENCIL_VIEW_DESC view {};
+    view.Format = desc.Format;
+    const bool array = desc.ArraySize > 1;
+    if (desc.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE1D) {
+        view.ViewDimension = array ? D3D11_DSV_DIMENSION_TEXTURE1DARRAY : D3D11_DSV_DIMENSION_TEXTURE1D;
+        view.Texture1DArray = {0, 0, desc.ArraySize};
+    } else if (desc.SampleDesc.Count > 1) {
+        view.ViewDimension = array ? D3D11_DSV_DIMENSION_TEXTURE2DMSARRAY : D3D11_DSV_DIMENSION_TEXTURE2DMS;
+        view.Texture2DMSArray = {0, desc.ArraySize};
+    } else {
+        view.ViewDimension = array ? D3D11_DSV_DIMENSION_TEXTURE2DARRAY : D3D11_DSV_DIMENSION_TEXTURE2D;
+        view.Texture2DArray = {0, 0, desc.ArraySize};
+    }
+    return view;
+}
+
+bool ResolveDepthStencilRange(const char* call, const Texture& texture, D3D11_DEPTH_STENCIL_VIEW_DESC& desc,
+                              WriteRange& range)
+{
+    const auto dimension = static_cast<int>(desc.ViewDimension);
+    range = {0, 0, 1};
+    if (!CheckSampling(call, dimension, texture,
+                       desc.ViewDimension == D3D11_DSV_DIMENSION_TEXTURE2DMS ||
+                           desc.ViewDimension == D3D11_DSV_DIMENSION_TEXTURE2DMSARRAY))
+        return false;
+    switch (desc.ViewDimension) {
+    case D3D11_DSV_DIMENSION_TEXTURE1D:
+        range.level = desc.Texture1D.MipSlice;
+        return CheckDimension(call, dimension, texture, D3D11_RESOURCE_DIMENSION_TEXTURE1D) &&
+               CheckMipSlice(call, range.level, texture);
+    case D3D11_DSV_DIMENSION_TEXTURE1DARRAY:
+        range.level = desc.Texture1DArray.MipSlice;
+        return CheckDimension(call, dimension, texture, D3D11_RESOURCE_DIMENSION_TEXTURE1D) &&
+               CheckMipSlice(call, range.level, texture) &&
+               ResolveSlices(call, texture, desc.Texture1DArray.FirstArraySlice, desc.Texture1DArray.ArraySize, range);
+    case D3D11_DSV_DIMENSION_TEXTURE2D:
+        range.level = desc.Texture2D.MipSlice;
+        return CheckDimension(call, dimension, texture, D3D11_RESOURCE_DIMENSION_TEXTURE2D) &&
+               CheckMipSlice(call, range.level, texture);
+    case D3D11_DSV_DIMENSION_TEXTURE2DARRAY:
+        range.level = desc.Texture2DArray.MipSlice;
+        return CheckDimension(call, dimension, texture, D3D11_RESOURCE_DIMENSION_TEXTURE2D) &&
+               CheckMipSlice(call, range.level, texture) &&
+               ResolveSlices(call, texture, desc.Texture2DArray.FirstArraySlice, desc.Texture2DArray.ArraySize, range);
+    case D3D11_DSV_DIMENSION_TEXTURE2DMS:
+        return CheckDimension(call, dimension, texture, D3D11_RESOURCE_DIMENSION_TEXTURE2D);
+    case D3D11_DSV_DIMENSION_TEXTURE2DMSARRAY:
+        return CheckDimension(call, dimension, texture, D3D11_RESOURCE_DIMENSION_TEXTURE2D) &&
+               ResolveSlices(call, texture, desc.Texture2DMSArray.FirstArraySlice, desc.Texture2DMSArray.ArraySize,
+                             range);
+    default:
+        Report("%s: ViewDimension %d does not fit a %s texture", call, dimension,
+               DimensionName(texture.Desc().Dimension));
+        return false;
+    }
+}
+
+} // namespace
+
 HRESULT DepthStencilView::Validate(ID3D11Resource* resource, const D3D11_DEPTH_STENCIL_VIEW_DESC* desc,
                                    D3D11_DEPTH_STENCIL_VIEW_DESC& resolved)
 {
     constexpr const char* kCall = "CreateDepthStencilView";
-    const Texture2D* texture = ViewedTexture(kCall, resource, D3D11_BIND_DEPTH_STENCIL, "D3D11_BIND_DEPTH_STENCIL");
+    const Texture* texture = ViewedTexture(kCall, resource, D3D11_BIND_DEPTH_STENCIL, "D3D11_BIND_DEPTH_STENCIL");
     if (!texture)
         return E_INVALIDARG;
-    resolved = {};
-    resolved.ViewDimension = D3D11_DSV_DIMENSION_TEXTURE2D;
-    if (desc && (desc->Flags & ~static_cast<UINT>(D3D11_DSV_READ_ONLY_DEPTH | D3D11_DSV_READ_ONLY_STENCIL))) {
-        Report("%s: Flags 0x%X is invalid", kCall, desc->Flags);
+    resolved = desc ? *desc : DefaultDepthStencilView(*texture);
+    if (resolved.Flags & ~static_cast<UINT>(D3D11_DSV_READ_ONLY_DEPTH | D3D11_DSV_READ_ONLY_STENCIL)) {
+        Report("%s: Flags 0x%X is invalid", kCall, resolved.Flags);
         return E_INVALIDARG;
     }
-    if (texture->IsMultisampled()) {
-        if (!ResolveMultisampleView(kCall, desc, D3D11_DSV_DIMENSION_TEXTURE2DMS, resolved))
-            return E_INVALIDARG;
-    } else if (desc) {
-        resolved = *desc;
-        if (!CheckViewDimension(kCall, desc->ViewDimension, D3D11_DSV_DIMENSION_TEXTURE2D))
-            return E_INVALIDARG;
-        if (!CheckMipSlice(kCall, desc->Texture2D.MipSlice, *texture))
-            return E_INVALIDARG;
-    }
+    WriteRange range {};
+    if (!ResolveDepthStencilRange(kCall, *texture, resolved, range))
+        return E_INVALIDARG;
     if (!CheckViewFormat(kCall, *texture, resolved.Format))
         return E_INVALIDARG;
     if (!gl::FindFormat(resolved.Format)->depth) {
@@ -240,9 +569,10 @@ HRESULT DepthStencilView::Validate(ID3D11Resource* resource, const D3D11_DEPTH_S
     return S_OK;
 }
 
-DepthStencilView::DepthStencilView(Device& device, Texture2D& texture, const D3D11_DEPTH_STENCIL_VIEW_DESC& desc,
-                                   GLuint glTexture, GLint level, bool hasStencil)
-    : View(device, "ID3D11DepthStencilView", texture, desc), mStorage(texture, glTexture, false, level),
+DepthStencilView::DepthStencilView(Device& device, ID3D11Resource& resource, Texture& texture,
+                                   const D3D11_DEPTH_STENCIL_VIEW_DESC& desc, GLuint glTexture, bool ownsGlTexture,
+                                   GLint level, GLint layer, bool hasStencil)
+    : View(device, "ID3D11DepthStencilView", resource, desc), mStorage(texture, glTexture, ownsGlTexture, level, layer),
       mHasStencil(hasStencil)
 {
 }
@@ -254,10 +584,13 @@ HRESULT DepthStencilView::Create(Device& device, ID3D11Resource* resource, const
     const HRESULT valid = Validate(resource, desc, resolved);
     if (FAILED(valid))
         return valid;
-    Texture2D& texture = *AsTexture2D(resource);
-    *view = new DepthStencilView(device, texture, resolved, texture.Name(),
-                                 texture.IsMultisampled() ? 0 : static_cast<GLint>(resolved.Texture2D.MipSlice),
-                                 gl::FindFormat(resolved.Format)->stencil);
+    const GlScope glScope(device);
+    Texture& texture = *AsTexture(resource);
+    WriteRange range {};
+    ResolveDepthStencilRange("CreateDepthStencilView", texture, resolved, range);
+    const AttachedTexture attached = AttachTexture(texture, resolved.Format, range);
+    *view = new DepthStencilView(device, *resource, texture, resolved, attached.texture, attached.owned, attached.level,
+                                 attached.layer, gl::FindFormat(resolved.Format)->stencil);
     return S_OK;
 }
 

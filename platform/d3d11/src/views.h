@@ -1,5 +1,5 @@
-// The three views of a 2D texture. A view keeps its texture alive; its GL side is the texture
-// itself or, for another format or a mip range, a GL texture view of it.
+// The three views of a texture. A view keeps its texture alive; its GL side is the texture itself
+// or, for another format, a mip range, a range of slices or a cube, a GL texture view of it.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -9,26 +9,29 @@
 
 namespace d3d11 {
 
-class Texture2D;
+class Texture;
 
-// The GL side every texture view shares: the GL texture it reads or writes, and its level there.
-// The view's own reference keeps the texture alive for as long as this lives.
+// The GL side every texture view shares: the GL texture it reads or writes, and its level and
+// layer there (-1: every layer). The view's own reference keeps the texture alive for as long as
+// this lives.
 class ViewStorage {
 public:
-    ViewStorage(Texture2D& texture, GLuint glTexture, bool ownsGlTexture, GLint level);
+    ViewStorage(Texture& texture, GLuint glTexture, bool ownsGlTexture, GLint level, GLint layer);
     ~ViewStorage();
     ViewStorage(const ViewStorage&) = delete;
     ViewStorage& operator=(const ViewStorage&) = delete;
 
-    Texture2D& Resource() const { return mTexture; }
+    Texture& Resource() const { return mTexture; }
     GLuint GlTexture() const { return mGlTexture; }
     GLint Level() const { return mLevel; }
+    GLint Layer() const { return mLayer; }
 
 private:
-    Texture2D& mTexture;
+    Texture& mTexture;
     GLuint mGlTexture;
     bool mOwnsGlTexture;
     GLint mLevel;
+    GLint mLayer;
 };
 
 class ShaderResourceView final : public View<ID3D11ShaderResourceView, D3D11_SHADER_RESOURCE_VIEW_DESC> {
@@ -39,11 +42,11 @@ public:
                           ShaderResourceView** view);
 
     GLuint GlTexture() const { return mStorage.GlTexture(); }
-    Texture2D& Resource() const { return mStorage.Resource(); }
+    Texture& Resource() const { return mStorage.Resource(); }
 
 private:
-    ShaderResourceView(Device& device, Texture2D& texture, const D3D11_SHADER_RESOURCE_VIEW_DESC& desc,
-                       GLuint glTexture, bool ownsGlTexture);
+    ShaderResourceView(Device& device, ID3D11Resource& resource, Texture& texture,
+                       const D3D11_SHADER_RESOURCE_VIEW_DESC& desc, GLuint glTexture, bool ownsGlTexture);
 
     ViewStorage mStorage;
 };
@@ -55,12 +58,13 @@ public:
     static HRESULT Create(Device& device, ID3D11Resource* resource, const D3D11_RENDER_TARGET_VIEW_DESC* desc,
                           RenderTargetView** view);
 
-    gl::Attachment AsAttachment() const { return {Id(), mStorage.GlTexture(), mStorage.Level()}; }
-    Texture2D& Resource() const { return mStorage.Resource(); }
+    gl::Attachment AsAttachment() const { return {Id(), mStorage.GlTexture(), mStorage.Level(), mStorage.Layer()}; }
+    Texture& Resource() const { return mStorage.Resource(); }
 
 private:
-    RenderTargetView(Device& device, Texture2D& texture, const D3D11_RENDER_TARGET_VIEW_DESC& desc, GLuint glTexture,
-                     bool ownsGlTexture, GLint level);
+    RenderTargetView(Device& device, ID3D11Resource& resource, Texture& texture,
+                     const D3D11_RENDER_TARGET_VIEW_DESC& desc, GLuint glTexture, bool ownsGlTexture, GLint level,
+                     GLint layer);
 
     ViewStorage mStorage;
 };
@@ -72,15 +76,16 @@ public:
     static HRESULT Create(Device& device, ID3D11Resource* resource, const D3D11_DEPTH_STENCIL_VIEW_DESC* desc,
                           DepthStencilView** view);
 
-    gl::Attachment AsAttachment() const { return {Id(), mStorage.GlTexture(), mStorage.Level()}; }
+    gl::Attachment AsAttachment() const { return {Id(), mStorage.GlTexture(), mStorage.Level(), mStorage.Layer()}; }
     GLenum GlAttachmentPoint() const { return mHasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT; }
     bool HasStencil() const { return mHasStencil; }
     bool ReadOnlyDepth() const { return mDesc.Flags & D3D11_DSV_READ_ONLY_DEPTH; }
     bool ReadOnlyStencil() const { return mDesc.Flags & D3D11_DSV_READ_ONLY_STENCIL; }
 
 private:
-    DepthStencilView(Device& device, Texture2D& texture, const D3D11_DEPTH_STENCIL_VIEW_DESC& desc, GLuint glTexture,
-                     GLint level, bool hasStencil);
+    DepthStencilView(Device& device, ID3D11Resource& resource, Texture& texture,
+                     const D3D11_DEPTH_STENCIL_VIEW_DESC& desc, GLuint glTexture, bool ownsGlTexture, GLint level,
+                     GLint layer, bool hasStencil);
 
     ViewStorage mStorage;
     bool mHasStencil;

@@ -4,13 +4,13 @@
 // name that does not exist are the kind's invalid object, whose GetDesc fails, as Direct3D's.
 #include <d3dcompiler.h>
 
-#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "com_object.h"
 #include "hlsl/bytecode.h"
 #include "hlsl/shader_layout.h"
 
@@ -248,7 +248,7 @@ UINT ProgramType(hlsl::Stage stage)
     return D3D11_SHVER_COMPUTE_SHADER;
 }
 
-class ShaderReflection final : public ID3D11ShaderReflection {
+class ShaderReflection final : public com::ComObject<ID3D11ShaderReflection> {
 public:
     ShaderReflection(hlsl::Bytecode bytecode, hlsl::ShaderLayout layout)
         : mBytecode(std::move(bytecode)), mLayout(std::move(layout))
@@ -262,29 +262,6 @@ public:
             mMinor = static_cast<UINT>(profile[5] - '0');
         }
     }
-    virtual ~ShaderReflection() = default;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override
-    {
-        if (!ppvObject)
-            return E_POINTER;
-        if (riid == __uuidof(ID3D11ShaderReflection) || riid == __uuidof(IUnknown)) {
-            *ppvObject = static_cast<ID3D11ShaderReflection*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppvObject = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++mRefCount; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG left = --mRefCount;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
     HRESULT STDMETHODCALLTYPE GetDesc(D3D11_SHADER_DESC* pDesc) override
     {
         if (!pDesc)
@@ -405,7 +382,6 @@ private:
         return S_OK;
     }
 
-    std::atomic<ULONG> mRefCount {1};
     hlsl::Bytecode mBytecode;
     hlsl::ShaderLayout mLayout;
     std::vector<std::unique_ptr<ConstantBufferReflection>> mBuffers;

@@ -50,6 +50,9 @@ struct FileContents {
 };
 FileContents ReadWholeFile(const std::string& path, uint64_t maxBytes);
 
+// The path as this system's file calls take it: the same path with every backslash a slash.
+std::string SystemPath(const std::string& windowsPath);
+
 // A byte count for messages: "512 bytes", "3.5 MiB", "2.0 GiB".
 std::string DescribeSize(uint64_t bytes);
 

@@ -108,12 +108,17 @@ std::string DescribeSize(uint64_t bytes)
     return text;
 }
 
+std::string SystemPath(const std::string& windowsPath)
+{
+    std::string path = windowsPath;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
 OpenedFile OpenRegularFile(const std::string& windowsPath, uint64_t maxBytes)
 {
     try {
-        std::string path = windowsPath;
-        std::replace(path.begin(), path.end(), '\\', '/');
-        OpenedFile opened = Open(path, windowsPath);
+        OpenedFile opened = Open(SystemPath(windowsPath), windowsPath);
         if (opened.file && opened.size > maxBytes) {
             opened.file.reset();
             opened.failure = Failure::TooLarge;

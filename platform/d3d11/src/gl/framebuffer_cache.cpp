@@ -6,6 +6,18 @@
 
 namespace d3d11::gl {
 
+namespace {
+
+void Attach(GLuint framebuffer, GLenum point, const Attachment& attachment)
+{
+    if (attachment.layer < 0)
+        glNamedFramebufferTexture(framebuffer, point, attachment.texture, attachment.level);
+    else
+        glNamedFramebufferTextureLayer(framebuffer, point, attachment.texture, attachment.level, attachment.layer);
+}
+
+} // namespace
+
 GLuint FramebufferCache::Get(const FramebufferTargets& targets)
 {
     Key key {};
@@ -25,14 +37,13 @@ GLuint FramebufferCache::Get(const FramebufferTargets& targets)
         drawBuffers[i] = GL_NONE;
         if (color.id == 0)
             continue;
-        glNamedFramebufferTexture(framebuffer, static_cast<GLenum>(GL_COLOR_ATTACHMENT0 + i), color.texture,
-                                  color.level);
+        Attach(framebuffer, static_cast<GLenum>(GL_COLOR_ATTACHMENT0 + i), color);
         drawBuffers[i] = static_cast<GLenum>(GL_COLOR_ATTACHMENT0 + i);
         drawBufferCount = static_cast<GLsizei>(i + 1);
     }
     glNamedFramebufferDrawBuffers(framebuffer, drawBufferCount, drawBuffers.data());
     if (targets.depth.id != 0)
-        glNamedFramebufferTexture(framebuffer, targets.depthAttachment, targets.depth.texture, targets.depth.level);
+        Attach(framebuffer, targets.depthAttachment, targets.depth);
     if (drawBufferCount == 0 && targets.depth.id == 0) {
         // Drawing without targets still rasterises; GL needs a size for that.
         glNamedFramebufferParameteri(framebuffer, GL_FRAMEBUFFER_DEFAULT_WIDTH, 1);

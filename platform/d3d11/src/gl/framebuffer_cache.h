@@ -13,6 +13,7 @@ struct Attachment {
     uint64_t id = 0; // the view's object id; 0 = nothing attached
     GLuint texture = 0;
     GLint level = 0;
+    GLint layer = -1; // one layer of an array or 3D texture; -1 = every layer (a layered attachment)
 };
 
 struct FramebufferTargets {

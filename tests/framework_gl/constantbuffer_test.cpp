@@ -16,8 +16,8 @@ protected:
     void SetUp() override
     {
         DeviceTest::SetUp();
-        mpEffect = Effect::Create(mpDeviceManager, "tests/framework/shaders/flat.hlsl", "VSFullScreen", "PSMain", NULL,
-                                  NULL, NULL, false);
+        mpEffect = Effect::Create(mpDeviceManager, "tests/framework_gl/shaders/flat.hlsl", "VSFullScreen", "PSMain",
+                                  NULL, NULL, NULL, false);
         ASSERT_NE(mpEffect, nullptr);
     }
 

@@ -1,4 +1,4 @@
-#include "modelobj_text.h"
+#include "obj_scanner.h"
 
 #include <algorithm>
 #include <charconv>

@@ -63,7 +63,7 @@ protected:
     void SetUp() override
     {
         DeviceTest::SetUp();
-        mpEffect = Effect::Create(mpDeviceManager, "tests/framework/shaders/textured.hlsl", "VSMain", "PSMain", NULL,
+        mpEffect = Effect::Create(mpDeviceManager, "tests/framework_gl/shaders/textured.hlsl", "VSMain", "PSMain", NULL,
                                   NULL, NULL, false);
         ASSERT_NE(mpEffect, nullptr);
     }
@@ -211,10 +211,11 @@ TEST_F(MeshObjTest, MissingTextureTracesOnceAndGivesNull)
 TEST_F(MeshObjTest, MissingFileGivesOneLineNamingItAndNull)
 {
     std::string output;
-    EXPECT_EQ(Create("tests/framework/absent.obj", &output), nullptr);
+    EXPECT_EQ(Create("tests/framework_gl/absent.obj", &output), nullptr);
     EXPECT_EQ(CountTraces(output), 0) << output;
-    EXPECT_NE(output.find("Mesh::CreateFromOBJ: cannot open 'tests/framework/absent.obj': No such file or directory\n"),
-              std::string::npos)
+    EXPECT_NE(
+        output.find("Mesh::CreateFromOBJ: cannot open 'tests/framework_gl/absent.obj': No such file or directory\n"),
+        std::string::npos)
         << output;
 }
 
@@ -237,7 +238,7 @@ TEST_F(MeshObjTest, ModelOverTheSixteenBitLimitIsRefusedWithOneLine)
 
 TEST_F(MeshObjTest, LayoutTheEffectCannotTakeGivesNullWithoutTrace)
 {
-    Effect* pMismatched = Effect::Create(mpDeviceManager, "tests/framework/shaders/flat.hlsl", "VSNeedsColour",
+    Effect* pMismatched = Effect::Create(mpDeviceManager, "tests/framework_gl/shaders/flat.hlsl", "VSNeedsColour",
                                          "PSMain", NULL, NULL, NULL, false);
     ASSERT_NE(pMismatched, nullptr);
     ScratchFolder folder;

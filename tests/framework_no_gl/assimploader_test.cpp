@@ -13,10 +13,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "win32_hooks.h"
@@ -338,6 +340,61 @@ TEST_F(AssimpLoaderTest, AMissingFileIsRefusedWithTheSystemsReason)
               "AssimpLoader: \"" + path + "\" cannot be read: cannot open '" + path + "': No such file or directory\n");
 }
 
+// A triangle whose material comes from the library named in its mtllib line.
+std::string TriangleUsing(const std::string& library)
+{
+    return "mtllib " + library + "\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nusemtl Blue\nf 1//1 2//1 3//1\n";
+}
+
+const char kBlueLibrary[] = "newmtl Blue\nKd 0.25 0.5 0.75\n";
+
+TEST_F(AssimpLoaderTest, ALibraryThatIsNoFileIsLeftOutAtOnceAndNamed)
+{
+    namespace fs = std::filesystem;
+    const struct {
+        const char* fault;
+        std::function<void(const std::string&)> make;
+        std::string reason; // after the library's quoted path
+    } cases[] = {
+        {"fifo", [](const std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); },
+         " is a FIFO, not a regular file"},
+        {"device", [](const std::string& at) { fs::create_symlink("/dev/zero", at); },
+         " is a character device, not a regular file"},
+        {"folder", [](const std::string& at) { fs::create_directory(at); }, " is a folder, not a regular file"},
+        {"sparse", [](const std::string& at) { std::ofstream(at).close(), fs::resize_file(at, 2ULL << 30); },
+         " is 2.0 GiB, more than the 1.0 GiB this reader takes"},
+        {"missing", [](const std::string&) {}, ": No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        mDebugOutput.clear();
+        const std::string library = ScratchDir() + c.fault + ".mtl";
+        c.make(library);
+        const std::string model = WriteFile(std::string(c.fault) + ".obj",
+                                            TriangleUsing(std::string(c.fault) + ".mtl"));
+        const std::unique_ptr<MeshData> data = LoadOrFail(model);
+        ASSERT_EQ(data->subsetCount, 1);
+        EXPECT_NE(data->subsets[0].diffuse.z, 0.75f) << "the library's colour cannot have been read";
+        const std::string quoted = std::string(c.fault) == "missing" ? "cannot open '" + library + "'"
+                                                                     : "'" + library + "'";
+        ASSERT_EQ(mDebugOutput.size(), 1u);
+        EXPECT_EQ(mDebugOutput[0],
+                  "AssimpLoader: \"" + model + "\" is read without a file it names: " + quoted + c.reason + "\n");
+    }
+}
+
+TEST_F(AssimpLoaderTest, ALibraryFoundUnderAnotherSpellingOfItsPathIsReadWithoutAWord)
+{
+    // An absolute path from the machine the model was made on; the importer finds the file
+    // beside the model, after its first spelling failed.
+    WriteFile("blue.mtl", kBlueLibrary);
+    const std::unique_ptr<MeshData> data = LoadOrFail(
+        WriteFile("elsewhere.obj", TriangleUsing("C:/Users/artist/models/blue.mtl")));
+    ASSERT_EQ(data->subsetCount, 1);
+    EXPECT_EQ(data->subsets[0].diffuse.z, 0.75f);
+    EXPECT_TRUE(mDebugOutput.empty()) << mDebugOutput[0];
+}
+
 std::string Garbage(size_t size)
 {
     std::string bytes(size, '\0');
@@ -394,10 +451,13 @@ TEST_F(AssimpLoaderTest, GarbageThatTheOBJReaderAcceptsGivesAnEmptyMeshData)
 TEST_F(AssimpLoaderTest, TruncatedOBJTextWithoutFacesIsRefused)
 {
     // The first 2000 bytes of spider.obj hold vertex lines only, so nothing is referenced.
+    // Its library, spider.mtl, is not beside it; the importer's guess, cut_spider.mtl, is not named.
     const std::string cut = WriteFile("cut_spider.obj", FirstBytesOf(kModels + "OBJ/spider.obj", 2000));
     ExpectRefused(cut);
-    ASSERT_EQ(mDebugOutput.size(), 1u);
-    EXPECT_THAT(mDebugOutput[0], HasSubstr("cannot be read: No output meshes"));
+    ASSERT_EQ(mDebugOutput.size(), 2u) << testing::PrintToString(mDebugOutput);
+    EXPECT_THAT(mDebugOutput[0],
+                HasSubstr("is read without a file it names: cannot open '" + ScratchDir() + "spider.mtl'"));
+    EXPECT_THAT(mDebugOutput[1], HasSubstr("cannot be read: No output meshes"));
 }
 
 TEST_F(AssimpLoaderTest, TwoObjectsOfAWrittenModelShareOneVertexAndOneIndexArray)

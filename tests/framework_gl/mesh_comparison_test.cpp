@@ -72,7 +72,7 @@ protected:
     {
         DeviceTest::SetUp();
         ASSERT_TRUE(mpDeviceManager->Resize(kSize, kSize));
-        mpEffect = Effect::Create(mpDeviceManager, "tests/framework/shaders/textured.hlsl", "VSMain", "PSMain", NULL,
+        mpEffect = Effect::Create(mpDeviceManager, "tests/framework_gl/shaders/textured.hlsl", "VSMain", "PSMain", NULL,
                                   NULL, NULL, false);
         ASSERT_NE(mpEffect, nullptr);
         mpLit = Effect::Create(mpDeviceManager, "framework/Shaders/DirectionalLight.hlsl", "VSMain", "PSMain", NULL,

@@ -17,7 +17,7 @@ using namespace velmora_test;
 
 namespace {
 
-const char kFlatShader[] = "tests/framework/shaders/flat.hlsl";
+const char kFlatShader[] = "tests/framework_gl/shaders/flat.hlsl";
 const char kSpiderTexture[] = "/usr/share/assimp/models/OBJ/SpiderTex.jpg";
 
 const Rgba kBackground = {0, 0, 255, 0};
@@ -144,7 +144,7 @@ TEST_F(MeshTest, DrawCoversEveryIndex)
 
 TEST_F(MeshTest, PatchesDrawThroughHullAndDomainShaders)
 {
-    Effect* pTessellated = Effect::Create(mpDeviceManager, "tests/framework/shaders/tessellated.hlsl", "VSMain",
+    Effect* pTessellated = Effect::Create(mpDeviceManager, "tests/framework_gl/shaders/tessellated.hlsl", "VSMain",
                                           "PSMain", NULL, "DSMain", "HSMain", true);
     ASSERT_NE(pTessellated, nullptr);
     OwnedMeshData data = TwoQuads();
@@ -278,7 +278,7 @@ TEST_F(MeshTest, SubsetsNamingOneFileOwnSeparateViews)
 TEST_F(MeshTest, MissingTextureTracesOnceAndTheMeshStillBuilds)
 {
     OwnedMeshData data = TwoQuads();
-    data->subsets[0].diffuseMapPath = "tests/framework/absent.png";
+    data->subsets[0].diffuseMapPath = "tests/framework_gl/absent.png";
     data->subsets[1].diffuseMapPath = kSpiderTexture;
 
     std::string output;

@@ -14,8 +14,8 @@ using namespace velmora_test;
 
 namespace {
 
-const char kFlatShader[] = "tests/framework/shaders/flat.hlsl";
-const char kTessellatedShader[] = "tests/framework/shaders/tessellated.hlsl";
+const char kFlatShader[] = "tests/framework_gl/shaders/flat.hlsl";
+const char kTessellatedShader[] = "tests/framework_gl/shaders/tessellated.hlsl";
 
 // What the compiler makes of one entry point, as bytes.
 std::vector<BYTE> Compile(const char* pFilename, const char* pEntryPoint, const char* pProfile)
@@ -191,15 +191,15 @@ TEST_F(EffectTest, MissingFileTracesOnce)
 {
     std::string output;
     EXPECT_EQ(
-        CreateQuietly("tests/framework/shaders/absent.hlsl", "VSMain", "PSMain", NULL, NULL, NULL, false, &output),
+        CreateQuietly("tests/framework_gl/shaders/absent.hlsl", "VSMain", "PSMain", NULL, NULL, NULL, false, &output),
         nullptr);
     EXPECT_EQ(CountTraces(output), 1) << output;
 }
 
 TEST_F(EffectTest, BackslashSeparatesFoldersInTheShaderPath)
 {
-    Effect* pEffect = Effect::Create(mpDeviceManager, "tests\\framework\\shaders\\flat.hlsl", "VSMain", "PSMain", NULL,
-                                     NULL, NULL, false);
+    Effect* pEffect = Effect::Create(mpDeviceManager, "tests\\framework_gl\\shaders\\flat.hlsl", "VSMain", "PSMain",
+                                     NULL, NULL, NULL, false);
     ASSERT_NE(pEffect, nullptr);
     Free(pEffect);
 }

@@ -1,5 +1,5 @@
-#ifndef MODELOBJ_TEXT_H
-#define MODELOBJ_TEXT_H
+#ifndef OBJ_SCANNER_H
+#define OBJ_SCANNER_H
 
 // The OBJ and MTL readers scan their files as the C stream scan functions do ("%s", "%f",
 // "%d", literal characters), but over whole lines held in a buffer instead of one library

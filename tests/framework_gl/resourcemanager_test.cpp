@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         DeviceTest::SetUp();
-        mpEffect = Effect::Create(mpDeviceManager, "tests/framework/shaders/textured.hlsl", "VSMain", "PSMain", NULL,
+        mpEffect = Effect::Create(mpDeviceManager, "tests/framework_gl/shaders/textured.hlsl", "VSMain", "PSMain", NULL,
                                   NULL, NULL, false);
         ASSERT_NE(mpEffect, nullptr);
     }
@@ -74,7 +74,7 @@ TEST_F(ResourceManagerTest, BackslashSeparatesFoldersInTexturePaths)
 TEST_F(ResourceManagerTest, MissingImageTracesOnceAndGivesNull)
 {
     DebugOutputCapture capture;
-    ID3D11ShaderResourceView* pView = ResourceManager::GetInstance()->LoadTexture("tests/framework/absent.png");
+    ID3D11ShaderResourceView* pView = ResourceManager::GetInstance()->LoadTexture("tests/framework_gl/absent.png");
     std::string output = capture.Stop();
 
     EXPECT_EQ(pView, nullptr);
@@ -85,7 +85,7 @@ TEST_F(ResourceManagerTest, MissingImageTracesOnceAndGivesNull)
 TEST_F(ResourceManagerTest, MissingModelGivesNullWithoutMessage)
 {
     DebugOutputCapture capture;
-    Mesh* pMesh = ResourceManager::GetInstance()->LoadMesh("tests/framework/absent.obj", mpEffect);
+    Mesh* pMesh = ResourceManager::GetInstance()->LoadMesh("tests/framework_gl/absent.obj", mpEffect);
     capture.Stop();
 
     EXPECT_EQ(pMesh, nullptr);
@@ -109,7 +109,7 @@ TEST_F(ResourceManagerTest, SpiderLoadsWithItsTextures)
 // The sanitizer build's leak check shows the loader's MeshData freed on this path too.
 TEST_F(ResourceManagerTest, ModelWhoseMeshCannotBeBuiltTracesOnceAndGivesNull)
 {
-    Effect* pMismatched = Effect::Create(mpDeviceManager, "tests/framework/shaders/flat.hlsl", "VSNeedsColour",
+    Effect* pMismatched = Effect::Create(mpDeviceManager, "tests/framework_gl/shaders/flat.hlsl", "VSNeedsColour",
                                          "PSMain", NULL, NULL, NULL, false);
     ASSERT_NE(pMismatched, nullptr);
 
