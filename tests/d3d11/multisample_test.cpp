@@ -357,6 +357,154 @@ float4 PSMain(float4 position : SV_Position, uint sample : SV_SampleIndex) : SV_
     }
 }
 
+// SV_Coverage written by the pixel shader and the blend state's sample mask each keep a draw to
+// the samples they name.
+TEST_F(Multisample, CoverageOutputAndSampleMaskChooseTheSamplesWritten)
+{
+    const char* const shaders = R"(
+float4 VSMain(uint id : SV_VertexID) : SV_Position
+{
+    return float4(id == 1 ? 3 : -1, id == 2 ? -3 : 1, 0, 1);
+}
+float4 PSMain() : SV_Target { return float4(1, 1, 1, 1); }
+float4 PSCoverage(out uint coverage : SV_Coverage) : SV_Target
+{
+    coverage = 0x5;
+    return float4(1, 1, 1, 1);
+}
+)";
+    struct Case {
+        const char* entryPoint;
+        UINT sampleMask;
+        std::array<float, kSamples> expected;
+    };
+    const Case cases[] = {
+        {"PSMain", 0xFFFFFFFF, {1, 1, 1, 1}},
+        {"PSCoverage", 0xFFFFFFFF, {1, 0, 1, 0}},
+        {"PSMain", 0x2, {0, 1, 0, 0}},
+        {"PSCoverage", 0x3, {1, 0, 0, 0}},
+    };
+    Ref<ID3D11VertexShader> vertexShader(MakeVertexShader(shaders));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.entryPoint << " with sample mask 0x" << std::hex << c.sampleMask);
+        Ref<ID3D11PixelShader> pixelShader(MakePixelShader(shaders, c.entryPoint));
+        UseMultisampledTarget();
+        mContext->OMSetBlendState(nullptr, nullptr, c.sampleMask);
+        mContext->IASetInputLayout(nullptr);
+        mContext->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+        mContext->VSSetShader(vertexShader.get(), nullptr, 0);
+        mContext->PSSetShader(pixelShader.get(), nullptr, 0);
+        mContext->Draw(3, 0);
+        mContext->OMSetBlendState(nullptr, nullptr, D3D11_DEFAULT_SAMPLE_MASK);
+        const std::vector<float> values = ReadSamples(mMultisampled.get(), DXGI_FORMAT_R8G8B8A8_UNORM);
+        ASSERT_EQ(size_t {kSize * kSize * kSamples * 4}, values.size());
+        for (UINT pixel = 0; pixel < kSize * kSize; pixel += 37) {
+            for (UINT sample = 0; sample < kSamples; ++sample)
+                EXPECT_EQ(c.expected[sample], values[(pixel * kSamples + sample) * 4]) << pixel << "/" << sample;
+        }
+    }
+}
+
+// Lines on a multisampled target: without MultisampleEnable they are aliased (each pixel's
+// samples all alike), with it quadrilaterals covering samples in part; triangles are
+// multisampled either way.
+TEST_F(Multisample, LinesAreMultisampledOnlyWithMultisampleEnable)
+{
+    struct Line {
+        float x0, y0, x1, y1;
+    };
+    for (const BOOL multisample : {FALSE, TRUE}) {
+        SCOPED_TRACE(multisample ? "MultisampleEnable" : "no MultisampleEnable");
+        D3D11_RASTERIZER_DESC desc {};
+        desc.FillMode = D3D11_FILL_SOLID;
+        desc.CullMode = D3D11_CULL_NONE;
+        desc.DepthClipEnable = TRUE;
+        desc.MultisampleEnable = multisample;
+        mRasterizer.Reset();
+        ASSERT_EQ(S_OK, mDevice->CreateRasterizerState(&desc, &mRasterizer));
+        UseMultisampledTarget();
+        const std::array<Vertex, 2> line {{{1.0f, 2.5f, 0.5f, 1, 1, 1, 1}, {15.0f, 11.1875f, 0.5f, 1, 1, 1, 1}}};
+        Ref<ID3D11Buffer> buffer(MakeBuffer(D3D11_BIND_VERTEX_BUFFER, line.data(), sizeof(line)));
+        ID3D11Buffer* const buffers[] = {buffer.get()};
+        const UINT stride = sizeof(Vertex);
+        const UINT offset = 0;
+        mContext->IASetVertexBuffers(0, 1, buffers, &stride, &offset);
+        mContext->IASetInputLayout(mLayout.get());
+        mContext->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_LINELIST);
+        mContext->VSSetShader(mVertexShader.get(), nullptr, 0);
+        mContext->PSSetShader(mPixelShader.get(), nullptr, 0);
+        mContext->RSSetState(mRasterizer.get());
+        mContext->Draw(2, 0);
+        const Triangle triangle = kTriangles[0];
+        DrawTriangle({{{triangle[0].x, triangle[0].y + 16}, triangle[1], triangle[2]}}, 0.5f, {0, 1, 0, 1});
+        const std::vector<float> values = ReadSamples(mMultisampled.get(), DXGI_FORMAT_R8G8B8A8_UNORM);
+        ASSERT_EQ(size_t {kSize * kSize * kSamples * 4}, values.size());
+        int partlyRed = 0;
+        int partlyGreen = 0;
+        int lit = 0;
+        for (UINT pixel = 0; pixel < kSize * kSize; ++pixel) {
+            int red = 0;
+            int green = 0;
+            for (UINT sample = 0; sample < kSamples; ++sample) {
+                const float* value = &values[(pixel * kSamples + sample) * 4];
+                red += value[0] == 1.0f;
+                green += value[1] == 1.0f && value[0] == 0.0f;
+            }
+            lit += red > 0;
+            partlyRed += red != 0 && red != int(kSamples);
+            partlyGreen += green != 0 && green != int(kSamples);
+        }
+        EXPECT_GE(lit, 14);
+        EXPECT_GT(partlyGreen, 0);
+        if (multisample)
+            EXPECT_GT(partlyRed, 0);
+        else
+            EXPECT_EQ(0, partlyRed);
+    }
+}
+
+// The slices of a multisampled array are targets and resolve sources of their own.
+TEST_F(Multisample, ArraySlicesResolveOnTheirOwn)
+{
+    const D3D11_TEXTURE2D_DESC desc {kSize,
+                                     kSize,
+                                     1,
+                                     2,
+                                     DXGI_FORMAT_R8G8B8A8_UNORM,
+                                     {kSamples, 0},
+                                     D3D11_USAGE_DEFAULT,
+                                     D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE,
+                                     0,
+                                     0};
+    Ref<ID3D11Texture2D> array;
+    ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&desc, nullptr, &array));
+    Ref<ID3D11ShaderResourceView> srv;
+    ASSERT_EQ(S_OK, mDevice->CreateShaderResourceView(array.get(), nullptr, &srv));
+    D3D11_SHADER_RESOURCE_VIEW_DESC srvDesc {};
+    srv->GetDesc(&srvDesc);
+    EXPECT_EQ(D3D11_SRV_DIMENSION_TEXTURE2DMSARRAY, srvDesc.ViewDimension);
+    EXPECT_EQ(2u, srvDesc.Texture2DMSArray.ArraySize);
+    const float colours[2][4] = {{1, 0, 0, 1}, {0.25f, 0.5f, 0.75f, 1}};
+    for (UINT slice = 0; slice < 2; ++slice) {
+        D3D11_RENDER_TARGET_VIEW_DESC rtvDesc {};
+        rtvDesc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+        rtvDesc.ViewDimension = D3D11_RTV_DIMENSION_TEXTURE2DMSARRAY;
+        rtvDesc.Texture2DMSArray = {slice, 1};
+        Ref<ID3D11RenderTargetView> view;
+        ASSERT_EQ(S_OK, mDevice->CreateRenderTargetView(array.get(), &rtvDesc, &view));
+        mContext->ClearRenderTargetView(view.get(), colours[slice]);
+    }
+    const Rgba expected[2] = {{255, 0, 0, 255}, {64, 128, 191, 255}};
+    for (UINT slice = 0; slice < 2; ++slice) {
+        Ref<ID3D11Texture2D> resolved(MakeTexture(DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_BIND_RENDER_TARGET, 1));
+        mContext->ResolveSubresource(resolved.get(), 0, array.get(), slice, DXGI_FORMAT_R8G8B8A8_UNORM);
+        mTargetWidth = kSize;
+        const std::vector<Rgba> pixels = ReadPixels(resolved.get());
+        ASSERT_FALSE(pixels.empty());
+        EXPECT_EQ(expected[slice], PixelAt(pixels, 3, 9)) << "slice " << slice;
+    }
+}
+
 struct ResolveCase {
     const char* name;
     DXGI_FORMAT sourceFormat;

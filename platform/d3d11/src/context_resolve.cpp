@@ -88,8 +88,8 @@ void Context::ResolveSubresource(ID3D11Resource* pDstResource, UINT DstSubresour
         return;
     const GlScope glScope(mDevice);
     const gl::SubresourceLayout layout = destination->LayoutOf(DstSubresource);
-    gl::Resolve({source->Name(), 0, static_cast<GLint>(source->SliceOf(SrcSubresource))},
-                {destination->Name(), static_cast<GLint>(destination->LevelOf(DstSubresource)),
+    gl::Resolve({source->Name(), source->GlTarget(), 0, static_cast<GLint>(source->SliceOf(SrcSubresource))},
+                {destination->Name(), destination->GlTarget(), static_cast<GLint>(destination->LevelOf(DstSubresource)),
                  static_cast<GLint>(destination->SliceOf(DstSubresource))},
                 gl::FindFormat(Format)->internalFormat, static_cast<GLsizei>(layout.width),
                 static_cast<GLsizei>(layout.height));

@@ -205,8 +205,8 @@ HRESULT SwapChain::Present(UINT SyncInterval, UINT Flags)
     const auto sourceWidth = static_cast<GLint>(mDesc.BufferDesc.Width);
     const auto sourceHeight = static_cast<GLint>(mDesc.BufferDesc.Height);
     if (mResolvedTexture)
-        gl::Resolve({mBackBuffer->Name(), 0, 0}, {mResolvedTexture, 0, 0}, mBackBuffer->StorageFormat(), sourceWidth,
-                    sourceHeight);
+        gl::Resolve({mBackBuffer->Name(), GL_TEXTURE_2D_MULTISAMPLE, 0, 0}, {mResolvedTexture, GL_TEXTURE_2D, 0, 0},
+                    mBackBuffer->StorageFormat(), sourceWidth, sourceHeight);
     // The window's framebuffer is bottom-up: the blit flips the back buffer into it.
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_FRAMEBUFFER_SRGB);

@@ -7,6 +7,7 @@ namespace d3d11::gl {
 
 struct ResolveSurface {
     GLuint texture;
+    GLenum target; // the GL texture's own target
     GLint level; // always 0 for the multisampled side
     GLint layer;
 };
