@@ -281,6 +281,59 @@ TEST_F(DeferredContext, FinishCommandListKeepsOrResetsTheDeferredState)
     }
 }
 
+// With DriverCommandLists FALSE, Direct3D documents that UpdateSubresource on a deferred context
+// applies the destination box's offset to pSrcData: a program passes the whole source image (or
+// buffer) and gets the box's part of it, where the immediate context takes the part's start.
+TEST_F(DeferredContext, UpdateSubresourceTakesTheSourceAtTheBoxOffset)
+{
+    std::vector<uint32_t> image(kSize * kSize);
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    const D3D11_TEXTURE2D_DESC desc {
+        kSize, kSize, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, 0};
+    Ref<ID3D11Texture2D> direct;
+    Ref<ID3D11Texture2D> played;
+    ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&desc, nullptr, &direct));
+    ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&desc, nullptr, &played));
+    const D3D11_BOX box {8, 4, 0, 20, 13, 1};
+    const UINT rowPitch = kSize * 4;
+    mContext->UpdateSubresource(direct.get(), 0, &box, &image[box.top * kSize + box.left], rowPitch, 0);
+    mDeferred->UpdateSubresource(played.get(), 0, &box, image.data(), rowPitch, 0);
+
+    std::vector<uint8_t> bytes(64);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 7 + 1);
+    Ref<ID3D11Buffer> directBuffer(MakeBuffer(D3D11_BIND_VERTEX_BUFFER, nullptr, 64));
+    Ref<ID3D11Buffer> playedBuffer(MakeBuffer(D3D11_BIND_VERTEX_BUFFER, nullptr, 64));
+    const D3D11_BOX range {16, 0, 0, 40, 1, 1};
+    mContext->UpdateSubresource(directBuffer.get(), 0, &range, bytes.data() + range.left, 0, 0);
+    mDeferred->UpdateSubresource(playedBuffer.get(), 0, &range, bytes.data(), 0, 0);
+
+    Ref<ID3D11CommandList> list;
+    ASSERT_EQ(S_OK, mDeferred->FinishCommandList(FALSE, &list));
+    mContext->ExecuteCommandList(list.get(), FALSE);
+    const std::vector<uint8_t> expected = ReadBytes(direct.get(), 0, 4);
+    EXPECT_EQ(expected, ReadBytes(played.get(), 0, 4));
+    uint32_t texel = 0;
+    std::memcpy(&texel, &expected[(5 * kSize + 9) * 4], 4);
+    EXPECT_EQ(image[5 * kSize + 9], texel);
+
+    const D3D11_BUFFER_DESC stagingDesc {64, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ, 0, 0};
+    std::vector<std::vector<uint8_t>> contents;
+    for (ID3D11Buffer* buffer : {directBuffer.get(), playedBuffer.get()}) {
+        Ref<ID3D11Buffer> staging;
+        ASSERT_EQ(S_OK, mDevice->CreateBuffer(&stagingDesc, nullptr, &staging));
+        mContext->CopyResource(staging.get(), buffer);
+        D3D11_MAPPED_SUBRESOURCE mapped {};
+        ASSERT_EQ(S_OK, mContext->Map(staging.get(), 0, D3D11_MAP_READ, 0, &mapped));
+        const auto* data = static_cast<const uint8_t*>(mapped.pData);
+        contents.emplace_back(data + range.left, data + range.right);
+        mContext->Unmap(staging.get(), 0);
+    }
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + range.left, bytes.begin() + range.right), contents[0]);
+    EXPECT_EQ(contents[0], contents[1]);
+}
+
 TEST_F(DeferredContext, RefusesWhatOnlyTheImmediateContextDoes)
 {
     struct MapCase {

@@ -318,6 +318,53 @@ TEST_F(Validation, StateDescriptionsWithInvalidEnumsAreRefused)
     }
 }
 
+// The device makes no class linkage, so any non-null one is invalid: each shader kind's creation
+// refuses it before looking at the byte code.
+TEST_F(Validation, ShadersWithAClassLinkageOfNoDeviceOfOursAreRefused)
+{
+    const std::vector<uint8_t> code = Compile("float4 main() : SV_Position { return 0; }", "main", "vs_5_0");
+    int notALinkage = 0;
+    ID3D11ClassLinkage* const linkage = reinterpret_cast<ID3D11ClassLinkage*>(&notALinkage);
+    const struct {
+        const char* call;
+        HRESULT (*create)(ID3D11Device*, const std::vector<uint8_t>&, ID3D11ClassLinkage*, ID3D11DeviceChild**);
+    } cases[] = {
+        {"CreateVertexShader",
+         [](ID3D11Device* d, const std::vector<uint8_t>& c, ID3D11ClassLinkage* l, ID3D11DeviceChild** out) {
+             return d->CreateVertexShader(c.data(), c.size(), l, reinterpret_cast<ID3D11VertexShader**>(out));
+         }},
+        {"CreatePixelShader",
+         [](ID3D11Device* d, const std::vector<uint8_t>& c, ID3D11ClassLinkage* l, ID3D11DeviceChild** out) {
+             return d->CreatePixelShader(c.data(), c.size(), l, reinterpret_cast<ID3D11PixelShader**>(out));
+         }},
+        {"CreateGeometryShader",
+         [](ID3D11Device* d, const std::vector<uint8_t>& c, ID3D11ClassLinkage* l, ID3D11DeviceChild** out) {
+             return d->CreateGeometryShader(c.data(), c.size(), l, reinterpret_cast<ID3D11GeometryShader**>(out));
+         }},
+        {"CreateHullShader",
+         [](ID3D11Device* d, const std::vector<uint8_t>& c, ID3D11ClassLinkage* l, ID3D11DeviceChild** out) {
+             return d->CreateHullShader(c.data(), c.size(), l, reinterpret_cast<ID3D11HullShader**>(out));
+         }},
+        {"CreateDomainShader",
+         [](ID3D11Device* d, const std::vector<uint8_t>& c, ID3D11ClassLinkage* l, ID3D11DeviceChild** out) {
+             return d->CreateDomainShader(c.data(), c.size(), l, reinterpret_cast<ID3D11DomainShader**>(out));
+         }},
+        {"CreateComputeShader",
+         [](ID3D11Device* d, const std::vector<uint8_t>& c, ID3D11ClassLinkage* l, ID3D11DeviceChild** out) {
+             return d->CreateComputeShader(c.data(), c.size(), l, reinterpret_cast<ID3D11ComputeShader**>(out));
+         }},
+    };
+    for (const auto& c : cases) {
+        ID3D11DeviceChild* shader = nullptr;
+        DebugOutput output;
+        EXPECT_EQ(E_INVALIDARG, c.create(mDevice, code, linkage, &shader)) << c.call;
+        EXPECT_EQ(nullptr, shader) << c.call;
+        ExpectNamed(output.Stop(), c.call, "pClassLinkage", c.call);
+    }
+    Ref<ID3D11VertexShader> shader;
+    EXPECT_EQ(S_OK, mDevice->CreateVertexShader(code.data(), code.size(), nullptr, &shader));
+}
+
 TEST_F(Validation, MappingWhatCannotBeMappedFails)
 {
     Ref<ID3D11Buffer> defaultBuffer(MakeBuffer(D3D11_BIND_VERTEX_BUFFER, nullptr, 16));

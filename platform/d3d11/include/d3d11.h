@@ -626,6 +626,11 @@ struct D3D11_QUERY_DATA_TIMESTAMP_DISJOINT {
     BOOL Disjoint;
 };
 
+struct D3D11_QUERY_DATA_SO_STATISTICS {
+    UINT64 NumPrimitivesWritten;
+    UINT64 PrimitivesStorageNeeded;
+};
+
 struct D3D11_QUERY_DATA_PIPELINE_STATISTICS {
     UINT64 IAVertices;
     UINT64 IAPrimitives;
@@ -638,6 +643,24 @@ struct D3D11_QUERY_DATA_PIPELINE_STATISTICS {
     UINT64 HSInvocations;
     UINT64 DSInvocations;
     UINT64 CSInvocations;
+};
+
+// --- Stream output ---
+
+#define D3D11_SO_BUFFER_SLOT_COUNT 4
+#define D3D11_SO_STREAM_COUNT 4
+#define D3D11_SO_OUTPUT_COMPONENT_COUNT 128
+#define D3D11_SO_BUFFER_MAX_STRIDE_IN_BYTES 2048
+#define D3D11_SO_NO_RASTERIZED_STREAM 0xffffffff
+
+// A null SemanticName is a gap of ComponentCount components that nothing writes.
+struct D3D11_SO_DECLARATION_ENTRY {
+    UINT Stream;
+    LPCSTR SemanticName;
+    UINT SemanticIndex;
+    BYTE StartComponent;
+    BYTE ComponentCount;
+    BYTE OutputSlot;
 };
 
 // --- Compute: unordered-access views and the compute stage ---
@@ -1179,6 +1202,13 @@ struct ID3D11DeviceContext : ID3D11DeviceChild {
     virtual void STDMETHODCALLTYPE SetPredication(ID3D11Predicate* pPredicate, BOOL PredicateValue) = 0;
     virtual void STDMETHODCALLTYPE GetPredication(ID3D11Predicate** ppPredicate, BOOL* pPredicateValue) = 0;
 
+    // Stream output: an offset of -1 appends after what the buffer already holds; DrawAuto draws
+    // what was written into the buffer bound at input slot 0.
+    virtual void STDMETHODCALLTYPE SOSetTargets(UINT NumBuffers, ID3D11Buffer* const* ppSOTargets,
+                                                const UINT* pOffsets) = 0;
+    virtual void STDMETHODCALLTYPE SOGetTargets(UINT NumBuffers, ID3D11Buffer** ppSOTargets) = 0;
+    virtual void STDMETHODCALLTYPE DrawAuto() = 0;
+
     // Command lists: FinishCommandList ends a deferred context's recording (DXGI_ERROR_INVALID_CALL
     // on the immediate context); ExecuteCommandList plays one back.
     virtual void STDMETHODCALLTYPE ExecuteCommandList(ID3D11CommandList* pCommandList, BOOL RestoreContextState) = 0;
@@ -1270,6 +1300,13 @@ struct ID3D11Device : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE CreateQuery(const D3D11_QUERY_DESC* pQueryDesc, ID3D11Query** ppQuery) = 0;
     virtual HRESULT STDMETHODCALLTYPE CreatePredicate(const D3D11_QUERY_DESC* pPredicateDesc,
                                                       ID3D11Predicate** ppPredicate) = 0;
+
+    // A geometry shader whose output (or, given a vertex or domain shader's byte code, that
+    // stage's output) is also written to the stream-output targets.
+    virtual HRESULT STDMETHODCALLTYPE CreateGeometryShaderWithStreamOutput(
+        const void* pShaderBytecode, SIZE_T BytecodeLength, const D3D11_SO_DECLARATION_ENTRY* pSODeclaration,
+        UINT NumEntries, const UINT* pBufferStrides, UINT NumStrides, UINT RasterizedStream,
+        ID3D11ClassLinkage* pClassLinkage, ID3D11GeometryShader** ppGeometryShader) = 0;
 
     // A context that records command lists; ContextFlags must be 0.
     virtual HRESULT STDMETHODCALLTYPE CreateDeferredContext(UINT ContextFlags,

@@ -338,6 +338,7 @@ bool Context::PrepareDraw(bool indexed)
     ApplyFlattenedConstants();
     ApplyTopology(indexed);
     BindPixelViews();
+    BeginStreamOutputDraw();
     return true;
 }
 
@@ -347,6 +348,7 @@ void Context::Draw(UINT VertexCount, UINT StartVertexLocation)
         return;
     glDrawArrays(gl::PrimitiveTopology(mTopology).mode, static_cast<GLint>(StartVertexLocation),
                  static_cast<GLsizei>(VertexCount));
+    FinishStreamOutputDraw();
     FinishPixelViews();
     gl::CheckErrors("Draw");
 }
@@ -358,6 +360,7 @@ void Context::DrawIndexed(UINT IndexCount, UINT StartIndexLocation, INT BaseVert
     glDrawElementsBaseVertex(gl::PrimitiveTopology(mTopology).mode, static_cast<GLsizei>(IndexCount),
                              IndexType(mIndexFormat), IndexOffset(mIndexOffset, StartIndexLocation, mIndexFormat),
                              BaseVertexLocation);
+    FinishStreamOutputDraw();
     FinishPixelViews();
     gl::CheckErrors("DrawIndexed");
 }
@@ -370,6 +373,7 @@ void Context::DrawInstanced(UINT VertexCountPerInstance, UINT InstanceCount, UIN
     glDrawArraysInstancedBaseInstance(gl::PrimitiveTopology(mTopology).mode, static_cast<GLint>(StartVertexLocation),
                                       static_cast<GLsizei>(VertexCountPerInstance), static_cast<GLsizei>(InstanceCount),
                                       StartInstanceLocation);
+    FinishStreamOutputDraw();
     FinishPixelViews();
     gl::CheckErrors("DrawInstanced");
 }
@@ -383,6 +387,7 @@ void Context::DrawIndexedInstanced(UINT IndexCountPerInstance, UINT InstanceCoun
         gl::PrimitiveTopology(mTopology).mode, static_cast<GLsizei>(IndexCountPerInstance), IndexType(mIndexFormat),
         IndexOffset(mIndexOffset, StartIndexLocation, mIndexFormat), static_cast<GLsizei>(InstanceCount),
         BaseVertexLocation, StartInstanceLocation);
+    FinishStreamOutputDraw();
     FinishPixelViews();
     gl::CheckErrors("DrawIndexedInstanced");
 }
