@@ -25,6 +25,7 @@ struct EquivalenceCase {
     const char* entryPoint;
     const char* profile;
     shaderc_shader_kind kind;
+    std::vector<hlsl::Define> defines = {}; // a define sends the source through shaderc's preprocessor first
 };
 
 std::string FileText(const std::string& path)
@@ -55,6 +56,9 @@ std::vector<uint32_t> ShadercModule(const std::string& source, const Equivalence
     shaderc_compile_options_set_binding_base(o, shaderc_uniform_kind_sampler, hlsl::kSamplerBindingBase);
     shaderc_compile_options_set_binding_base(o, shaderc_uniform_kind_unordered_access_view,
                                              hlsl::kUnorderedAccessBindingBase);
+    for (const hlsl::Define& define : c.defines)
+        shaderc_compile_options_add_macro_definition(o, define.name.data(), define.name.size(), define.value.data(),
+                                                     define.value.size());
     const std::unique_ptr<shaderc_compilation_result, void (*)(shaderc_compilation_result_t)> result(
         shaderc_compile_into_spv(compiler.get(), source.data(), source.size(), c.kind, c.path.c_str(), c.entryPoint, o),
         shaderc_result_release);
@@ -75,7 +79,7 @@ TEST_P(ShadercEquivalence, GivesShadercsModule)
     const EquivalenceCase& c = GetParam();
     const std::string source = FileText(c.path);
     ASSERT_FALSE(source.empty()) << c.path;
-    const hlsl::CompileResult ours = hlsl::CompileFile(c.path, c.entryPoint, c.profile, {});
+    const hlsl::CompileResult ours = hlsl::CompileFile(c.path, c.entryPoint, c.profile, c.defines);
     ASSERT_TRUE(ours.succeeded) << ours.messages;
     EXPECT_EQ(ours.messages, "");
     std::string messages;
@@ -103,7 +107,13 @@ INSTANTIATE_TEST_SUITE_P(
         EquivalenceCase {"Pixel", HlslTestData("stages.hlsl"), "PSMain", "ps_5_0", shaderc_fragment_shader},
         EquivalenceCase {"Geometry", HlslTestData("stages.hlsl"), "GSMain", "gs_5_0", shaderc_geometry_shader},
         EquivalenceCase {"Hull", HlslTestData("stages.hlsl"), "HSMain", "hs_5_0", shaderc_tess_control_shader},
-        EquivalenceCase {"Compute", HlslTestData("stages.hlsl"), "CSMain", "cs_5_0", shaderc_compute_shader}),
+        EquivalenceCase {"Compute", HlslTestData("stages.hlsl"), "CSMain", "cs_5_0", shaderc_compute_shader},
+        EquivalenceCase {"PreprocessedForADefine",
+                         "framework/Shaders/DirectionalLight.hlsl",
+                         "PSMain",
+                         "ps_4_0",
+                         shaderc_fragment_shader,
+                         {{"UNUSED_NAME", "1"}}}),
     [](const ::testing::TestParamInfo<EquivalenceCase>& param) { return std::string(param.param.name); });
 
 } // namespace

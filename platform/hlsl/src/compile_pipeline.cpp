@@ -183,8 +183,8 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
     // shaderc compiles the source itself, for its messages.
     DeclaredCompile declared;
     if (profile->stage != Stage::Domain)
-        declared = CompileDeclaringInputs(compiler, MakeOptions(defines, includes, false, options).get(), text,
-                                          sourceName, entryPoint, KindOf(profile->stage));
+        declared = CompileDeclaringInputs(compiler, MakeOptions(defines, includes, false, options).get(),
+                                          !defines.empty(), text, sourceName, entryPoint, KindOf(profile->stage));
     CompileResult result;
     std::vector<uint32_t> spirv = std::move(declared.spirv);
     if (spirv.empty() && !RunShadercHere(compiler, text, sourceName, entryPoint, profile->stage, defines, includes,

@@ -108,13 +108,19 @@ bool Legalise(const std::vector<uint32_t>& spirv, std::vector<uint32_t>& legal)
 
 } // namespace
 
-DeclaredCompile CompileDeclaringInputs(shaderc_compiler_t compiler, shaderc_compile_options_t options,
+DeclaredCompile CompileDeclaringInputs(shaderc_compiler_t compiler, shaderc_compile_options_t options, bool hasDefines,
                                        std::string_view source, const std::string& sourceName,
                                        const std::string& entryPoint, shaderc_shader_kind kind)
 {
     DeclaredCompile compiled;
+    // Without a directive or a define, the source reads to glslang as shaderc's preprocessed text
+    // of it does (glslang's own preprocessor drops the comments in both).
     std::string text;
-    const bool preprocessedQuietly = Preprocess(compiler, options, source, sourceName, entryPoint, kind, text);
+    bool preprocessedQuietly = true;
+    if (source.find('#') == std::string_view::npos && !hasDefines)
+        text = source;
+    else
+        preprocessedQuietly = Preprocess(compiler, options, source, sourceName, entryPoint, kind, text);
     if (text.empty())
         return compiled;
     std::vector<uint32_t> unlegalised;

@@ -1,9 +1,10 @@
 // One glslang run that gives both the compiled module and the stage inputs an entry point
 // declares, read or not. shaderc legalises HLSL with passes that drop the inputs the entry point
 // never reads, but Direct3D's input signature keeps every declared input in its register, and
-// input layouts are checked against all of them. So the source is preprocessed by shaderc (its
-// includes and macros), parsed by glslang with shaderc's settings into SPIR-V without those
-// passes, where the declared inputs are read, and then legalised as shaderc legalises it.
+// input layouts are checked against all of them. So the source is preprocessed by shaderc when
+// it has directives or defines (its includes and macros), parsed by glslang with shaderc's
+// settings into SPIR-V without those passes, where the declared inputs are read, and then
+// legalised as shaderc legalises it.
 #pragma once
 
 #include <shaderc/shaderc.h>
@@ -26,9 +27,10 @@ struct DeclaredCompile {
     std::vector<uint32_t> spirv;
 };
 
-// Compiles source as a kind shader with options, which also name the texture, sampler and
-// unordered-access binding bases shaderc is given.
-DeclaredCompile CompileDeclaringInputs(shaderc_compiler_t compiler, shaderc_compile_options_t options,
+// Compiles source as a kind shader with options (their includes and defines; hasDefines says
+// whether there are any), which also name the texture, sampler and unordered-access binding
+// bases shaderc is given.
+DeclaredCompile CompileDeclaringInputs(shaderc_compiler_t compiler, shaderc_compile_options_t options, bool hasDefines,
                                        std::string_view source, const std::string& sourceName,
                                        const std::string& entryPoint, shaderc_shader_kind kind);
 
