@@ -153,9 +153,9 @@ TEST_F(Validation, CreateTexture2DAnswersAsTheRuntime)
         {"D24S8 depth buffer", Texture(4, 4, 1, DXGI_FORMAT_D24_UNORM_S8_UINT, D3D11_BIND_DEPTH_STENCIL), S_OK, ""},
         {"BC1 render target", Texture(4, 4, 1, DXGI_FORMAT_BC1_UNORM, D3D11_BIND_RENDER_TARGET), E_INVALIDARG,
          "BindFlags"},
-        {"four samples",
-         Texture(4, 4, 1, DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_BIND_RENDER_TARGET, D3D11_USAGE_DEFAULT, 0, 4),
-         E_INVALIDARG, "SampleDesc"},
+        {"four samples with a mip chain",
+         Texture(4, 4, 3, DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_BIND_RENDER_TARGET, D3D11_USAGE_DEFAULT, 0, 4),
+         E_INVALIDARG, "MipLevels 3"},
         {"staging bound as shader resource",
          Texture(4, 4, 1, DXGI_FORMAT_R8G8B8A8_UNORM, srv, D3D11_USAGE_STAGING, D3D11_CPU_ACCESS_READ), E_INVALIDARG,
          "BindFlags"},
@@ -316,6 +316,53 @@ TEST_F(Validation, StateDescriptionsWithInvalidEnumsAreRefused)
         blend.RenderTarget[0].SrcBlend = factor;
         EXPECT_EQ(S_OK, mDevice->CreateBlendState(&blend, &blendState)) << factor;
     }
+}
+
+// The device makes no class linkage, so any non-null one is invalid: each shader kind's creation
+// refuses it before looking at the byte code.
+TEST_F(Validation, ShadersWithAClassLinkageOfNoDeviceOfOursAreRefused)
+{
+    const std::vector<uint8_t> code = Compile("float4 main() : SV_Position { return 0; }", "main", "vs_5_0");
+    int notALinkage = 0;
+    ID3D11ClassLinkage* const linkage = reinterpret_cast<ID3D11ClassLinkage*>(&notALinkage);
+    const struct {
+        const char* call;
+        HRESULT (*create)(ID3D11Device*, const std::vector<uint8_t>&, ID3D11ClassLinkage*, ID3D11DeviceChild**);
+    } cases[] = {
+        {"CreateVertexShader",
+         [](ID3D11Device* d, const std::vector<uint8_t>& c, ID3D11ClassLinkage* l, ID3D11DeviceChild** out) {
+             return d->CreateVertexShader(c.data(), c.size(), l, reinterpret_cast<ID3D11VertexShader**>(out));
+         }},
+        {"CreatePixelShader",
+         [](ID3D11Device* d, const std::vector<uint8_t>& c, ID3D11ClassLinkage* l, ID3D11DeviceChild** out) {
+             return d->CreatePixelShader(c.data(), c.size(), l, reinterpret_cast<ID3D11PixelShader**>(out));
+         }},
+        {"CreateGeometryShader",
+         [](ID3D11Device* d, const std::vector<uint8_t>& c, ID3D11ClassLinkage* l, ID3D11DeviceChild** out) {
+             return d->CreateGeometryShader(c.data(), c.size(), l, reinterpret_cast<ID3D11GeometryShader**>(out));
+         }},
+        {"CreateHullShader",
+         [](ID3D11Device* d, const std::vector<uint8_t>& c, ID3D11ClassLinkage* l, ID3D11DeviceChild** out) {
+             return d->CreateHullShader(c.data(), c.size(), l, reinterpret_cast<ID3D11HullShader**>(out));
+         }},
+        {"CreateDomainShader",
+         [](ID3D11Device* d, const std::vector<uint8_t>& c, ID3D11ClassLinkage* l, ID3D11DeviceChild** out) {
+             return d->CreateDomainShader(c.data(), c.size(), l, reinterpret_cast<ID3D11DomainShader**>(out));
+         }},
+        {"CreateComputeShader",
+         [](ID3D11Device* d, const std::vector<uint8_t>& c, ID3D11ClassLinkage* l, ID3D11DeviceChild** out) {
+             return d->CreateComputeShader(c.data(), c.size(), l, reinterpret_cast<ID3D11ComputeShader**>(out));
+         }},
+    };
+    for (const auto& c : cases) {
+        ID3D11DeviceChild* shader = nullptr;
+        DebugOutput output;
+        EXPECT_EQ(E_INVALIDARG, c.create(mDevice, code, linkage, &shader)) << c.call;
+        EXPECT_EQ(nullptr, shader) << c.call;
+        ExpectNamed(output.Stop(), c.call, "pClassLinkage", c.call);
+    }
+    Ref<ID3D11VertexShader> shader;
+    EXPECT_EQ(S_OK, mDevice->CreateVertexShader(code.data(), code.size(), nullptr, &shader));
 }
 
 TEST_F(Validation, MappingWhatCannotBeMappedFails)

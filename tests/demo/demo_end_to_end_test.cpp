@@ -66,9 +66,9 @@ protected:
     // Starts the demo from the repository root and waits for its window and its first frame:
     // the first picture whose four corners show the clear colour, taken again until two in a
     // row agree, so that no half-shown frame is judged.
-    void StartDemo(const std::vector<std::string>& extraEnvironment = {})
+    void StartDemo(const std::map<std::string, std::string>& environment = {})
     {
-        mDemo = std::make_unique<DemoProcess>(std::vector<std::string> {VELMORA_DEMO_PATH}, ".", extraEnvironment);
+        mDemo = std::make_unique<DemoProcess>(std::vector<std::string> {VELMORA_DEMO_PATH}, ".", environment);
         ASSERT_TRUE(mDemo->Running()) << "the demo did not start: " << mDemo->Output();
         const std::optional<std::string> window = FindWindowOf(mDemo->Id(), kStartTimeout);
         ASSERT_TRUE(window) << "no window appeared; the demo said: " << mDemo->Output();
@@ -180,7 +180,7 @@ TEST_F(DemoEndToEndTest, ClosingTheWindowEndsTheProcessWithExitCodeZero)
 TEST_F(DemoEndToEndTest, FramesRaiseNoGlErrorWithTheStandInsGlChecksOn)
 {
     // The Direct3D stand-in then asks GL for errors after each of its calls and reports them.
-    ASSERT_NO_FATAL_FAILURE(StartDemo({"VELMORA_GL_CHECK=1"}));
+    ASSERT_NO_FATAL_FAILURE(StartDemo({{"VELMORA_GL_CHECK", "1"}}));
     ASSERT_TRUE(Close(mWindow)) << "wmctrl could not close the window (is a window manager running?)";
     const std::optional<int> code = mDemo->WaitForExit(kExitTimeout);
     ASSERT_TRUE(code) << "the demo still runs after its window was closed";

@@ -16,24 +16,29 @@ extern char** environ;
 
 namespace {
 
-// The environment of the tests with failure dialogs answered on stderr: nobody is there to
-// click them.
-std::vector<std::string> DemoEnvironment(const std::vector<std::string>& extra)
+// The environment of the tests with failure dialogs answered on stderr (nobody is there to
+// click them), then the caller's changes.
+std::vector<std::string> DemoEnvironment(const std::map<std::string, std::string>& changes)
 {
-    std::vector<std::string> variables;
-    for (char** variable = environ; *variable; ++variable) {
-        if (std::string(*variable).rfind("VELMORA_MESSAGE_BOX=", 0) != 0)
-            variables.emplace_back(*variable);
+    std::map<std::string, std::string> variables {{"VELMORA_MESSAGE_BOX", "print"}};
+    variables.insert(changes.begin(), changes.end());
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        if (!variables.count(text.substr(0, text.find('='))))
+            entries.push_back(text);
     }
-    variables.emplace_back("VELMORA_MESSAGE_BOX=print");
-    variables.insert(variables.end(), extra.begin(), extra.end());
-    return variables;
+    for (const auto& [name, value] : variables) {
+        if (!value.empty())
+            entries.push_back(name + "=" + value);
+    }
+    return entries;
 }
 
 } // namespace
 
 DemoProcess::DemoProcess(const std::vector<std::string>& command, const std::string& workingDirectory,
-                         const std::vector<std::string>& extraEnvironment)
+                         const std::map<std::string, std::string>& environment)
 {
     char outputPath[] = "/tmp/velmora-demo-output-XXXXXX";
     const int output = mkstemp(outputPath);
@@ -45,9 +50,9 @@ DemoProcess::DemoProcess(const std::vector<std::string>& command, const std::str
 
     // Everything the child needs is prepared before fork, so that the child only calls
     // functions that are safe there.
-    const std::vector<std::string> environment = DemoEnvironment(extraEnvironment);
+    const std::vector<std::string> entries = DemoEnvironment(environment);
     std::vector<char*> environmentPointers;
-    for (const std::string& variable : environment)
+    for (const std::string& variable : entries)
         environmentPointers.push_back(const_cast<char*>(variable.c_str()));
     environmentPointers.push_back(nullptr);
     std::vector<char*> arguments;
@@ -96,6 +101,12 @@ std::string DemoProcess::Output() const
 {
     std::ifstream in(mOutputPath, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool DemoProcess::WaitForOutput(const std::string& text, std::chrono::milliseconds timeout)
+{
+    PollUntil(timeout, [&] { return !Running() || Output().find(text) != std::string::npos; });
+    return Output().find(text) != std::string::npos;
 }
 
 void DemoProcess::Reap(int options)

@@ -6,16 +6,18 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 class DemoProcess {
 public:
-    // Starts the command (the program's path, then its arguments), with extra environment
-    // variables ("NAME=value") if given; Running() is false when it could not be started.
+    // Starts the command (the program's path, then its arguments) in the tests' environment with
+    // the given variables set, replacing those of the same name; an empty value removes the
+    // variable. Running() is false when the program could not be started.
     DemoProcess(const std::vector<std::string>& command, const std::string& workingDirectory,
-                const std::vector<std::string>& extraEnvironment = {});
+                const std::map<std::string, std::string>& environment = {});
     ~DemoProcess();
     DemoProcess(const DemoProcess&) = delete;
     DemoProcess& operator=(const DemoProcess&) = delete;
@@ -27,6 +29,8 @@ public:
     std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
     // What the process wrote to stdout and stderr so far.
     std::string Output() const;
+    // Waits until text appears in the output (true), the process ends or the timeout passes.
+    bool WaitForOutput(const std::string& text, std::chrono::milliseconds timeout);
 
 private:
     void Reap(int options);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -22,10 +23,10 @@ namespace {
 const char* const kTablePath = "docs/FAILURES.md";
 // Start-up (the shader, the 1.5 MB model, the textures) takes a few seconds, more under the
 // sanitizers.
-constexpr double kStartSeconds = 60.0;
+constexpr std::chrono::seconds kStartTime {60};
 // How long a program that goes on must keep going after its message (or after start, when it
 // writes none) to count as running.
-constexpr double kRunningSeconds = 3.0;
+constexpr std::chrono::seconds kRunningTime {3};
 
 // The demo's data files, copied into a folder of their own for one case.
 class ScratchData {
@@ -97,9 +98,9 @@ void ExpectEnding(DemoProcess& demo, const std::string& ends, const std::string&
 {
     if (ends == "runs") {
         if (message != "none") {
-            EXPECT_TRUE(demo.WaitForOutput(message, kStartSeconds)) << "expected \"" << message << "\"";
+            EXPECT_TRUE(demo.WaitForOutput(message, kStartTime)) << "expected \"" << message << "\"";
         }
-        demo.WaitForOutput("\x01", kRunningSeconds);
+        demo.WaitForOutput("\x01", kRunningTime);
         EXPECT_TRUE(demo.Running()) << "the demo should have gone on";
         if (message == "none") {
             EXPECT_EQ(demo.Output().find("AssimpLoader"), std::string::npos);
@@ -107,10 +108,9 @@ void ExpectEnding(DemoProcess& demo, const std::string& ends, const std::string&
         return;
     }
     ASSERT_EQ(ends, "exit 1") << "unknown ending in " << kTablePath;
-    const std::optional<DemoEnd> end = demo.WaitForEnd(kStartSeconds);
-    ASSERT_TRUE(end.has_value()) << "the demo did not end";
-    EXPECT_TRUE(end->exited) << "ended by signal " << end->code;
-    EXPECT_EQ(end->code, 1);
+    const std::optional<int> code = demo.WaitForExit(kStartTime);
+    ASSERT_TRUE(code.has_value()) << "the demo did not end";
+    EXPECT_EQ(*code, 1) << "(128 + n: ended by signal n)";
     EXPECT_THAT(demo.Output(), ::testing::HasSubstr(message));
 }
 
@@ -135,7 +135,7 @@ TEST(DemoFaults, EveryBrokenFileGivesWhatTheTableSays)
         SCOPED_TRACE(Describe(row));
         ScratchData data;
         data.Break(row[1], row[2]);
-        DemoProcess demo(DEMO_PROGRAM, data.Folder().string(),
+        DemoProcess demo({DEMO_PROGRAM}, data.Folder().string(),
                          {{"SDL_VIDEODRIVER", "offscreen"}, {"VELMORA_MESSAGE_BOX", "print"}});
         ExpectEnding(demo, row[3], row[4]);
     }
@@ -149,7 +149,7 @@ TEST(DemoFaults, EveryStartUpFaultGivesWhatTheTableSays)
         ScratchData data;
         std::map<std::string, std::string> environment = ParseEnvironment(row[1]);
         environment["VELMORA_MESSAGE_BOX"] = "print";
-        DemoProcess demo(DEMO_PROGRAM, data.Folder().string(), environment);
+        DemoProcess demo({DEMO_PROGRAM}, data.Folder().string(), environment);
         ExpectEnding(demo, row[2], row[3]);
     }
 }
@@ -157,9 +157,9 @@ TEST(DemoFaults, EveryStartUpFaultGivesWhatTheTableSays)
 TEST(DemoFaults, UnbrokenDataRunsAndSaysNothing)
 {
     ScratchData data;
-    DemoProcess demo(DEMO_PROGRAM, data.Folder().string(),
+    DemoProcess demo({DEMO_PROGRAM}, data.Folder().string(),
                      {{"SDL_VIDEODRIVER", "offscreen"}, {"VELMORA_MESSAGE_BOX", "print"}});
-    demo.WaitForOutput("\x01", kRunningSeconds + 5.0);
+    demo.WaitForOutput("\x01", kRunningTime + std::chrono::seconds(5));
     EXPECT_TRUE(demo.Running());
     EXPECT_EQ(demo.Output(), "");
 }

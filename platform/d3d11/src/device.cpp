@@ -138,6 +138,7 @@ Device::~Device()
     mVertexArrays.Clear();
     mFramebuffers.Clear();
     mQueries.Clear();
+    mStreamOutput.Clear();
     glDeleteTextures(1, &mNullTexture);
     glDeleteSamplers(1, &mDefaultSampler);
     glDeleteSamplers(1, &mLoadSampler);
@@ -256,6 +257,7 @@ void Device::ForgetNow(uint64_t id)
     mVertexArrays.Forget(id);
     mFramebuffers.Forget(id);
     mQueries.Forget(id);
+    mStreamOutput.Forget(id);
     mContext->InvalidateApplied();
 }
 
@@ -362,45 +364,55 @@ HRESULT Device::CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC* pInputElementD
     return HandOver(result, layout, ppInputLayout);
 }
 
-HRESULT Device::CreateVertexShader(const void* pShaderBytecode, SIZE_T BytecodeLength, ID3D11ClassLinkage*,
-                                   ID3D11VertexShader** ppVertexShader)
+HRESULT Device::CreateVertexShader(const void* pShaderBytecode, SIZE_T BytecodeLength,
+                                   ID3D11ClassLinkage* pClassLinkage, ID3D11VertexShader** ppVertexShader)
 {
+    if (FAILED(CheckClassLinkage("CreateVertexShader", pClassLinkage)))
+        return E_INVALIDARG;
     VertexShader* shader = nullptr;
     const HRESULT result = VertexShader::Create(*this, "CreateVertexShader", "ID3D11VertexShader", pShaderBytecode,
                                                 BytecodeLength, &shader);
     return HandOver(result, shader, ppVertexShader);
 }
 
-HRESULT Device::CreateGeometryShader(const void* pShaderBytecode, SIZE_T BytecodeLength, ID3D11ClassLinkage*,
-                                     ID3D11GeometryShader** ppGeometryShader)
+HRESULT Device::CreateGeometryShader(const void* pShaderBytecode, SIZE_T BytecodeLength,
+                                     ID3D11ClassLinkage* pClassLinkage, ID3D11GeometryShader** ppGeometryShader)
 {
+    if (FAILED(CheckClassLinkage("CreateGeometryShader", pClassLinkage)))
+        return E_INVALIDARG;
     GeometryShader* shader = nullptr;
     const HRESULT result = GeometryShader::Create(*this, "CreateGeometryShader", "ID3D11GeometryShader",
                                                   pShaderBytecode, BytecodeLength, &shader);
     return HandOver(result, shader, ppGeometryShader);
 }
 
-HRESULT Device::CreatePixelShader(const void* pShaderBytecode, SIZE_T BytecodeLength, ID3D11ClassLinkage*,
+HRESULT Device::CreatePixelShader(const void* pShaderBytecode, SIZE_T BytecodeLength, ID3D11ClassLinkage* pClassLinkage,
                                   ID3D11PixelShader** ppPixelShader)
 {
+    if (FAILED(CheckClassLinkage("CreatePixelShader", pClassLinkage)))
+        return E_INVALIDARG;
     PixelShader* shader = nullptr;
     const HRESULT result = PixelShader::Create(*this, "CreatePixelShader", "ID3D11PixelShader", pShaderBytecode,
                                                BytecodeLength, &shader);
     return HandOver(result, shader, ppPixelShader);
 }
 
-HRESULT Device::CreateHullShader(const void* pShaderBytecode, SIZE_T BytecodeLength, ID3D11ClassLinkage*,
+HRESULT Device::CreateHullShader(const void* pShaderBytecode, SIZE_T BytecodeLength, ID3D11ClassLinkage* pClassLinkage,
                                  ID3D11HullShader** ppHullShader)
 {
+    if (FAILED(CheckClassLinkage("CreateHullShader", pClassLinkage)))
+        return E_INVALIDARG;
     HullShader* shader = nullptr;
     const HRESULT result = HullShader::Create(*this, "CreateHullShader", "ID3D11HullShader", pShaderBytecode,
                                               BytecodeLength, &shader);
     return HandOver(result, shader, ppHullShader);
 }
 
-HRESULT Device::CreateDomainShader(const void* pShaderBytecode, SIZE_T BytecodeLength, ID3D11ClassLinkage*,
-                                   ID3D11DomainShader** ppDomainShader)
+HRESULT Device::CreateDomainShader(const void* pShaderBytecode, SIZE_T BytecodeLength,
+                                   ID3D11ClassLinkage* pClassLinkage, ID3D11DomainShader** ppDomainShader)
 {
+    if (FAILED(CheckClassLinkage("CreateDomainShader", pClassLinkage)))
+        return E_INVALIDARG;
     DomainShader* shader = nullptr;
     const HRESULT result = DomainShader::Create(*this, "CreateDomainShader", "ID3D11DomainShader", pShaderBytecode,
                                                 BytecodeLength, &shader);
@@ -463,9 +475,11 @@ HRESULT Device::CreateUnorderedAccessView(ID3D11Resource* pResource, const D3D11
     return HandOver(result, view, ppUAView);
 }
 
-HRESULT Device::CreateComputeShader(const void* pShaderBytecode, SIZE_T BytecodeLength, ID3D11ClassLinkage*,
-                                    ID3D11ComputeShader** ppComputeShader)
+HRESULT Device::CreateComputeShader(const void* pShaderBytecode, SIZE_T BytecodeLength,
+                                    ID3D11ClassLinkage* pClassLinkage, ID3D11ComputeShader** ppComputeShader)
 {
+    if (FAILED(CheckClassLinkage("CreateComputeShader", pClassLinkage)))
+        return E_INVALIDARG;
     ComputeShader* shader = nullptr;
     const HRESULT result = ComputeShader::Create(*this, "CreateComputeShader", "ID3D11ComputeShader", pShaderBytecode,
                                                  BytecodeLength, &shader);

@@ -47,6 +47,15 @@ bool SlotsInRange(const char* call, const hlsl::GlslShader& glsl)
 
 } // namespace
 
+HRESULT CheckClassLinkage(const char* call, ID3D11ClassLinkage* linkage)
+{
+    if (!linkage)
+        return S_OK;
+    Report("%s: pClassLinkage is not a class linkage of this device, which makes none (no dynamic shader linkage)",
+           call);
+    return E_INVALIDARG;
+}
+
 HRESULT ShaderCode::Compile(const char* call, hlsl::Stage stage, const void* bytecode, SIZE_T length,
                             std::unique_ptr<ShaderCode>& code)
 {

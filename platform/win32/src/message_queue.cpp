@@ -15,6 +15,7 @@
 #include "mouse_input.h"
 #include "painting.h"
 #include "resources.h"
+#include "text_messages.h"
 #include "window_table.h"
 
 namespace {
@@ -152,18 +153,18 @@ BOOL Post(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
-LRESULT Send(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
+LRESULT Send(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, bool callerUnicode)
 {
     if (hWnd == HWND_BROADCAST) {
         for (const HWND window : win32::AllWindows())
-            win32::SendToWindow(window, Msg, wParam, lParam);
+            win32::SendInCallersCharacterSet(window, Msg, wParam, lParam, callerUnicode);
         return 0;
     }
     if (!win32::FindWindowRecord(hWnd)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    return win32::SendToWindow(hWnd, Msg, wParam, lParam);
+    return win32::SendInCallersCharacterSet(hWnd, Msg, wParam, lParam, callerUnicode);
 }
 
 LRESULT Dispatch(const MSG* lpMsg)
@@ -290,12 +291,12 @@ BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 
 LRESULT WINAPI SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
-    return Send(hWnd, Msg, wParam, lParam);
+    return Send(hWnd, Msg, wParam, lParam, true);
 }
 
 LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
-    return Send(hWnd, Msg, wParam, lParam);
+    return Send(hWnd, Msg, wParam, lParam, false);
 }
 
 void WINAPI PostQuitMessage(int nExitCode)

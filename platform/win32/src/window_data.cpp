@@ -5,9 +5,10 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <string>
+#include <cstdint>
+#include <type_traits>
 
-#include "text.h"
+#include "text_messages.h"
 #include "window_size.h"
 #include "window_table.h"
 
@@ -78,29 +79,44 @@ LONG_PTR WriteData(HWND window, int index, LONG_PTR value)
     }
 }
 
-// A window of an A class takes its title as UTF-8, one of a W class as a wide string.
-BOOL SetText(HWND window, std::wstring_view text)
+// The title goes through the window's procedure, in its character set, as Windows sends it for
+// the program's own windows.
+BOOL SetText(HWND window, LPARAM text, bool callerUnicode)
 {
-    const win32::WindowRecord* record = win32::FindWindowRecord(window);
-    if (!record) {
+    if (!win32::FindWindowRecord(window)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    const std::wstring wide(text);
-    if (record->unicode)
-        return static_cast<BOOL>(win32::SendToWindow(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str())));
-    const std::string utf8 = win32::WideToUtf8(wide);
-    return static_cast<BOOL>(win32::SendToWindow(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(utf8.c_str())));
+    return static_cast<BOOL>(win32::SendInCallersCharacterSet(window, WM_SETTEXT, 0, text, callerUnicode));
 }
 
-const std::wstring* TextOf(HWND window)
+template <typename Char>
+int GetText(HWND window, Char* buffer, int capacity)
 {
-    const win32::WindowRecord* record = win32::FindWindowRecord(window);
-    if (!record) {
+    if (!win32::FindWindowRecord(window)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
+        return 0;
     }
-    return &record->text;
+    if (!buffer || capacity <= 0)
+        return 0;
+    buffer[0] = Char {};
+    constexpr bool unicode = std::is_same_v<Char, wchar_t>;
+    const LRESULT copied = win32::SendInCallersCharacterSet(window, WM_GETTEXT, static_cast<WPARAM>(capacity),
+                                                            reinterpret_cast<LPARAM>(buffer), unicode);
+    // The buffer ends with a terminator whatever the procedure wrote.
+    const int count = static_cast<int>(std::clamp<LRESULT>(copied, 0, capacity - 1));
+    buffer[count] = Char {};
+    return count;
+}
+
+int TextLength(HWND window, bool callerUnicode)
+{
+    if (!win32::FindWindowRecord(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    const LRESULT length = win32::SendInCallersCharacterSet(window, WM_GETTEXTLENGTH, 0, 0, callerUnicode);
+    return static_cast<int>(std::clamp<LRESULT>(length, 0, INT32_MAX));
 }
 
 // The outer rectangle Windows would report for the window where it is now.
@@ -163,36 +179,38 @@ LONG WINAPI SetWindowLongA(HWND hWnd, int nIndex, LONG dwNewLong)
 
 BOOL WINAPI SetWindowTextW(HWND hWnd, LPCWSTR lpString)
 {
-    return SetText(hWnd, lpString ? lpString : L"");
+    return SetText(hWnd, reinterpret_cast<LPARAM>(lpString ? lpString : L""), true);
 }
 
 BOOL WINAPI SetWindowTextA(HWND hWnd, LPCSTR lpString)
 {
-    return SetText(hWnd, win32::Utf8ToWide(lpString ? lpString : ""));
+    return SetText(hWnd, reinterpret_cast<LPARAM>(lpString ? lpString : ""), false);
 }
 
 int WINAPI GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount)
 {
-    const std::wstring* text = TextOf(hWnd);
-    return text ? win32::CopyToBuffer(*text, lpString, nMaxCount) : 0;
+    return GetText(hWnd, lpString, nMaxCount);
 }
 
 int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount)
 {
-    const std::wstring* text = TextOf(hWnd);
-    return text ? win32::CopyToBuffer(win32::WideToUtf8(*text), lpString, nMaxCount) : 0;
+    return GetText(hWnd, lpString, nMaxCount);
 }
 
 int WINAPI GetWindowTextLengthW(HWND hWnd)
 {
-    const std::wstring* text = TextOf(hWnd);
-    return text ? static_cast<int>(text->size()) : 0;
+    return TextLength(hWnd, true);
 }
 
 int WINAPI GetWindowTextLengthA(HWND hWnd)
 {
-    const std::wstring* text = TextOf(hWnd);
-    return text ? static_cast<int>(win32::WideToUtf8(*text).size()) : 0;
+    return TextLength(hWnd, false);
+}
+
+BOOL WINAPI IsWindowUnicode(HWND hWnd)
+{
+    const win32::WindowRecord* record = win32::FindWindowRecord(hWnd);
+    return record && record->unicode ? TRUE : FALSE;
 }
 
 BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect)
