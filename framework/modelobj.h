@@ -122,6 +122,9 @@ public:
     // that cannot be read, a line too long, faces skipped (once per reason, with its count
     // and first line), running out of memory.
     std::vector<std::string> mProblems;
+    // The library statements of the last LoadFromFile whose file could not be read, each as
+    // the statement names it (looked for behind mFolderPath).
+    std::vector<std::string> mUnreadLibraries;
 
 private:
     bool ReadModel(OBJScanner& text, const char* path, bool rebuildNormals);

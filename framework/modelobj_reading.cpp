@@ -253,6 +253,7 @@ void ScanFloats(OBJScanner& text, float* values, int count)
 bool ModelOBJ::LoadFromFile(const char* path, bool rebuildNormals)
 {
     mProblems.clear();
+    mUnreadLibraries.clear();
     try
     {
         std::string problem;
@@ -350,8 +351,10 @@ void ModelOBJ::CountElements(OBJScanner& text)
             break;
         case 'm':
         {
-            const std::string libraryPath = mFolderPath + std::string(text.ReadLineFirstWord());
-            ReadMaterialLibrary(libraryPath.c_str());
+            const std::string name(text.ReadLineFirstWord());
+            const std::string libraryPath = mFolderPath + name;
+            if (!ReadMaterialLibrary(libraryPath.c_str()))
+                mUnreadLibraries.push_back(name);
             break;
         }
         default: text.DiscardLine(); break;

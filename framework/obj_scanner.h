@@ -83,14 +83,19 @@ public:
         SkipSpace();
         if (mpCursor == mpEnd)
             return false;
-        const char* start = mpCursor;
+        // A local cursor: a byte read through a char pointer may be a byte of the member itself,
+        // so a member cursor would be stored again before every byte is read.
+        const char* const start = mpCursor;
+        const char* const end = mpEnd;
+        const char* p = start;
         const char* nul = nullptr;
-        for (; mpCursor < mpEnd && !IsSpace(*mpCursor); ++mpCursor)
+        for (; p < end && !IsSpace(*p); ++p)
         {
-            if (*mpCursor == '\0' && !nul)
-                nul = mpCursor;
+            if (*p == '\0' && !nul)
+                nul = p;
         }
-        token = std::string_view(start, static_cast<size_t>((nul ? nul : mpCursor) - start));
+        mpCursor = p;
+        token = std::string_view(start, static_cast<size_t>((nul ? nul : p) - start));
         return true;
     }
 
@@ -326,9 +331,12 @@ private:
     {
         for (;;)
         {
-            while (mpCursor < mpEnd && IsSpace(*mpCursor))
-                ++mpCursor;
-            if (mpCursor < mpEnd || !Refill())
+            const char* p = mpCursor;
+            const char* const end = mpEnd;
+            while (p < end && IsSpace(*p))
+                ++p;
+            mpCursor = p;
+            if (p < end || !Refill())
                 return;
         }
     }

@@ -103,6 +103,14 @@ ComRef<ID3D11PixelShader> SceneDevice::PixelShader(const char* source, const cha
     return shader;
 }
 
+ComRef<ID3D11ComputeShader> SceneDevice::ComputeShader(const char* source, const char* entry)
+{
+    const std::vector<uint8_t> code = Compile(source, entry, "cs_5_0");
+    ComRef<ID3D11ComputeShader> shader;
+    SCENE_CHECK(mDevice->CreateComputeShader(code.data(), code.size(), nullptr, shader.Out()));
+    return shader;
+}
+
 ComRef<ID3D11Buffer> SceneDevice::Buffer(UINT bindFlags, const void* data, UINT size)
 {
     D3D11_BUFFER_DESC desc = {};

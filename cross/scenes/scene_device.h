@@ -35,6 +35,7 @@ public:
     ComRef<ID3D11VertexShader> VertexShader(const char* source, const char* entry,
                                             std::vector<uint8_t>* byteCode = nullptr);
     ComRef<ID3D11PixelShader> PixelShader(const char* source, const char* entry);
+    ComRef<ID3D11ComputeShader> ComputeShader(const char* source, const char* entry);
     ComRef<ID3D11Buffer> Buffer(UINT bindFlags, const void* data, UINT size);
     ComRef<ID3D11ShaderResourceView> Texture(UINT width, UINT height, const std::vector<std::vector<uint32_t>>& levels);
     ComRef<ID3D11SamplerState> Sampler(D3D11_FILTER filter, D3D11_TEXTURE_ADDRESS_MODE address);

@@ -22,7 +22,11 @@ const std::vector<Scene>& PixelScenes();
 const std::vector<Scene>& MathScenes();
 // The fill-rule table, scissor rectangles, state saved and restored, the DXGI chain.
 const std::vector<Scene>& StateScenes();
+// A compute pass writing a texture that is then drawn, and a frame recorded on a deferred context.
+const std::vector<Scene>& ComputeScenes();
 // D3DX11SaveTextureToFile: the target saved in each lossless format and loaded back.
 const std::vector<Scene>& SaveTextureScenes();
+// Four-sample targets (colour and depth) resolved into the picture.
+const std::vector<Scene>& MultisampleScenes();
 
 } // namespace scenes

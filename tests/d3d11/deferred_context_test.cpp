@@ -281,6 +281,127 @@ TEST_F(DeferredContext, FinishCommandListKeepsOrResetsTheDeferredState)
     }
 }
 
+// A dynamic texture mapped with WRITE_DISCARD on a deferred context: the rows and slices written
+// in the pitches Map gave arrive whole, read back through a staging copy the list also records.
+TEST_F(DeferredContext, MapDiscardOfDynamicTexturesUploadsEveryRowAndSlice)
+{
+    struct Case {
+        const char* what;
+        UINT depth; // 0: a 2D texture
+    };
+    for (const Case& c : {Case {"2D", 0}, Case {"3D", 3}}) {
+        SCOPED_TRACE(c.what);
+        constexpr UINT kWidth = 5;
+        constexpr UINT kHeight = 6;
+        // [0] dynamic, written on the deferred context; [1] staging, read back.
+        Ref<ID3D11Texture2D> flat[2];
+        Ref<ID3D11Texture3D> volume[2];
+        ID3D11Resource* made[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            const D3D11_USAGE usage = i ? D3D11_USAGE_STAGING : D3D11_USAGE_DYNAMIC;
+            const UINT bind = i ? 0 : D3D11_BIND_SHADER_RESOURCE;
+            const UINT access = i ? D3D11_CPU_ACCESS_READ : D3D11_CPU_ACCESS_WRITE;
+            if (c.depth) {
+                const D3D11_TEXTURE3D_DESC desc {kWidth, kHeight, c.depth, 1, DXGI_FORMAT_R8G8B8A8_UNORM,
+                                                 usage,  bind,    access,  0};
+                ASSERT_EQ(S_OK, mDevice->CreateTexture3D(&desc, nullptr, &volume[i]));
+                made[i] = volume[i].get();
+            } else {
+                const D3D11_TEXTURE2D_DESC desc {kWidth, kHeight, 1,    1,      DXGI_FORMAT_R8G8B8A8_UNORM,
+                                                 {1, 0}, usage,   bind, access, 0};
+                ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&desc, nullptr, &flat[i]));
+                made[i] = flat[i].get();
+            }
+        }
+        ID3D11Resource* dynamic = made[0];
+        ID3D11Resource* staging = made[1];
+        const UINT slices = c.depth ? c.depth : 1;
+        auto texel = [](UINT x, UINT y, UINT z) { return 0xFF000000u | (z << 16) | (y << 8) | x; };
+        D3D11_MAPPED_SUBRESOURCE mapped {};
+        ASSERT_EQ(S_OK, mDeferred->Map(dynamic, 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped));
+        ASSERT_GE(mapped.RowPitch, kWidth * 4);
+        for (UINT z = 0; z < slices; ++z) {
+            for (UINT y = 0; y < kHeight; ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(mapped.pData) + z * mapped.DepthPitch +
+                                                        y * mapped.RowPitch);
+                for (UINT x = 0; x < kWidth; ++x)
+                    row[x] = texel(x, y, z);
+            }
+        }
+        mDeferred->Unmap(dynamic, 0);
+        mDeferred->CopyResource(staging, dynamic);
+        Ref<ID3D11CommandList> list;
+        ASSERT_EQ(S_OK, mDeferred->FinishCommandList(FALSE, &list));
+        mContext->ExecuteCommandList(list.get(), FALSE);
+
+        ASSERT_EQ(S_OK, mContext->Map(staging, 0, D3D11_MAP_READ, 0, &mapped));
+        UINT wrong = 0;
+        for (UINT z = 0; z < slices; ++z) {
+            for (UINT y = 0; y < kHeight; ++y) {
+                const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(mapped.pData) +
+                                                                    z * mapped.DepthPitch + y * mapped.RowPitch);
+                for (UINT x = 0; x < kWidth; ++x)
+                    wrong += row[x] != texel(x, y, z);
+            }
+        }
+        mContext->Unmap(staging, 0);
+        EXPECT_EQ(0u, wrong);
+    }
+}
+
+// With DriverCommandLists FALSE, Direct3D documents that UpdateSubresource on a deferred context
+// applies the destination box's offset to pSrcData: a program passes the whole source image (or
+// buffer) and gets the box's part of it, where the immediate context takes the part's start.
+TEST_F(DeferredContext, UpdateSubresourceTakesTheSourceAtTheBoxOffset)
+{
+    std::vector<uint32_t> image(kSize * kSize);
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    const D3D11_TEXTURE2D_DESC desc {
+        kSize, kSize, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, 0};
+    Ref<ID3D11Texture2D> direct;
+    Ref<ID3D11Texture2D> played;
+    ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&desc, nullptr, &direct));
+    ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&desc, nullptr, &played));
+    const D3D11_BOX box {8, 4, 0, 20, 13, 1};
+    const UINT rowPitch = kSize * 4;
+    mContext->UpdateSubresource(direct.get(), 0, &box, &image[box.top * kSize + box.left], rowPitch, 0);
+    mDeferred->UpdateSubresource(played.get(), 0, &box, image.data(), rowPitch, 0);
+
+    std::vector<uint8_t> bytes(64);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 7 + 1);
+    Ref<ID3D11Buffer> directBuffer(MakeBuffer(D3D11_BIND_VERTEX_BUFFER, nullptr, 64));
+    Ref<ID3D11Buffer> playedBuffer(MakeBuffer(D3D11_BIND_VERTEX_BUFFER, nullptr, 64));
+    const D3D11_BOX range {16, 0, 0, 40, 1, 1};
+    mContext->UpdateSubresource(directBuffer.get(), 0, &range, bytes.data() + range.left, 0, 0);
+    mDeferred->UpdateSubresource(playedBuffer.get(), 0, &range, bytes.data(), 0, 0);
+
+    Ref<ID3D11CommandList> list;
+    ASSERT_EQ(S_OK, mDeferred->FinishCommandList(FALSE, &list));
+    mContext->ExecuteCommandList(list.get(), FALSE);
+    const std::vector<uint8_t> expected = ReadBytes(direct.get(), 0, 4);
+    EXPECT_EQ(expected, ReadBytes(played.get(), 0, 4));
+    uint32_t texel = 0;
+    std::memcpy(&texel, &expected[(5 * kSize + 9) * 4], 4);
+    EXPECT_EQ(image[5 * kSize + 9], texel);
+
+    const D3D11_BUFFER_DESC stagingDesc {64, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ, 0, 0};
+    std::vector<std::vector<uint8_t>> contents;
+    for (ID3D11Buffer* buffer : {directBuffer.get(), playedBuffer.get()}) {
+        Ref<ID3D11Buffer> staging;
+        ASSERT_EQ(S_OK, mDevice->CreateBuffer(&stagingDesc, nullptr, &staging));
+        mContext->CopyResource(staging.get(), buffer);
+        D3D11_MAPPED_SUBRESOURCE mapped {};
+        ASSERT_EQ(S_OK, mContext->Map(staging.get(), 0, D3D11_MAP_READ, 0, &mapped));
+        const auto* data = static_cast<const uint8_t*>(mapped.pData);
+        contents.emplace_back(data + range.left, data + range.right);
+        mContext->Unmap(staging.get(), 0);
+    }
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + range.left, bytes.begin() + range.right), contents[0]);
+    EXPECT_EQ(contents[0], contents[1]);
+}
+
 TEST_F(DeferredContext, RefusesWhatOnlyTheImmediateContextDoes)
 {
     struct MapCase {

@@ -150,7 +150,9 @@ TEST_F(Queries, MisuseGetsTheRuntimesAnswers)
         {D3D11_QUERY_EVENT, true, E_INVALIDARG},
         {D3D11_QUERY_OCCLUSION_PREDICATE, true, S_FALSE},
         {D3D11_QUERY_OCCLUSION_PREDICATE, false, S_FALSE},
-        {D3D11_QUERY_SO_STATISTICS, false, E_NOTIMPL},
+        {D3D11_QUERY_SO_STATISTICS, false, S_FALSE},
+        {D3D11_QUERY_SO_STATISTICS_STREAM1, true, E_INVALIDARG},
+        {D3D11_QUERY_SO_OVERFLOW_PREDICATE_STREAM2, true, S_FALSE},
         {static_cast<D3D11_QUERY>(99), false, E_INVALIDARG},
     };
     for (const Case& c : cases) {

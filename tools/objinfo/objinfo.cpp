@@ -3,12 +3,12 @@
 // Exit codes: 0 loaded, 1 the model or a library it names cannot be read or the model holds
 // no face that could be read, 2 bad arguments. What the reader left out goes to stderr.
 
-#include "library_check.h"
 #include "modelobj.h"
 #include "report.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -61,11 +61,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "objinfo: '%s' holds no face that could be read\n", path);
         status = 1;
     }
-    for (const LibraryProblem& problem : FindUnreadableLibraries(path, model.mFolderPath))
+    for (const std::string& library : model.mUnreadLibraries)
     {
         std::fprintf(stderr,
                      "objinfo: cannot read material library '%s' (looked for '%s'); its materials are missing\n",
-                     problem.name.c_str(), problem.path.c_str());
+                     library.c_str(), (model.mFolderPath + library).c_str());
         status = 1;
     }
     return status;

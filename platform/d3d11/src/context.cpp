@@ -514,6 +514,8 @@ void Context::ClearState()
     Rebind(mDepthStencilState, static_cast<DepthStencilState*>(nullptr));
     mStencilRef = 0;
     ReleaseUnorderedAccessViews();
+    if (mCapture.feedback || mStreamOutputTargets != decltype(mStreamOutputTargets) {})
+        SOSetTargets(0, nullptr, nullptr);
     if (mPredicate) // a deferred context's recorded state has none and must not touch GL
         SetPredication(nullptr, FALSE);
     InvalidateApplied();

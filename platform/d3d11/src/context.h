@@ -8,12 +8,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <utility>
 
 #include "com_object.h"
 #include "private_data.h"
 #include "gl/program_cache.h"
+#include "gl/stream_output_cache.h"
 #include "gl/vertex_array_cache.h"
 
 namespace d3d11 {
@@ -223,6 +225,11 @@ public:
                                                  UINT DstY, UINT DstZ, ID3D11Resource* pSrcResource,
                                                  UINT SrcSubresource, const D3D11_BOX* pSrcBox) override;
 
+    // --- Multisample resolve (context_resolve.cpp) ---
+    void STDMETHODCALLTYPE ResolveSubresource(ID3D11Resource* pDstResource, UINT DstSubresource,
+                                              ID3D11Resource* pSrcResource, UINT SrcSubresource,
+                                              DXGI_FORMAT Format) override;
+
     // --- Queries and predication (context_query.cpp) ---
     void STDMETHODCALLTYPE Begin(ID3D11Asynchronous* pAsync) override;
     void STDMETHODCALLTYPE End(ID3D11Asynchronous* pAsync) override;
@@ -230,6 +237,12 @@ public:
                                       UINT GetDataFlags) override;
     void STDMETHODCALLTYPE SetPredication(ID3D11Predicate* pPredicate, BOOL PredicateValue) override;
     void STDMETHODCALLTYPE GetPredication(ID3D11Predicate** ppPredicate, BOOL* pPredicateValue) override;
+
+    // --- Stream output (context_stream_output.cpp) ---
+    void STDMETHODCALLTYPE SOSetTargets(UINT NumBuffers, ID3D11Buffer* const* ppSOTargets,
+                                        const UINT* pOffsets) override;
+    void STDMETHODCALLTYPE SOGetTargets(UINT NumBuffers, ID3D11Buffer** ppSOTargets) override;
+    void STDMETHODCALLTYPE DrawAuto() override;
 
     // --- Command lists (command_list.cpp) ---
     void STDMETHODCALLTYPE ExecuteCommandList(ID3D11CommandList* pCommandList, BOOL RestoreContextState) override;
@@ -299,6 +312,13 @@ private:
     void BindPixelViews();
     void FinishPixelViews();
 
+    // context_stream_output.cpp: around each draw, the capture into the stream-output targets
+    // and the counts Direct3D's stream-output queries read.
+    void BeginStreamOutputDraw();
+    void FinishStreamOutputDraw();
+    bool StartCapture(GLenum primitive);
+    void EndCapture();
+
     Device& mDevice;
     PrivateData mPrivateData;
 
@@ -306,6 +326,16 @@ private:
     std::array<UnorderedAccessView*, D3D11_PS_CS_UAV_REGISTER_COUNT> mComputeViews {};
     std::array<UnorderedAccessView*, D3D11_PS_CS_UAV_REGISTER_COUNT> mPixelViews {};
     bool mHasPixelViews = false;
+    std::array<Buffer*, gl::kStreamOutputSlots> mStreamOutputTargets {};
+    std::array<UINT, gl::kStreamOutputSlots> mStreamOutputOffsets {}; // where the next capture starts
+    struct Capture {
+        std::shared_ptr<gl::Feedback> feedback; // null while not capturing
+        GLenum primitive = 0;
+        GLuint program = 0;
+        bool continues = false; // the next capture starts where the last one's writes ended
+        bool counting = false; // the current draw is counted
+        bool rasterizerDiscarded = false;
+    } mCapture;
     Query* mPredicate = nullptr; // with GL's conditional rendering on while set
     BOOL mPredicateValue = FALSE;
     InputLayout* mInputLayout = nullptr;

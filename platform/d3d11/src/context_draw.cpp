@@ -12,6 +12,7 @@
 #include "gl/gl_check.h"
 #include "gl_scope.h"
 #include "input_layout.h"
+#include "multisample.h"
 #include "shaders.h"
 #include "states.h"
 #include "views.h"
@@ -212,6 +213,7 @@ void Context::ApplyBlend()
         glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
     else
         glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+    ApplySampleMask(mSampleMask);
 }
 
 void Context::ApplyConstantBuffers()
@@ -276,6 +278,7 @@ void Context::ApplyTextures()
 void Context::ApplyTopology(bool indexed)
 {
     const gl::Topology topology = gl::PrimitiveTopology(mTopology);
+    ApplyLineRasterization(mRasterizerState ? mRasterizerState->Desc() : RasterizerState::Defaults(), topology.mode);
     if (topology.mode == GL_PATCHES && topology.patchVertices != mPatchVertices) {
         glPatchParameteri(GL_PATCH_VERTICES, topology.patchVertices);
         mPatchVertices = topology.patchVertices;
@@ -335,6 +338,7 @@ bool Context::PrepareDraw(bool indexed)
     ApplyFlattenedConstants();
     ApplyTopology(indexed);
     BindPixelViews();
+    BeginStreamOutputDraw();
     return true;
 }
 
@@ -344,6 +348,7 @@ void Context::Draw(UINT VertexCount, UINT StartVertexLocation)
         return;
     glDrawArrays(gl::PrimitiveTopology(mTopology).mode, static_cast<GLint>(StartVertexLocation),
                  static_cast<GLsizei>(VertexCount));
+    FinishStreamOutputDraw();
     FinishPixelViews();
     gl::CheckErrors("Draw");
 }
@@ -355,6 +360,7 @@ void Context::DrawIndexed(UINT IndexCount, UINT StartIndexLocation, INT BaseVert
     glDrawElementsBaseVertex(gl::PrimitiveTopology(mTopology).mode, static_cast<GLsizei>(IndexCount),
                              IndexType(mIndexFormat), IndexOffset(mIndexOffset, StartIndexLocation, mIndexFormat),
                              BaseVertexLocation);
+    FinishStreamOutputDraw();
     FinishPixelViews();
     gl::CheckErrors("DrawIndexed");
 }
@@ -367,6 +373,7 @@ void Context::DrawInstanced(UINT VertexCountPerInstance, UINT InstanceCount, UIN
     glDrawArraysInstancedBaseInstance(gl::PrimitiveTopology(mTopology).mode, static_cast<GLint>(StartVertexLocation),
                                       static_cast<GLsizei>(VertexCountPerInstance), static_cast<GLsizei>(InstanceCount),
                                       StartInstanceLocation);
+    FinishStreamOutputDraw();
     FinishPixelViews();
     gl::CheckErrors("DrawInstanced");
 }
@@ -380,6 +387,7 @@ void Context::DrawIndexedInstanced(UINT IndexCountPerInstance, UINT InstanceCoun
         gl::PrimitiveTopology(mTopology).mode, static_cast<GLsizei>(IndexCountPerInstance), IndexType(mIndexFormat),
         IndexOffset(mIndexOffset, StartIndexLocation, mIndexFormat), static_cast<GLsizei>(InstanceCount),
         BaseVertexLocation, StartInstanceLocation);
+    FinishStreamOutputDraw();
     FinishPixelViews();
     gl::CheckErrors("DrawIndexedInstanced");
 }

@@ -29,6 +29,7 @@ class DeferredContext final : public DeviceChild<ID3D11DeviceContext> {
     static constexpr size_t kTargets = D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT;
     static constexpr size_t kViews = D3D11_PS_CS_UAV_REGISTER_COUNT;
     static constexpr size_t kRectangles = D3D11_VIEWPORT_AND_SCISSORRECT_OBJECT_COUNT_PER_PIPELINE;
+    static constexpr size_t kStreamOutputTargets = D3D11_SO_BUFFER_SLOT_COUNT;
 
 public:
     // Null when memory runs out.
@@ -197,6 +198,14 @@ public:
     {
         Record(&Dc::DrawIndexedInstanced, n, i, s, base, si);
     }
+    // --- Stream output ---
+    void STDMETHODCALLTYPE SOSetTargets(UINT n, ID3D11Buffer* const* p, const UINT* offsets) override
+    {
+        Set(&Dc::SOSetTargets, n, Hold<kStreamOutputTargets>(p, n), Copy<kStreamOutputTargets>(offsets, n));
+    }
+    void STDMETHODCALLTYPE SOGetTargets(UINT n, ID3D11Buffer** p) override { State().SOGetTargets(n, p); }
+    void STDMETHODCALLTYPE DrawAuto() override { Record(&Dc::DrawAuto); }
+
     void STDMETHODCALLTYPE Dispatch(UINT x, UINT y, UINT z) override { Record(&Dc::Dispatch, x, y, z); }
     void STDMETHODCALLTYPE DispatchIndirect(ID3D11Buffer* p, UINT offset) override
     {
@@ -210,6 +219,11 @@ public:
                                                  UINT ss, const D3D11_BOX* box) override
     {
         Record(&Dc::CopySubresourceRegion, Hold(d), ds, x, y, z, Hold(s), ss, Copy<1>(box, 1));
+    }
+    void STDMETHODCALLTYPE ResolveSubresource(ID3D11Resource* d, UINT ds, ID3D11Resource* s, UINT ss,
+                                              DXGI_FORMAT format) override
+    {
+        Record(&Dc::ResolveSubresource, Hold(d), ds, Hold(s), ss, format);
     }
     void STDMETHODCALLTYPE CopyStructureCount(ID3D11Buffer* d, UINT offset, ID3D11UnorderedAccessView* v) override
     {
@@ -430,6 +444,8 @@ private:
         D3D11_MAP type;
         UINT rowPitch;
         UINT rowCount;
+        UINT depthPitch;
+        UINT sliceCount;
     };
     using SubresourceKey = std::pair<ID3D11Resource*, UINT>;
 

@@ -138,6 +138,7 @@ Device::~Device()
     mVertexArrays.Clear();
     mFramebuffers.Clear();
     mQueries.Clear();
+    mStreamOutput.Clear();
     glDeleteTextures(1, &mNullTexture);
     glDeleteSamplers(1, &mDefaultSampler);
     glDeleteSamplers(1, &mLoadSampler);
@@ -256,6 +257,7 @@ void Device::ForgetNow(uint64_t id)
     mVertexArrays.Forget(id);
     mFramebuffers.Forget(id);
     mQueries.Forget(id);
+    mStreamOutput.Forget(id);
     mContext->InvalidateApplied();
 }
 

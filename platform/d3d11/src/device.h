@@ -21,6 +21,7 @@
 #include "gl/gl_context.h"
 #include "gl/program_cache.h"
 #include "gl/query_cache.h"
+#include "gl/stream_output_cache.h"
 #include "gl/vertex_array_cache.h"
 #include "live_object.h"
 #include "private_data.h"
@@ -69,6 +70,13 @@ public:
     HRESULT STDMETHODCALLTYPE CreateGeometryShader(const void* pShaderBytecode, SIZE_T BytecodeLength,
                                                    ID3D11ClassLinkage* pClassLinkage,
                                                    ID3D11GeometryShader** ppGeometryShader) override;
+    // stream_output_shader.cpp
+    HRESULT STDMETHODCALLTYPE CreateGeometryShaderWithStreamOutput(const void* pShaderBytecode, SIZE_T BytecodeLength,
+                                                                   const D3D11_SO_DECLARATION_ENTRY* pSODeclaration,
+                                                                   UINT NumEntries, const UINT* pBufferStrides,
+                                                                   UINT NumStrides, UINT RasterizedStream,
+                                                                   ID3D11ClassLinkage* pClassLinkage,
+                                                                   ID3D11GeometryShader** ppGeometryShader) override;
     HRESULT STDMETHODCALLTYPE CreatePixelShader(const void* pShaderBytecode, SIZE_T BytecodeLength,
                                                 ID3D11ClassLinkage* pClassLinkage,
                                                 ID3D11PixelShader** ppPixelShader) override;
@@ -148,6 +156,7 @@ public:
     gl::ProgramCache& Programs() { return mPrograms; }
     gl::VertexArrayCache& VertexArrays() { return mVertexArrays; }
     gl::FramebufferCache& Framebuffers() { return mFramebuffers; }
+    gl::StreamOutputCache& StreamOutput() { return mStreamOutput; }
     // What a null shader-resource view samples: (0, 0, 0, 0).
     GLuint NullTexture() const { return mNullTexture; }
     // The sampler state Direct3D uses when no sampler is bound.
@@ -186,6 +195,7 @@ private:
     gl::VertexArrayCache mVertexArrays;
     gl::FramebufferCache mFramebuffers;
     gl::QueryCache mQueries;
+    gl::StreamOutputCache mStreamOutput;
     GLuint mNullTexture = 0;
     GLuint mDefaultSampler = 0;
     GLuint mLoadSampler = 0;

@@ -28,6 +28,22 @@ constexpr std::array<GLenum, 11> kStatistics = {
 
 constexpr UINT64 kNanosecondsPerSecond = 1000000000;
 
+bool IsStreamOutputKind(D3D11_QUERY kind)
+{
+    return kind >= D3D11_QUERY_SO_STATISTICS && kind <= D3D11_QUERY_SO_OVERFLOW_PREDICATE_STREAM3;
+}
+
+bool IsOverflowKind(D3D11_QUERY kind)
+{
+    return IsStreamOutputKind(kind) && (kind - D3D11_QUERY_SO_STATISTICS) % 2 == 1;
+}
+
+// The one stream this device's shaders write: the kinds for streams 1 to 3 count nothing.
+bool CountsStreamZero(D3D11_QUERY kind)
+{
+    return kind <= D3D11_QUERY_SO_OVERFLOW_PREDICATE_STREAM0;
+}
+
 } // namespace
 
 HRESULT Query::Validate(const char* call, const D3D11_QUERY_DESC& desc, bool predicate)
@@ -50,10 +66,12 @@ HRESULT Query::Validate(const char* call, const D3D11_QUERY_DESC& desc, bool pre
         return S_OK;
     default: break;
     }
-    if (desc.Query >= D3D11_QUERY_SO_STATISTICS && desc.Query <= D3D11_QUERY_SO_OVERFLOW_PREDICATE_STREAM3) {
-        Report("%s: stream-output queries (kind %d) need stream output, which this device lacks", call,
-               static_cast<int>(desc.Query));
-        return E_NOTIMPL;
+    if (IsStreamOutputKind(desc.Query)) {
+        if (predicate && !IsOverflowKind(desc.Query)) {
+            Report("%s: query kind %d is not a predicate", call, static_cast<int>(desc.Query));
+            return E_INVALIDARG;
+        }
+        return S_OK;
     }
     Report("%s: %d is not a D3D11_QUERY", call, static_cast<int>(desc.Query));
     return E_INVALIDARG;
@@ -69,7 +87,9 @@ HRESULT Query::Create(Device& device, const char* call, const D3D11_QUERY_DESC& 
 }
 
 Query::Query(Device& device, const D3D11_QUERY_DESC& desc)
-    : DeviceChild(device, desc.Query == D3D11_QUERY_OCCLUSION_PREDICATE ? "ID3D11Predicate" : "ID3D11Query"),
+    : DeviceChild(device, desc.Query == D3D11_QUERY_OCCLUSION_PREDICATE || IsOverflowKind(desc.Query)
+                              ? "ID3D11Predicate"
+                              : "ID3D11Query"),
       mDesc(desc)
 {
 }
@@ -88,7 +108,10 @@ UINT Query::GetDataSize()
     case D3D11_QUERY_TIMESTAMP: return sizeof(UINT64);
     case D3D11_QUERY_TIMESTAMP_DISJOINT: return sizeof(D3D11_QUERY_DATA_TIMESTAMP_DISJOINT);
     case D3D11_QUERY_PIPELINE_STATISTICS: return sizeof(D3D11_QUERY_DATA_PIPELINE_STATISTICS);
-    default: return 0;
+    default:
+        if (IsOverflowKind(mDesc.Query))
+            return sizeof(BOOL);
+        return IsStreamOutputKind(mDesc.Query) ? sizeof(D3D11_QUERY_DATA_SO_STATISTICS) : 0;
     }
 }
 
@@ -116,6 +139,12 @@ void Query::Begin()
     }
     if (mState == State::Building)
         End(); // Begin again starts over
+    if (IsStreamOutputKind(mDesc.Query)) {
+        mFirstDraw = mDevice.StreamOutput().NextDraw();
+        mDevice.StreamOutput().Hold(Id(), mFirstDraw);
+        mState = State::Building;
+        return;
+    }
     switch (mDesc.Query) {
     case D3D11_QUERY_OCCLUSION: glBeginQuery(GL_SAMPLES_PASSED, Name(0)); break;
     case D3D11_QUERY_OCCLUSION_PREDICATE: glBeginQuery(GL_ANY_SAMPLES_PASSED, Name(0)); break;
@@ -132,6 +161,11 @@ void Query::End()
 {
     if (HasBegin() && mState != State::Building) {
         Report("End: the query was not begun");
+        return;
+    }
+    if (IsStreamOutputKind(mDesc.Query)) {
+        mEndDraw = mDevice.StreamOutput().NextDraw();
+        mState = State::Issued;
         return;
     }
     switch (mDesc.Query) {
@@ -170,6 +204,8 @@ HRESULT Query::GetData(void* data, UINT size, UINT flags)
     }
     if (!(flags & D3D11_ASYNC_GETDATA_DONOTFLUSH))
         glFlush();
+    if (IsStreamOutputKind(mDesc.Query))
+        return GetStreamOutputData(data);
     if (!Available())
         return S_FALSE;
     if (!data)
@@ -212,6 +248,24 @@ HRESULT Query::GetData(void* data, UINT size, UINT flags)
         break;
     }
     default: break;
+    }
+    return S_OK;
+}
+
+// Overflow: a primitive that the targets had no room for (generated but not written).
+HRESULT Query::GetStreamOutputData(void* data)
+{
+    gl::StreamCounts counts;
+    if (CountsStreamZero(mDesc.Query) && !mDevice.StreamOutput().Sum(mFirstDraw, mEndDraw, false, counts))
+        return S_FALSE;
+    if (!data)
+        return S_OK;
+    if (IsOverflowKind(mDesc.Query)) {
+        const BOOL overflowed = counts.generated > counts.written ? TRUE : FALSE;
+        std::memcpy(data, &overflowed, sizeof(overflowed));
+    } else {
+        const D3D11_QUERY_DATA_SO_STATISTICS statistics {counts.written, counts.generated};
+        std::memcpy(data, &statistics, sizeof(statistics));
     }
     return S_OK;
 }

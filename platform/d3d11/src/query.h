@@ -1,7 +1,8 @@
 // ID3D11Query and ID3D11Predicate over GL queries: events and timestamps are GL timestamp
 // queries (an event is done when the GPU has passed its timestamp), occlusion counts samples,
 // an occlusion predicate asks whether any passed, and pipeline statistics gather GL's eleven
-// counters. GL's clock counts nanoseconds and has no disjoint intervals.
+// counters. GL's clock counts nanoseconds and has no disjoint intervals. Stream-output
+// statistics and overflow predicates add up the per-draw counts of gl/stream_output_cache.h.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -34,10 +35,14 @@ private:
     bool HasBegin() const;
     GLuint Name(size_t index);
     bool Available();
+    HRESULT GetStreamOutputData(void* data);
 
     enum class State { Created, Building, Issued };
     D3D11_QUERY_DESC mDesc;
     State mState = State::Created;
+    // Stream-output kinds: the draws they count, [first, end).
+    uint64_t mFirstDraw = 0;
+    uint64_t mEndDraw = 0;
 };
 
 } // namespace d3d11

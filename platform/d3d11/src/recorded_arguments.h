@@ -47,35 +47,33 @@ private:
     T* mObject;
 };
 
-// Up to N objects of a slot call; a null array stays null.
+// Up to N objects of a slot call (the slots past the call's count stay null); a null array
+// stays null.
 template <typename T, size_t N>
 class HeldObjects {
 public:
-    HeldObjects(T* const* objects, UINT count) : mNull(!objects), mCount(std::min<size_t>(count, N))
+    HeldObjects(T* const* objects, UINT count) : mNull(!objects)
     {
         if (objects)
-            std::copy(objects, objects + mCount, mObjects.begin());
+            std::copy(objects, objects + std::min<size_t>(count, N), mObjects.begin());
         AddRefAll();
     }
-    HeldObjects(const HeldObjects& other) : mNull(other.mNull), mCount(other.mCount), mObjects(other.mObjects)
-    {
-        AddRefAll();
-    }
+    HeldObjects(const HeldObjects& other) : mNull(other.mNull), mObjects(other.mObjects) { AddRefAll(); }
     HeldObjects& operator=(const HeldObjects&) = delete;
     ~HeldObjects()
     {
-        for (size_t i = 0; i < mCount; ++i) {
-            if (mObjects[i])
-                mObjects[i]->Release();
+        for (T* object : mObjects) {
+            if (object)
+                object->Release();
         }
     }
     // Takes over references a getter handed out.
     static HeldObjects Adopt(T* const* objects, UINT count)
     {
         HeldObjects held(objects, count);
-        for (size_t i = 0; i < held.mCount; ++i) {
-            if (held.mObjects[i])
-                held.mObjects[i]->Release();
+        for (T* object : held.mObjects) {
+            if (object)
+                object->Release();
         }
         return held;
     }
@@ -84,14 +82,13 @@ public:
 private:
     void AddRefAll()
     {
-        for (size_t i = 0; i < mCount; ++i) {
-            if (mObjects[i])
-                mObjects[i]->AddRef();
+        for (T* object : mObjects) {
+            if (object)
+                object->AddRef();
         }
     }
 
     bool mNull;
-    size_t mCount;
     std::array<T*, N> mObjects {};
 };
 

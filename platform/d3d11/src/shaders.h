@@ -35,11 +35,19 @@ public:
     const hlsl::Bytecode& Bytecode() const { return mBytecode; }
     const hlsl::GlslShader& Glsl() const { return mGlsl; }
     GLuint Shader() const { return mShader; }
+    // A geometry shader made with stream output; its byte code may be a vertex or domain
+    // shader's, which only names what is captured (no GL shader then).
+    const gl::StreamOutputDeclaration* StreamOutput() const { return mStreamOutput.get(); }
+    void SetStreamOutput(std::unique_ptr<gl::StreamOutputDeclaration> declaration)
+    {
+        mStreamOutput = std::move(declaration);
+    }
 
 private:
     hlsl::Bytecode mBytecode;
     hlsl::GlslShader mGlsl;
     GLuint mShader;
+    std::unique_ptr<gl::StreamOutputDeclaration> mStreamOutput;
 };
 
 template <typename Interface, hlsl::Stage kStage>
@@ -48,7 +56,17 @@ public:
     static HRESULT Create(Device& device, const char* call, const char* interfaceName, const void* bytecode,
                           SIZE_T length, Shader** shader);
 
-    gl::StageCode AsStageCode() const { return {this->Id(), mCode->Shader(), &mCode->Glsl(), &mCode->Bytecode()}; }
+    static Shader* Adopt(Device& device, const char* interfaceName, std::unique_ptr<ShaderCode> code)
+    {
+        return new Shader(device, interfaceName, std::move(code));
+    }
+
+    gl::StageCode AsStageCode() const
+    {
+        if (mCode->Bytecode().stage != kStage)
+            return {this->Id(), 0, nullptr, nullptr, mCode->StreamOutput()};
+        return {this->Id(), mCode->Shader(), &mCode->Glsl(), &mCode->Bytecode(), mCode->StreamOutput()};
+    }
     const ShaderCode& Code() const { return *mCode; }
 
 private:

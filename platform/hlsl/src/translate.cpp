@@ -7,6 +7,7 @@
 #include "hlsl/glsl_translation.h"
 
 #include <cctype>
+#include <string>
 
 #include "resource_slots.h"
 #include "spirv_module.h"
@@ -125,6 +126,22 @@ void MapUnorderedAccess(spvc_compiler compiler, spvc_resources resources)
     }
 }
 
+// Outputs get names of their own, so that stream output can name what it captures.
+void NameOutputs(spvc_compiler compiler, spvc_resources resources, Stage stage, GlslShader& shader)
+{
+    if (stage != Stage::Vertex && stage != Stage::Domain && stage != Stage::Geometry)
+        return;
+    size_t count = 0;
+    const spvc_reflected_resource* list = ResourceList(resources, SPVC_RESOURCE_TYPE_STAGE_OUTPUT, count);
+    for (size_t i = 0; i < count; ++i) {
+        GlslOutput output;
+        output.location = spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationLocation);
+        output.glName = "velmora_out" + std::to_string(output.location);
+        spvc_compiler_set_name(compiler, list[i].id, output.glName.c_str());
+        shader.outputs.push_back(output);
+    }
+}
+
 bool SetGlslOptions(spvc_compiler compiler)
 {
     spvc_compiler_options options = nullptr;
@@ -174,6 +191,7 @@ bool Translate(const Bytecode& bytecode, const std::vector<SpvExecutionMode>& ex
     if (!MapUniformBlocks(compiler, resources, bytecode.stage, result, error))
         return false;
     MapUnorderedAccess(compiler, resources);
+    NameOutputs(compiler, resources, bytecode.stage, result);
     for (uint32_t variable : storeOnly.variables)
         spvc_compiler_set_decoration(compiler, variable, SpvDecorationNonReadable, 0);
     for (SpvExecutionMode mode : extraModes)

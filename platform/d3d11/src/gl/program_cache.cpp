@@ -31,6 +31,38 @@ GLuint DomainShaderForHull(const StageCode& domain, const StageCode& hull, hlsl:
     return shader;
 }
 
+// The last stage before the rasterizer, which stream output captures.
+hlsl::Stage CapturingStage(const std::array<StageCode, kStageCount>& stages)
+{
+    for (hlsl::Stage stage : {hlsl::Stage::Geometry, hlsl::Stage::Domain}) {
+        if (stages[static_cast<size_t>(stage)].shader)
+            return stage;
+    }
+    return hlsl::Stage::Vertex;
+}
+
+// The capturing stage compiled again with the copies stream output reads, and the varyings
+// it captures set on the program; 0 (reported) when the declaration does not fit the stage.
+GLuint PrepareCapture(GLuint program, const StreamOutputDeclaration& declaration, StageCode& stage, hlsl::Stage kind)
+{
+    CapturePlan plan;
+    std::string error;
+    if (!stage.bytecode || !PlanCapture(declaration, *stage.bytecode, *stage.glsl, plan, error)) {
+        Report("Draw: the stream-output declaration does not fit the bound shaders: %s", error.c_str());
+        return 0;
+    }
+    const GLuint shader = CompileShader(kind, stage.glsl->source, error, &plan.glsl);
+    if (!shader) {
+        Report("Draw: the driver rejected the shader with stream output: %s", error.c_str());
+        return 0;
+    }
+    std::vector<const char*> names;
+    for (const std::string& varying : plan.varyings)
+        names.push_back(varying.c_str());
+    glTransformFeedbackVaryings(program, static_cast<GLsizei>(names.size()), names.data(), GL_INTERLEAVED_ATTRIBS);
+    return shader;
+}
+
 Program Link(std::array<StageCode, kStageCount> stages)
 {
     Program program;
@@ -46,13 +78,29 @@ Program Link(std::array<StageCode, kStageCount> stages)
         domain.glsl = &domainGlsl;
     }
     const GLuint name = glCreateProgram();
+    const StreamOutputDeclaration* streamOutput = stages[static_cast<size_t>(hlsl::Stage::Geometry)].streamOutput;
+    GLuint captureShader = 0;
+    if (streamOutput) {
+        const hlsl::Stage capturing = CapturingStage(stages);
+        captureShader = PrepareCapture(name, *streamOutput, stages[static_cast<size_t>(capturing)], capturing);
+        if (!captureShader) {
+            glDeleteProgram(name);
+            if (domainForHull)
+                glDeleteShader(domainForHull);
+            return program;
+        }
+        stages[static_cast<size_t>(capturing)].shader = captureShader;
+    }
     for (const StageCode& stage : stages) {
         if (stage.shader)
             glAttachShader(name, stage.shader);
     }
     glLinkProgram(name);
+    // The program keeps what it needs of the shaders made for it.
     if (domainForHull)
-        glDeleteShader(domainForHull); // the program keeps what it needs
+        glDeleteShader(domainForHull);
+    if (captureShader)
+        glDeleteShader(captureShader);
     GLint linked = GL_FALSE;
     glGetProgramiv(name, GL_LINK_STATUS, &linked);
     if (!linked) {
@@ -65,6 +113,17 @@ Program Link(std::array<StageCode, kStageCount> stages)
         return program;
     }
     program.name = name;
+    if (streamOutput) {
+        program.capturesStreamOutput = true;
+        program.streamOutputStrides = streamOutput->strides;
+        program.rasterizes = streamOutput->rasterizes;
+        const auto bytecodeOf = [&](hlsl::Stage stage) {
+            const StageCode& code = stages[static_cast<size_t>(stage)];
+            return code.shader ? code.bytecode : nullptr;
+        };
+        program.capturedPrimitive = CapturedPrimitive(bytecodeOf(hlsl::Stage::Geometry), bytecodeOf(hlsl::Stage::Hull),
+                                                      bytecodeOf(hlsl::Stage::Domain));
+    }
     // The last stage before the rasterizer turns clip space upside down (see CompileShader).
     for (hlsl::Stage last : {hlsl::Stage::Geometry, hlsl::Stage::Domain, hlsl::Stage::Vertex}) {
         if (!stages[static_cast<size_t>(last)].shader)

@@ -11,6 +11,8 @@
 #include <map>
 #include <vector>
 
+#include "stream_output_capture.h"
+
 namespace d3d11::gl {
 
 constexpr size_t kStageCount = 6; // indexed by hlsl::Stage; a compute program has only that stage
@@ -20,6 +22,9 @@ struct StageCode {
     GLuint shader = 0;
     const hlsl::GlslShader* glsl = nullptr;
     const hlsl::Bytecode* bytecode = nullptr;
+    // A geometry shader made with stream output: what the program captures. With a vertex or
+    // domain shader's byte code it has no GL shader of its own and that stage is captured.
+    const StreamOutputDeclaration* streamOutput = nullptr;
 };
 
 struct FlattenedUniform {
@@ -43,6 +48,12 @@ struct Program {
     GLuint name = 0; // 0 when the set does not link
     std::vector<FlattenedUniform> flattened;
     std::vector<SamplerUnit> samplers;
+    // Stream output: the bytes per vertex of each target slot (0: not written), whether
+    // anything is rasterized, and the primitive captured (0: the draw's topology decides).
+    bool capturesStreamOutput = false;
+    std::array<uint32_t, kStreamOutputSlots> streamOutputStrides {};
+    bool rasterizes = true;
+    GLenum capturedPrimitive = 0;
 };
 
 class ProgramCache {

@@ -11,8 +11,8 @@ namespace {
 // and the last stage before the rasterizer turns clip space upside down (y' = -y): row 0 of every
 // render target stays Direct3D's top row, and pixel centres on an edge follow Direct3D's rule in
 // every direction. The entry point is renamed and wrapped; a geometry shader flips each vertex
-// it emits.
-std::string WithFlippedY(hlsl::Stage stage, const std::string& source)
+// it emits. Stream output's copies (see stream_output_capture.h) run just before the flip.
+std::string WithFlippedY(hlsl::Stage stage, const std::string& source, const CaptureCopies* capture)
 {
     const char* uniform = FlipYUniform(stage);
     const std::string entry = "void main()";
@@ -29,12 +29,19 @@ std::string WithFlippedY(hlsl::Stage stage, const std::string& source)
         return source;
     const std::string name(uniform);
     std::string header = "uniform float " + name + " = 1.0;\n";
+    std::string copies;
+    if (capture) {
+        header += capture->declarations;
+        for (const std::string& copy : capture->copies)
+            copies += stage == hlsl::Stage::Geometry ? copy + ", " : "    " + copy + ";\n";
+    }
     std::string wrapper;
     if (stage == hlsl::Stage::Geometry) {
-        header += "#define EmitVertex() (gl_Position.y *= " + name + ", EmitVertex())\n";
-        header += "#define EmitStreamVertex(stream) (gl_Position.y *= " + name + ", EmitStreamVertex(stream))\n";
+        header += "#define EmitVertex() (" + copies + "gl_Position.y *= " + name + ", EmitVertex())\n";
+        header += "#define EmitStreamVertex(stream) (" + copies + "gl_Position.y *= " + name +
+                  ", EmitStreamVertex(stream))\n";
     } else {
-        wrapper = "\nvoid main()\n{\n    velmora_main();\n    gl_Position.y *= " + name + ";\n}\n";
+        wrapper = "\nvoid main()\n{\n    velmora_main();\n" + copies + "    gl_Position.y *= " + name + ";\n}\n";
     }
     std::string patched = source.substr(0, declarations) + header + source.substr(declarations, main - declarations);
     patched += stage == hlsl::Stage::Geometry ? entry : "void velmora_main()";
@@ -67,10 +74,10 @@ GLenum ShaderType(hlsl::Stage stage)
     return GL_VERTEX_SHADER;
 }
 
-GLuint CompileShader(hlsl::Stage stage, const std::string& source, std::string& log)
+GLuint CompileShader(hlsl::Stage stage, const std::string& source, std::string& log, const CaptureCopies* capture)
 {
     const GLuint shader = glCreateShader(ShaderType(stage));
-    const std::string flipped = WithFlippedY(stage, source);
+    const std::string flipped = WithFlippedY(stage, source, capture);
     const char* text = flipped.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);

@@ -24,10 +24,17 @@ struct GlslSampler {
     int32_t samplerSlot = -1; // s#, or -1 for a texture read without a sampler (Load)
 };
 
+// A user-semantic output of a stage before the rasterizer, by the location its signature gives.
+struct GlslOutput {
+    uint32_t location = 0;
+    std::string glName;
+};
+
 struct GlslShader {
     std::string source;
     std::vector<GlslUniformBlock> uniformBlocks;
     std::vector<GlslSampler> samplers;
+    std::vector<GlslOutput> outputs; // vertex, domain and geometry shaders: what stream output can capture
 };
 
 bool TranslateToGlsl(const Bytecode& bytecode, GlslShader& shader, std::string& error);

@@ -1,0 +1,122 @@
+#include "stream_output_cache.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace d3d11::gl {
+
+void StreamOutputCache::BeginDraw()
+{
+    Draw draw;
+    glCreateQueries(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN, 1, &draw.written);
+    glCreateQueries(GL_PRIMITIVES_GENERATED, 1, &draw.generated);
+    glBeginQueryIndexed(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN, 0, draw.written);
+    glBeginQueryIndexed(GL_PRIMITIVES_GENERATED, 0, draw.generated);
+    mDraws.push_back(draw);
+}
+
+void StreamOutputCache::EndDraw()
+{
+    glEndQueryIndexed(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN, 0);
+    glEndQueryIndexed(GL_PRIMITIVES_GENERATED, 0);
+    Prune();
+}
+
+bool StreamOutputCache::Sum(uint64_t first, uint64_t end, bool wait, StreamCounts& counts)
+{
+    counts = {};
+    first = std::max(first, mBase);
+    end = std::min(end, NextDraw());
+    for (uint64_t i = first; i < end; ++i) {
+        const Draw& draw = mDraws[i - mBase];
+        if (!wait) {
+            GLuint available = GL_FALSE;
+            glGetQueryObjectuiv(draw.generated, GL_QUERY_RESULT_AVAILABLE, &available);
+            GLuint writtenAvailable = GL_FALSE;
+            glGetQueryObjectuiv(draw.written, GL_QUERY_RESULT_AVAILABLE, &writtenAvailable);
+            if (!available || !writtenAvailable)
+                return false;
+        }
+        GLuint64 written = 0;
+        GLuint64 generated = 0;
+        glGetQueryObjectui64v(draw.written, GL_QUERY_RESULT, &written);
+        glGetQueryObjectui64v(draw.generated, GL_QUERY_RESULT, &generated);
+        counts.written += written;
+        counts.generated += generated;
+    }
+    return true;
+}
+
+void StreamOutputCache::Hold(uint64_t holderId, uint64_t first)
+{
+    mHolders[holderId] = first;
+    Prune();
+}
+
+Fill* StreamOutputCache::FindFill(uint64_t bufferId)
+{
+    const auto found = mFills.find(bufferId);
+    return found == mFills.end() ? nullptr : &found->second;
+}
+
+void StreamOutputCache::SetFill(uint64_t bufferId, Fill fill)
+{
+    if (fill.known)
+        mHolders.erase(bufferId);
+    else
+        mHolders[bufferId] = fill.firstDraw;
+    mFills[bufferId] = std::move(fill);
+    Prune();
+}
+
+uint32_t StreamOutputCache::FilledBytes(uint64_t bufferId)
+{
+    Fill* fill = FindFill(bufferId);
+    if (!fill)
+        return 0;
+    if (!fill->known) {
+        StreamCounts counts;
+        Sum(fill->firstDraw, fill->endDraw, true, counts);
+        const uint64_t bytes = fill->start + counts.written * fill->verticesPerPrimitive * fill->stride;
+        fill->start = static_cast<uint32_t>(std::min<uint64_t>(bytes, std::numeric_limits<uint32_t>::max()));
+        if (fill->endDraw != std::numeric_limits<uint64_t>::max()) {
+            fill->known = true;
+            fill->feedback.reset();
+            mHolders.erase(bufferId);
+            Prune();
+        }
+    }
+    return fill->start;
+}
+
+void StreamOutputCache::Forget(uint64_t id)
+{
+    mFills.erase(id);
+    if (mHolders.erase(id))
+        Prune();
+}
+
+// Draws before the first one anything still counts from are deleted; with no holder, all the
+// ended ones go.
+void StreamOutputCache::Prune()
+{
+    uint64_t keep = NextDraw();
+    for (const auto& holder : mHolders)
+        keep = std::min(keep, holder.second);
+    while (mBase < keep && !mDraws.empty()) {
+        const Draw& draw = mDraws.front();
+        glDeleteQueries(1, &draw.written);
+        glDeleteQueries(1, &draw.generated);
+        mDraws.pop_front();
+        ++mBase;
+    }
+}
+
+void StreamOutputCache::Clear()
+{
+    mFills.clear();
+    mHolders.clear();
+    Prune();
+}
+
+} // namespace d3d11::gl

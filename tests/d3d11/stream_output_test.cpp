@@ -1,0 +1,378 @@
+// Stream output: what a geometry shader (or, without one, the vertex shader) writes lands in the
+// targets as the declaration lays it out, positions as Direct3D's clip space has them; the
+// stream-output queries count what was written and what did not fit; DrawAuto draws what was
+// captured exactly as the direct draw does; declarations are refused as the runtime refuses them.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "d3d11_test_support.h"
+
+namespace d3d11_test {
+namespace {
+
+// Three points, each grown into a triangle whose corners carry the point's id.
+const char* const kGrowPoints = R"(
+struct V { float4 pos : SV_Position; float2 uv : TEXCOORD0; };
+V VSMain(uint id : SV_VertexID)
+{
+    V v;
+    v.pos = float4(id * 0.25 - 0.5, 0.5, 0.25, 1);
+    v.uv = float2(id, id * 2);
+    return v;
+}
+[maxvertexcount(3)]
+void GSMain(point V input[1], inout TriangleStream<V> stream)
+{
+    for (int corner = 0; corner < 3; ++corner) {
+        V v = input[0];
+        v.pos.x += corner * 0.125;
+        v.pos.y += corner * 0.0625;
+        v.uv.y += corner * 10;
+        stream.Append(v);
+    }
+}
+)";
+
+// What kGrowPoints captures for point p, corner c: x, y, z, w, u, v.
+std::vector<float> GrownVertex(int p, int c)
+{
+    return {p * 0.25f - 0.5f + c * 0.125f, 0.5f + c * 0.0625f, 0.25f, 1.0f, float(p), p * 2.0f + c * 10.0f};
+}
+
+const D3D11_SO_DECLARATION_ENTRY kPositionAndUv[] = {
+    {0, "SV_POSITION", 0, 0, 4, 0},
+    {0, "TEXCOORD", 0, 0, 2, 0},
+};
+
+// Two triangles in clip space, each vertex with its colour; drawn directly, or captured from
+// the vertex shader and drawn again from the capture.
+const char* const kColoured = R"(
+struct V { float4 pos : SV_Position; float4 color : COLOR; };
+V VSMain(float2 pos : POSITION, float4 color : COLOR)
+{
+    V v;
+    v.pos = float4(pos, 0.5, 1);
+    v.color = color;
+    return v;
+}
+V VSReplay(float4 pos : POSITION, float4 color : COLOR)
+{
+    V v;
+    v.pos = pos;
+    v.color = color;
+    return v;
+}
+float4 PSMain(V v) : SV_Target { return v.color; }
+)";
+
+struct ColouredVertex {
+    float x, y;
+    float r, g, b, a;
+};
+
+const ColouredVertex kTriangles[] = {
+    {-0.9f, -0.8f, 1, 0, 0, 1}, {-0.1f, 0.9f, 1, 0, 0, 1}, {0.2f, -0.6f, 1, 0, 0, 1},
+    {0.0f, 0.8f, 0, 1, 0, 1},   {0.9f, 0.7f, 0, 0, 1, 1},  {0.6f, -0.9f, 0, 1, 1, 1},
+};
+
+const D3D11_SO_DECLARATION_ENTRY kPositionAndColour[] = {
+    {0, "SV_POSITION", 0, 0, 4, 0},
+    {0, "COLOR", 0, 0, 4, 0},
+};
+
+class StreamOutput : public DeviceTest {
+protected:
+    ID3D11GeometryShader* MakeStreamOutputShader(const std::vector<uint8_t>& code,
+                                                 const D3D11_SO_DECLARATION_ENTRY* entries, UINT count, UINT stride,
+                                                 UINT rasterized = D3D11_SO_NO_RASTERIZED_STREAM)
+    {
+        ID3D11GeometryShader* shader = nullptr;
+        EXPECT_EQ(S_OK, mDevice->CreateGeometryShaderWithStreamOutput(code.data(), code.size(), entries, count, &stride,
+                                                                      1, rasterized, nullptr, &shader));
+        return shader;
+    }
+
+    ID3D11Query* MakeQuery(D3D11_QUERY kind)
+    {
+        const D3D11_QUERY_DESC desc {kind, 0};
+        ID3D11Query* query = nullptr;
+        EXPECT_EQ(S_OK, mDevice->CreateQuery(&desc, &query));
+        return query;
+    }
+
+    template <typename T>
+    T Result(ID3D11Asynchronous* query)
+    {
+        T data {};
+        HRESULT result = S_FALSE;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while ((result = mContext->GetData(query, &data, sizeof(data), 0)) == S_FALSE &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(S_OK, result);
+        return data;
+    }
+
+    std::vector<float> ReadFloats(ID3D11Buffer* buffer)
+    {
+        D3D11_BUFFER_DESC desc {};
+        buffer->GetDesc(&desc);
+        const D3D11_BUFFER_DESC stagingDesc {desc.ByteWidth, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ, 0, 0};
+        Ref<ID3D11Buffer> staging;
+        EXPECT_EQ(S_OK, mDevice->CreateBuffer(&stagingDesc, nullptr, &staging));
+        mContext->CopyResource(staging.get(), buffer);
+        D3D11_MAPPED_SUBRESOURCE mapped {};
+        EXPECT_EQ(S_OK, mContext->Map(staging.get(), 0, D3D11_MAP_READ, 0, &mapped));
+        std::vector<float> floats(desc.ByteWidth / 4);
+        std::memcpy(floats.data(), mapped.pData, floats.size() * 4);
+        mContext->Unmap(staging.get(), 0);
+        return floats;
+    }
+
+    ID3D11Buffer* MakeTarget(UINT size, UINT extraBind = 0)
+    {
+        std::vector<float> sentinel(size / 4, -7.0f);
+        return MakeBuffer(D3D11_BIND_STREAM_OUTPUT | extraBind, sentinel.data(), size);
+    }
+
+    // kGrowPoints' three points into target at offset; the counts of that draw.
+    D3D11_QUERY_DATA_SO_STATISTICS GrowPointsInto(ID3D11Buffer* target, BOOL* overflowed = nullptr)
+    {
+        UseRenderTarget(8, 8);
+        Ref<ID3D11VertexShader> vertex(MakeVertexShader(kGrowPoints));
+        Ref<ID3D11GeometryShader> geometry(
+            MakeStreamOutputShader(Compile(kGrowPoints, "GSMain", "gs_5_0"), kPositionAndUv, 2, 24));
+        Ref<ID3D11Query> statistics(MakeQuery(D3D11_QUERY_SO_STATISTICS_STREAM0));
+        Ref<ID3D11Query> overflow(MakeQuery(D3D11_QUERY_SO_OVERFLOW_PREDICATE));
+        const UINT offset = 0;
+        mContext->SOSetTargets(1, &target, &offset);
+        mContext->VSSetShader(vertex.get(), nullptr, 0);
+        mContext->GSSetShader(geometry.get(), nullptr, 0);
+        mContext->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_POINTLIST);
+        mContext->Begin(statistics.get());
+        mContext->Begin(overflow.get());
+        mContext->Draw(3, 0);
+        mContext->End(overflow.get());
+        mContext->End(statistics.get());
+        mContext->SOSetTargets(0, nullptr, nullptr);
+        mContext->GSSetShader(nullptr, nullptr, 0);
+        if (overflowed)
+            *overflowed = Result<BOOL>(overflow.get());
+        return Result<D3D11_QUERY_DATA_SO_STATISTICS>(statistics.get());
+    }
+
+    ID3D11InputLayout* MakeLayout(const std::vector<uint8_t>& code, DXGI_FORMAT positionFormat, UINT colourOffset)
+    {
+        const D3D11_INPUT_ELEMENT_DESC elements[] = {
+            {"POSITION", 0, positionFormat, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
+            {"COLOR", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, colourOffset, D3D11_INPUT_PER_VERTEX_DATA, 0},
+        };
+        ID3D11InputLayout* layout = nullptr;
+        EXPECT_EQ(S_OK, mDevice->CreateInputLayout(elements, 2, code.data(), code.size(), &layout));
+        return layout;
+    }
+
+    // kTriangles drawn directly, vertices [first, first + count) of them.
+    void DrawColoured(UINT first, UINT count)
+    {
+        const std::vector<uint8_t> code = Compile(kColoured, "VSMain", "vs_5_0");
+        Ref<ID3D11VertexShader> vertex;
+        ASSERT_EQ(S_OK, mDevice->CreateVertexShader(code.data(), code.size(), nullptr, &vertex));
+        Ref<ID3D11InputLayout> layout(MakeLayout(code, DXGI_FORMAT_R32G32_FLOAT, 8));
+        Ref<ID3D11Buffer> vertices(MakeBuffer(D3D11_BIND_VERTEX_BUFFER, kTriangles, sizeof(kTriangles)));
+        const UINT stride = sizeof(ColouredVertex);
+        const UINT offset = 0;
+        ID3D11Buffer* buffer = vertices.get();
+        mContext->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
+        mContext->IASetInputLayout(layout.get());
+        mContext->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+        mContext->VSSetShader(vertex.get(), nullptr, 0);
+        mContext->Draw(count, first);
+    }
+};
+
+TEST_F(StreamOutput, AGeometryShaderCapturesWhatItComputedWithDirect3DPositions)
+{
+    Ref<ID3D11Buffer> target(MakeTarget(9 * 24 + 24));
+    const D3D11_QUERY_DATA_SO_STATISTICS counts = GrowPointsInto(target.get());
+    EXPECT_EQ(3u, counts.NumPrimitivesWritten);
+    EXPECT_EQ(3u, counts.PrimitivesStorageNeeded);
+    const std::vector<float> captured = ReadFloats(target.get());
+    for (int p = 0; p < 3; ++p) {
+        for (int c = 0; c < 3; ++c) {
+            const std::vector<float> expected = GrownVertex(p, c);
+            const std::vector<float> got(captured.begin() + (p * 3 + c) * 6, captured.begin() + (p * 3 + c + 1) * 6);
+            EXPECT_EQ(expected, got) << "point " << p << ", corner " << c;
+        }
+    }
+    EXPECT_EQ(std::vector<float>(6, -7.0f), std::vector<float>(captured.end() - 6, captured.end()))
+        << "past the captured vertices the buffer keeps what it held";
+}
+
+TEST_F(StreamOutput, WhatDoesNotFitIsCountedAsStorageNeededAndOverflows)
+{
+    struct Case {
+        UINT bytes;
+        UINT64 written;
+        BOOL overflow;
+    };
+    for (const Case& test : {Case {9 * 24, 3, FALSE}, Case {7 * 24, 2, TRUE}, Case {2 * 24, 0, TRUE}}) {
+        SCOPED_TRACE(test.bytes);
+        Ref<ID3D11Buffer> target(MakeTarget(test.bytes));
+        BOOL overflowed = FALSE;
+        const D3D11_QUERY_DATA_SO_STATISTICS counts = GrowPointsInto(target.get(), &overflowed);
+        EXPECT_EQ(test.written, counts.NumPrimitivesWritten);
+        EXPECT_EQ(3u, counts.PrimitivesStorageNeeded);
+        EXPECT_EQ(test.overflow, overflowed);
+    }
+}
+
+TEST_F(StreamOutput, TheVertexShaderIsCapturedWithGapsAndComponentRangesWhenNoGeometryShaderRuns)
+{
+    UseRenderTarget(8, 8);
+    const std::vector<uint8_t> code = Compile(kColoured, "VSMain", "vs_5_0");
+    Ref<ID3D11VertexShader> vertex;
+    ASSERT_EQ(S_OK, mDevice->CreateVertexShader(code.data(), code.size(), nullptr, &vertex));
+    // Colour's green and blue, a gap of one, then the position's x and y in a second buffer.
+    const D3D11_SO_DECLARATION_ENTRY entries[] = {
+        {0, "COLOR", 0, 1, 2, 0},
+        {0, nullptr, 0, 0, 1, 0},
+        {0, "SV_POSITION", 0, 0, 2, 1},
+    };
+    const UINT strides[] = {16, 8};
+    Ref<ID3D11GeometryShader> capture;
+    ASSERT_EQ(S_OK, mDevice->CreateGeometryShaderWithStreamOutput(code.data(), code.size(), entries, 3, strides, 2,
+                                                                  D3D11_SO_NO_RASTERIZED_STREAM, nullptr, &capture));
+    Ref<ID3D11Buffer> colours(MakeTarget(6 * 16));
+    Ref<ID3D11Buffer> positions(MakeTarget(6 * 8));
+    ID3D11Buffer* targets[] = {colours.get(), positions.get()};
+    const UINT offsets[] = {0, 0};
+    mContext->SOSetTargets(2, targets, offsets);
+    mContext->GSSetShader(capture.get(), nullptr, 0);
+    DrawColoured(0, 6);
+    mContext->SOSetTargets(0, nullptr, nullptr);
+    const std::vector<float> green = ReadFloats(colours.get());
+    const std::vector<float> xy = ReadFloats(positions.get());
+    for (size_t i = 0; i < 6; ++i) {
+        const ColouredVertex& v = kTriangles[i];
+        EXPECT_EQ((std::vector<float> {v.g, v.b, -7.0f, -7.0f}), std::vector<float>(&green[i * 4], &green[i * 4 + 4]))
+            << "vertex " << i << ": the gap and the stride's rest are not written";
+        EXPECT_EQ((std::vector<float> {v.x, v.y}), std::vector<float>(&xy[i * 2], &xy[i * 2 + 2])) << "vertex " << i;
+    }
+}
+
+TEST_F(StreamOutput, DrawAutoDrawsTheCapturedVerticesAsTheDirectDrawDoes)
+{
+    // A capture in one piece (drawn from the capture's own count) and one appended in two
+    // (offset -1, counted back from the GPU).
+    for (const bool appended : {false, true}) {
+        SCOPED_TRACE(appended ? "appended" : "one capture");
+        UseRenderTarget(48, 32);
+        const FLOAT black[] = {0, 0, 0, 1};
+        mContext->ClearRenderTargetView(mTargetView.get(), black);
+        Ref<ID3D11PixelShader> pixel(MakePixelShader(kColoured));
+        mContext->PSSetShader(pixel.get(), nullptr, 0);
+        DrawColoured(0, 6);
+        const std::vector<Rgba> direct = ReadTarget();
+
+        const std::vector<uint8_t> code = Compile(kColoured, "VSMain", "vs_5_0");
+        Ref<ID3D11GeometryShader> capture(MakeStreamOutputShader(code, kPositionAndColour, 2, 32, 0));
+        Ref<ID3D11Buffer> captured(MakeTarget(6 * 32, D3D11_BIND_VERTEX_BUFFER));
+        ID3D11Buffer* target = captured.get();
+        mContext->ClearRenderTargetView(mTargetView.get(), black);
+        mContext->GSSetShader(capture.get(), nullptr, 0);
+        const UINT start = 0;
+        mContext->SOSetTargets(1, &target, &start);
+        if (appended) {
+            DrawColoured(0, 3);
+            mContext->SOSetTargets(0, nullptr, nullptr);
+            const UINT append = 0xFFFFFFFF;
+            mContext->SOSetTargets(1, &target, &append);
+            DrawColoured(3, 3);
+        } else {
+            DrawColoured(0, 6);
+        }
+        mContext->SOSetTargets(0, nullptr, nullptr);
+        mContext->GSSetShader(nullptr, nullptr, 0);
+        EXPECT_EQ(direct, ReadTarget()) << "the capture's draw, rasterizing stream 0, draws as the direct one";
+
+        mContext->ClearRenderTargetView(mTargetView.get(), black);
+        const std::vector<uint8_t> replayCode = Compile(kColoured, "VSReplay", "vs_5_0");
+        Ref<ID3D11VertexShader> replay;
+        ASSERT_EQ(S_OK, mDevice->CreateVertexShader(replayCode.data(), replayCode.size(), nullptr, &replay));
+        Ref<ID3D11InputLayout> layout(MakeLayout(replayCode, DXGI_FORMAT_R32G32B32A32_FLOAT, 16));
+        const UINT stride = 32;
+        mContext->IASetVertexBuffers(0, 1, &target, &stride, &start);
+        mContext->IASetInputLayout(layout.get());
+        mContext->VSSetShader(replay.get(), nullptr, 0);
+        mContext->DrawAuto();
+        const std::vector<Rgba> replayed = ReadTarget();
+        EXPECT_EQ(direct, replayed);
+        size_t lit = 0;
+        for (const Rgba& texel : replayed)
+            lit += texel.r || texel.g || texel.b;
+        EXPECT_GT(lit, direct.size() / 4) << "both triangles are drawn";
+        mContext->ClearState();
+    }
+}
+
+TEST_F(StreamOutput, DeclarationsAreRefusedAsTheRuntimeRefusesThem)
+{
+    const std::vector<uint8_t> geometry = Compile(kGrowPoints, "GSMain", "gs_5_0");
+    const std::vector<uint8_t> pixel = Compile("float4 PSMain() : SV_Target { return 1; }", "PSMain", "ps_5_0");
+    struct Case {
+        const char* what;
+        std::vector<D3D11_SO_DECLARATION_ENTRY> entries;
+        std::vector<UINT> strides;
+        UINT rasterized;
+        HRESULT expected;
+        const std::vector<uint8_t>* code;
+    };
+    const UINT none = D3D11_SO_NO_RASTERIZED_STREAM;
+    const Case cases[] = {
+        {"a semantic the shader does not write", {{0, "NORMAL", 0, 0, 3, 0}}, {}, 0, E_INVALIDARG, &geometry},
+        {"a semantic index the shader does not write", {{0, "TEXCOORD", 1, 0, 2, 0}}, {}, 0, E_INVALIDARG, &geometry},
+        {"components past the register", {{0, "SV_POSITION", 0, 2, 3, 0}}, {}, 0, E_INVALIDARG, &geometry},
+        {"components the shader does not write", {{0, "TEXCOORD", 0, 0, 3, 0}}, {}, 0, E_INVALIDARG, &geometry},
+        {"no components", {{0, "TEXCOORD", 0, 0, 0, 0}}, {}, 0, E_INVALIDARG, &geometry},
+        {"a gap of none", {{0, nullptr, 0, 0, 0, 0}}, {}, 0, E_INVALIDARG, &geometry},
+        {"stream 4", {{4, "TEXCOORD", 0, 0, 2, 0}}, {}, 0, E_INVALIDARG, &geometry},
+        {"a stream the shader does not write", {{1, "TEXCOORD", 0, 0, 2, 0}}, {}, 0, E_INVALIDARG, &geometry},
+        {"output slot 4", {{0, "TEXCOORD", 0, 0, 2, 4}}, {}, 0, E_INVALIDARG, &geometry},
+        {"a stride below the entries", {{0, "SV_POSITION", 0, 0, 4, 0}}, {12}, 0, E_INVALIDARG, &geometry},
+        {"a stride not a multiple of 4", {{0, "SV_POSITION", 0, 0, 4, 0}}, {18}, 0, E_INVALIDARG, &geometry},
+        {"a stride past 2048 bytes", {{0, "SV_POSITION", 0, 0, 4, 0}}, {2052}, 0, E_INVALIDARG, &geometry},
+        {"a slot without a stride", {{0, "SV_POSITION", 0, 0, 4, 1}}, {16}, 0, E_INVALIDARG, &geometry},
+        {"rasterized stream 4", {{0, "SV_POSITION", 0, 0, 4, 0}}, {}, 4, E_INVALIDARG, &geometry},
+        {"a pixel shader's byte code", {{0, "SV_TARGET", 0, 0, 4, 0}}, {}, 0, E_INVALIDARG, &pixel},
+        {"a gap of eight and lower-case names",
+         {{0, nullptr, 0, 0, 8, 0}, {0, "texcoord", 0, 1, 1, 0}},
+         {},
+         none,
+         S_FALSE,
+         &geometry},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        DebugOutput output;
+        EXPECT_EQ(test.expected, mDevice->CreateGeometryShaderWithStreamOutput(
+                                     test.code->data(), test.code->size(), test.entries.data(),
+                                     UINT(test.entries.size()), test.strides.empty() ? nullptr : test.strides.data(),
+                                     UINT(test.strides.size()), test.rasterized, nullptr, nullptr));
+        const std::string message = output.Stop();
+        EXPECT_EQ(test.expected == S_FALSE ? std::string::npos : 0u,
+                  message.find("CreateGeometryShaderWithStreamOutput: "))
+            << message;
+    }
+    ID3D11GeometryShader* shader = nullptr;
+    EXPECT_EQ(E_INVALIDARG, mDevice->CreateGeometryShaderWithStreamOutput(geometry.data(), geometry.size(), nullptr, 1,
+                                                                          nullptr, 0, 0, nullptr, &shader));
+    EXPECT_EQ(nullptr, shader);
+}
+
+} // namespace
+} // namespace d3d11_test
