@@ -444,6 +444,8 @@ private:
         D3D11_MAP type;
         UINT rowPitch;
         UINT rowCount;
+        UINT depthPitch;
+        UINT sliceCount;
     };
     using SubresourceKey = std::pair<ID3D11Resource*, UINT>;
 
