@@ -34,8 +34,7 @@ TEST_F(FormatSupport, EachFormatGetsTheSupportItsKindHas)
          D3D11_FORMAT_SUPPORT_RENDER_TARGET | D3D11_FORMAT_SUPPORT_BUFFER},
     };
     constexpr UINT kLacking = D3D11_FORMAT_SUPPORT_TEXTURE1D | D3D11_FORMAT_SUPPORT_TEXTURE3D |
-                              D3D11_FORMAT_SUPPORT_TEXTURECUBE | D3D11_FORMAT_SUPPORT_MULTISAMPLE_RENDERTARGET |
-                              D3D11_FORMAT_SUPPORT_SO_BUFFER;
+                              D3D11_FORMAT_SUPPORT_TEXTURECUBE | D3D11_FORMAT_SUPPORT_SO_BUFFER;
     for (const Case& c : cases) {
         UINT support = 0;
         ASSERT_EQ(S_OK, mDevice->CheckFormatSupport(c.format, &support)) << c.format;
@@ -67,13 +66,12 @@ TEST_F(FormatSupport, WhatItPromisesTextureCreationKeeps)
     }
 }
 
-TEST_F(FormatSupport, OneSampleIsTheOnlyCountWithQualityLevels)
+// The counts themselves are in multisample_test.cpp; here what an invalid question gets.
+TEST_F(FormatSupport, QualityLevelsOfInvalidQuestionsFail)
 {
     UINT levels = 9;
     EXPECT_EQ(S_OK, mDevice->CheckMultisampleQualityLevels(DXGI_FORMAT_R8G8B8A8_UNORM, 1, &levels));
     EXPECT_EQ(1u, levels);
-    EXPECT_EQ(S_OK, mDevice->CheckMultisampleQualityLevels(DXGI_FORMAT_R8G8B8A8_UNORM, 4, &levels));
-    EXPECT_EQ(0u, levels);
     DebugOutput output;
     EXPECT_EQ(E_FAIL, mDevice->CheckMultisampleQualityLevels(DXGI_FORMAT_R8G8B8A8_UNORM, 0, &levels));
     EXPECT_EQ(E_INVALIDARG, mDevice->CheckMultisampleQualityLevels(DXGI_FORMAT_R8G8B8A8_UNORM, 1, nullptr));

@@ -1,9 +1,11 @@
 // CheckFormatSupport and CheckMultisampleQualityLevels, answered from the format table
-// (gl/formats.cpp) and from what this device implements: 2D textures and buffers, no 1D, 3D or
-// cube textures, no stream output and no multisampling.
+// (gl/formats.cpp), from what this device implements (2D textures and buffers, no 1D, 3D or
+// cube textures, no stream output) and from the sample counts the driver offers per format
+// (multisample.cpp).
 #include "debug_message.h"
 #include "device.h"
 #include "gl/formats.h"
+#include "multisample.h"
 
 namespace d3d11 {
 
@@ -73,7 +75,7 @@ HRESULT Device::CheckFormatSupport(DXGI_FORMAT Format, UINT* pFormatSupport)
         *pFormatSupport = 0;
         return E_FAIL;
     }
-    *pFormatSupport = SupportOf(*info);
+    *pFormatSupport = SupportOf(*info) | MultisampleFormatSupport(*this, *info);
     return S_OK;
 }
 
@@ -90,9 +92,7 @@ HRESULT Device::CheckMultisampleQualityLevels(DXGI_FORMAT Format, UINT SampleCou
                SampleCount);
         return E_FAIL;
     }
-    // One sample is the only count a texture here can have.
-    if (SampleCount == 1 && !info->typeless)
-        *pNumQualityLevels = 1;
+    *pNumQualityLevels = MultisampleQualityLevels(*this, *info, SampleCount);
     return S_OK;
 }
 
