@@ -70,7 +70,7 @@ void DrawEdgesResolved(SceneDevice& device)
     MultisampledTargets targets(device, false);
     ColoredTriangles triangles(device);
     std::vector<ColoredVertex> fan;
-    const float spokes[][2] = {{0.95f, 0.1f}, {0.8f, 0.55f}, {0.4f, 0.9f}, {-0.15f, 0.95f},
+    const float spokes[][2] = {{0.95f, 0.1f}, {0.8f, 0.55f},  {0.4f, 0.9f},    {-0.15f, 0.95f},
                                {-0.7f, 0.7f}, {-0.95f, 0.2f}, {-0.9f, -0.35f}, {-0.5f, -0.85f}};
     for (const auto& spoke : spokes) {
         fan.push_back({0.05f, 0.02f, 0.5f, 1, 1, 1, 1});
@@ -78,8 +78,8 @@ void DrawEdgesResolved(SceneDevice& device)
         fan.push_back({spoke[0] * 0.93f + spoke[1] * 0.12f, spoke[1] * 0.93f - spoke[0] * 0.12f, 0.5f, 1, 1, 1, 1});
     }
     triangles.Draw(fan);
-    triangles.Draw({{-0.9f, -0.55f, 0.5f, 1, 0, 0, 1}, {0.3f, 0.05f, 0.5f, 0, 0, 1, 1},
-                    {0.85f, -0.95f, 0.5f, 0, 1, 0, 1}});
+    triangles.Draw(
+        {{-0.9f, -0.55f, 0.5f, 1, 0, 0, 1}, {0.3f, 0.05f, 0.5f, 0, 0, 1, 1}, {0.85f, -0.95f, 0.5f, 0, 1, 0, 1}});
     targets.ResolveIntoPicture();
 }
 
@@ -89,9 +89,10 @@ void DrawDepthResolved(SceneDevice& device)
 {
     MultisampledTargets targets(device, true);
     ColoredTriangles triangles(device);
-    triangles.Draw({{-0.9f, 0.8f, 0.1f, 1, 0.5f, 0, 1}, {0.9f, 0.7f, 0.9f, 1, 0.5f, 0, 1},
-                    {-0.2f, -0.9f, 0.5f, 1, 0.5f, 0, 1}});
-    triangles.Draw({{-0.8f, 0.1f, 0.8f, 0, 0.75f, 1, 1}, {0.85f, 0.9f, 0.15f, 0, 0.75f, 1, 1},
+    triangles.Draw(
+        {{-0.9f, 0.8f, 0.1f, 1, 0.5f, 0, 1}, {0.9f, 0.7f, 0.9f, 1, 0.5f, 0, 1}, {-0.2f, -0.9f, 0.5f, 1, 0.5f, 0, 1}});
+    triangles.Draw({{-0.8f, 0.1f, 0.8f, 0, 0.75f, 1, 1},
+                    {0.85f, 0.9f, 0.15f, 0, 0.75f, 1, 1},
                     {0.6f, -0.8f, 0.45f, 0, 0.75f, 1, 1}});
     targets.ResolveIntoPicture();
 }
