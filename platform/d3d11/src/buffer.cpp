@@ -287,4 +287,11 @@ void Buffer::MarkWritten()
     ++mVersion;
 }
 
+Buffer* AsBuffer(ID3D11Resource* resource)
+{
+    if (!resource || DimensionOf(resource) != D3D11_RESOURCE_DIMENSION_BUFFER)
+        return nullptr;
+    return static_cast<Buffer*>(static_cast<ID3D11Buffer*>(resource));
+}
+
 } // namespace d3d11

@@ -9,6 +9,7 @@
 
 #include "device_child.h"
 #include "gl/fence.h"
+#include "resource_dimension.h"
 
 namespace d3d11 {
 
@@ -52,5 +53,8 @@ private:
     bool mMappedToShadow = false;
     gl::Fence mPendingCopy;
 };
+
+// The buffer behind a resource; null for textures and null.
+Buffer* AsBuffer(ID3D11Resource* resource);
 
 } // namespace d3d11

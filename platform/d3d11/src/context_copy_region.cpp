@@ -16,13 +16,6 @@ namespace {
 
 constexpr const char* kCall = "CopySubresourceRegion";
 
-D3D11_RESOURCE_DIMENSION DimensionOf(ID3D11Resource* resource)
-{
-    D3D11_RESOURCE_DIMENSION dimension = D3D11_RESOURCE_DIMENSION_UNKNOWN;
-    resource->GetType(&dimension);
-    return dimension;
-}
-
 bool CopyBufferRegion(Buffer& destination, UINT destinationSub, UINT x, Buffer& source, UINT sourceSub,
                       const D3D11_BOX* box)
 {

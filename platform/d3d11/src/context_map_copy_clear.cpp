@@ -16,17 +16,6 @@ namespace d3d11 {
 
 namespace {
 
-D3D11_RESOURCE_DIMENSION DimensionOf(ID3D11Resource* resource)
-{
-    D3D11_RESOURCE_DIMENSION dimension = D3D11_RESOURCE_DIMENSION_UNKNOWN;
-    resource->GetType(&dimension);
-    return dimension;
-}
-
-Buffer* AsBuffer(ID3D11Resource* resource)
-{
-    return static_cast<Buffer*>(static_cast<ID3D11Buffer*>(resource));
-}
 bool SameTextureShape(const Texture& a, const Texture& b)
 {
     const TextureDesc& x = a.Desc();

@@ -15,18 +15,6 @@ namespace {
 
 constexpr const char* kCall = "CreateUnorderedAccessView";
 
-D3D11_RESOURCE_DIMENSION DimensionOf(ID3D11Resource* resource)
-{
-    D3D11_RESOURCE_DIMENSION dimension = D3D11_RESOURCE_DIMENSION_UNKNOWN;
-    resource->GetType(&dimension);
-    return dimension;
-}
-
-Buffer* AsBuffer(ID3D11Resource* resource)
-{
-    return static_cast<Buffer*>(static_cast<ID3D11Buffer*>(resource));
-}
-
 // Raw views are R32_TYPELESS over a buffer that allows them; structured views have no format
 // and take the buffer's stride; typed views take a typed format.
 HRESULT ValidateBufferView(const Buffer& buffer, const D3D11_UNORDERED_ACCESS_VIEW_DESC& desc)
