@@ -24,6 +24,8 @@ const std::vector<Scene>& MathScenes();
 const std::vector<Scene>& StateScenes();
 // A compute pass writing a texture that is then drawn, and a frame recorded on a deferred context.
 const std::vector<Scene>& ComputeScenes();
+// Stream output from the vertex shader, drawn again with a count of the scene's own and with DrawAuto.
+const std::vector<Scene>& StreamOutputScenes();
 // D3DX11SaveTextureToFile: the target saved in each lossless format and loaded back.
 const std::vector<Scene>& SaveTextureScenes();
 
