@@ -28,5 +28,7 @@ const std::vector<Scene>& ComputeScenes();
 const std::vector<Scene>& StreamOutputScenes();
 // D3DX11SaveTextureToFile: the target saved in each lossless format and loaded back.
 const std::vector<Scene>& SaveTextureScenes();
+// Four-sample targets (colour and depth) resolved into the picture.
+const std::vector<Scene>& MultisampleScenes();
 
 } // namespace scenes

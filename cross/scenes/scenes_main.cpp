@@ -29,6 +29,8 @@ int main(int argc, char** argv)
     all.insert(all.end(), streamOutputScenes.begin(), streamOutputScenes.end());
     const std::vector<scenes::Scene>& saveScenes = scenes::SaveTextureScenes();
     all.insert(all.end(), saveScenes.begin(), saveScenes.end());
+    const std::vector<scenes::Scene>& multisampleScenes = scenes::MultisampleScenes();
+    all.insert(all.end(), multisampleScenes.begin(), multisampleScenes.end());
 
     std::vector<scenes::Scene> chosen;
     for (int i = 2; i < argc; ++i) {

@@ -4,7 +4,8 @@
 //
 // The first byte picks the file's extension, which chooses the importer; the rest is the file.
 // Its upper bits put a file the model may name beside it, model.mtl (the library an OBJ file
-// falls back to): 1 a FIFO with no writer, 2 a link to /dev/zero, 3 a folder; otherwise none.
+// falls back to): 1 a FIFO with no writer, 2 a link to /dev/zero, 3 a folder, 4 a sparse file
+// over the importer's size limit; otherwise none.
 
 #include "assimploader.h"
 
@@ -87,13 +88,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::fwrite(data + 1, 1, size - 1, file);
     std::fclose(file);
     const std::string libraryPath = Folder() + "model.mtl";
-    switch ((data[0] >> 4) & 3) {
+    switch ((data[0] >> 4) & 7) {
     case 1:
         if (mkfifo(libraryPath.c_str(), 0600) != 0)
             std::abort();
         break;
     case 2: std::filesystem::create_symlink("/dev/zero", libraryPath); break;
     case 3: std::filesystem::create_directory(libraryPath); break;
+    case 4:
+        if (std::FILE* library = std::fopen(libraryPath.c_str(), "wb"))
+            std::fclose(library);
+        std::filesystem::resize_file(libraryPath, AssimpLoader::MaxModelFileBytes + 1);
+        break;
     default: break;
     }
 

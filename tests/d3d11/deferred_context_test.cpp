@@ -200,6 +200,10 @@ TEST_F(DeferredContext, ExecuteCommandListRestoresOrClearsTheImmediateState)
         mContext->PSSetShader(mScene.pixelShader.get(), nullptr, 0);
         const float factor[4] = {0.25f, 0.5f, 0.75f, 1};
         mContext->OMSetBlendState(nullptr, factor, 0xFF);
+        Ref<ID3D11Buffer> streamOut(MakeBuffer(D3D11_BIND_STREAM_OUTPUT, nullptr, 64));
+        ID3D11Buffer* streamTargets[] = {streamOut.get()};
+        const UINT streamOffsets[] = {0};
+        mContext->SOSetTargets(1, streamTargets, streamOffsets);
         mContext->ExecuteCommandList(list.get(), restore);
 
         EXPECT_EQ(kGreyPixel, PixelAt(ReadPixels(target.texture.get()), 4, 4));
@@ -218,6 +222,8 @@ TEST_F(DeferredContext, ExecuteCommandListRestoresOrClearsTheImmediateState)
         mContext->OMGetBlendState(nullptr, boundFactor, &sampleMask);
         D3D11_PRIMITIVE_TOPOLOGY topology {};
         mContext->IAGetPrimitiveTopology(&topology);
+        Ref<ID3D11Buffer> boundStreamOut;
+        mContext->SOGetTargets(1, &boundStreamOut);
         if (restore) {
             EXPECT_EQ(view, boundView.get());
             EXPECT_EQ(mScene.pixelShader.get(), boundShader.get());
@@ -230,6 +236,7 @@ TEST_F(DeferredContext, ExecuteCommandListRestoresOrClearsTheImmediateState)
             EXPECT_EQ(0.25f, boundFactor[0]);
             EXPECT_EQ(0xFFu, sampleMask);
             EXPECT_EQ(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST, topology);
+            EXPECT_EQ(streamOut.get(), boundStreamOut.get());
         } else {
             EXPECT_FALSE(boundView);
             EXPECT_FALSE(boundShader);
@@ -238,6 +245,7 @@ TEST_F(DeferredContext, ExecuteCommandListRestoresOrClearsTheImmediateState)
             EXPECT_EQ(1.0f, boundFactor[0]);
             EXPECT_EQ(D3D11_DEFAULT_SAMPLE_MASK, sampleMask);
             EXPECT_EQ(D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED, topology);
+            EXPECT_FALSE(boundStreamOut);
         }
         mContext->ClearState();
     }
@@ -278,6 +286,74 @@ TEST_F(DeferredContext, FinishCommandListKeepsOrResetsTheDeferredState)
         ASSERT_EQ(S_OK, mDeferred->FinishCommandList(FALSE, &second));
         mContext->ExecuteCommandList(second.get(), FALSE);
         EXPECT_EQ(c.drawn, PixelAt(ReadPixels(target.texture.get()), 2, 2));
+    }
+}
+
+// A dynamic texture mapped with WRITE_DISCARD on a deferred context: the rows and slices written
+// in the pitches Map gave arrive whole, read back through a staging copy the list also records.
+TEST_F(DeferredContext, MapDiscardOfDynamicTexturesUploadsEveryRowAndSlice)
+{
+    struct Case {
+        const char* what;
+        UINT depth; // 0: a 2D texture
+    };
+    for (const Case& c : {Case {"2D", 0}, Case {"3D", 3}}) {
+        SCOPED_TRACE(c.what);
+        constexpr UINT kWidth = 5;
+        constexpr UINT kHeight = 6;
+        // [0] dynamic, written on the deferred context; [1] staging, read back.
+        Ref<ID3D11Texture2D> flat[2];
+        Ref<ID3D11Texture3D> volume[2];
+        ID3D11Resource* made[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            const D3D11_USAGE usage = i ? D3D11_USAGE_STAGING : D3D11_USAGE_DYNAMIC;
+            const UINT bind = i ? 0 : D3D11_BIND_SHADER_RESOURCE;
+            const UINT access = i ? D3D11_CPU_ACCESS_READ : D3D11_CPU_ACCESS_WRITE;
+            if (c.depth) {
+                const D3D11_TEXTURE3D_DESC desc {kWidth, kHeight, c.depth, 1, DXGI_FORMAT_R8G8B8A8_UNORM,
+                                                 usage,  bind,    access,  0};
+                ASSERT_EQ(S_OK, mDevice->CreateTexture3D(&desc, nullptr, &volume[i]));
+                made[i] = volume[i].get();
+            } else {
+                const D3D11_TEXTURE2D_DESC desc {kWidth, kHeight, 1,    1,      DXGI_FORMAT_R8G8B8A8_UNORM,
+                                                 {1, 0}, usage,   bind, access, 0};
+                ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&desc, nullptr, &flat[i]));
+                made[i] = flat[i].get();
+            }
+        }
+        ID3D11Resource* dynamic = made[0];
+        ID3D11Resource* staging = made[1];
+        const UINT slices = c.depth ? c.depth : 1;
+        auto texel = [](UINT x, UINT y, UINT z) { return 0xFF000000u | (z << 16) | (y << 8) | x; };
+        D3D11_MAPPED_SUBRESOURCE mapped {};
+        ASSERT_EQ(S_OK, mDeferred->Map(dynamic, 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped));
+        ASSERT_GE(mapped.RowPitch, kWidth * 4);
+        for (UINT z = 0; z < slices; ++z) {
+            for (UINT y = 0; y < kHeight; ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(mapped.pData) + z * mapped.DepthPitch +
+                                                        y * mapped.RowPitch);
+                for (UINT x = 0; x < kWidth; ++x)
+                    row[x] = texel(x, y, z);
+            }
+        }
+        mDeferred->Unmap(dynamic, 0);
+        mDeferred->CopyResource(staging, dynamic);
+        Ref<ID3D11CommandList> list;
+        ASSERT_EQ(S_OK, mDeferred->FinishCommandList(FALSE, &list));
+        mContext->ExecuteCommandList(list.get(), FALSE);
+
+        ASSERT_EQ(S_OK, mContext->Map(staging, 0, D3D11_MAP_READ, 0, &mapped));
+        UINT wrong = 0;
+        for (UINT z = 0; z < slices; ++z) {
+            for (UINT y = 0; y < kHeight; ++y) {
+                const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(mapped.pData) +
+                                                                    z * mapped.DepthPitch + y * mapped.RowPitch);
+                for (UINT x = 0; x < kWidth; ++x)
+                    wrong += row[x] != texel(x, y, z);
+            }
+        }
+        mContext->Unmap(staging, 0);
+        EXPECT_EQ(0u, wrong);
     }
 }
 

@@ -130,6 +130,33 @@ TEST_F(SwapChains, PresentShowsTheClearedBackBuffer)
     EXPECT_EQ(S_OK, mSwapChain->Present(0, DXGI_PRESENT_TEST));
 }
 
+// A four-sample back buffer is a multisampled texture the program renders to; Present
+// resolves it (what it shows is in present_test.cpp), also after ResizeBuffers.
+TEST_F(SwapChains, FourSampleBackBufferIsMultisampledAndPresents)
+{
+    DXGI_SWAP_CHAIN_DESC chainDesc = DeviceManagerDesc(mWindow, 320, 240);
+    chainDesc.SampleDesc = {4, 0};
+    ASSERT_EQ(S_OK, Create(chainDesc));
+    EXPECT_EQ(4u, BackBufferDesc().SampleDesc.Count);
+    Ref<ID3D11Texture2D> backBuffer;
+    ASSERT_EQ(S_OK, mSwapChain->GetBuffer(0, __uuidof(ID3D11Texture2D), reinterpret_cast<void**>(&backBuffer)));
+    Ref<ID3D11RenderTargetView> view;
+    ASSERT_EQ(S_OK, mDevice->CreateRenderTargetView(backBuffer.get(), nullptr, &view));
+    D3D11_RENDER_TARGET_VIEW_DESC viewDesc {};
+    view->GetDesc(&viewDesc);
+    EXPECT_EQ(D3D11_RTV_DIMENSION_TEXTURE2DMS, viewDesc.ViewDimension);
+    const float blue[4] = {0, 0, 1, 0};
+    mContext->ClearRenderTargetView(view.get(), blue);
+    EXPECT_EQ(S_OK, mSwapChain->Present(0, 0));
+    view.Reset();
+    backBuffer.Reset();
+    ASSERT_EQ(S_OK, mSwapChain->ResizeBuffers(1, 200, 100, DXGI_FORMAT_UNKNOWN, 0));
+    const D3D11_TEXTURE2D_DESC resized = BackBufferDesc();
+    EXPECT_EQ(200u, resized.Width);
+    EXPECT_EQ(4u, resized.SampleDesc.Count);
+    EXPECT_EQ(S_OK, mSwapChain->Present(0, 0));
+}
+
 TEST_F(SwapChains, ZeroSizeTakesTheClientAreaAndGetDescTellsIt)
 {
     ASSERT_EQ(S_OK, Create(DeviceManagerDesc(mWindow, 0, 0)));
@@ -179,6 +206,14 @@ TEST_F(SwapChains, InvalidDescriptionsAreInvalidCalls)
     desc = DeviceManagerDesc(mWindow, 320, 240);
     desc.SwapEffect = DXGI_SWAP_EFFECT_FLIP_DISCARD;
     cases.push_back({"flip with one buffer", desc});
+    desc.BufferCount = 2;
+    desc.SampleDesc = {4, 0};
+    cases.push_back({"flip with four samples", desc});
+    desc = DeviceManagerDesc(mWindow, 320, 240);
+    desc.SampleDesc = {0, 0};
+    cases.push_back({"no samples", desc});
+    desc.SampleDesc = {33, 0};
+    cases.push_back({"33 samples", desc});
     for (const Case& test : cases) {
         DebugOutput quiet;
         EXPECT_EQ(DXGI_ERROR_INVALID_CALL, Create(test.desc)) << test.name;

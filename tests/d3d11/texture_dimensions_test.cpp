@@ -197,6 +197,61 @@ float4 PSMain(float4 position : SV_Position) : SV_Target
     ExpectCubeSampledByDirection(cube.get(), "rendered faces");
 }
 
+// One draw into every face: a view of all six slices is a layered target, and a geometry shader
+// sends each copy of the triangle to its face with SV_RenderTargetArrayIndex.
+TEST_F(TextureDimensions, AGeometryShaderPicksTheFaceOfALayeredTarget)
+{
+    Ref<ID3D11Texture2D> cube;
+    MakeCube(cube);
+    Ref<ID3D11RenderTargetView> everyFace;
+    ASSERT_EQ(S_OK, mDevice->CreateRenderTargetView(cube.get(), nullptr, &everyFace));
+    const float clearColor[4] = {0, 0, 0, 0};
+    mContext->ClearRenderTargetView(everyFace.get(), clearColor);
+    const char* source = R"(
+struct VSOut { float4 pos : SV_Position; float2 uv : TEXCOORD0; };
+struct GSOut { float4 pos : SV_Position; float face : FACE; uint slice : SV_RenderTargetArrayIndex; };
+[maxvertexcount(18)]
+void GSMain(triangle VSOut input[3], inout TriangleStream<GSOut> stream)
+{
+    for (uint face = 0; face < 6; ++face) {
+        for (int i = 0; i < 3; ++i) {
+            GSOut o;
+            o.pos = input[i].pos;
+            o.face = face;
+            o.slice = face;
+            stream.Append(o);
+        }
+        stream.RestartStrip();
+    }
+}
+float4 PSMain(GSOut i) : SV_Target
+{
+    return float4(40 * i.face + 10, 60 * floor(i.pos.x) + 10, 60 * floor(i.pos.y) + 10, 128) / 255;
+}
+)";
+    const std::vector<uint8_t> code = Compile(source, "GSMain", "gs_4_0");
+    Ref<ID3D11GeometryShader> geometry;
+    ASSERT_EQ(S_OK, mDevice->CreateGeometryShader(code.data(), code.size(), nullptr, &geometry));
+    ID3D11RenderTargetView* targets[] = {everyFace.get()};
+    mContext->OMSetRenderTargets(1, targets, nullptr);
+    const D3D11_VIEWPORT viewport {0, 0, float(kFace), float(kFace), 0, 1};
+    mContext->RSSetViewports(1, &viewport);
+    mContext->GSSetShader(geometry.get(), nullptr, 0);
+    DrawFullScreen(source);
+    mContext->GSSetShader(nullptr, nullptr, 0);
+    mContext->OMSetRenderTargets(0, nullptr, nullptr);
+    for (UINT face = 0; face < 6; ++face) {
+        const std::vector<Rgba> texels = ReadSubresource(cube.get(), face, kFace, kFace);
+        ASSERT_EQ(kFace * kFace, texels.size());
+        // The draw's alpha (128) tells its texels from the faces' initial ones.
+        Rgba corner = FaceTexel(face, 0, 0);
+        Rgba inside = FaceTexel(face, 3, 2);
+        corner.a = inside.a = 128;
+        EXPECT_EQ(corner, texels[0]) << "face " << face;
+        EXPECT_EQ(inside, texels[2 * kFace + 3]) << "face " << face;
+    }
+}
+
 TEST_F(TextureDimensions, ClearingOneSliceLeavesTheOthers)
 {
     Ref<ID3D11Texture2D> cube;
@@ -456,6 +511,98 @@ TEST_F(TextureDimensions, SubresourcesOfAnArrayAreNumberedMipFirst)
     }
     D3D11_MAPPED_SUBRESOURCE mapped {};
     EXPECT_EQ(E_INVALIDARG, mContext->Map(staging.get(), 6, D3D11_MAP_READ, 0, &mapped));
+}
+
+// A compute shader writes every texel of a 1D array, a 2D array and a volume through their
+// unordered-access views; each texel reads back as (x, y, slice).
+TEST_F(TextureDimensions, ComputeWritesEverySliceThroughItsView)
+{
+    struct Case {
+        const char* name;
+        D3D11_RESOURCE_DIMENSION dimension;
+        const char* declaration;
+        const char* store;
+        UINT width, height, slices;
+    };
+    const Case cases[] = {
+        {"1D array", D3D11_RESOURCE_DIMENSION_TEXTURE1D, "RWTexture1DArray<uint4> target : register(u0);",
+         "target[id.xz] = uint4(id.x, 0, id.z, 1);", 4, 1, 3},
+        {"2D array", D3D11_RESOURCE_DIMENSION_TEXTURE2D, "RWTexture2DArray<uint4> target : register(u0);",
+         "target[id] = uint4(id, 1);", 4, 2, 3},
+        {"volume", D3D11_RESOURCE_DIMENSION_TEXTURE3D, "RWTexture3D<uint4> target : register(u0);",
+         "target[id] = uint4(id, 1);", 4, 2, 3},
+    };
+    for (const Case& test : cases) {
+        const DXGI_FORMAT format = DXGI_FORMAT_R8G8B8A8_UINT;
+        const UINT bind = D3D11_BIND_UNORDERED_ACCESS;
+        Ref<ID3D11Resource> texture;
+        Ref<ID3D11Resource> staging;
+        if (test.dimension == D3D11_RESOURCE_DIMENSION_TEXTURE1D) {
+            D3D11_TEXTURE1D_DESC desc {test.width, 1, test.slices, format, D3D11_USAGE_DEFAULT, bind, 0, 0};
+            ID3D11Texture1D* created = nullptr;
+            ASSERT_EQ(S_OK, mDevice->CreateTexture1D(&desc, nullptr, &created)) << test.name;
+            texture.Attach(created);
+            desc = {test.width, 1, test.slices, format, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ, 0};
+            ASSERT_EQ(S_OK, mDevice->CreateTexture1D(&desc, nullptr, &created)) << test.name;
+            staging.Attach(created);
+        } else if (test.dimension == D3D11_RESOURCE_DIMENSION_TEXTURE2D) {
+            D3D11_TEXTURE2D_DESC desc {test.width, test.height,         1,    test.slices, format,
+                                       {1, 0},     D3D11_USAGE_DEFAULT, bind, 0,           0};
+            ID3D11Texture2D* created = nullptr;
+            ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&desc, nullptr, &created)) << test.name;
+            texture.Attach(created);
+            desc.Usage = D3D11_USAGE_STAGING;
+            desc.BindFlags = 0;
+            desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+            ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&desc, nullptr, &created)) << test.name;
+            staging.Attach(created);
+        } else {
+            D3D11_TEXTURE3D_DESC desc {test.width,          test.height, test.slices, 1, format,
+                                       D3D11_USAGE_DEFAULT, bind,        0,           0};
+            ID3D11Texture3D* created = nullptr;
+            ASSERT_EQ(S_OK, mDevice->CreateTexture3D(&desc, nullptr, &created)) << test.name;
+            texture.Attach(created);
+            desc.Usage = D3D11_USAGE_STAGING;
+            desc.BindFlags = 0;
+            desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+            ASSERT_EQ(S_OK, mDevice->CreateTexture3D(&desc, nullptr, &created)) << test.name;
+            staging.Attach(created);
+        }
+        Ref<ID3D11UnorderedAccessView> view;
+        ASSERT_EQ(S_OK, mDevice->CreateUnorderedAccessView(texture.get(), nullptr, &view)) << test.name;
+        const std::string source = std::string(test.declaration) +
+                                   "\n[numthreads(1, 1, 1)] void CSMain(uint3 id : SV_DispatchThreadID) { " +
+                                   test.store + " }\n";
+        const std::vector<uint8_t> code = Compile(source, "CSMain", "cs_5_0");
+        Ref<ID3D11ComputeShader> shader;
+        ASSERT_EQ(S_OK, mDevice->CreateComputeShader(code.data(), code.size(), nullptr, &shader)) << test.name;
+        ID3D11UnorderedAccessView* views[] = {view.get()};
+        mContext->CSSetShader(shader.get(), nullptr, 0);
+        mContext->CSSetUnorderedAccessViews(0, 1, views, nullptr);
+        const bool oneD = test.dimension == D3D11_RESOURCE_DIMENSION_TEXTURE1D;
+        mContext->Dispatch(test.width, oneD ? 1 : test.height, test.slices);
+        ID3D11UnorderedAccessView* none[] = {nullptr};
+        mContext->CSSetUnorderedAccessViews(0, 1, none, nullptr);
+        mContext->CopyResource(staging.get(), texture.get());
+        const bool volume = test.dimension == D3D11_RESOURCE_DIMENSION_TEXTURE3D;
+        for (UINT slice = 0; slice < (volume ? 1 : test.slices); ++slice) {
+            D3D11_MAPPED_SUBRESOURCE mapped {};
+            ASSERT_EQ(S_OK, mContext->Map(staging.get(), slice, D3D11_MAP_READ, 0, &mapped)) << test.name;
+            for (UINT z = 0; z < (volume ? test.slices : 1); ++z)
+                for (UINT y = 0; y < test.height; ++y)
+                    for (UINT x = 0; x < test.width; ++x) {
+                        Rgba texel {};
+                        std::memcpy(&texel,
+                                    static_cast<const uint8_t*>(mapped.pData) + z * mapped.DepthPitch +
+                                        y * mapped.RowPitch + x * 4,
+                                    4);
+                        const Rgba expected {uint8_t(x), uint8_t(y), uint8_t(volume ? z : slice), 1};
+                        EXPECT_EQ(expected, texel)
+                            << test.name << " at (" << x << ", " << y << ", " << (volume ? z : slice) << ")";
+                    }
+            mContext->Unmap(staging.get(), slice);
+        }
+    }
 }
 
 TEST_F(TextureDimensions, DescriptionsTheRuntimeRefusesAreRefused)

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "dds_reader.h"
+#include "dds_writer.h"
 
 namespace {
 
@@ -167,5 +168,116 @@ INSTANTIATE_TEST_SUITE_P(
                       Relabelled {"Dx10Bc7Srgb", "bc3_64x32.dds", 0, DXGI_FORMAT_BC7_UNORM_SRGB,
                                   DXGI_FORMAT_BC7_UNORM_SRGB}),
     [](const ::testing::TestParamInfo<Relabelled>& param) { return std::string(param.param.name); });
+
+// Cube maps, arrays and volumes from the test's own writer: every slice and level read in the
+// file's order, each texel where it was written.
+using dds_test::DdsShape;
+using dds_test::Texel;
+
+Texel Mark(uint32_t slice, uint32_t level, uint32_t x, uint32_t y, uint32_t z)
+{
+    return {uint8_t(slice), uint8_t(level), uint8_t(x + 16 * y), uint8_t(z)};
+}
+
+struct LayeredFile {
+    const char* name;
+    DdsShape shape;
+    uint32_t slices; // what the image holds: six per cube
+    bool cube;
+    bool volume;
+};
+
+const LayeredFile kLayeredFiles[] = {
+    {"CubeMapWithMips", {4, 4, 1, 3, 1, true, false, false}, 6, true, false},
+    {"Dx10ArrayOfThree", {2, 2, 1, 1, 3, false, false, true}, 3, false, false},
+    {"Dx10ArrayOfTwoCubes", {2, 2, 1, 2, 2, true, false, true}, 12, true, false},
+    {"VolumeWithMips", {4, 4, 4, 3, 1, false, true, false}, 1, false, true},
+    {"Dx10Volume", {2, 4, 8, 1, 1, false, true, true}, 1, false, true},
+};
+
+class ReadLayeredDds : public ::testing::TestWithParam<LayeredFile> {};
+
+TEST_P(ReadLayeredDds, HoldsEverySliceAndLevelInSubresourceOrder)
+{
+    const LayeredFile& file = GetParam();
+    const std::vector<uint8_t> bytes = dds_test::WriteDds(file.shape, Mark);
+    d3dx11::Image image;
+    std::string error;
+    ASSERT_TRUE(d3dx11::ReadDds(bytes.data(), bytes.size(), image, error)) << error;
+    EXPECT_EQ(file.slices, image.arraySize);
+    EXPECT_EQ(file.cube, image.cube);
+    EXPECT_EQ(file.volume, image.volume);
+    ASSERT_EQ(file.slices * file.shape.mipCount, image.levels.size());
+    for (uint32_t slice = 0; slice < file.slices; ++slice) {
+        for (uint32_t level = 0; level < file.shape.mipCount; ++level) {
+            const d3dx11::MipLevel& read = image.levels[slice * file.shape.mipCount + level];
+            const uint32_t width = std::max(1u, file.shape.width >> level);
+            const uint32_t height = std::max(1u, file.shape.height >> level);
+            const uint32_t depth = file.volume ? std::max(1u, file.shape.depth >> level) : 1;
+            EXPECT_EQ(width, read.width);
+            EXPECT_EQ(height, read.height);
+            EXPECT_EQ(depth, read.depth);
+            ASSERT_EQ(size_t {width} * height * depth * 4, read.bytes.size());
+            const Texel last = Mark(slice, level, width - 1, height - 1, depth - 1);
+            EXPECT_EQ(0, std::memcmp(read.bytes.data() + read.bytes.size() - 4, last.data(), 4))
+                << "slice " << slice << ", level " << level;
+        }
+    }
+}
+
+TEST_P(ReadLayeredDds, EveryTruncationIsRefused)
+{
+    const std::vector<uint8_t> whole = dds_test::WriteDds(GetParam().shape, Mark);
+    for (size_t size = 0; size < whole.size(); ++size) {
+        // A copy of exactly size bytes, so that a read past its end is a fault the sanitizer sees.
+        const std::vector<uint8_t> bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
+        d3dx11::Image image;
+        std::string error;
+        EXPECT_FALSE(d3dx11::ReadDds(bytes.data(), bytes.size(), image, error)) << size;
+        if (size > 148) {
+            EXPECT_THAT(error, HasSubstr("cut short")) << size;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layers, ReadLayeredDds, ::testing::ValuesIn(kLayeredFiles),
+                         [](const ::testing::TestParamInfo<LayeredFile>& param) {
+                             return std::string(param.param.name);
+                         });
+
+struct BadLayers {
+    const char* name;
+    DdsShape shape;
+    size_t offset; // a header field changed after writing, or 0
+    uint32_t value;
+    const char* reason;
+};
+
+class RefusedLayeredDds : public ::testing::TestWithParam<BadLayers> {};
+
+TEST_P(RefusedLayeredDds, IsRefusedWithItsReason)
+{
+    const BadLayers& bad = GetParam();
+    std::vector<uint8_t> bytes = dds_test::WriteDds(bad.shape, Mark);
+    if (bad.offset)
+        Put(bytes, bad.offset, bad.value);
+    d3dx11::Image image;
+    std::string error;
+    EXPECT_FALSE(d3dx11::ReadDds(bytes.data(), bytes.size(), image, error));
+    EXPECT_THAT(error, HasSubstr(bad.reason));
+}
+
+// Offsets: caps2 at 112, the DX10 header's dimension at 132 and array size at 140.
+INSTANTIATE_TEST_SUITE_P(
+    Headers, RefusedLayeredDds,
+    ::testing::Values(
+        BadLayers {"CubeWithFiveFaces", {4, 4, 1, 1, 1, true, false, false}, 112, 0x200 | 0x7C00, "six faces"},
+        BadLayers {"VolumeTooDeep", {4, 4, 1, 1, 1, false, true, false}, 24, 2049, "outside 1 to 2048"},
+        BadLayers {"VolumeTooWide", {4, 4, 1, 1, 1, false, true, false}, 16, 4096, "outside 1 to 2048"},
+        BadLayers {"ArrayTooLong", {2, 2, 1, 1, 1, false, false, true}, 140, 2049, "array size 2049"},
+        BadLayers {"ArrayOfVolumes", {2, 2, 2, 1, 1, false, true, true}, 140, 2, "array size 2"},
+        BadLayers {"OneDimensional", {4, 1, 1, 1, 1, false, false, true}, 132, 2, "resource dimension 2"},
+        BadLayers {"HugeArrayShortData", {2, 2, 1, 1, 1, false, false, true}, 140, 2048, "slice 1 is cut short"}),
+    [](const ::testing::TestParamInfo<BadLayers>& param) { return std::string(param.param.name); });
 
 } // namespace

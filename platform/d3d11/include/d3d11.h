@@ -25,6 +25,7 @@
 #define D3D11_VIEWPORT_AND_SCISSORRECT_OBJECT_COUNT_PER_PIPELINE 16
 #define D3D11_REQ_CONSTANT_BUFFER_ELEMENT_COUNT 4096
 #define D3D11_REQ_TEXTURE2D_U_OR_V_DIMENSION 16384
+#define D3D11_MAX_MULTISAMPLE_SAMPLE_COUNT 32
 #define D3D11_REQ_TEXTURE2D_ARRAY_AXIS_DIMENSION 2048
 #define D3D11_REQ_TEXTURE1D_U_DIMENSION 16384
 #define D3D11_REQ_TEXTURE1D_ARRAY_AXIS_DIMENSION 2048
@@ -271,6 +272,12 @@ struct D3D11_TEXTURE2D_DESC {
     UINT MiscFlags;
 };
 
+// The fixed sample patterns a SampleDesc.Quality may name.
+enum D3D11_STANDARD_MULTISAMPLE_QUALITY_LEVELS : UINT {
+    D3D11_STANDARD_MULTISAMPLE_PATTERN = 0xffffffff,
+    D3D11_CENTER_MULTISAMPLE_PATTERN = 0xfffffffe,
+};
+
 struct D3D11_TEXTURE3D_DESC {
     UINT Width;
     UINT Height;
@@ -410,6 +417,15 @@ struct D3D11_TEX2D_ARRAY_RTV {
     UINT ArraySize;
 };
 
+struct D3D11_TEX2DMS_RTV {
+    UINT UnusedField_NothingToDefine;
+};
+
+struct D3D11_TEX2DMS_ARRAY_RTV {
+    UINT FirstArraySlice;
+    UINT ArraySize;
+};
+
 struct D3D11_TEX3D_RTV {
     UINT MipSlice;
     UINT FirstWSlice;
@@ -424,6 +440,8 @@ struct D3D11_RENDER_TARGET_VIEW_DESC {
         D3D11_TEX1D_ARRAY_RTV Texture1DArray;
         D3D11_TEX2D_RTV Texture2D;
         D3D11_TEX2D_ARRAY_RTV Texture2DArray;
+        D3D11_TEX2DMS_RTV Texture2DMS;
+        D3D11_TEX2DMS_ARRAY_RTV Texture2DMSArray;
         D3D11_TEX3D_RTV Texture3D;
     };
 };
@@ -448,6 +466,15 @@ struct D3D11_TEX2D_ARRAY_DSV {
     UINT ArraySize;
 };
 
+struct D3D11_TEX2DMS_DSV {
+    UINT UnusedField_NothingToDefine;
+};
+
+struct D3D11_TEX2DMS_ARRAY_DSV {
+    UINT FirstArraySlice;
+    UINT ArraySize;
+};
+
 struct D3D11_DEPTH_STENCIL_VIEW_DESC {
     DXGI_FORMAT Format;
     D3D11_DSV_DIMENSION ViewDimension;
@@ -457,6 +484,8 @@ struct D3D11_DEPTH_STENCIL_VIEW_DESC {
         D3D11_TEX1D_ARRAY_DSV Texture1DArray;
         D3D11_TEX2D_DSV Texture2D;
         D3D11_TEX2D_ARRAY_DSV Texture2DArray;
+        D3D11_TEX2DMS_DSV Texture2DMS;
+        D3D11_TEX2DMS_ARRAY_DSV Texture2DMSArray;
     };
 };
 
@@ -480,6 +509,15 @@ struct D3D11_TEX2D_SRV {
 struct D3D11_TEX2D_ARRAY_SRV {
     UINT MostDetailedMip;
     UINT MipLevels;
+    UINT FirstArraySlice;
+    UINT ArraySize;
+};
+
+struct D3D11_TEX2DMS_SRV {
+    UINT UnusedField_NothingToDefine;
+};
+
+struct D3D11_TEX2DMS_ARRAY_SRV {
     UINT FirstArraySlice;
     UINT ArraySize;
 };
@@ -509,6 +547,8 @@ struct D3D11_SHADER_RESOURCE_VIEW_DESC {
         D3D11_TEX1D_ARRAY_SRV Texture1DArray;
         D3D11_TEX2D_SRV Texture2D;
         D3D11_TEX2D_ARRAY_SRV Texture2DArray;
+        D3D11_TEX2DMS_SRV Texture2DMS;
+        D3D11_TEX2DMS_ARRAY_SRV Texture2DMSArray;
         D3D11_TEX3D_SRV Texture3D;
         D3D11_TEXCUBE_SRV TextureCube;
         D3D11_TEXCUBE_ARRAY_SRV TextureCubeArray;
@@ -1148,6 +1188,10 @@ struct ID3D11DeviceContext : ID3D11DeviceChild {
     virtual void STDMETHODCALLTYPE CopySubresourceRegion(ID3D11Resource* pDstResource, UINT DstSubresource, UINT DstX,
                                                          UINT DstY, UINT DstZ, ID3D11Resource* pSrcResource,
                                                          UINT SrcSubresource, const D3D11_BOX* pSrcBox) = 0;
+    // A multisampled subresource averaged into a single-sampled one, read as Format.
+    virtual void STDMETHODCALLTYPE ResolveSubresource(ID3D11Resource* pDstResource, UINT DstSubresource,
+                                                      ID3D11Resource* pSrcResource, UINT SrcSubresource,
+                                                      DXGI_FORMAT Format) = 0;
 
     // Queries and predication.
     virtual void STDMETHODCALLTYPE Begin(ID3D11Asynchronous* pAsync) = 0;

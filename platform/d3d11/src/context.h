@@ -225,6 +225,11 @@ public:
                                                  UINT DstY, UINT DstZ, ID3D11Resource* pSrcResource,
                                                  UINT SrcSubresource, const D3D11_BOX* pSrcBox) override;
 
+    // --- Multisample resolve (context_resolve.cpp) ---
+    void STDMETHODCALLTYPE ResolveSubresource(ID3D11Resource* pDstResource, UINT DstSubresource,
+                                              ID3D11Resource* pSrcResource, UINT SrcSubresource,
+                                              DXGI_FORMAT Format) override;
+
     // --- Queries and predication (context_query.cpp) ---
     void STDMETHODCALLTYPE Begin(ID3D11Asynchronous* pAsync) override;
     void STDMETHODCALLTYPE End(ID3D11Asynchronous* pAsync) override;

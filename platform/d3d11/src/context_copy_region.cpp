@@ -7,6 +7,7 @@
 #include "device.h"
 #include "gl/formats.h"
 #include "gl/gl_check.h"
+#include "multisample.h"
 #include "texture.h"
 
 namespace d3d11 {
@@ -64,6 +65,8 @@ bool CopyTextureRegion(Texture& destination, UINT subresource, UINT x, UINT y, U
                static_cast<int>(source.Desc().Format));
         return false;
     }
+    if (!CheckMultisampleCopy(kCall, destination, source, x, y, box))
+        return false;
     const gl::SubresourceLayout sourceLayout = source.LayoutOf(sourceSubresource);
     const gl::SubresourceLayout layout = destination.LayoutOf(subresource);
     const UINT sourceDepth = source.DepthOf(sourceSubresource);

@@ -12,6 +12,7 @@
 #include "gl/gl_check.h"
 #include "gl_scope.h"
 #include "input_layout.h"
+#include "multisample.h"
 #include "shaders.h"
 #include "states.h"
 #include "views.h"
@@ -212,6 +213,7 @@ void Context::ApplyBlend()
         glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
     else
         glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+    ApplySampleMask(mSampleMask);
 }
 
 void Context::ApplyConstantBuffers()
@@ -276,6 +278,7 @@ void Context::ApplyTextures()
 void Context::ApplyTopology(bool indexed)
 {
     const gl::Topology topology = gl::PrimitiveTopology(mTopology);
+    ApplyLineRasterization(mRasterizerState ? mRasterizerState->Desc() : RasterizerState::Defaults(), topology.mode);
     if (topology.mode == GL_PATCHES && topology.patchVertices != mPatchVertices) {
         glPatchParameteri(GL_PATCH_VERTICES, topology.patchVertices);
         mPatchVertices = topology.patchVertices;

@@ -32,7 +32,8 @@ bool SameTextureShape(const Texture& a, const Texture& b)
     const TextureDesc& x = a.Desc();
     const TextureDesc& y = b.Desc();
     return x.Width == y.Width && x.Height == y.Height && x.Depth == y.Depth && x.MipLevels == y.MipLevels &&
-           x.ArraySize == y.ArraySize && a.Format().family == b.Format().family;
+           x.ArraySize == y.ArraySize && x.SampleDesc.Count == y.SampleDesc.Count &&
+           a.Format().family == b.Format().family;
 }
 
 } // namespace
@@ -120,8 +121,8 @@ void Context::CopyResource(ID3D11Resource* pDstResource, ID3D11Resource* pSrcRes
         Texture& destination = *AsTexture(pDstResource);
         Texture& source = *AsTexture(pSrcResource);
         if (!SameTextureShape(destination, source) || destination.Desc().Usage == D3D11_USAGE_IMMUTABLE) {
-            Report("CopyResource: textures must match in size, levels, array slices and format family, and the "
-                   "destination must not be immutable");
+            Report("CopyResource: textures must match in size, levels, array slices, sample count and format family, "
+                   "and the destination must not be immutable");
             return;
         }
         destination.CopyFrom(source);

@@ -9,6 +9,7 @@
 #include "debug_message.h"
 #include "device.h"
 #include "gl/formats.h"
+#include "texture.h"
 
 namespace d3d11 {
 
@@ -19,15 +20,16 @@ struct Extent {
     UINT rowBytes = 0;
     UINT rowCount = 0;
     UINT sliceCount = 1;
+    UINT depthPitch = 0; // of a whole subresource's slice
     UINT elementBytes = 1; // per pixel, or per 4x4 block
     UINT blockSize = 1; // pixels per element along x and y
-    uint64_t size = 0; // of the whole subresource
     D3D11_USAGE usage = D3D11_USAGE_DEFAULT;
     UINT bindFlags = 0;
     bool buffer = false;
 };
 
-// False (reported) for resources a deferred context cannot address.
+// False (reported) for a subresource that does not exist. Only immutable facts of the resource
+// are read, so that this is safe beside the immediate context's work.
 bool ExtentOf(const char* call, ID3D11Resource* resource, UINT subresource, const D3D11_BOX* box, Extent& extent)
 {
     D3D11_RESOURCE_DIMENSION dimension = D3D11_RESOURCE_DIMENSION_UNKNOWN;
@@ -44,37 +46,31 @@ bool ExtentOf(const char* call, ID3D11Resource* resource, UINT subresource, cons
         extent.bindFlags = desc.BindFlags;
         extent.rowBytes = box ? box->right - box->left : desc.ByteWidth;
         extent.rowCount = 1;
-        extent.size = desc.ByteWidth;
+        extent.depthPitch = desc.ByteWidth;
         return true;
     }
-    if (dimension != D3D11_RESOURCE_DIMENSION_TEXTURE2D) {
-        Report("%s: on a deferred context only buffers and 2D textures are written", call);
-        return false;
-    }
-    D3D11_TEXTURE2D_DESC desc {};
-    static_cast<ID3D11Texture2D*>(resource)->GetDesc(&desc);
-    const gl::FormatInfo* format = gl::FindFormat(desc.Format);
-    if (!format || subresource >= desc.MipLevels * desc.ArraySize) {
+    const Texture* texture = AsTexture(resource);
+    if (!texture || subresource >= texture->SubresourceCount()) {
         Report("%s: Subresource %u is beyond the %u of the texture", call, subresource,
-               desc.MipLevels * desc.ArraySize);
+               texture ? texture->SubresourceCount() : 0);
         return false;
     }
-    const gl::SubresourceLayout layout = gl::LayoutOfLevel(*format, desc.Width, desc.Height,
-                                                           subresource % desc.MipLevels);
-    extent.usage = desc.Usage;
-    extent.bindFlags = desc.BindFlags;
-    extent.elementBytes = format->bytes;
-    extent.blockSize = format->compressed ? 4 : 1;
-    const UINT width = box ? box->right - box->left : layout.width;
-    const UINT height = box ? box->bottom - box->top : layout.height;
-    extent.rowBytes = (width + extent.blockSize - 1) / extent.blockSize * extent.elementBytes;
-    extent.rowCount = (height + extent.blockSize - 1) / extent.blockSize;
-    extent.sliceCount = box ? box->back - box->front : 1;
+    const gl::SubresourceLayout layout = texture->LayoutOf(subresource);
+    const gl::FormatInfo& format = texture->Format();
+    extent.usage = texture->Desc().Usage;
+    extent.bindFlags = texture->Desc().BindFlags;
+    extent.elementBytes = format.bytes;
+    extent.blockSize = format.compressed ? 4 : 1;
+    extent.depthPitch = static_cast<UINT>(layout.size);
     if (!box) {
         extent.rowBytes = layout.rowPitch;
         extent.rowCount = layout.rowCount;
+        extent.sliceCount = texture->DepthOf(subresource);
+        return true;
     }
-    extent.size = layout.size;
+    extent.rowBytes = (box->right - box->left + extent.blockSize - 1) / extent.blockSize * extent.elementBytes;
+    extent.rowCount = (box->bottom - box->top + extent.blockSize - 1) / extent.blockSize;
+    extent.sliceCount = box->back - box->front;
     return true;
 }
 
@@ -195,18 +191,23 @@ HRESULT DeferredContext::Map(ID3D11Resource* pResource, UINT Subresource, D3D11_
         Report("Map: subresource %u is already mapped", Subresource);
         return E_INVALIDARG;
     }
+    const size_t size = size_t(extent.depthPitch) * extent.sliceCount;
     try {
-        Mapping mapping {std::make_shared<std::vector<uint8_t>>(extent.size), MapType, extent.rowBytes,
-                         extent.rowCount};
+        Mapping mapping {std::make_shared<std::vector<uint8_t>>(size),
+                         MapType,
+                         extent.rowBytes,
+                         extent.rowCount,
+                         extent.depthPitch,
+                         extent.sliceCount};
         // Writing without overwriting keeps what the list wrote before.
         if (MapType == D3D11_MAP_WRITE_NO_OVERWRITE)
             *mapping.data = *written->second.data;
         pMappedResource->pData = mapping.data->data();
         pMappedResource->RowPitch = mapping.rowPitch;
-        pMappedResource->DepthPitch = static_cast<UINT>(extent.size);
+        pMappedResource->DepthPitch = mapping.depthPitch;
         mOpenMappings.emplace(key, std::move(mapping));
     } catch (const std::bad_alloc&) {
-        Report("Map: out of memory for %llu bytes", static_cast<unsigned long long>(extent.size));
+        Report("Map: out of memory for %zu bytes", size);
         return E_OUTOFMEMORY;
     }
     return S_OK;
@@ -234,8 +235,11 @@ void DeferredContext::Unmap(ID3D11Resource* pResource, UINT Subresource)
         const uint8_t* from = mapping.data->data();
         auto* to = static_cast<uint8_t*>(mapped.pData);
         const UINT rowBytes = std::min(mapping.rowPitch, mapped.RowPitch);
-        for (UINT row = 0; row < mapping.rowCount; ++row)
-            std::memcpy(to + size_t(row) * mapped.RowPitch, from + size_t(row) * mapping.rowPitch, rowBytes);
+        for (UINT slice = 0; slice < mapping.sliceCount; ++slice) {
+            for (UINT row = 0; row < mapping.rowCount; ++row)
+                std::memcpy(to + size_t(slice) * mapped.DepthPitch + size_t(row) * mapped.RowPitch,
+                            from + size_t(slice) * mapping.depthPitch + size_t(row) * mapping.rowPitch, rowBytes);
+        }
         target.Unmap(resource.Get(), Subresource);
     });
 }

@@ -220,6 +220,11 @@ public:
     {
         Record(&Dc::CopySubresourceRegion, Hold(d), ds, x, y, z, Hold(s), ss, Copy<1>(box, 1));
     }
+    void STDMETHODCALLTYPE ResolveSubresource(ID3D11Resource* d, UINT ds, ID3D11Resource* s, UINT ss,
+                                              DXGI_FORMAT format) override
+    {
+        Record(&Dc::ResolveSubresource, Hold(d), ds, Hold(s), ss, format);
+    }
     void STDMETHODCALLTYPE CopyStructureCount(ID3D11Buffer* d, UINT offset, ID3D11UnorderedAccessView* v) override
     {
         Record(&Dc::CopyStructureCount, Hold(d), offset, Hold(v));
@@ -439,6 +444,8 @@ private:
         D3D11_MAP type;
         UINT rowPitch;
         UINT rowCount;
+        UINT depthPitch;
+        UINT sliceCount;
     };
     using SubresourceKey = std::pair<ID3D11Resource*, UINT>;
 

@@ -1,9 +1,11 @@
 // CheckFormatSupport and CheckMultisampleQualityLevels, answered from the format table
-// (gl/formats.cpp) and from what this device implements: 2D textures and buffers, no 1D, 3D or
-// cube textures, no stream output and no multisampling.
+// (gl/formats.cpp), from what this device implements (2D textures and buffers, no 1D, 3D or
+// cube textures, no stream output) and from the sample counts the driver offers per format
+// (multisample.cpp).
 #include "debug_message.h"
 #include "device.h"
 #include "gl/formats.h"
+#include "multisample.h"
 
 namespace d3d11 {
 
@@ -29,10 +31,22 @@ bool IsTypedUavFormat(const gl::FormatInfo& info)
            info.format != DXGI_FORMAT_B8G8R8A8_UNORM;
 }
 
+// The typeless formats of the depth families, which volumes cannot hold either.
+bool DepthTypeless(const gl::FormatInfo& info)
+{
+    return info.format == DXGI_FORMAT_R24G8_TYPELESS || info.format == DXGI_FORMAT_R32G8X24_TYPELESS;
+}
+
 UINT SupportOf(const gl::FormatInfo& info)
 {
     UINT support = D3D11_FORMAT_SUPPORT_CPU_LOCKABLE | D3D11_FORMAT_SUPPORT_MIP | D3D11_FORMAT_SUPPORT_TEXTURE2D |
-                   D3D11_FORMAT_SUPPORT_CAST_WITHIN_BIT_LAYOUT;
+                   D3D11_FORMAT_SUPPORT_TEXTURECUBE | D3D11_FORMAT_SUPPORT_CAST_WITHIN_BIT_LAYOUT;
+    // Block-compressed textures are 2D (and cube) only here: Direct3D has no compressed 1D
+    // textures, and this driver no compressed volumes.
+    if (!info.compressed)
+        support |= D3D11_FORMAT_SUPPORT_TEXTURE1D;
+    if (!info.compressed && !info.depth && !DepthTypeless(info))
+        support |= D3D11_FORMAT_SUPPORT_TEXTURE3D;
     if (info.typeless)
         return support;
     const bool integer = info.kind != gl::ComponentKind::Float;
@@ -73,7 +87,7 @@ HRESULT Device::CheckFormatSupport(DXGI_FORMAT Format, UINT* pFormatSupport)
         *pFormatSupport = 0;
         return E_FAIL;
     }
-    *pFormatSupport = SupportOf(*info);
+    *pFormatSupport = SupportOf(*info) | MultisampleFormatSupport(*this, *info);
     return S_OK;
 }
 
@@ -90,9 +104,7 @@ HRESULT Device::CheckMultisampleQualityLevels(DXGI_FORMAT Format, UINT SampleCou
                SampleCount);
         return E_FAIL;
     }
-    // One sample is the only count a texture here can have.
-    if (SampleCount == 1 && !info->typeless)
-        *pNumQualityLevels = 1;
+    *pNumQualityLevels = MultisampleQualityLevels(*this, *info, SampleCount);
     return S_OK;
 }
 

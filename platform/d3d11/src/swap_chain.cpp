@@ -8,6 +8,7 @@
 #include "debug_message.h"
 #include "device.h"
 #include "dxgi_factory.h"
+#include "gl/resolve.h"
 #include "gl_scope.h"
 #include "texture.h"
 
@@ -46,9 +47,8 @@ HRESULT SwapChain::Validate(const DXGI_SWAP_CHAIN_DESC& desc)
         Report("CreateSwapChain: Format %d cannot be presented", static_cast<int>(desc.BufferDesc.Format));
         return DXGI_ERROR_INVALID_CALL;
     }
-    if (desc.SampleDesc.Count != 1 || desc.SampleDesc.Quality != 0) {
-        Report("CreateSwapChain: SampleDesc %u/%u is not supported (only 1/0)", desc.SampleDesc.Count,
-               desc.SampleDesc.Quality);
+    if (desc.SampleDesc.Count == 0) {
+        Report("CreateSwapChain: SampleDesc.Count is 0");
         return DXGI_ERROR_INVALID_CALL;
     }
     switch (desc.SwapEffect) {
@@ -58,6 +58,12 @@ HRESULT SwapChain::Validate(const DXGI_SWAP_CHAIN_DESC& desc)
     case DXGI_SWAP_EFFECT_FLIP_DISCARD:
         if (desc.BufferCount < 2) {
             Report("CreateSwapChain: flip swap effects need at least 2 buffers, not %u", desc.BufferCount);
+            return DXGI_ERROR_INVALID_CALL;
+        }
+        if (desc.SampleDesc.Count != 1) {
+            Report("CreateSwapChain: flip swap effects need SampleDesc.Count 1, not %u; render to a multisampled "
+                   "texture and resolve it into the back buffer",
+                   desc.SampleDesc.Count);
             return DXGI_ERROR_INVALID_CALL;
         }
         break;
@@ -95,6 +101,7 @@ SwapChain::~SwapChain()
 {
     const GlScope glScope(mDevice);
     glDeleteFramebuffers(1, &mReadFramebuffer);
+    glDeleteTextures(1, &mResolvedTexture);
     if (mBackBuffer)
         mBackBuffer->Release();
     if (mFullscreenOutput)
@@ -120,13 +127,15 @@ HRESULT SwapChain::CreateBackBuffer()
     desc.MipLevels = 1;
     desc.ArraySize = 1;
     desc.Format = mDesc.BufferDesc.Format;
-    desc.SampleDesc = {1, 0};
+    desc.SampleDesc = mDesc.SampleDesc;
     desc.Usage = D3D11_USAGE_DEFAULT;
     desc.BindFlags = D3D11_BIND_RENDER_TARGET;
     if (mDesc.BufferUsage & DXGI_USAGE_SHADER_INPUT)
         desc.BindFlags |= D3D11_BIND_SHADER_RESOURCE;
     ID3D11Texture2D* texture = nullptr;
     const HRESULT result = mDevice.CreateTexture2D(&desc, nullptr, &texture);
+    if (result == E_INVALIDARG)
+        return DXGI_ERROR_INVALID_CALL;
     if (FAILED(result))
         return result;
     if (mBackBuffer)
@@ -136,7 +145,16 @@ HRESULT SwapChain::CreateBackBuffer()
     const GlScope glScope(mDevice);
     if (!mReadFramebuffer)
         glCreateFramebuffers(1, &mReadFramebuffer);
-    glNamedFramebufferTexture(mReadFramebuffer, GL_COLOR_ATTACHMENT0, mBackBuffer->Name(), 0);
+    glDeleteTextures(1, &mResolvedTexture);
+    mResolvedTexture = 0;
+    GLuint presented = mBackBuffer->Name();
+    if (mBackBuffer->IsMultisampled()) {
+        glCreateTextures(GL_TEXTURE_2D, 1, &mResolvedTexture);
+        glTextureStorage2D(mResolvedTexture, 1, mBackBuffer->StorageFormat(), static_cast<GLsizei>(desc.Width),
+                           static_cast<GLsizei>(desc.Height));
+        presented = mResolvedTexture;
+    }
+    glNamedFramebufferTexture(mReadFramebuffer, GL_COLOR_ATTACHMENT0, presented, 0);
     glNamedFramebufferReadBuffer(mReadFramebuffer, GL_COLOR_ATTACHMENT0);
     return S_OK;
 }
@@ -186,6 +204,9 @@ HRESULT SwapChain::Present(UINT SyncInterval, UINT Flags)
     SDL_GL_GetDrawableSize(mWindow, &width, &height);
     const auto sourceWidth = static_cast<GLint>(mDesc.BufferDesc.Width);
     const auto sourceHeight = static_cast<GLint>(mDesc.BufferDesc.Height);
+    if (mResolvedTexture)
+        gl::Resolve({mBackBuffer->Name(), GL_TEXTURE_2D_MULTISAMPLE, 0, 0}, {mResolvedTexture, GL_TEXTURE_2D, 0, 0},
+                    mBackBuffer->StorageFormat(), sourceWidth, sourceHeight);
     // The window's framebuffer is bottom-up: the blit flips the back buffer into it.
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_FRAMEBUFFER_SRGB);

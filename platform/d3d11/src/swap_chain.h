@@ -1,5 +1,5 @@
 // IDXGISwapChain: one back-buffer texture that Present copies, flipped, to the window's
-// default framebuffer before swapping. Full-screen is a borderless window over the whole display.
+// default framebuffer before swapping; a multisampled back buffer is resolved first. Full-screen is a borderless window over the whole display.
 #pragma once
 
 #include <d3d11.h>
@@ -62,6 +62,7 @@ private:
     UINT mPresentCount = 0;
     Texture2D* mBackBuffer = nullptr;
     GLuint mReadFramebuffer = 0;
+    GLuint mResolvedTexture = 0; // what a multisampled back buffer is resolved into
 };
 
 } // namespace d3d11

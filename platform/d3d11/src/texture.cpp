@@ -6,6 +6,7 @@
 #include "debug_message.h"
 #include "device.h"
 #include "gl_scope.h"
+#include "multisample.h"
 #include "resource_usage.h"
 
 namespace d3d11 {
@@ -91,7 +92,10 @@ GLenum GlTargetOf(const TextureDesc& desc)
     switch (desc.Dimension) {
     case D3D11_RESOURCE_DIMENSION_TEXTURE1D: return desc.ArraySize > 1 ? GL_TEXTURE_1D_ARRAY : GL_TEXTURE_1D;
     case D3D11_RESOURCE_DIMENSION_TEXTURE3D: return GL_TEXTURE_3D;
-    default: return desc.ArraySize > 1 ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D;
+    default:
+        if (desc.SampleDesc.Count > 1)
+            return desc.ArraySize > 1 ? GL_TEXTURE_2D_MULTISAMPLE_ARRAY : GL_TEXTURE_2D_MULTISAMPLE;
+        return desc.ArraySize > 1 ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D;
     }
 }
 
@@ -222,11 +226,8 @@ HRESULT Texture::Validate(const TextureDesc& desc, const D3D11_SUBRESOURCE_DATA*
         Report("%s: Format %d is not supported for a texture", call, static_cast<int>(desc.Format));
         return E_INVALIDARG;
     }
-    if (desc.SampleDesc.Count != 1 || desc.SampleDesc.Quality != 0) {
-        Report("%s: SampleDesc %u/%u is not supported (only 1/0)", call, desc.SampleDesc.Count,
-               desc.SampleDesc.Quality);
+    if (!CheckMultisampleDesc(desc, *format, initialData != nullptr))
         return E_INVALIDARG;
-    }
     const UINT fullChain = FullMipCount(desc.Width, desc.Height, desc.Depth);
     if (desc.MipLevels > fullChain) {
         Report("%s: MipLevels %u exceeds the %u levels of a %u x %u x %u texture", call, desc.MipLevels, fullChain,
@@ -332,7 +333,9 @@ HRESULT TextureOf<Interface, ApiDesc, kDimension>::Create(Device& device, const 
                                                           TextureOf** texture)
 {
     TextureDesc unified = Unified(desc);
-    const HRESULT valid = Validate(unified, initialData);
+    HRESULT valid = Validate(unified, initialData);
+    if (SUCCEEDED(valid))
+        valid = CheckSampleDescOffered(device, unified, *gl::FindFormat(unified.Format));
     if (FAILED(valid))
         return valid;
     if (unified.MipLevels == 0)
@@ -385,6 +388,8 @@ HRESULT Texture::AllocateStorage(const D3D11_SUBRESOURCE_DATA* initialData)
         case GL_TEXTURE_1D_ARRAY: glTextureStorage2D(mName, levels, mStorageFormat, width, slices); break;
         case GL_TEXTURE_2D: glTextureStorage2D(mName, levels, mStorageFormat, width, height); break;
         case GL_TEXTURE_2D_ARRAY: glTextureStorage3D(mName, levels, mStorageFormat, width, height, slices); break;
+        case GL_TEXTURE_2D_MULTISAMPLE:
+        case GL_TEXTURE_2D_MULTISAMPLE_ARRAY: AllocateMultisampleStorage(mName, mTarget, mDesc, mStorageFormat); break;
         default:
             glTextureStorage3D(mName, levels, mStorageFormat, width, height, static_cast<GLsizei>(mDesc.Depth));
             break;
@@ -439,8 +444,10 @@ GlBox Texture::GlBoxOf(UINT slice, const D3D11_BOX& box) const
     switch (mTarget) {
     case GL_TEXTURE_1D: return {x, 0, 0, width, 1, 1};
     case GL_TEXTURE_1D_ARRAY: return {x, static_cast<GLint>(slice), 0, width, 1, 1};
-    case GL_TEXTURE_2D: return {x, y, 0, width, height, 1};
-    case GL_TEXTURE_2D_ARRAY: return {x, y, static_cast<GLint>(slice), width, height, 1};
+    case GL_TEXTURE_2D:
+    case GL_TEXTURE_2D_MULTISAMPLE: return {x, y, 0, width, height, 1};
+    case GL_TEXTURE_2D_ARRAY:
+    case GL_TEXTURE_2D_MULTISAMPLE_ARRAY: return {x, y, static_cast<GLint>(slice), width, height, 1};
     default: return {x, y, z, width, height, depth};
     }
 }

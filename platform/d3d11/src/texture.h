@@ -59,6 +59,7 @@ public:
     GLenum GlTarget() const { return mTarget; }
     GLenum StorageFormat() const { return mStorageFormat; }
     bool IsStaging() const { return mDesc.Usage == D3D11_USAGE_STAGING; }
+    bool IsMultisampled() const { return mDesc.SampleDesc.Count > 1; }
     UINT SubresourceCount() const { return mDesc.MipLevels * mDesc.ArraySize; }
     UINT LevelOf(UINT subresource) const { return subresource % mDesc.MipLevels; }
     UINT SliceOf(UINT subresource) const { return subresource / mDesc.MipLevels; }

@@ -62,6 +62,21 @@ bool CheckDimension(const char* call, int viewDimension, const Texture& texture,
     return false;
 }
 
+// A multisampled texture has only TEXTURE2DMS and TEXTURE2DMSARRAY views, which a
+// single-sampled one has not.
+bool CheckSampling(const char* call, int viewDimension, const Texture& texture, bool multisampleView)
+{
+    if (texture.IsMultisampled() == multisampleView)
+        return true;
+    if (texture.IsMultisampled())
+        Report("%s: ViewDimension %d does not fit a multisampled texture; its views are TEXTURE2DMS or "
+               "TEXTURE2DMSARRAY",
+               call, viewDimension);
+    else
+        Report("%s: ViewDimension %d needs a multisampled texture", call, viewDimension);
+    return false;
+}
+
 GLenum InternalFormatOf(const Texture& texture, DXGI_FORMAT format)
 {
     return gl::StorageFormat(*gl::FindFormat(format), texture.Desc().BindFlags & D3D11_BIND_DEPTH_STENCIL);
@@ -92,7 +107,10 @@ D3D11_SHADER_RESOURCE_VIEW_DESC DefaultShaderResourceView(const Texture& texture
         view.Texture3D = {0, desc.MipLevels};
         break;
     default:
-        if (desc.MiscFlags & D3D11_RESOURCE_MISC_TEXTURECUBE) {
+        if (desc.SampleDesc.Count > 1) {
+            view.ViewDimension = array ? D3D11_SRV_DIMENSION_TEXTURE2DMSARRAY : D3D11_SRV_DIMENSION_TEXTURE2DMS;
+            view.Texture2DMSArray = {0, desc.ArraySize};
+        } else if (desc.MiscFlags & D3D11_RESOURCE_MISC_TEXTURECUBE) {
             view.ViewDimension = desc.ArraySize == 6 ? D3D11_SRV_DIMENSION_TEXTURECUBE
                                                      : D3D11_SRV_DIMENSION_TEXTURECUBEARRAY;
             view.TextureCubeArray = {0, desc.MipLevels, 0, desc.ArraySize / 6};
@@ -121,6 +139,12 @@ bool ResolveReadRange(const char* call, const Texture& texture, D3D11_SHADER_RES
         return inside;
     };
     const auto dimension = static_cast<int>(desc.ViewDimension);
+    const bool multisampleView = desc.ViewDimension == D3D11_SRV_DIMENSION_TEXTURE2DMS ||
+                                 desc.ViewDimension == D3D11_SRV_DIMENSION_TEXTURE2DMSARRAY;
+    if (!CheckSampling(call, dimension, texture, multisampleView))
+        return false;
+    UINT onlyLevel = 0; // of a multisampled texture
+    UINT oneLevel = 1;
     switch (desc.ViewDimension) {
     case D3D11_SRV_DIMENSION_TEXTURE1D:
         if (!CheckDimension(call, dimension, texture, D3D11_RESOURCE_DIMENSION_TEXTURE1D))
@@ -151,6 +175,18 @@ bool ResolveReadRange(const char* call, const Texture& texture, D3D11_SHADER_RES
         range.target = GL_TEXTURE_2D_ARRAY;
         mostDetailedMip = &desc.Texture2DArray.MostDetailedMip;
         mipLevels = &desc.Texture2DArray.MipLevels;
+        break;
+    case D3D11_SRV_DIMENSION_TEXTURE2DMS:
+    case D3D11_SRV_DIMENSION_TEXTURE2DMSARRAY:
+        if (!CheckDimension(call, dimension, texture, D3D11_RESOURCE_DIMENSION_TEXTURE2D))
+            return false;
+        if (desc.ViewDimension == D3D11_SRV_DIMENSION_TEXTURE2DMSARRAY &&
+            !checkSlices(desc.Texture2DMSArray.FirstArraySlice, desc.Texture2DMSArray.ArraySize))
+            return false;
+        range.target = desc.ViewDimension == D3D11_SRV_DIMENSION_TEXTURE2DMS ? GL_TEXTURE_2D_MULTISAMPLE
+                                                                             : GL_TEXTURE_2D_MULTISAMPLE_ARRAY;
+        mostDetailedMip = &onlyLevel;
+        mipLevels = &oneLevel;
         break;
     case D3D11_SRV_DIMENSION_TEXTURECUBE:
     case D3D11_SRV_DIMENSION_TEXTURECUBEARRAY: {
@@ -207,7 +243,8 @@ struct AttachedTexture {
 AttachedTexture AttachTexture(const Texture& texture, DXGI_FORMAT format, const WriteRange& range)
 {
     const GLenum target = texture.GlTarget();
-    const bool array = target == GL_TEXTURE_1D_ARRAY || target == GL_TEXTURE_2D_ARRAY;
+    const bool array = target == GL_TEXTURE_1D_ARRAY || target == GL_TEXTURE_2D_ARRAY ||
+                       target == GL_TEXTURE_2D_MULTISAMPLE_ARRAY;
     const bool slices = array || target == GL_TEXTURE_3D;
     const bool layered = range.sliceCount > 1;
     const auto first = static_cast<GLint>(range.firstSlice);
@@ -325,8 +362,13 @@ D3D11_RENDER_TARGET_VIEW_DESC DefaultRenderTargetView(const Texture& texture)
         view.Texture3D = {0, 0, desc.Depth};
         break;
     default:
-        view.ViewDimension = array ? D3D11_RTV_DIMENSION_TEXTURE2DARRAY : D3D11_RTV_DIMENSION_TEXTURE2D;
-        view.Texture2DArray = {0, 0, desc.ArraySize};
+        if (desc.SampleDesc.Count > 1) {
+            view.ViewDimension = array ? D3D11_RTV_DIMENSION_TEXTURE2DMSARRAY : D3D11_RTV_DIMENSION_TEXTURE2DMS;
+            view.Texture2DMSArray = {0, desc.ArraySize};
+        } else {
+            view.ViewDimension = array ? D3D11_RTV_DIMENSION_TEXTURE2DARRAY : D3D11_RTV_DIMENSION_TEXTURE2D;
+            view.Texture2DArray = {0, 0, desc.ArraySize};
+        }
         break;
     }
     return view;
@@ -337,6 +379,10 @@ bool ResolveRenderTargetRange(const char* call, const Texture& texture, D3D11_RE
 {
     const auto dimension = static_cast<int>(desc.ViewDimension);
     range = {0, 0, 1};
+    if (!CheckSampling(call, dimension, texture,
+                       desc.ViewDimension == D3D11_RTV_DIMENSION_TEXTURE2DMS ||
+                           desc.ViewDimension == D3D11_RTV_DIMENSION_TEXTURE2DMSARRAY))
+        return false;
     switch (desc.ViewDimension) {
     case D3D11_RTV_DIMENSION_TEXTURE1D:
         range.level = desc.Texture1D.MipSlice;
@@ -356,6 +402,12 @@ bool ResolveRenderTargetRange(const char* call, const Texture& texture, D3D11_RE
         return CheckDimension(call, dimension, texture, D3D11_RESOURCE_DIMENSION_TEXTURE2D) &&
                CheckMipSlice(call, range.level, texture) &&
                ResolveSlices(call, texture, desc.Texture2DArray.FirstArraySlice, desc.Texture2DArray.ArraySize, range);
+    case D3D11_RTV_DIMENSION_TEXTURE2DMS:
+        return CheckDimension(call, dimension, texture, D3D11_RESOURCE_DIMENSION_TEXTURE2D);
+    case D3D11_RTV_DIMENSION_TEXTURE2DMSARRAY:
+        return CheckDimension(call, dimension, texture, D3D11_RESOURCE_DIMENSION_TEXTURE2D) &&
+               ResolveSlices(call, texture, desc.Texture2DMSArray.FirstArraySlice, desc.Texture2DMSArray.ArraySize,
+                             range);
     case D3D11_RTV_DIMENSION_TEXTURE3D: {
         range.level = desc.Texture3D.MipSlice;
         if (!CheckDimension(call, dimension, texture, D3D11_RESOURCE_DIMENSION_TEXTURE3D) ||
@@ -440,6 +492,9 @@ D3D11_DEPTH_STENCIL_VIEW_DESC DefaultDepthStencilView(const Texture& texture)
     if (desc.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE1D) {
         view.ViewDimension = array ? D3D11_DSV_DIMENSION_TEXTURE1DARRAY : D3D11_DSV_DIMENSION_TEXTURE1D;
         view.Texture1DArray = {0, 0, desc.ArraySize};
+    } else if (desc.SampleDesc.Count > 1) {
+        view.ViewDimension = array ? D3D11_DSV_DIMENSION_TEXTURE2DMSARRAY : D3D11_DSV_DIMENSION_TEXTURE2DMS;
+        view.Texture2DMSArray = {0, desc.ArraySize};
     } else {
         view.ViewDimension = array ? D3D11_DSV_DIMENSION_TEXTURE2DARRAY : D3D11_DSV_DIMENSION_TEXTURE2D;
         view.Texture2DArray = {0, 0, desc.ArraySize};
@@ -452,6 +507,10 @@ bool ResolveDepthStencilRange(const char* call, const Texture& texture, D3D11_DE
 {
     const auto dimension = static_cast<int>(desc.ViewDimension);
     range = {0, 0, 1};
+    if (!CheckSampling(call, dimension, texture,
+                       desc.ViewDimension == D3D11_DSV_DIMENSION_TEXTURE2DMS ||
+                           desc.ViewDimension == D3D11_DSV_DIMENSION_TEXTURE2DMSARRAY))
+        return false;
     switch (desc.ViewDimension) {
     case D3D11_DSV_DIMENSION_TEXTURE1D:
         range.level = desc.Texture1D.MipSlice;
@@ -471,6 +530,12 @@ bool ResolveDepthStencilRange(const char* call, const Texture& texture, D3D11_DE
         return CheckDimension(call, dimension, texture, D3D11_RESOURCE_DIMENSION_TEXTURE2D) &&
                CheckMipSlice(call, range.level, texture) &&
                ResolveSlices(call, texture, desc.Texture2DArray.FirstArraySlice, desc.Texture2DArray.ArraySize, range);
+    case D3D11_DSV_DIMENSION_TEXTURE2DMS:
+        return CheckDimension(call, dimension, texture, D3D11_RESOURCE_DIMENSION_TEXTURE2D);
+    case D3D11_DSV_DIMENSION_TEXTURE2DMSARRAY:
+        return CheckDimension(call, dimension, texture, D3D11_RESOURCE_DIMENSION_TEXTURE2D) &&
+               ResolveSlices(call, texture, desc.Texture2DMSArray.FirstArraySlice, desc.Texture2DMSArray.ArraySize,
+                             range);
     default:
         Report("%s: ViewDimension %d does not fit a %s texture", call, dimension,
                DimensionName(texture.Desc().Dimension));

@@ -12,12 +12,16 @@ constexpr size_t kHeaderBytes = 124;
 constexpr size_t kDx10HeaderBytes = 20;
 
 constexpr uint32_t kFlagMipMapCount = 0x20000;
+constexpr uint32_t kFlagDepth = 0x800000;
 constexpr uint32_t kPixelAlpha = 0x1;
 constexpr uint32_t kPixelFourCc = 0x4;
 constexpr uint32_t kPixelRgb = 0x40;
 constexpr uint32_t kCaps2CubeMap = 0x200;
+constexpr uint32_t kCaps2AllFaces = 0xFC00;
 constexpr uint32_t kCaps2Volume = 0x200000;
 constexpr uint32_t kDimensionTexture2D = 3;
+constexpr uint32_t kDimensionTexture3D = 4;
+constexpr uint32_t kDx10MiscTextureCube = 0x4;
 
 constexpr uint32_t FourCc(const char (&code)[5])
 {
@@ -154,6 +158,38 @@ bool IsDds(const uint8_t* data, size_t size)
     return size >= kMagicBytes && std::memcmp(data, "DDS ", kMagicBytes) == 0;
 }
 
+// The shape a header gives: slices (six per cube) and depth, checked against Direct3D's limits.
+struct Shape {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t depth = 1;
+    uint32_t arraySize = 1;
+    bool cube = false;
+    bool volume = false;
+};
+
+bool CheckShape(const Shape& shape, std::string& error)
+{
+    const uint32_t limit = shape.volume ? kMaxVolumeSide : kMaxTextureSide;
+    if (shape.width == 0 || shape.height == 0 || shape.depth == 0 || shape.width > limit || shape.height > limit ||
+        shape.depth > limit) {
+        error = "size " + std::to_string(shape.width) + " x " + std::to_string(shape.height) + " x " +
+                std::to_string(shape.depth) + " is outside 1 to " + std::to_string(limit) + " per side";
+        return false;
+    }
+    if (shape.cube && shape.width != shape.height) {
+        error = "cube maps need square faces, not " + std::to_string(shape.width) + " x " +
+                std::to_string(shape.height);
+        return false;
+    }
+    if (shape.arraySize == 0 || shape.arraySize > kMaxArraySize) {
+        error = "an array of " + std::to_string(shape.arraySize) + " slices is outside 1 to " +
+                std::to_string(kMaxArraySize);
+        return false;
+    }
+    return true;
+}
+
 bool ReadDds(const uint8_t* data, size_t size, Image& image, std::string& error)
 {
     if (!IsDds(data, size) || size < kMagicBytes + kHeaderBytes || ReadU32(data + kMagicBytes) != kHeaderBytes) {
@@ -162,29 +198,24 @@ bool ReadDds(const uint8_t* data, size_t size, Image& image, std::string& error)
     }
     const uint8_t* header = data + kMagicBytes;
     const uint32_t flags = ReadU32(header + 4);
-    const uint32_t height = ReadU32(header + 8);
-    const uint32_t width = ReadU32(header + 12);
     const uint32_t pixelFlags = ReadU32(header + 76);
     const uint32_t fourCc = ReadU32(header + 80);
     const uint32_t caps2 = ReadU32(header + 108);
     const uint32_t mipCount = (flags & kFlagMipMapCount) && ReadU32(header + 24) ? ReadU32(header + 24) : 1;
     size_t at = kMagicBytes + kHeaderBytes;
-
-    if (width == 0 || height == 0 || width > kMaxTextureSide || height > kMaxTextureSide) {
-        error = "size " + std::to_string(width) + " x " + std::to_string(height) + " is outside 1 to 16384 per side";
-        return false;
-    }
-    uint32_t maxLevels = 1;
-    while ((std::max(width, height) >> maxLevels) > 0)
-        ++maxLevels;
-    if (mipCount > maxLevels) {
-        error = std::to_string(mipCount) + " mip levels is more than a " + std::to_string(width) + " x " +
-                std::to_string(height) + " image has";
-        return false;
-    }
-    if (caps2 & (kCaps2CubeMap | kCaps2Volume)) {
-        error = "cube maps and volume textures are not supported";
-        return false;
+    Shape shape;
+    shape.height = ReadU32(header + 8);
+    shape.width = ReadU32(header + 12);
+    shape.volume = (caps2 & kCaps2Volume) != 0;
+    if (shape.volume)
+        shape.depth = (flags & kFlagDepth) ? ReadU32(header + 20) : 0;
+    if (caps2 & kCaps2CubeMap) {
+        if ((caps2 & kCaps2AllFaces) != kCaps2AllFaces) {
+            error = "cube maps without all six faces are not supported";
+            return false;
+        }
+        shape.cube = true;
+        shape.arraySize = 6;
     }
 
     std::optional<Layout> layout;
@@ -195,10 +226,21 @@ bool ReadDds(const uint8_t* data, size_t size, Image& image, std::string& error)
         }
         const uint8_t* dx10 = data + at;
         at += kDx10HeaderBytes;
-        if (ReadU32(dx10 + 4) != kDimensionTexture2D || ReadU32(dx10 + 12) > 1 || (ReadU32(dx10 + 8) & 0x4)) {
-            error = "only single 2D textures are supported";
+        const uint32_t dimension = ReadU32(dx10 + 4);
+        if (dimension != kDimensionTexture2D && dimension != kDimensionTexture3D) {
+            error = "resource dimension " + std::to_string(dimension) + " is not supported (only 2D and 3D)";
             return false;
         }
+        shape.volume = dimension == kDimensionTexture3D;
+        shape.depth = shape.volume ? ReadU32(header + 20) : 1;
+        shape.cube = (ReadU32(dx10 + 8) & kDx10MiscTextureCube) != 0;
+        const uint32_t arraySize = ReadU32(dx10 + 12);
+        if ((shape.volume && (arraySize > 1 || shape.cube)) || arraySize > kMaxArraySize) {
+            error = "array size " + std::to_string(arraySize) + " does not fit a " + (shape.volume ? "3D" : "2D") +
+                    " texture";
+            return false;
+        }
+        shape.arraySize = std::max(1u, arraySize) * (shape.cube ? 6 : 1);
         layout = FromDxgiFormat(ReadU32(dx10));
     } else if (pixelFlags & kPixelFourCc) {
         layout = FromFourCc(fourCc);
@@ -206,23 +248,49 @@ bool ReadDds(const uint8_t* data, size_t size, Image& image, std::string& error)
         layout = FromMasks(ReadU32(header + 84), ReadU32(header + 88), ReadU32(header + 92), ReadU32(header + 96),
                            (pixelFlags & kPixelAlpha) ? ReadU32(header + 100) : 0);
     }
+    if (!CheckShape(shape, error))
+        return false;
+    uint32_t maxLevels = 1;
+    while ((std::max({shape.width, shape.height, shape.depth}) >> maxLevels) > 0)
+        ++maxLevels;
+    if (mipCount > maxLevels) {
+        error = std::to_string(mipCount) + " mip levels is more than a " + std::to_string(shape.width) + " x " +
+                std::to_string(shape.height) + " x " + std::to_string(shape.depth) + " image has";
+        return false;
+    }
     if (!layout) {
         error = "its pixel format is not supported (uncompressed 24- or 32-bit, or BC1 to BC7)";
         return false;
     }
+    if (shape.volume && layout->blockBytes) {
+        error = "block-compressed volume textures are not supported";
+        return false;
+    }
 
+    // Every slice holds its whole mip chain; a volume level holds its depth slices, which are
+    // read as further rows of the level.
     Image result;
     result.format = layout->format;
-    for (uint32_t level = 0; level < mipCount; ++level) {
-        const uint32_t levelWidth = std::max(1u, width >> level);
-        const uint32_t levelHeight = std::max(1u, height >> level);
-        const size_t bytes = FileLevelBytes(*layout, levelWidth, levelHeight);
-        if (bytes > size - at) {
-            error = "the data of mip level " + std::to_string(level) + " is cut short";
-            return false;
+    result.arraySize = shape.arraySize;
+    result.cube = shape.cube;
+    result.volume = shape.volume;
+    for (uint32_t slice = 0; slice < shape.arraySize; ++slice) {
+        for (uint32_t level = 0; level < mipCount; ++level) {
+            const uint32_t levelWidth = std::max(1u, shape.width >> level);
+            const uint32_t levelHeight = std::max(1u, shape.height >> level);
+            const uint32_t levelDepth = std::max(1u, shape.depth >> level);
+            const uint64_t bytes = uint64_t {FileLevelBytes(*layout, levelWidth, levelHeight)} * levelDepth;
+            if (bytes > size - at) {
+                error = "the data of mip level " + std::to_string(level) +
+                        (shape.arraySize > 1 ? " of slice " + std::to_string(slice) : std::string()) + " is cut short";
+                return false;
+            }
+            MipLevel read = CopyLevel(*layout, levelWidth, levelHeight * levelDepth, data + at);
+            read.height = levelHeight;
+            read.depth = levelDepth;
+            result.levels.push_back(std::move(read));
+            at += static_cast<size_t>(bytes);
         }
-        result.levels.push_back(CopyLevel(*layout, levelWidth, levelHeight, data + at));
-        at += bytes;
     }
     image = std::move(result);
     return true;

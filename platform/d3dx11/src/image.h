@@ -1,4 +1,6 @@
-// A decoded image as the texture will hold it: one format and every mip level, top row first.
+// A decoded image as the texture will hold it: one format and every mip level, top row first;
+// for arrays and cube maps every level of slice 0, then of slice 1 and on (Direct3D's
+// subresource order), and for volumes each level's depth slices one after the other.
 #pragma once
 
 #include <dxgiformat.h>
@@ -12,6 +14,7 @@ namespace d3dx11 {
 struct MipLevel {
     uint32_t width = 0;
     uint32_t height = 0;
+    uint32_t depth = 1; // depth slices, each rowPitch times the rows of the level
     uint32_t rowPitch = 0; // bytes from one row (of blocks, when compressed) to the next
     std::vector<uint8_t> bytes;
 };
@@ -19,7 +22,17 @@ struct MipLevel {
 struct Image {
     DXGI_FORMAT format = DXGI_FORMAT_UNKNOWN;
     std::vector<MipLevel> levels;
+    uint32_t arraySize = 1; // slices; a cube map's faces are six of them per cube
+    bool cube = false;
+    bool volume = false;
+
+    uint32_t MipCount() const { return static_cast<uint32_t>(levels.size()) / arraySize; }
+    bool SingleImage() const { return arraySize == 1 && !volume; }
 };
+
+// Direct3D 11's largest 3D texture side and texture array.
+constexpr uint32_t kMaxVolumeSide = 2048;
+constexpr uint32_t kMaxArraySize = 2048;
 
 // Direct3D 11's largest 2D texture side.
 constexpr uint32_t kMaxTextureSide = 16384;

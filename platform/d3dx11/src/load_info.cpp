@@ -13,15 +13,28 @@ bool IsDefault(UINT value)
     return value == D3DX11_DEFAULT || value == D3DX11_FROM_FILE || value == 0;
 }
 
-uint32_t FullChainLength(uint32_t width, uint32_t height)
+uint32_t FullChainLength(uint32_t width, uint32_t height, uint32_t depth)
 {
     uint32_t levels = 1;
-    while (width > 1 || height > 1) {
+    while (width > 1 || height > 1 || depth > 1) {
         width = std::max(1u, width / 2);
         height = std::max(1u, height / 2);
+        depth = std::max(1u, depth / 2);
         ++levels;
     }
     return levels;
+}
+
+// The mip chain of each slice, in subresource order.
+std::vector<std::vector<MipLevel>> SplitSlices(Image& image)
+{
+    std::vector<std::vector<MipLevel>> slices(image.arraySize);
+    const uint32_t levels = image.MipCount();
+    for (uint32_t slice = 0; slice < image.arraySize; ++slice)
+        for (uint32_t level = 0; level < levels; ++level)
+            slices[slice].push_back(std::move(image.levels[size_t {slice} * levels + level]));
+    image.levels.clear();
+    return slices;
 }
 
 // Where each of r, g, b, a sits in a texel of the format; alpha -1 when the format has none.
@@ -106,11 +119,12 @@ D3DX11_IMAGE_INFO DescribeStoredImage(const Image& stored, ImageFile kind)
     D3DX11_IMAGE_INFO info = {};
     info.Width = stored.levels[0].width;
     info.Height = stored.levels[0].height;
-    info.Depth = 1;
-    info.ArraySize = 1;
-    info.MipLevels = static_cast<UINT>(stored.levels.size());
+    info.Depth = stored.levels[0].depth;
+    info.ArraySize = stored.arraySize;
+    info.MipLevels = stored.MipCount();
+    info.MiscFlags = stored.cube ? static_cast<UINT>(D3D11_RESOURCE_MISC_TEXTURECUBE) : 0;
     info.Format = stored.format;
-    info.ResourceDimension = D3D11_RESOURCE_DIMENSION_TEXTURE2D;
+    info.ResourceDimension = stored.volume ? D3D11_RESOURCE_DIMENSION_TEXTURE3D : D3D11_RESOURCE_DIMENSION_TEXTURE2D;
     switch (kind) {
     case ImageFile::Bmp: info.ImageFileFormat = D3DX11_IFF_BMP; break;
     case ImageFile::Jpeg: info.ImageFileFormat = D3DX11_IFF_JPG; break;
@@ -132,7 +146,8 @@ bool ApplyLoadInfo(Image stored, ImageFile kind, const D3DX11_IMAGE_LOAD_INFO* i
     Image image = std::move(stored);
     const uint32_t storedWidth = image.levels[0].width;
     const uint32_t storedHeight = image.levels[0].height;
-    const uint32_t storedLevels = static_cast<uint32_t>(image.levels.size());
+    const uint32_t storedDepth = image.levels[0].depth;
+    const uint32_t storedLevels = image.MipCount();
     const bool makeable = CanMakeMips(image.format);
 
     // Format: the file's, or one of the 8-bit four-channel formats the file's converts to.
@@ -158,6 +173,10 @@ bool ApplyLoadInfo(Image stored, ImageFile kind, const D3DX11_IMAGE_LOAD_INFO* i
         return false;
     }
     if (width != storedWidth || height != storedHeight) {
+        if (!image.SingleImage()) {
+            error = "pLoadInfo->Width and Height: cube maps, arrays and volumes are not resized";
+            return false;
+        }
         if (!makeable) {
             error = "pLoadInfo->Width and Height: compressed and float images are not resized";
             return false;
@@ -169,23 +188,35 @@ bool ApplyLoadInfo(Image stored, ImageFile kind, const D3DX11_IMAGE_LOAD_INFO* i
         image.levels.push_back(std::move(top));
     }
 
-    // Levels: the full chain by default, the file's with D3DX11_FROM_FILE, or as many as asked.
-    const uint32_t full = FullChainLength(width, height);
+    // Levels: the full chain by default, the file's with D3DX11_FROM_FILE, or as many as asked;
+    // each slice makes its own, and a volume keeps the levels its file holds.
+    const uint32_t full = FullChainLength(width, height, storedDepth);
     uint32_t levels = load.MipLevels == D3DX11_FROM_FILE ? storedLevels
                       : (load.MipLevels == D3DX11_DEFAULT || load.MipLevels == 0)
                           ? full
                           : std::min<uint32_t>(load.MipLevels, full);
-    if (makeable && image.levels.size() < levels)
-        GenerateMipChain(image);
-    levels = std::min<uint32_t>(levels, static_cast<uint32_t>(image.levels.size()));
-    image.levels.resize(levels);
     const uint32_t first = IsDefault(load.FirstMipLevel) ? 0 : load.FirstMipLevel;
+    std::vector<std::vector<MipLevel>> slices = SplitSlices(image);
+    for (std::vector<MipLevel>& slice : slices) {
+        if (makeable && !image.volume && slice.size() < levels) {
+            Image chain;
+            chain.format = image.format;
+            chain.levels = std::move(slice);
+            GenerateMipChain(chain);
+            slice = std::move(chain.levels);
+        }
+        levels = std::min<uint32_t>(levels, static_cast<uint32_t>(slice.size()));
+    }
     if (first >= levels) {
         error = "pLoadInfo->FirstMipLevel " + std::to_string(first) + " is past the image's " + std::to_string(levels) +
                 " mip levels";
         return false;
     }
-    image.levels.erase(image.levels.begin(), image.levels.begin() + first);
+    for (std::vector<MipLevel>& slice : slices) {
+        slice.resize(levels);
+        for (uint32_t level = first; level < levels; ++level)
+            image.levels.push_back(std::move(slice[level]));
+    }
     if (format != image.format)
         Convert(image, format);
 
@@ -193,14 +224,16 @@ bool ApplyLoadInfo(Image stored, ImageFile kind, const D3DX11_IMAGE_LOAD_INFO* i
     desc = {};
     desc.Width = image.levels[0].width;
     desc.Height = image.levels[0].height;
-    desc.MipLevels = static_cast<UINT>(image.levels.size());
-    desc.ArraySize = 1;
+    desc.MipLevels = image.MipCount();
+    desc.ArraySize = image.arraySize;
     desc.Format = image.format;
     desc.SampleDesc.Count = 1;
     desc.Usage = load.Usage == static_cast<D3D11_USAGE>(D3DX11_DEFAULT) ? D3D11_USAGE_DEFAULT : load.Usage;
     desc.BindFlags = load.BindFlags == D3DX11_DEFAULT ? static_cast<UINT>(D3D11_BIND_SHADER_RESOURCE) : load.BindFlags;
     desc.CPUAccessFlags = load.CpuAccessFlags == D3DX11_DEFAULT ? 0 : load.CpuAccessFlags;
     desc.MiscFlags = load.MiscFlags == D3DX11_DEFAULT ? 0 : load.MiscFlags;
+    if (image.cube)
+        desc.MiscFlags |= D3D11_RESOURCE_MISC_TEXTURECUBE;
     texture.image = std::move(image);
     return true;
 }

@@ -1,6 +1,7 @@
 // What D3DX11_IMAGE_LOAD_INFO asks of a load: size (resampled with the chosen filter), first mip
 // level and number of levels, usage, bindings, CPU access, misc flags and format (8-bit RGBA and
-// BGRA formats convert into each other), applied to an image as its file stores it.
+// BGRA formats convert into each other), applied to an image as its file stores it. Cube maps,
+// arrays and volumes keep their size; cube maps keep D3D11_RESOURCE_MISC_TEXTURECUBE.
 #pragma once
 
 #include <d3dx11.h>
@@ -12,6 +13,7 @@
 
 namespace d3dx11 {
 
+// desc describes a volume too (its ArraySize 1), with the depth in the image's levels.
 struct TextureContents {
     D3D11_TEXTURE2D_DESC desc = {};
     Image image;

@@ -23,15 +23,29 @@ HRESULT Finish(HRESULT hr, HRESULT* pHResult)
     return hr;
 }
 
-// The texture, and a view of it when ppView is given (the view keeps the texture alive).
+// The texture (a 3D one for a volume), and a view of it when ppView is given (the view keeps the
+// texture alive).
 HRESULT CreateTexture(ID3D11Device* pDevice, const d3dx11::TextureContents& contents, ID3D11Resource** ppTexture,
                       ID3D11ShaderResourceView** ppView)
 {
     std::vector<D3D11_SUBRESOURCE_DATA> levels;
     for (const d3dx11::MipLevel& level : contents.image.levels)
-        levels.push_back({level.bytes.data(), level.rowPitch, static_cast<UINT>(level.bytes.size())});
-    ID3D11Texture2D* texture = nullptr;
-    HRESULT hr = pDevice->CreateTexture2D(&contents.desc, levels.data(), &texture);
+        levels.push_back({level.bytes.data(), level.rowPitch, static_cast<UINT>(level.bytes.size() / level.depth)});
+    ID3D11Resource* texture = nullptr;
+    HRESULT hr = S_OK;
+    const D3D11_TEXTURE2D_DESC& desc = contents.desc;
+    if (contents.image.volume) {
+        const D3D11_TEXTURE3D_DESC volume {desc.Width,     desc.Height,         contents.image.levels[0].depth,
+                                           desc.MipLevels, desc.Format,         desc.Usage,
+                                           desc.BindFlags, desc.CPUAccessFlags, desc.MiscFlags};
+        ID3D11Texture3D* created = nullptr;
+        hr = pDevice->CreateTexture3D(&volume, levels.data(), &created);
+        texture = created;
+    } else {
+        ID3D11Texture2D* created = nullptr;
+        hr = pDevice->CreateTexture2D(&desc, levels.data(), &created);
+        texture = created;
+    }
     if (FAILED(hr))
         return hr;
     if (ppView) {

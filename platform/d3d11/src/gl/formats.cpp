@@ -144,7 +144,7 @@ const FormatInfo* FindFormat(DXGI_FORMAT format)
 
 GLenum StorageFormat(const FormatInfo& info, bool depthStencilBinding)
 {
-    if (info.format == DXGI_FORMAT_R32_TYPELESS && depthStencilBinding)
+    if (info.family == DXGI_FORMAT_R32_TYPELESS && depthStencilBinding)
         return GL_DEPTH_COMPONENT32F;
     return info.internalFormat;
 }

@@ -33,8 +33,8 @@ struct FormatInfo {
 // Null for formats this implementation does not know.
 const FormatInfo* FindFormat(DXGI_FORMAT format);
 
-// The GL storage for a resource of this format; typeless depth families store depth when the
-// resource is bound as a depth-stencil.
+// The GL storage for a resource (or a view of one) of this format; typeless depth families
+// store depth when the resource is bound as a depth-stencil, and their colour views read it.
 GLenum StorageFormat(const FormatInfo& info, bool depthStencilBinding);
 
 // Whether a view of viewFormat may be made of a resource of resourceFormat.
