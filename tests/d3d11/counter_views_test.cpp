@@ -59,8 +59,12 @@ class CounterViews : public DeviceTest {
 protected:
     ID3D11Buffer* MakeStructured(UINT elements)
     {
-        const D3D11_BUFFER_DESC desc {elements * 4, D3D11_USAGE_DEFAULT, D3D11_BIND_UNORDERED_ACCESS, 0,
-                                      D3D11_RESOURCE_MISC_BUFFER_STRUCTURED, 4};
+        const D3D11_BUFFER_DESC desc {elements * 4,
+                                      D3D11_USAGE_DEFAULT,
+                                      D3D11_BIND_UNORDERED_ACCESS,
+                                      0,
+                                      D3D11_RESOURCE_MISC_BUFFER_STRUCTURED,
+                                      4};
         ID3D11Buffer* buffer = nullptr;
         EXPECT_EQ(S_OK, mDevice->CreateBuffer(&desc, nullptr, &buffer));
         return buffer;
@@ -213,8 +217,9 @@ TEST_F(CounterViews, ViewsThatCannotHaveACounterAreRefused)
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
-        const D3D11_BUFFER_DESC desc {256, D3D11_USAGE_DEFAULT, D3D11_BIND_UNORDERED_ACCESS, 0, test.miscFlags,
-                                      test.miscFlags == D3D11_RESOURCE_MISC_BUFFER_STRUCTURED ? 4u : 0u};
+        const D3D11_BUFFER_DESC desc {
+            256, D3D11_USAGE_DEFAULT, D3D11_BIND_UNORDERED_ACCESS,
+            0,   test.miscFlags,      test.miscFlags == D3D11_RESOURCE_MISC_BUFFER_STRUCTURED ? 4u : 0u};
         Ref<ID3D11Buffer> buffer;
         ASSERT_EQ(S_OK, mDevice->CreateBuffer(&desc, nullptr, &buffer));
         D3D11_UNORDERED_ACCESS_VIEW_DESC viewDesc {};
