@@ -23,7 +23,7 @@ constexpr int kStartUps = 7;
 // The warm demo's most start-up time against the floor program's.
 constexpr double kStartUpGoal = 1.2;
 // The framework's least share of plain OpenGL's frame rate.
-constexpr double kGoal = 0.90;
+constexpr double kGoal = 0.97;
 
 double SecondsFor(const std::function<void()>& drawFrame, const std::function<void()>& finish)
 {
@@ -151,6 +151,6 @@ int main()
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const bool rateMet = CompareFrameRates();
     const bool startedUp = MeasureStartUp();
-    std::printf(rateMet ? "goal met\n" : "goal NOT met\n");
+    std::printf(rateMet ? "frame-rate goal met\n" : "frame-rate goal NOT met\n");
     return startedUp ? 0 : 1;
 }

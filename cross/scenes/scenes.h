@@ -24,6 +24,10 @@ const std::vector<Scene>& MathScenes();
 const std::vector<Scene>& StateScenes();
 // A compute pass writing a texture that is then drawn, and a frame recorded on a deferred context.
 const std::vector<Scene>& ComputeScenes();
+// A cube map drawn face by face and seen all round, and the slices of a 2D array.
+const std::vector<Scene>& TextureDimensionScenes();
+// Stream output from the vertex shader, drawn again with a count of the scene's own and with DrawAuto.
+const std::vector<Scene>& StreamOutputScenes();
 // D3DX11SaveTextureToFile: the target saved in each lossless format and loaded back.
 const std::vector<Scene>& SaveTextureScenes();
 // Four-sample targets (colour and depth) resolved into the picture.

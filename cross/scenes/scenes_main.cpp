@@ -25,6 +25,10 @@ int main(int argc, char** argv)
     all.insert(all.end(), stateScenes.begin(), stateScenes.end());
     const std::vector<scenes::Scene>& computeScenes = scenes::ComputeScenes();
     all.insert(all.end(), computeScenes.begin(), computeScenes.end());
+    const std::vector<scenes::Scene>& dimensionScenes = scenes::TextureDimensionScenes();
+    all.insert(all.end(), dimensionScenes.begin(), dimensionScenes.end());
+    const std::vector<scenes::Scene>& streamOutputScenes = scenes::StreamOutputScenes();
+    all.insert(all.end(), streamOutputScenes.begin(), streamOutputScenes.end());
     const std::vector<scenes::Scene>& saveScenes = scenes::SaveTextureScenes();
     all.insert(all.end(), saveScenes.begin(), saveScenes.end());
     const std::vector<scenes::Scene>& multisampleScenes = scenes::MultisampleScenes();

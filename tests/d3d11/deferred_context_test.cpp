@@ -200,6 +200,10 @@ TEST_F(DeferredContext, ExecuteCommandListRestoresOrClearsTheImmediateState)
         mContext->PSSetShader(mScene.pixelShader.get(), nullptr, 0);
         const float factor[4] = {0.25f, 0.5f, 0.75f, 1};
         mContext->OMSetBlendState(nullptr, factor, 0xFF);
+        Ref<ID3D11Buffer> streamOut(MakeBuffer(D3D11_BIND_STREAM_OUTPUT, nullptr, 64));
+        ID3D11Buffer* streamTargets[] = {streamOut.get()};
+        const UINT streamOffsets[] = {0};
+        mContext->SOSetTargets(1, streamTargets, streamOffsets);
         mContext->ExecuteCommandList(list.get(), restore);
 
         EXPECT_EQ(kGreyPixel, PixelAt(ReadPixels(target.texture.get()), 4, 4));
@@ -218,6 +222,8 @@ TEST_F(DeferredContext, ExecuteCommandListRestoresOrClearsTheImmediateState)
         mContext->OMGetBlendState(nullptr, boundFactor, &sampleMask);
         D3D11_PRIMITIVE_TOPOLOGY topology {};
         mContext->IAGetPrimitiveTopology(&topology);
+        Ref<ID3D11Buffer> boundStreamOut;
+        mContext->SOGetTargets(1, &boundStreamOut);
         if (restore) {
             EXPECT_EQ(view, boundView.get());
             EXPECT_EQ(mScene.pixelShader.get(), boundShader.get());
@@ -230,6 +236,7 @@ TEST_F(DeferredContext, ExecuteCommandListRestoresOrClearsTheImmediateState)
             EXPECT_EQ(0.25f, boundFactor[0]);
             EXPECT_EQ(0xFFu, sampleMask);
             EXPECT_EQ(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST, topology);
+            EXPECT_EQ(streamOut.get(), boundStreamOut.get());
         } else {
             EXPECT_FALSE(boundView);
             EXPECT_FALSE(boundShader);
@@ -238,6 +245,7 @@ TEST_F(DeferredContext, ExecuteCommandListRestoresOrClearsTheImmediateState)
             EXPECT_EQ(1.0f, boundFactor[0]);
             EXPECT_EQ(D3D11_DEFAULT_SAMPLE_MASK, sampleMask);
             EXPECT_EQ(D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED, topology);
+            EXPECT_FALSE(boundStreamOut);
         }
         mContext->ClearState();
     }

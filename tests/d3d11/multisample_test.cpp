@@ -579,6 +579,64 @@ TEST_F(Multisample, ResolveSubresourceFollowsTheFormatRules)
     }
 }
 
+// Copies between multisampled textures take every sample; Direct3D refuses copies between
+// sample counts, parts of a multisampled subresource and CPU updates of one.
+TEST_F(Multisample, CopiesKeepEverySampleAndRefuseWhatDirect3DRefuses)
+{
+    constexpr UINT colour = D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE;
+    UseMultisampledTarget();
+    DrawTriangle(kTriangles[0], 0.5f, {1, 1, 1, 1});
+    Ref<ID3D11Texture2D> copy(MakeTexture(DXGI_FORMAT_R8G8B8A8_UNORM, colour));
+    Ref<ID3D11Texture2D> regionCopy(MakeTexture(DXGI_FORMAT_R8G8B8A8_UNORM, colour));
+    mContext->CopyResource(copy.get(), mMultisampled.get());
+    mContext->CopySubresourceRegion(regionCopy.get(), 0, 0, 0, 0, mMultisampled.get(), 0, nullptr);
+    const std::vector<float> original = ReadSamples(mMultisampled.get(), DXGI_FORMAT_R8G8B8A8_UNORM);
+    EXPECT_EQ(original, ReadSamples(copy.get(), DXGI_FORMAT_R8G8B8A8_UNORM));
+    EXPECT_EQ(original, ReadSamples(regionCopy.get(), DXGI_FORMAT_R8G8B8A8_UNORM));
+
+    Ref<ID3D11Texture2D> oneSample(MakeTexture(DXGI_FORMAT_R8G8B8A8_UNORM, colour, 1));
+    const D3D11_BOX part {0, 0, 0, 8, 8, 1};
+    struct Refusal {
+        const char* name;
+        void (*call)(ID3D11DeviceContext* context, ID3D11Texture2D* multisampled, ID3D11Texture2D* other,
+                     ID3D11Texture2D* single, const D3D11_BOX* box);
+        const char* message;
+    };
+    const Refusal refusals[] = {
+        {"CopyResource to one sample",
+         [](ID3D11DeviceContext* context, ID3D11Texture2D* multisampled, ID3D11Texture2D*, ID3D11Texture2D* single,
+            const D3D11_BOX*) { context->CopyResource(single, multisampled); },
+         "sample count"},
+        {"CopySubresourceRegion to one sample",
+         [](ID3D11DeviceContext* context, ID3D11Texture2D* multisampled, ID3D11Texture2D*, ID3D11Texture2D* single,
+            const D3D11_BOX*) { context->CopySubresourceRegion(single, 0, 0, 0, 0, multisampled, 0, nullptr); },
+         "the same count"},
+        {"CopySubresourceRegion of a box",
+         [](ID3D11DeviceContext* context, ID3D11Texture2D* multisampled, ID3D11Texture2D* other, ID3D11Texture2D*,
+            const D3D11_BOX* box) { context->CopySubresourceRegion(other, 0, 0, 0, 0, multisampled, 0, box); },
+         "copied whole"},
+        {"CopySubresourceRegion to an offset",
+         [](ID3D11DeviceContext* context, ID3D11Texture2D* multisampled, ID3D11Texture2D* other, ID3D11Texture2D*,
+            const D3D11_BOX*) { context->CopySubresourceRegion(other, 0, 4, 0, 0, multisampled, 0, nullptr); },
+         "copied whole"},
+        {"UpdateSubresource",
+         [](ID3D11DeviceContext* context, ID3D11Texture2D* multisampled, ID3D11Texture2D*, ID3D11Texture2D*,
+            const D3D11_BOX*) {
+             const std::vector<uint32_t> texels(kSize * kSize);
+             context->UpdateSubresource(multisampled, 0, nullptr, texels.data(), kSize * 4, 0);
+         },
+         "multisampled"},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        DebugOutput output;
+        refusal.call(mContext, mMultisampled.get(), copy.get(), oneSample.get(), &part);
+        const std::string messages = output.Stop();
+        EXPECT_NE(std::string::npos, messages.find(refusal.message)) << messages;
+    }
+    EXPECT_EQ(original, ReadSamples(copy.get(), DXGI_FORMAT_R8G8B8A8_UNORM));
+}
+
 struct CreationCase {
     const char* name;
     D3D11_TEXTURE2D_DESC desc;
@@ -588,9 +646,9 @@ struct CreationCase {
 };
 
 D3D11_TEXTURE2D_DESC Desc(DXGI_FORMAT format, UINT bind, UINT samples, UINT quality, UINT mips = 1,
-                          D3D11_USAGE usage = D3D11_USAGE_DEFAULT, UINT cpu = 0)
+                          D3D11_USAGE usage = D3D11_USAGE_DEFAULT, UINT cpu = 0, UINT misc = 0, UINT slices = 1)
 {
-    return {kSize, kSize, mips, 1, format, {samples, quality}, usage, bind, cpu, 0};
+    return {kSize, kSize, mips, slices, format, {samples, quality}, usage, bind, cpu, misc};
 }
 
 TEST_F(Multisample, CreationFollowsTheMultisampleRules)
@@ -618,6 +676,10 @@ TEST_F(Multisample, CreationFollowsTheMultisampleRules)
          "unordered access"},
         {"staging", Desc(rgba, 0, 4, 0, 1, D3D11_USAGE_STAGING, D3D11_CPU_ACCESS_READ), false, E_INVALIDARG,
          "D3D11_USAGE_DEFAULT"},
+        {"mips to generate", Desc(rgba, rt, 4, 0, 1, D3D11_USAGE_DEFAULT, 0, D3D11_RESOURCE_MISC_GENERATE_MIPS), false,
+         E_INVALIDARG, "MiscFlags"},
+        {"cube", Desc(rgba, rt, 4, 0, 1, D3D11_USAGE_DEFAULT, 0, D3D11_RESOURCE_MISC_TEXTURECUBE, 6), false,
+         E_INVALIDARG, "MiscFlags"},
         {"compressed format", Desc(DXGI_FORMAT_BC1_UNORM, D3D11_BIND_SHADER_RESOURCE, 4, 0), false, E_INVALIDARG,
          "cannot be multisampled"},
     };

@@ -49,7 +49,7 @@ const D3D11_SO_DECLARATION_ENTRY kPositionAndUv[] = {
 };
 
 // Two triangles in clip space, each vertex with its colour; drawn directly, or captured from
-// the vertex shader and drawn again from the capture.
+// the vertex shader and drawn again from the capture in inverted colours.
 const char* const kColoured = R"(
 struct V { float4 pos : SV_Position; float4 color : COLOR; };
 V VSMain(float2 pos : POSITION, float4 color : COLOR)
@@ -63,7 +63,7 @@ V VSReplay(float4 pos : POSITION, float4 color : COLOR)
 {
     V v;
     v.pos = pos;
-    v.color = color;
+    v.color = float4(1 - color.rgb, 1);
     return v;
 }
 float4 PSMain(V v) : SV_Target { return v.color; }
@@ -176,23 +176,37 @@ protected:
         return layout;
     }
 
-    // kTriangles drawn directly, vertices [first, first + count) of them.
+    // kTriangles drawn directly, vertices [first, first + count) of them; what the draw needs is
+    // made at the first call, so that later draws make nothing between them.
     void DrawColoured(UINT first, UINT count)
     {
-        const std::vector<uint8_t> code = Compile(kColoured, "VSMain", "vs_5_0");
-        Ref<ID3D11VertexShader> vertex;
-        ASSERT_EQ(S_OK, mDevice->CreateVertexShader(code.data(), code.size(), nullptr, &vertex));
-        Ref<ID3D11InputLayout> layout(MakeLayout(code, DXGI_FORMAT_R32G32_FLOAT, 8));
-        Ref<ID3D11Buffer> vertices(MakeBuffer(D3D11_BIND_VERTEX_BUFFER, kTriangles, sizeof(kTriangles)));
+        if (!mColouredShader) {
+            const std::vector<uint8_t> code = Compile(kColoured, "VSMain", "vs_5_0");
+            ASSERT_EQ(S_OK, mDevice->CreateVertexShader(code.data(), code.size(), nullptr, &mColouredShader));
+            mColouredLayout.Attach(MakeLayout(code, DXGI_FORMAT_R32G32_FLOAT, 8));
+            mColouredVertices.Attach(MakeBuffer(D3D11_BIND_VERTEX_BUFFER, kTriangles, sizeof(kTriangles)));
+        }
         const UINT stride = sizeof(ColouredVertex);
         const UINT offset = 0;
-        ID3D11Buffer* buffer = vertices.get();
+        ID3D11Buffer* buffer = mColouredVertices.get();
         mContext->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
-        mContext->IASetInputLayout(layout.get());
+        mContext->IASetInputLayout(mColouredLayout.get());
         mContext->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-        mContext->VSSetShader(vertex.get(), nullptr, 0);
+        mContext->VSSetShader(mColouredShader.get(), nullptr, 0);
         mContext->Draw(count, first);
     }
+
+    void TearDown() override
+    {
+        mColouredShader.Reset();
+        mColouredLayout.Reset();
+        mColouredVertices.Reset();
+        DeviceTest::TearDown();
+    }
+
+    Ref<ID3D11VertexShader> mColouredShader;
+    Ref<ID3D11InputLayout> mColouredLayout;
+    Ref<ID3D11Buffer> mColouredVertices;
 };
 
 TEST_F(StreamOutput, AGeometryShaderCapturesWhatItComputedWithDirect3DPositions)
@@ -267,10 +281,12 @@ TEST_F(StreamOutput, TheVertexShaderIsCapturedWithGapsAndComponentRangesWhenNoGe
 
 TEST_F(StreamOutput, DrawAutoDrawsTheCapturedVerticesAsTheDirectDrawDoes)
 {
-    // A capture in one piece (drawn from the capture's own count) and one appended in two
-    // (offset -1, counted back from the GPU).
+    // A capture in one piece (drawn from the capture's own count), drawn over in the same
+    // target; and one appended in two (offset -1, counted back from the GPU), drawn again into
+    // a second target. Both captures are rasterized as they are written.
     for (const bool appended : {false, true}) {
         SCOPED_TRACE(appended ? "appended" : "one capture");
+        const UINT rasterized = 0;
         UseRenderTarget(48, 32);
         const FLOAT black[] = {0, 0, 0, 1};
         mContext->ClearRenderTargetView(mTargetView.get(), black);
@@ -280,9 +296,21 @@ TEST_F(StreamOutput, DrawAutoDrawsTheCapturedVerticesAsTheDirectDrawDoes)
         const std::vector<Rgba> direct = ReadTarget();
 
         const std::vector<uint8_t> code = Compile(kColoured, "VSMain", "vs_5_0");
-        Ref<ID3D11GeometryShader> capture(MakeStreamOutputShader(code, kPositionAndColour, 2, 32, 0));
+        Ref<ID3D11GeometryShader> capture(MakeStreamOutputShader(code, kPositionAndColour, 2, 32, rasterized));
         Ref<ID3D11Buffer> captured(MakeTarget(6 * 32, D3D11_BIND_VERTEX_BUFFER));
         ID3D11Buffer* target = captured.get();
+        // What DrawAuto needs is made first: nothing between the capture and DrawAuto may wait
+        // for the GPU or flush it, so that DrawAuto finds the count on its own.
+        D3D11_TEXTURE2D_DESC targetDesc {};
+        mTarget->GetDesc(&targetDesc);
+        Ref<ID3D11Texture2D> second;
+        ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&targetDesc, nullptr, &second));
+        Ref<ID3D11RenderTargetView> secondView;
+        ASSERT_EQ(S_OK, mDevice->CreateRenderTargetView(second.get(), nullptr, &secondView));
+        const std::vector<uint8_t> replayCode = Compile(kColoured, "VSReplay", "vs_5_0");
+        Ref<ID3D11VertexShader> replay;
+        ASSERT_EQ(S_OK, mDevice->CreateVertexShader(replayCode.data(), replayCode.size(), nullptr, &replay));
+        Ref<ID3D11InputLayout> layout(MakeLayout(replayCode, DXGI_FORMAT_R32G32B32A32_FLOAT, 16));
         mContext->ClearRenderTargetView(mTargetView.get(), black);
         mContext->GSSetShader(capture.get(), nullptr, 0);
         const UINT start = 0;
@@ -298,20 +326,27 @@ TEST_F(StreamOutput, DrawAutoDrawsTheCapturedVerticesAsTheDirectDrawDoes)
         }
         mContext->SOSetTargets(0, nullptr, nullptr);
         mContext->GSSetShader(nullptr, nullptr, 0);
-        EXPECT_EQ(direct, ReadTarget()) << "the capture's draw, rasterizing stream 0, draws as the direct one";
 
-        mContext->ClearRenderTargetView(mTargetView.get(), black);
-        const std::vector<uint8_t> replayCode = Compile(kColoured, "VSReplay", "vs_5_0");
-        Ref<ID3D11VertexShader> replay;
-        ASSERT_EQ(S_OK, mDevice->CreateVertexShader(replayCode.data(), replayCode.size(), nullptr, &replay));
-        Ref<ID3D11InputLayout> layout(MakeLayout(replayCode, DXGI_FORMAT_R32G32B32A32_FLOAT, 16));
+        ID3D11RenderTargetView* secondTarget = secondView.get();
+        if (appended) {
+            mContext->OMSetRenderTargets(1, &secondTarget, nullptr);
+            mContext->ClearRenderTargetView(secondTarget, black);
+        }
         const UINT stride = 32;
         mContext->IASetVertexBuffers(0, 1, &target, &stride, &start);
         mContext->IASetInputLayout(layout.get());
         mContext->VSSetShader(replay.get(), nullptr, 0);
         mContext->DrawAuto();
-        const std::vector<Rgba> replayed = ReadTarget();
-        EXPECT_EQ(direct, replayed);
+        const std::vector<Rgba> replayed = ReadPixels(appended ? second.get() : mTarget.get());
+        std::vector<Rgba> inverted = direct;
+        for (Rgba& texel : inverted) {
+            if (texel.r || texel.g || texel.b)
+                texel = {uint8_t(255 - texel.r), uint8_t(255 - texel.g), uint8_t(255 - texel.b), 255};
+        }
+        EXPECT_EQ(inverted, replayed);
+        if (appended) {
+            EXPECT_EQ(direct, ReadTarget()) << "the capture's draw, rasterizing stream 0, draws as the direct one";
+        }
         size_t lit = 0;
         for (const Rgba& texel : replayed)
             lit += texel.r || texel.g || texel.b;

@@ -197,6 +197,61 @@ float4 PSMain(float4 position : SV_Position) : SV_Target
     ExpectCubeSampledByDirection(cube.get(), "rendered faces");
 }
 
+// One draw into every face: a view of all six slices is a layered target, and a geometry shader
+// sends each copy of the triangle to its face with SV_RenderTargetArrayIndex.
+TEST_F(TextureDimensions, AGeometryShaderPicksTheFaceOfALayeredTarget)
+{
+    Ref<ID3D11Texture2D> cube;
+    MakeCube(cube);
+    Ref<ID3D11RenderTargetView> everyFace;
+    ASSERT_EQ(S_OK, mDevice->CreateRenderTargetView(cube.get(), nullptr, &everyFace));
+    const float clearColor[4] = {0, 0, 0, 0};
+    mContext->ClearRenderTargetView(everyFace.get(), clearColor);
+    const char* source = R"(
+struct VSOut { float4 pos : SV_Position; float2 uv : TEXCOORD0; };
+struct GSOut { float4 pos : SV_Position; float face : FACE; uint slice : SV_RenderTargetArrayIndex; };
+[maxvertexcount(18)]
+void GSMain(triangle VSOut input[3], inout TriangleStream<GSOut> stream)
+{
+    for (uint face = 0; face < 6; ++face) {
+        for (int i = 0; i < 3; ++i) {
+            GSOut o;
+            o.pos = input[i].pos;
+            o.face = face;
+            o.slice = face;
+            stream.Append(o);
+        }
+        stream.RestartStrip();
+    }
+}
+float4 PSMain(GSOut i) : SV_Target
+{
+    return float4(40 * i.face + 10, 60 * floor(i.pos.x) + 10, 60 * floor(i.pos.y) + 10, 128) / 255;
+}
+)";
+    const std::vector<uint8_t> code = Compile(source, "GSMain", "gs_4_0");
+    Ref<ID3D11GeometryShader> geometry;
+    ASSERT_EQ(S_OK, mDevice->CreateGeometryShader(code.data(), code.size(), nullptr, &geometry));
+    ID3D11RenderTargetView* targets[] = {everyFace.get()};
+    mContext->OMSetRenderTargets(1, targets, nullptr);
+    const D3D11_VIEWPORT viewport {0, 0, float(kFace), float(kFace), 0, 1};
+    mContext->RSSetViewports(1, &viewport);
+    mContext->GSSetShader(geometry.get(), nullptr, 0);
+    DrawFullScreen(source);
+    mContext->GSSetShader(nullptr, nullptr, 0);
+    mContext->OMSetRenderTargets(0, nullptr, nullptr);
+    for (UINT face = 0; face < 6; ++face) {
+        const std::vector<Rgba> texels = ReadSubresource(cube.get(), face, kFace, kFace);
+        ASSERT_EQ(kFace * kFace, texels.size());
+        // The draw's alpha (128) tells its texels from the faces' initial ones.
+        Rgba corner = FaceTexel(face, 0, 0);
+        Rgba inside = FaceTexel(face, 3, 2);
+        corner.a = inside.a = 128;
+        EXPECT_EQ(corner, texels[0]) << "face " << face;
+        EXPECT_EQ(inside, texels[2 * kFace + 3]) << "face " << face;
+    }
+}
+
 TEST_F(TextureDimensions, ClearingOneSliceLeavesTheOthers)
 {
     Ref<ID3D11Texture2D> cube;

@@ -261,8 +261,13 @@ void Buffer::CopyFrom(Buffer& source)
 
 void Buffer::CopyRegionFrom(Buffer& source, UINT sourceOffset, UINT offset, UINT size)
 {
+    CopyRegionFromGl(source.mName, sourceOffset, offset, size);
+}
+
+void Buffer::CopyRegionFromGl(GLuint source, UINT sourceOffset, UINT offset, UINT size)
+{
     const GlScope glScope(mDevice);
-    glCopyNamedBufferSubData(source.mName, mName, sourceOffset, offset, size);
+    glCopyNamedBufferSubData(source, mName, sourceOffset, offset, size);
     if (HasShadow())
         glGetNamedBufferSubData(mName, offset, size, mShadow.data() + offset);
     if (mDesc.Usage == D3D11_USAGE_STAGING)

@@ -36,6 +36,8 @@ public:
     void CopyFrom(Buffer& source);
     // size bytes of source from sourceOffset to offset; both ranges are checked.
     void CopyRegionFrom(Buffer& source, UINT sourceOffset, UINT offset, UINT size);
+    // The same from a GL buffer of the device's own (a view's hidden counter).
+    void CopyRegionFromGl(GLuint source, UINT sourceOffset, UINT offset, UINT size);
 
 private:
     Buffer(Device& device, const D3D11_BUFFER_DESC& desc);

@@ -308,6 +308,7 @@ private:
     // context_compute.cpp: brings GL up to date for a dispatch; false when nothing can run.
     bool PrepareDispatch(const char* call);
     void ReleaseUnorderedAccessViews();
+    void SetInitialCounts(UINT count, ID3D11UnorderedAccessView* const* views, const UINT* initialCounts);
     // A draw binds the pixel shader's views; after it, their writes are made visible.
     void BindPixelViews();
     void FinishPixelViews();

@@ -59,8 +59,23 @@ void Context::CSGetShaderResources(UINT StartSlot, UINT NumViews, ID3D11ShaderRe
     }
 }
 
+// Initial counts set the hidden counters of the views that have one; -1 keeps a counter's value.
+// A deferred context's recorded state leaves them to the command list's playback.
+void Context::SetInitialCounts(UINT count, ID3D11UnorderedAccessView* const* views, const UINT* initialCounts)
+{
+    if (!views || !initialCounts || this != &mDevice.ImmediateContext())
+        return;
+    const GlScope glScope(mDevice);
+    for (UINT i = 0; i < count; ++i) {
+        const auto* view = static_cast<const UnorderedAccessView*>(views[i]);
+        if (view && view->HasCounter() && initialCounts[i] != 0xFFFFFFFF)
+            view->SetCounter(initialCounts[i]);
+    }
+}
+
 void Context::CSSetUnorderedAccessViews(UINT StartSlot, UINT NumUAVs,
-                                        ID3D11UnorderedAccessView* const* ppUnorderedAccessViews, const UINT*)
+                                        ID3D11UnorderedAccessView* const* ppUnorderedAccessViews,
+                                        const UINT* pUAVInitialCounts)
 {
     if (StartSlot > D3D11_PS_CS_UAV_REGISTER_COUNT || NumUAVs > D3D11_PS_CS_UAV_REGISTER_COUNT - StartSlot) {
         Report("CSSetUnorderedAccessViews: slots %u + %u are beyond the %d slots", StartSlot, NumUAVs,
@@ -76,6 +91,7 @@ void Context::CSSetUnorderedAccessViews(UINT StartSlot, UINT NumUAVs,
             slot->Release();
         slot = view;
     }
+    SetInitialCounts(NumUAVs, ppUnorderedAccessViews, pUAVInitialCounts);
 }
 
 void Context::CSGetUnorderedAccessViews(UINT StartSlot, UINT NumUAVs,
@@ -104,9 +120,12 @@ void Context::ReleaseUnorderedAccessViews()
     mHasPixelViews = false;
 }
 
-void Context::OMSetRenderTargetsAndUnorderedAccessViews(
-    UINT NumRTVs, ID3D11RenderTargetView* const* ppRenderTargetViews, ID3D11DepthStencilView* pDepthStencilView,
-    UINT UAVStartSlot, UINT NumUAVs, ID3D11UnorderedAccessView* const* ppUnorderedAccessViews, const UINT*)
+void Context::OMSetRenderTargetsAndUnorderedAccessViews(UINT NumRTVs,
+                                                        ID3D11RenderTargetView* const* ppRenderTargetViews,
+                                                        ID3D11DepthStencilView* pDepthStencilView, UINT UAVStartSlot,
+                                                        UINT NumUAVs,
+                                                        ID3D11UnorderedAccessView* const* ppUnorderedAccessViews,
+                                                        const UINT* pUAVInitialCounts)
 {
     const bool keepTargets = NumRTVs == D3D11_KEEP_RENDER_TARGETS_AND_DEPTH_STENCIL;
     const bool keepViews = NumUAVs == D3D11_KEEP_UNORDERED_ACCESS_VIEWS;
@@ -134,6 +153,7 @@ void Context::OMSetRenderTargetsAndUnorderedAccessViews(
         mPixelViews[slot] = view;
         mHasPixelViews |= view != nullptr;
     }
+    SetInitialCounts(NumUAVs, ppUnorderedAccessViews, pUAVInitialCounts);
 }
 
 void Context::OMGetRenderTargetsAndUnorderedAccessViews(UINT NumRTVs, ID3D11RenderTargetView** ppRenderTargetViews,
@@ -244,10 +264,24 @@ void Context::ClearUnorderedAccessViewFloat(ID3D11UnorderedAccessView* pUnordere
     static_cast<UnorderedAccessView*>(pUnorderedAccessView)->ClearFloat(Values);
 }
 
-void Context::CopyStructureCount(ID3D11Buffer*, UINT, ID3D11UnorderedAccessView*)
+void Context::CopyStructureCount(ID3D11Buffer* pDstBuffer, UINT DstAlignedByteOffset,
+                                 ID3D11UnorderedAccessView* pSrcView)
 {
-    // No view here has a hidden counter: CreateUnorderedAccessView refuses append and counter views.
-    Report("CopyStructureCount: no view of this device has a hidden counter; nothing is copied");
+    const auto* view = static_cast<const UnorderedAccessView*>(pSrcView);
+    auto* destination = static_cast<Buffer*>(pDstBuffer);
+    if (!view || !view->HasCounter()) {
+        Report("CopyStructureCount: pSrcView is %s; it must be an append or counter view", view ? "a view without a "
+                                                                                                  "hidden counter"
+                                                                                                : "null");
+        return;
+    }
+    if (!destination || DstAlignedByteOffset % 4 != 0 ||
+        uint64_t {DstAlignedByteOffset} + 4 > destination->Desc().ByteWidth) {
+        Report("CopyStructureCount: DstAlignedByteOffset %u is not a multiple of 4 within the destination buffer",
+               DstAlignedByteOffset);
+        return;
+    }
+    destination->CopyRegionFromGl(view->CounterBuffer(), 0, DstAlignedByteOffset, sizeof(UINT));
 }
 
 } // namespace d3d11

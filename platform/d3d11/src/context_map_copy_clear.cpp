@@ -79,8 +79,10 @@ void Context::UpdateSubresource(ID3D11Resource* pDstResource, UINT DstSubresourc
         return;
     }
     Texture& texture = *AsTexture(pDstResource);
-    if (texture.Desc().Usage != D3D11_USAGE_DEFAULT || (texture.Desc().BindFlags & D3D11_BIND_DEPTH_STENCIL)) {
-        Report("UpdateSubresource: only D3D11_USAGE_DEFAULT textures that are not depth-stencils can be updated");
+    if (texture.Desc().Usage != D3D11_USAGE_DEFAULT || (texture.Desc().BindFlags & D3D11_BIND_DEPTH_STENCIL) ||
+        texture.IsMultisampled()) {
+        Report("UpdateSubresource: only D3D11_USAGE_DEFAULT textures that are neither depth-stencils nor "
+               "multisampled can be updated");
         return;
     }
     texture.Update(DstSubresource, pDstBox, pSrcData, SrcRowPitch, SrcDepthPitch);

@@ -19,6 +19,7 @@ constexpr UINT kVertexBuffers = D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT;
 constexpr UINT kTargets = D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT;
 constexpr UINT kViews = D3D11_PS_CS_UAV_REGISTER_COUNT;
 constexpr UINT kRectangles = D3D11_VIEWPORT_AND_SCISSORRECT_OBJECT_COUNT_PER_PIPELINE;
+constexpr UINT kStreamOutTargets = D3D11_SO_BUFFER_SLOT_COUNT;
 
 template <typename... Params, typename... Stored>
 void Add(std::vector<Command>& commands, void (STDMETHODCALLTYPE Dc::*method)(Params...), Stored... stored)
@@ -131,6 +132,17 @@ void CaptureOutputMerger(std::vector<Command>& commands, Dc& source)
     Add(commands, &Dc::OMSetDepthStencilState, HeldObject<ID3D11DepthStencilState>::Adopt(depthState), stencilRef);
 }
 
+// Stream-output targets come back appending (offset -1) after what they already hold.
+void CaptureStreamOutput(std::vector<Command>& commands, Dc& source)
+{
+    std::array<ID3D11Buffer*, kStreamOutTargets> targets {};
+    source.SOGetTargets(kStreamOutTargets, targets.data());
+    std::array<UINT, kStreamOutTargets> append {};
+    append.fill(~0u);
+    Add(commands, &Dc::SOSetTargets, kStreamOutTargets, Adopt(targets),
+        Copy<kStreamOutTargets>(append.data(), kStreamOutTargets));
+}
+
 void CaptureCompute(std::vector<Command>& commands, Dc& source)
 {
     std::array<ID3D11UnorderedAccessView*, kViews> views {};
@@ -154,6 +166,7 @@ std::vector<Command> CaptureState(Dc& source)
 #undef VELMORA_CAPTURE_STAGE
     CaptureInputAssembler(commands, source);
     CaptureRasterizer(commands, source);
+    CaptureStreamOutput(commands, source);
     CaptureOutputMerger(commands, source);
     CaptureCompute(commands, source);
     ID3D11Predicate* predicate = nullptr;

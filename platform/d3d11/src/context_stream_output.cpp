@@ -212,6 +212,8 @@ void Context::DrawAuto()
     const auto offset = static_cast<uint32_t>(mVertexBindings[0].offset);
     const GLenum mode = gl::PrimitiveTopology(mTopology).mode;
     if (fill && !fill->known && fill->endDraw != kOpen && fill->start == offset && fill->stride == stride) {
+        // llvmpipe draws nothing from a capture whose draws were not yet flushed.
+        glFlush();
         glDrawTransformFeedback(mode, fill->feedback->Name());
     } else {
         const uint32_t bytes = cache.FilledBytes(source->Id());

@@ -31,10 +31,22 @@ bool IsTypedUavFormat(const gl::FormatInfo& info)
            info.format != DXGI_FORMAT_B8G8R8A8_UNORM;
 }
 
+// The typeless formats of the depth families, which volumes cannot hold either.
+bool DepthTypeless(const gl::FormatInfo& info)
+{
+    return info.format == DXGI_FORMAT_R24G8_TYPELESS || info.format == DXGI_FORMAT_R32G8X24_TYPELESS;
+}
+
 UINT SupportOf(const gl::FormatInfo& info)
 {
     UINT support = D3D11_FORMAT_SUPPORT_CPU_LOCKABLE | D3D11_FORMAT_SUPPORT_MIP | D3D11_FORMAT_SUPPORT_TEXTURE2D |
-                   D3D11_FORMAT_SUPPORT_CAST_WITHIN_BIT_LAYOUT;
+                   D3D11_FORMAT_SUPPORT_TEXTURECUBE | D3D11_FORMAT_SUPPORT_CAST_WITHIN_BIT_LAYOUT;
+    // Block-compressed textures are 2D (and cube) only here: Direct3D has no compressed 1D
+    // textures, and this driver no compressed volumes.
+    if (!info.compressed)
+        support |= D3D11_FORMAT_SUPPORT_TEXTURE1D;
+    if (!info.compressed && !info.depth && !DepthTypeless(info))
+        support |= D3D11_FORMAT_SUPPORT_TEXTURE3D;
     if (info.typeless)
         return support;
     const bool integer = info.kind != gl::ComponentKind::Float;

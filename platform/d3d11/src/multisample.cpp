@@ -98,6 +98,11 @@ bool CheckMultisampleDesc(const TextureDesc& desc, const gl::FormatInfo& format,
         Report("%s: pInitialData: a multisampled texture cannot be given initial data", kCall);
         return false;
     }
+    if (desc.MiscFlags & (D3D11_RESOURCE_MISC_GENERATE_MIPS | D3D11_RESOURCE_MISC_TEXTURECUBE)) {
+        Report("%s: MiscFlags 0x%X: a multisampled texture has no mip chain to generate and is no cube", kCall,
+               desc.MiscFlags);
+        return false;
+    }
     if (desc.BindFlags & D3D11_BIND_UNORDERED_ACCESS) {
         Report("%s: BindFlags 0x%X: a multisampled texture cannot have unordered access at feature level 11_0", kCall,
                desc.BindFlags);

@@ -1,5 +1,7 @@
 #include "unordered_access_view.h"
 
+#include <hlsl/gl_bindings.h>
+
 #include "buffer.h"
 #include "debug_message.h"
 #include "device.h"
@@ -49,9 +51,12 @@ HRESULT ValidateBufferView(const Buffer& buffer, const D3D11_UNORDERED_ACCESS_VI
         Report("%s: Buffer.Flags 0x%X has unknown flags", kCall, flags);
         return E_INVALIDARG;
     }
-    if (flags & (D3D11_BUFFER_UAV_FLAG_APPEND | D3D11_BUFFER_UAV_FLAG_COUNTER)) {
-        Report("%s: append, consume and counter views (their hidden counter) are not supported", kCall);
-        return E_NOTIMPL;
+    const UINT counterFlags = flags & (D3D11_BUFFER_UAV_FLAG_APPEND | D3D11_BUFFER_UAV_FLAG_COUNTER);
+    if (counterFlags &&
+        (!structured || raw || counterFlags == (D3D11_BUFFER_UAV_FLAG_APPEND | D3D11_BUFFER_UAV_FLAG_COUNTER))) {
+        Report("%s: Buffer.Flags 0x%X: an append or counter view (one of the two) is a view of a structured buffer",
+               kCall, flags);
+        return E_INVALIDARG;
     }
     const uint64_t end = (uint64_t {desc.Buffer.FirstElement} + desc.Buffer.NumElements) * elementSize;
     if (desc.Buffer.NumElements == 0 || end > bufferDesc.ByteWidth) {
@@ -270,6 +275,11 @@ UnorderedAccessView::UnorderedAccessView(Device& device, ID3D11Resource& resourc
                                           : gl::FindFormat(desc.Format)->bytes;
     mOffset = static_cast<GLintptr>(desc.Buffer.FirstElement) * elementSize;
     mSize = static_cast<GLsizeiptr>(desc.Buffer.NumElements) * elementSize;
+    if (desc.Buffer.Flags & (D3D11_BUFFER_UAV_FLAG_APPEND | D3D11_BUFFER_UAV_FLAG_COUNTER)) {
+        const GLuint zero = 0;
+        glCreateBuffers(1, &mCounter);
+        glNamedBufferStorage(mCounter, sizeof(zero), &zero, GL_DYNAMIC_STORAGE_BIT);
+    }
     if (raw || structured)
         return;
     // A typed buffer view is an image of a buffer texture over the range.
@@ -281,10 +291,12 @@ UnorderedAccessView::UnorderedAccessView(Device& device, ID3D11Resource& resourc
 
 UnorderedAccessView::~UnorderedAccessView()
 {
-    if (!mOwnsImageTexture)
+    if (!mOwnsImageTexture && !mCounter)
         return;
     const GlScope glScope(mDevice);
-    glDeleteTextures(1, &mImageTexture);
+    if (mOwnsImageTexture)
+        glDeleteTextures(1, &mImageTexture);
+    glDeleteBuffers(1, &mCounter);
 }
 
 void UnorderedAccessView::Bind(GLuint slot) const
@@ -293,6 +305,13 @@ void UnorderedAccessView::Bind(GLuint slot) const
         glBindImageTexture(slot, mImageTexture, mLevel, mLayered, mLayer, GL_READ_WRITE, mImageFormat);
     else
         glBindBufferRange(GL_SHADER_STORAGE_BUFFER, slot, mBuffer->Name(), mOffset, mSize);
+    if (mCounter)
+        glBindBufferBase(GL_SHADER_STORAGE_BUFFER, hlsl::CounterBufferBinding(slot), mCounter);
+}
+
+void UnorderedAccessView::SetCounter(UINT value) const
+{
+    glNamedBufferSubData(mCounter, 0, sizeof(value), &value);
 }
 
 void UnorderedAccessView::ClearUint(const UINT values[4]) const

@@ -2,7 +2,7 @@
 // one mip level of a 1D, 2D or 3D texture (all its slices, or a GL texture view of some) bound as
 // a GL image; a buffer view is a range of a structured
 // or raw buffer bound as a GL shader-storage range, or of a typed buffer bound as an image of a
-// GL buffer texture.
+// GL buffer texture. An append or counter view of a structured buffer owns its hidden counter.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -21,8 +21,13 @@ public:
     static HRESULT Create(Device& device, ID3D11Resource* resource, const D3D11_UNORDERED_ACCESS_VIEW_DESC* desc,
                           UnorderedAccessView** view);
 
-    // Binds the view at GL image unit or shader-storage binding slot.
+    // Binds the view at GL image unit or shader-storage binding slot, and its hidden counter
+    // (append, consume and counter views) at the slot's counter binding.
     void Bind(GLuint slot) const;
+    bool HasCounter() const { return mCounter != 0; }
+    // The context's side, on the immediate thread: the counter's value, and its GL buffer.
+    void SetCounter(UINT value) const;
+    GLuint CounterBuffer() const { return mCounter; }
     void ClearUint(const UINT values[4]) const;
     void ClearFloat(const FLOAT values[4]) const;
 
@@ -42,6 +47,7 @@ private:
     GLint mLayer = 0; // the one slice otherwise
     GLintptr mOffset = 0; // storage ranges: where in the buffer, in bytes
     GLsizeiptr mSize = 0;
+    GLuint mCounter = 0; // a 4-byte GL buffer holding the hidden counter; 0 for views without one
 };
 
 } // namespace d3d11

@@ -5,7 +5,6 @@
 
 #include <shaderc/shaderc.h>
 
-#include <thread>
 #include <memory>
 #include <optional>
 
@@ -116,16 +115,6 @@ bool RunShadercHere(shaderc_compiler_t compiler, std::string_view source, const 
     return true;
 }
 
-// Every way out of a compile waits for the pass running beside it.
-struct JoinOnExit {
-    std::thread& thread;
-    ~JoinOnExit()
-    {
-        if (thread.joinable())
-            thread.join();
-    }
-};
-
 CompileResult Failure(const std::string& messages)
 {
     CompileResult result;
@@ -177,7 +166,7 @@ std::string FindLegacySemantics(const Bytecode& bytecode, const std::string& sou
 
 CompileResult CompileHere(const std::string& source, const std::string& sourceName, const std::string& entryPoint,
                           const std::string& profileName, const std::vector<Define>& defines, IncludeHandler* includes,
-                          const CompileOptions& options, IncludeHandler* concurrentIncludes)
+                          const CompileOptions& options)
 {
     std::string error;
     const std::optional<Profile> profile = ParseProfile(profileName, error);
@@ -189,28 +178,17 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
 
     const std::string text = SourceText(source, options);
     // Unread inputs stay in the signature, as in Direct3D's, but for a domain shader: its declared
-    // patch constants would join its control-point inputs, where Direct3D has them apart. The
-    // pass needs nothing of the main compile, so it runs beside it when its includes can be
-    // opened from another thread.
-    const bool declaredPass = profile->stage != Stage::Domain;
-    const auto declaredInputs = [&, stage = profile->stage](IncludeHandler* handler) {
-        std::vector<SignatureElement> inputs;
-        const bool found = ReflectDeclaredInputs(compiler, MakeOptions(defines, handler, false, options).get(), text,
-                                                 sourceName, entryPoint, KindOf(stage), inputs);
-        return found ? std::optional<std::vector<SignatureElement>>(std::move(inputs)) : std::nullopt;
-    };
-    // A plain thread, not std::async: this library is built without run-time type information,
-    // and the shared state of a future is a polymorphic object the sanitizer's type checks
-    // would take for a broken one.
-    std::optional<std::vector<SignatureElement>> declaredBesideResult;
-    std::thread declaredBeside;
-    if (declaredPass && concurrentIncludes)
-        declaredBeside = std::thread([&] { declaredBesideResult = declaredInputs(concurrentIncludes); });
-    const JoinOnExit joinDeclared {declaredBeside};
+    // patch constants would join its control-point inputs, where Direct3D has them apart. The run
+    // that finds them also gives the compiled module when glslang has nothing to say; otherwise
+    // shaderc compiles the source itself, for its messages.
+    DeclaredCompile declared;
+    if (profile->stage != Stage::Domain)
+        declared = CompileDeclaringInputs(compiler, MakeOptions(defines, includes, false, options).get(),
+                                          !defines.empty(), text, sourceName, entryPoint, KindOf(profile->stage));
     CompileResult result;
-    std::vector<uint32_t> spirv;
-    if (!RunShadercHere(compiler, text, sourceName, entryPoint, profile->stage, defines, includes, options, false,
-                        result.messages, spirv))
+    std::vector<uint32_t> spirv = std::move(declared.spirv);
+    if (spirv.empty() && !RunShadercHere(compiler, text, sourceName, entryPoint, profile->stage, defines, includes,
+                                         options, false, result.messages, spirv))
         return result;
     // Line markers cost time on every compile, so the module is compiled again with them only
     // when the shader-model check has something to report and needs the lines.
@@ -256,17 +234,8 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
         result.bytecode = Bytecode();
         return result;
     }
-    if (declaredPass) {
-        std::optional<std::vector<SignatureElement>> declared;
-        if (declaredBeside.joinable()) {
-            declaredBeside.join();
-            declared = std::move(declaredBesideResult);
-        } else {
-            declared = declaredInputs(includes);
-        }
-        if (declared)
-            result.bytecode.inputs = std::move(*declared);
-    }
+    if (declared.inputsFound)
+        result.bytecode.inputs = std::move(declared.inputs);
     if (options.strict) {
         const std::string legacy = FindLegacySemantics(result.bytecode, sourceName);
         if (!legacy.empty()) {

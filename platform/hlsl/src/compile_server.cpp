@@ -188,13 +188,7 @@ std::vector<uint8_t> Serve(const std::vector<uint8_t>& request, int fd)
         reply.String(Capped(result.messages));
         reply.String(result.succeeded ? result.text : std::string());
     } else {
-        // The file search and the refusal keep no state; the caller's handler is reached over the
-        // one connection, so its includes are opened one at a time.
-        IncludeHandler* concurrent = hasHandler                         ? nullptr
-                                     : options.searchIncludesNextToFile ? static_cast<IncludeHandler*>(&search)
-                                                                        : RefusingIncludes();
-        const CompileResult result = CompileHere(source, sourceName, entryPoint, profile, defines, &includes, options,
-                                                 concurrent);
+        const CompileResult result = CompileHere(source, sourceName, entryPoint, profile, defines, &includes, options);
         reply.U32(result.succeeded ? 1 : 0);
         reply.String(Capped(result.messages));
         const std::vector<uint8_t> bytes = result.succeeded ? Serialize(result.bytecode) : std::vector<uint8_t>();

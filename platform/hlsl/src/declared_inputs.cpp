@@ -3,10 +3,13 @@
 #include <glslang/Public/ResourceLimits.h>
 #include <glslang/Public/ShaderLang.h>
 #include <glslang/SPIRV/GlslangToSpv.h>
+#include <spirv-tools/optimizer.hpp>
 
+#include <cstring>
 #include <memory>
 
 #include "reflection.h"
+#include "resource_slots.h"
 
 namespace hlsl {
 namespace {
@@ -22,12 +25,14 @@ EShLanguage LanguageOf(shaderc_shader_kind kind)
     case shaderc_fragment_shader: return EShLangFragment;
     case shaderc_geometry_shader: return EShLangGeometry;
     case shaderc_tess_control_shader: return EShLangTessControl;
+    case shaderc_compute_shader: return EShLangCompute;
     default: break;
     }
     return EShLangTessEvaluation;
 }
 
-// Includes and macros resolved by shaderc itself, so that glslang reads what shaderc compiled.
+// Includes and macros resolved by shaderc itself, so that glslang reads what shaderc compiles.
+// False also when preprocessing said anything.
 bool Preprocess(shaderc_compiler_t compiler, shaderc_compile_options_t options, std::string_view source,
                 const std::string& sourceName, const std::string& entryPoint, shaderc_shader_kind kind,
                 std::string& text)
@@ -37,12 +42,13 @@ bool Preprocess(shaderc_compiler_t compiler, shaderc_compile_options_t options, 
     if (shaderc_result_get_compilation_status(result.get()) != shaderc_compilation_status_success)
         return false;
     text.assign(shaderc_result_get_bytes(result.get()), shaderc_result_get_length(result.get()));
-    return true;
+    return shaderc_result_get_num_warnings(result.get()) == 0;
 }
 
-// glslang as shaderc drives it for these options, up to SPIR-V, without the optimiser.
+// glslang as shaderc drives it for the compile pipeline's options, up to SPIR-V, without the
+// legalisation passes. quiet is false when glslang said anything.
 bool CompileWithoutLegalisation(const std::string& text, const std::string& sourceName, const std::string& entryPoint,
-                                shaderc_shader_kind kind, std::vector<uint32_t>& spirv)
+                                shaderc_shader_kind kind, std::vector<uint32_t>& spirv, bool& quiet)
 {
     static const bool initialised = glslang::InitializeProcess();
     if (!initialised)
@@ -60,6 +66,10 @@ bool CompileWithoutLegalisation(const std::string& text, const std::string& sour
     shader.setEnvTargetHlslFunctionality1();
     shader.setHlslIoMapping(true);
     shader.setAutoMapLocations(true);
+    shader.setAutoMapBindings(true);
+    shader.setShiftBinding(glslang::EResTexture, kTextureBindingBase);
+    shader.setShiftBinding(glslang::EResSampler, kSamplerBindingBase);
+    shader.setShiftBinding(glslang::EResUav, kUnorderedAccessBindingBase);
     const auto messages = static_cast<EShMessages>(EShMsgSpvRules | EShMsgVulkanRules | EShMsgReadHlsl |
                                                    EShMsgHlslOffsets);
     if (!shader.parse(GetDefaultResources(), 100, false, messages))
@@ -70,20 +80,57 @@ bool CompileWithoutLegalisation(const std::string& text, const std::string& sour
         return false;
     glslang::SpvOptions options;
     options.disableOptimizer = true;
-    glslang::GlslangToSpv(*program.getIntermediate(language), spirv, &options);
+    spv::SpvBuildLogger logger;
+    glslang::GlslangToSpv(*program.getIntermediate(language), spirv, &logger, &options);
+    quiet = std::strlen(shader.getInfoLog()) == 0 && std::strlen(program.getInfoLog()) == 0 &&
+            logger.getAllMessages().empty();
     return !spirv.empty();
+}
+
+// What shaderc runs on HLSL after glslang: the legalisation passes, with the validator settings
+// it gives them. False (with nothing said) when the module does not pass.
+bool Legalise(const std::vector<uint32_t>& spirv, std::vector<uint32_t>& legal)
+{
+    spvtools::ValidatorOptions validation;
+    validation.SetSkipBlockLayout(true);
+    validation.SetRelaxLogicalPointer(true);
+    validation.SetBeforeHlslLegalization(true);
+    spvtools::OptimizerOptions options;
+    options.set_validator_options(validation);
+    options.set_run_validator(true);
+    spvtools::Optimizer optimizer(SPV_ENV_VULKAN_1_0);
+    bool quiet = true;
+    optimizer.SetMessageConsumer(
+        [&quiet](spv_message_level_t, const char*, const spv_position_t&, const char*) { quiet = false; });
+    optimizer.RegisterLegalizationPasses();
+    return optimizer.Run(spirv.data(), spirv.size(), &legal, options) && quiet && !legal.empty();
 }
 
 } // namespace
 
-bool ReflectDeclaredInputs(shaderc_compiler_t compiler, shaderc_compile_options_t options, std::string_view source,
-                           const std::string& sourceName, const std::string& entryPoint, shaderc_shader_kind kind,
-                           std::vector<SignatureElement>& inputs)
+DeclaredCompile CompileDeclaringInputs(shaderc_compiler_t compiler, shaderc_compile_options_t options, bool hasDefines,
+                                       std::string_view source, const std::string& sourceName,
+                                       const std::string& entryPoint, shaderc_shader_kind kind)
 {
+    DeclaredCompile compiled;
+    // Without a directive or a define, the source reads to glslang as shaderc's preprocessed text
+    // of it does (glslang's own preprocessor drops the comments in both).
     std::string text;
-    std::vector<uint32_t> spirv;
-    return Preprocess(compiler, options, source, sourceName, entryPoint, kind, text) &&
-           CompileWithoutLegalisation(text, sourceName, entryPoint, kind, spirv) && ReflectInputs(spirv, inputs);
+    bool preprocessedQuietly = true;
+    if (source.find('#') == std::string_view::npos && !hasDefines)
+        text = source;
+    else
+        preprocessedQuietly = Preprocess(compiler, options, source, sourceName, entryPoint, kind, text);
+    if (text.empty())
+        return compiled;
+    std::vector<uint32_t> unlegalised;
+    bool quiet = false;
+    if (!CompileWithoutLegalisation(text, sourceName, entryPoint, kind, unlegalised, quiet))
+        return compiled;
+    compiled.inputsFound = ReflectInputs(unlegalised, compiled.inputs);
+    if (preprocessedQuietly && quiet && !Legalise(unlegalised, compiled.spirv))
+        compiled.spirv.clear();
+    return compiled;
 }
 
 } // namespace hlsl

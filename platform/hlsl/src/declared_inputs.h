@@ -1,11 +1,15 @@
-// The stage inputs an entry point declares, read or not. shaderc legalises HLSL with passes
-// that drop the inputs the entry point never reads, but Direct3D's input signature keeps every
-// declared input in its register, and input layouts are checked against all of them; so the
-// source goes through glslang once more, into SPIR-V without those passes.
+// One glslang run that gives both the compiled module and the stage inputs an entry point
+// declares, read or not. shaderc legalises HLSL with passes that drop the inputs the entry point
+// never reads, but Direct3D's input signature keeps every declared input in its register, and
+// input layouts are checked against all of them. So the source is preprocessed by shaderc when
+// it has directives or defines (its includes and macros), parsed by glslang with shaderc's
+// settings into SPIR-V without those passes, where the declared inputs are read, and then
+// legalised as shaderc legalises it.
 #pragma once
 
 #include <shaderc/shaderc.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,10 +18,20 @@
 
 namespace hlsl {
 
-// The declared inputs of source that shaderc has compiled as a kind shader with options, at the
-// locations that compile gave them; false when a step fails, which leaves inputs as they were.
-bool ReflectDeclaredInputs(shaderc_compiler_t compiler, shaderc_compile_options_t options, std::string_view source,
-                           const std::string& sourceName, const std::string& entryPoint, shaderc_shader_kind kind,
-                           std::vector<SignatureElement>& inputs);
+struct DeclaredCompile {
+    bool inputsFound = false; // inputs holds the declared inputs
+    std::vector<SignatureElement> inputs;
+    // The legalised module, the one shaderc gives for these options. Empty when any step failed
+    // or said anything (a warning, a missing entry point): shaderc then compiles the source
+    // itself, for its messages.
+    std::vector<uint32_t> spirv;
+};
+
+// Compiles source as a kind shader with options (their includes and defines; hasDefines says
+// whether there are any), which also name the texture, sampler and unordered-access binding
+// bases shaderc is given.
+DeclaredCompile CompileDeclaringInputs(shaderc_compiler_t compiler, shaderc_compile_options_t options, bool hasDefines,
+                                       std::string_view source, const std::string& sourceName,
+                                       const std::string& entryPoint, shaderc_shader_kind kind);
 
 } // namespace hlsl

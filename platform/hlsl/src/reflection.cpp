@@ -108,6 +108,8 @@ bool ReflectResources(spvc_compiler compiler, spvc_resources resources, std::vec
             resource.kind = KindOfBinding(binding);
             resource.slot = SlotOfBinding(binding);
             resource.name = list[i].name;
+            if (!CounterOwner(resource.name).empty())
+                continue; // a buffer's hidden counter, part of its register
             if (spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationDescriptorSet) != 0) {
                 error = "'" + resource.name +
                         "' is in a register space other than space0; spaces need shader model 5.1";

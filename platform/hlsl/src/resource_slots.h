@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "hlsl/bytecode.h"
 
@@ -32,6 +33,16 @@ inline uint32_t SlotOfBinding(uint32_t binding)
     case ResourceKind::ConstantBuffer: break;
     }
     return binding;
+}
+
+// The buffer whose hidden counter (append, consume, IncrementCounter) a resource is: glslang
+// names it "<buffer>@count". Empty for every other resource.
+inline std::string CounterOwner(const std::string& name)
+{
+    const std::string suffix = "@count";
+    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return {};
+    return name.substr(0, name.size() - suffix.size());
 }
 
 } // namespace hlsl

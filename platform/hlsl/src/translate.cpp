@@ -112,7 +112,9 @@ bool MapSamplers(spvc_compiler compiler, Stage stage, GlslShader& shader)
     return true;
 }
 
-// Unordered-access resources keep their u# register as their GL image or storage binding.
+// Unordered-access resources keep their u# register as their GL image or storage binding; the
+// compiler gives each hidden counter ("name@count") a binding of no register, which becomes
+// the counter binding of its buffer's register.
 void MapUnorderedAccess(spvc_compiler compiler, spvc_resources resources)
 {
     for (spvc_resource_type type : {SPVC_RESOURCE_TYPE_STORAGE_IMAGE, SPVC_RESOURCE_TYPE_STORAGE_BUFFER}) {
@@ -121,7 +123,14 @@ void MapUnorderedAccess(spvc_compiler compiler, spvc_resources resources)
         for (size_t i = 0; i < count; ++i) {
             const uint32_t binding = spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationBinding);
             spvc_compiler_unset_decoration(compiler, list[i].id, SpvDecorationDescriptorSet);
-            spvc_compiler_set_decoration(compiler, list[i].id, SpvDecorationBinding, SlotOfBinding(binding));
+            const std::string owner = CounterOwner(list[i].name);
+            uint32_t mapped = SlotOfBinding(binding);
+            for (size_t j = 0; j < count && !owner.empty(); ++j) {
+                if (owner == list[j].name)
+                    mapped = CounterBufferBinding(
+                        SlotOfBinding(spvc_compiler_get_decoration(compiler, list[j].id, SpvDecorationBinding)));
+            }
+            spvc_compiler_set_decoration(compiler, list[i].id, SpvDecorationBinding, mapped);
         }
     }
 }

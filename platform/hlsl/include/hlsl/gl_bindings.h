@@ -4,7 +4,9 @@
 // Direct3D 11 stand-in's GL backend: the GLSL translation writes it into each uniform block's
 // binding, and the device binds the stage's constant buffers there at a draw. The other
 // registers need no shared rule: t# and s# become combined samplers that the device binds to
-// texture units by name, and u# stays the GL image or storage binding as it is.
+// texture units by name, and u# stays the GL image or storage binding as it is. The hidden
+// counter of an append, consume or counter buffer at u# is a storage buffer of its own, bound
+// at CounterBufferBinding(u#), after the eight u# registers.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,11 @@ namespace hlsl {
 inline uint32_t UniformBufferBinding(Stage stage, uint32_t slot)
 {
     return static_cast<uint32_t>(stage) * 14u + slot;
+}
+
+inline uint32_t CounterBufferBinding(uint32_t slot)
+{
+    return 8u + slot;
 }
 
 } // namespace hlsl
