@@ -3,6 +3,8 @@
 #include <hlsl/bytecode.h>
 #include <hlsl/compiler.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 
@@ -29,6 +31,23 @@ std::string DebugOutput::Stop()
         return {};
     mCapturing = false;
     return ::testing::internal::GetCapturedStderr();
+}
+
+std::vector<uint8_t> ScreenshotOfWindow(const std::string& title, UINT width, UINT height)
+{
+    const std::string path = ::testing::TempDir() + "velmora_" + title + ".rgb";
+    const std::string command = "import -window \"$(xdotool search --name " + title + " | head -n1)\" -depth 8 -crop " +
+                                std::to_string(width) + "x" + std::to_string(height) + "+0+0 rgb:" + path;
+    if (std::system(command.c_str()) != 0)
+        return {};
+    std::vector<uint8_t> pixels(size_t {width} * height * 3);
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return {};
+    const size_t read = std::fread(pixels.data(), 1, pixels.size(), file);
+    std::fclose(file);
+    std::remove(path.c_str());
+    return read == pixels.size() ? pixels : std::vector<uint8_t> {};
 }
 
 std::vector<uint8_t> Compile(const std::string& source, const std::string& entryPoint, const std::string& profile)

@@ -70,6 +70,10 @@ private:
 // the source does not compile.
 std::vector<uint8_t> Compile(const std::string& source, const std::string& entryPoint, const std::string& profile);
 
+// The top-left width x height pixels of the window titled title on the test display as RGB
+// bytes, from a screenshot (ImageMagick's import); empty when none can be taken.
+std::vector<uint8_t> ScreenshotOfWindow(const std::string& title, UINT width, UINT height);
+
 class DeviceTest : public ::testing::Test {
 protected:
     void SetUp() override;

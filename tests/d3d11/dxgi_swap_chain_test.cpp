@@ -5,8 +5,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,25 +17,6 @@ namespace {
 constexpr UINT kWidth = 160;
 constexpr UINT kHeight = 120;
 const wchar_t kTitle[] = L"velmora-dxgi-swap-chain-test";
-
-// The first pixel of the window's client area (RGB), from a screenshot; empty when none can be taken.
-std::vector<uint8_t> ScreenshotCorner()
-{
-    const std::string path = ::testing::TempDir() + "velmora_dxgi_swap_chain.rgb";
-    const std::string command = "import -window \"$(xdotool search --name velmora-dxgi-swap-chain-test | head -n1)\" "
-                                "-depth 8 -crop 1x1+0+0 rgb:" +
-                                path;
-    if (std::system(command.c_str()) != 0)
-        return {};
-    std::vector<uint8_t> pixel(3);
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return {};
-    const size_t read = std::fread(pixel.data(), 1, pixel.size(), file);
-    std::fclose(file);
-    std::remove(path.c_str());
-    return read == pixel.size() ? pixel : std::vector<uint8_t> {};
-}
 
 class FactorySwapChains : public ::testing::Test {
 protected:
@@ -139,7 +118,7 @@ TEST_F(FactorySwapChains, PresentShowsTheBackBufferInTheWindow)
 {
     const float red[4] = {1, 0, 0, 1};
     PresentColor(red);
-    const std::vector<uint8_t> corner = ScreenshotCorner();
+    const std::vector<uint8_t> corner = ScreenshotOfWindow("velmora-dxgi-swap-chain-test", 1, 1);
     ASSERT_FALSE(corner.empty()) << "no screenshot of the window";
     EXPECT_EQ(255, corner[0]);
     EXPECT_EQ(0, corner[1]);

@@ -5,8 +5,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,26 +17,6 @@ constexpr UINT kWidth = 160;
 constexpr UINT kHeight = 120;
 
 const wchar_t kTitle[] = L"velmora-present-test";
-
-// The client area of the window titled kTitle as RGB bytes, or empty when no screenshot can be
-// taken.
-std::vector<uint8_t> Screenshot()
-{
-    const std::string path = ::testing::TempDir() + "velmora_present.rgb";
-    const std::string command = "import -window \"$(xdotool search --name velmora-present-test | head -n1)\" "
-                                "-depth 8 rgb:" +
-                                path;
-    if (std::system(command.c_str()) != 0)
-        return {};
-    std::vector<uint8_t> pixels(size_t {kWidth} * kHeight * 3);
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return {};
-    const size_t read = std::fread(pixels.data(), 1, pixels.size(), file);
-    std::fclose(file);
-    std::remove(path.c_str());
-    return read == pixels.size() ? pixels : std::vector<uint8_t> {};
-}
 
 HWND ShowPresentWindow()
 {
@@ -90,7 +68,7 @@ TEST(Present, TheWindowShowsTheBackBufferTopRowAtTheTop)
         SDL_PumpEvents();
     }
 
-    const std::vector<uint8_t> shot = Screenshot();
+    const std::vector<uint8_t> shot = ScreenshotOfWindow("velmora-present-test", kWidth, kHeight);
     ASSERT_FALSE(shot.empty()) << "no screenshot of the window";
     auto pixel = [&shot](UINT x, UINT y) { return &shot[(size_t {y} * kWidth + x) * 3]; };
     EXPECT_EQ(255, pixel(10, 2)[0]);
@@ -165,7 +143,7 @@ float4 PSMain() : SV_Target { return float4(1, 1, 1, 1); }
             SDL_PumpEvents();
         }
     }
-    const std::vector<uint8_t> shot = Screenshot();
+    const std::vector<uint8_t> shot = ScreenshotOfWindow("velmora-present-test", kWidth, kHeight);
     ASSERT_FALSE(shot.empty()) << "no screenshot of the window";
     const int pattern[4][2] = {{6, 2}, {14, 6}, {2, 10}, {10, 14}};
     int partial = 0;

@@ -63,6 +63,18 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Frees a framework object as its owner does (Release, then delete) and clears the pointer;
+    // a null one is left alone.
+    template <class Object>
+    static void Free(Object*& pObject)
+    {
+        if (pObject) {
+            pObject->Release();
+            delete pObject;
+            pObject = NULL;
+        }
+    }
+
     HWND mWindow = NULL;
     DeviceManager* mpDeviceManager = NULL;
 };

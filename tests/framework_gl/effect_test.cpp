@@ -45,12 +45,6 @@ protected:
             *pOutput = output;
         return pEffect;
     }
-
-    static void Free(Effect* pEffect)
-    {
-        pEffect->Release();
-        delete pEffect;
-    }
 };
 
 TEST_F(EffectTest, NoEntryPointsGiveAnEffectWithoutShadersWhoseApplyUnbindsEveryStage)

@@ -95,15 +95,6 @@ protected:
         DeviceTest::TearDown();
     }
 
-    template <class Object>
-    static void Free(Object* pObject)
-    {
-        if (pObject) {
-            pObject->Release();
-            delete pObject;
-        }
-    }
-
     // The demo shader's per-frame record: world x view x projection, world, light direction.
     struct LitConstants {
         XMFLOAT4X4 worldViewProj;

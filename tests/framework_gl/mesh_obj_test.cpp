@@ -87,12 +87,6 @@ protected:
         return pMesh;
     }
 
-    static void Free(Mesh* pMesh)
-    {
-        pMesh->Release();
-        delete pMesh;
-    }
-
     Effect* mpEffect = NULL;
 };
 

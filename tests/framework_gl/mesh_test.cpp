@@ -42,16 +42,6 @@ protected:
         DeviceTest::TearDown();
     }
 
-    template <class Object>
-    static void Free(Object*& pObject)
-    {
-        if (pObject) {
-            pObject->Release();
-            delete pObject;
-            pObject = NULL;
-        }
-    }
-
     // Binds an effect and the colour its pixel shader writes.
     void Use(Effect* pEffect, const Rgba& colour)
     {

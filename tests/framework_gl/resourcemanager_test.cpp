@@ -30,15 +30,6 @@ protected:
         DeviceTest::TearDown();
     }
 
-    template <class Object>
-    static void Free(Object* pObject)
-    {
-        if (pObject) {
-            pObject->Release();
-            delete pObject;
-        }
-    }
-
     Effect* mpEffect = NULL;
 };
 

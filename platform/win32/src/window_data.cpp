@@ -134,6 +134,21 @@ RECT LiveWindowRect(const win32::WindowRecord& record)
     return RECT {x - insets.left, y - insets.top, x + width + insets.right, y + height + insets.bottom};
 }
 
+// Moves a point by the client area's position on the screen: sign 1 from client to screen
+// coordinates, -1 back.
+BOOL MoveByClientOrigin(HWND window, LPPOINT point, int sign)
+{
+    const win32::WindowRecord* record = win32::FindWindowRecord(window);
+    if (!record || !point)
+        return FALSE;
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(record->sdlWindow, &x, &y);
+    point->x += sign * x;
+    point->y += sign * y;
+    return TRUE;
+}
+
 } // namespace
 
 LONG_PTR WINAPI GetWindowLongPtrW(HWND hWnd, int nIndex)
@@ -226,28 +241,12 @@ BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect)
 
 BOOL WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint)
 {
-    const win32::WindowRecord* record = win32::FindWindowRecord(hWnd);
-    if (!record || !lpPoint)
-        return FALSE;
-    int x = 0;
-    int y = 0;
-    SDL_GetWindowPosition(record->sdlWindow, &x, &y);
-    lpPoint->x += x;
-    lpPoint->y += y;
-    return TRUE;
+    return MoveByClientOrigin(hWnd, lpPoint, 1);
 }
 
 BOOL WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint)
 {
-    const win32::WindowRecord* record = win32::FindWindowRecord(hWnd);
-    if (!record || !lpPoint)
-        return FALSE;
-    int x = 0;
-    int y = 0;
-    SDL_GetWindowPosition(record->sdlWindow, &x, &y);
-    lpPoint->x -= x;
-    lpPoint->y -= y;
-    return TRUE;
+    return MoveByClientOrigin(hWnd, lpPoint, -1);
 }
 
 BOOL WINAPI SetWindowPos(HWND hWnd, HWND, int X, int Y, int cx, int cy, UINT uFlags)
