@@ -93,6 +93,17 @@ RunOptions MakeOptions(const std::vector<Define>& defines, IncludeHandler* inclu
 }
 
 // One shaderc run; false when it failed, with its messages (also warnings on success).
+// The messages of a failed compile, with the error a caller looks for stated when glslang's
+// messages leave it out.
+void CompleteFailureMessages(const std::string& sourceName, const std::string& entryPoint, std::string& messages)
+{
+    // glslang reports a missing entry point only as a link warning.
+    if (messages.find("Entry point not found") != std::string::npos)
+        messages += sourceName + ": error: entry point '" + entryPoint + "' not found\n";
+    else if (messages.find("error") == std::string::npos)
+        messages += sourceName + ": error: compilation failed\n";
+}
+
 bool RunShadercHere(shaderc_compiler_t compiler, std::string_view source, const std::string& sourceName,
                     const std::string& entryPoint, Stage stage, const std::vector<Define>& defines,
                     IncludeHandler* includes, const CompileOptions& compile, bool lineMarkers, std::string& messages,
@@ -103,11 +114,7 @@ bool RunShadercHere(shaderc_compiler_t compiler, std::string_view source, const 
         compiler, source.data(), source.size(), KindOf(stage), sourceName.c_str(), entryPoint.c_str(), options.get()));
     messages = shaderc_result_get_error_message(compiled.get());
     if (shaderc_result_get_compilation_status(compiled.get()) != shaderc_compilation_status_success) {
-        // glslang reports a missing entry point only as a link warning.
-        if (messages.find("Entry point not found") != std::string::npos)
-            messages += sourceName + ": error: entry point '" + entryPoint + "' not found\n";
-        else if (messages.find("error") == std::string::npos)
-            messages += sourceName + ": error: compilation failed\n";
+        CompleteFailureMessages(sourceName, entryPoint, messages);
         return false;
     }
     const auto* words = reinterpret_cast<const uint32_t*>(shaderc_result_get_bytes(compiled.get()));
@@ -179,13 +186,19 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
     const std::string text = SourceText(source, options);
     // Unread inputs stay in the signature, as in Direct3D's, but for a domain shader: its declared
     // patch constants would join its control-point inputs, where Direct3D has them apart. The run
-    // that finds them also gives the compiled module when glslang has nothing to say; otherwise
-    // shaderc compiles the source itself, for its messages.
+    // that finds them also gives the compiled module when glslang has nothing to say, or the
+    // messages when it refuses the source; otherwise shaderc compiles the source itself.
     DeclaredCompile declared;
     if (profile->stage != Stage::Domain)
         declared = CompileDeclaringInputs(compiler, MakeOptions(defines, includes, false, options).get(),
-                                          !defines.empty(), text, sourceName, entryPoint, KindOf(profile->stage));
+                                          !defines.empty(), options.warningsAreErrors, text, sourceName, entryPoint,
+                                          KindOf(profile->stage));
     CompileResult result;
+    if (declared.refused) {
+        result.messages = std::move(declared.messages);
+        CompleteFailureMessages(sourceName, entryPoint, result.messages);
+        return result;
+    }
     std::vector<uint32_t> spirv = std::move(declared.spirv);
     if (spirv.empty() && !RunShadercHere(compiler, text, sourceName, entryPoint, profile->stage, defines, includes,
                                          options, false, result.messages, spirv))

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "glslang_messages.h"
 #include "reflection.h"
 #include "resource_slots.h"
 
@@ -46,9 +47,11 @@ bool Preprocess(shaderc_compiler_t compiler, shaderc_compile_options_t options, 
 }
 
 // glslang as shaderc drives it for the compile pipeline's options, up to SPIR-V, without the
-// legalisation passes. quiet is false when glslang said anything.
+// legalisation passes; errors cascade, as in shaderc's messages. quiet is false when glslang said
+// anything; parseLog holds what it said when it refused to parse.
 bool CompileWithoutLegalisation(const std::string& text, const std::string& sourceName, const std::string& entryPoint,
-                                shaderc_shader_kind kind, std::vector<uint32_t>& spirv, bool& quiet)
+                                shaderc_shader_kind kind, std::vector<uint32_t>& spirv, bool& quiet,
+                                std::string& parseLog)
 {
     static const bool initialised = glslang::InitializeProcess();
     if (!initialised)
@@ -71,9 +74,11 @@ bool CompileWithoutLegalisation(const std::string& text, const std::string& sour
     shader.setShiftBinding(glslang::EResSampler, kSamplerBindingBase);
     shader.setShiftBinding(glslang::EResUav, kUnorderedAccessBindingBase);
     const auto messages = static_cast<EShMessages>(EShMsgSpvRules | EShMsgVulkanRules | EShMsgReadHlsl |
-                                                   EShMsgHlslOffsets);
-    if (!shader.parse(GetDefaultResources(), 100, false, messages))
+                                                   EShMsgCascadingErrors | EShMsgHlslOffsets);
+    if (!shader.parse(GetDefaultResources(), 100, false, messages)) {
+        parseLog = shader.getInfoLog();
         return false;
+    }
     glslang::TProgram program;
     program.addShader(&shader);
     if (!program.link(messages) || !program.mapIO())
@@ -109,7 +114,7 @@ bool Legalise(const std::vector<uint32_t>& spirv, std::vector<uint32_t>& legal)
 } // namespace
 
 DeclaredCompile CompileDeclaringInputs(shaderc_compiler_t compiler, shaderc_compile_options_t options, bool hasDefines,
-                                       std::string_view source, const std::string& sourceName,
+                                       bool warningsAreErrors, std::string_view source, const std::string& sourceName,
                                        const std::string& entryPoint, shaderc_shader_kind kind)
 {
     DeclaredCompile compiled;
@@ -117,7 +122,8 @@ DeclaredCompile CompileDeclaringInputs(shaderc_compiler_t compiler, shaderc_comp
     // of it does (glslang's own preprocessor drops the comments in both).
     std::string text;
     bool preprocessedQuietly = true;
-    if (source.find('#') == std::string_view::npos && !hasDefines)
+    const bool asGiven = source.find('#') == std::string_view::npos && !hasDefines;
+    if (asGiven)
         text = source;
     else
         preprocessedQuietly = Preprocess(compiler, options, source, sourceName, entryPoint, kind, text);
@@ -125,8 +131,15 @@ DeclaredCompile CompileDeclaringInputs(shaderc_compiler_t compiler, shaderc_comp
         return compiled;
     std::vector<uint32_t> unlegalised;
     bool quiet = false;
-    if (!CompileWithoutLegalisation(text, sourceName, entryPoint, kind, unlegalised, quiet))
+    std::string parseLog;
+    if (!CompileWithoutLegalisation(text, sourceName, entryPoint, kind, unlegalised, quiet, parseLog)) {
+        if (asGiven && !parseLog.empty()) {
+            const FormattedMessages formatted = FormatGlslangLog(parseLog, sourceName, warningsAreErrors);
+            compiled.refused = formatted.hasErrors;
+            compiled.messages = formatted.text;
+        }
         return compiled;
+    }
     compiled.inputsFound = ReflectInputs(unlegalised, compiled.inputs);
     if (preprocessedQuietly && quiet && !Legalise(unlegalised, compiled.spirv))
         compiled.spirv.clear();

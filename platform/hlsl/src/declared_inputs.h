@@ -22,16 +22,19 @@ struct DeclaredCompile {
     bool inputsFound = false; // inputs holds the declared inputs
     std::vector<SignatureElement> inputs;
     // The legalised module, the one shaderc gives for these options. Empty when any step failed
-    // or said anything (a warning, a missing entry point): shaderc then compiles the source
-    // itself, for its messages.
+    // or said anything (a warning, a missing entry point).
     std::vector<uint32_t> spirv;
+    // When glslang refused the source as given, with no preprocessing of ours in between: its
+    // messages as shaderc words them, so that shaderc need not compile the source again.
+    bool refused = false;
+    std::string messages;
 };
 
 // Compiles source as a kind shader with options (their includes and defines; hasDefines says
 // whether there are any), which also name the texture, sampler and unordered-access binding
-// bases shaderc is given.
+// bases shaderc is given; warningsAreErrors is the one they hold.
 DeclaredCompile CompileDeclaringInputs(shaderc_compiler_t compiler, shaderc_compile_options_t options, bool hasDefines,
-                                       std::string_view source, const std::string& sourceName,
+                                       bool warningsAreErrors, std::string_view source, const std::string& sourceName,
                                        const std::string& entryPoint, shaderc_shader_kind kind);
 
 } // namespace hlsl
