@@ -26,6 +26,7 @@ struct EquivalenceCase {
     const char* profile;
     shaderc_shader_kind kind;
     std::vector<hlsl::Define> defines = {}; // a define sends the source through shaderc's preprocessor first
+    bool warningsAreErrors = false;
 };
 
 std::string FileText(const std::string& path)
@@ -56,6 +57,8 @@ std::vector<uint32_t> ShadercModule(const std::string& source, const Equivalence
     shaderc_compile_options_set_binding_base(o, shaderc_uniform_kind_sampler, hlsl::kSamplerBindingBase);
     shaderc_compile_options_set_binding_base(o, shaderc_uniform_kind_unordered_access_view,
                                              hlsl::kUnorderedAccessBindingBase);
+    if (c.warningsAreErrors)
+        shaderc_compile_options_set_warnings_as_errors(o);
     for (const hlsl::Define& define : c.defines)
         shaderc_compile_options_add_macro_definition(o, define.name.data(), define.name.size(), define.value.data(),
                                                      define.value.size());
@@ -115,5 +118,51 @@ INSTANTIATE_TEST_SUITE_P(
                          shaderc_fragment_shader,
                          {{"UNUSED_NAME", "1"}}}),
     [](const ::testing::TestParamInfo<EquivalenceCase>& param) { return std::string(param.param.name); });
+
+// A source glslang refuses is parsed once too: its messages must be the ones shaderc gives, line
+// for line, so that the error blob reads as it always has.
+struct RefusedCase {
+    const char* name;
+    const char* source;
+    const char* entryPoint;
+    const char* profile;
+    shaderc_shader_kind kind;
+    bool warningsAreErrors = false;
+};
+
+class ShadercMessages : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(ShadercMessages, GivesShadercsMessages)
+{
+    const RefusedCase& c = GetParam();
+    const std::string name = "refused.hlsl";
+    hlsl::CompileOptions options;
+    options.warningsAreErrors = c.warningsAreErrors;
+    const hlsl::CompileResult ours = hlsl::CompileSource(c.source, name, c.entryPoint, c.profile, {}, nullptr, options);
+    ASSERT_FALSE(ours.succeeded);
+    std::string theirs;
+    EquivalenceCase shaderc {c.name, name, c.entryPoint, c.profile, c.kind, {}, c.warningsAreErrors};
+    ASSERT_TRUE(ShadercModule(c.source, shaderc, theirs).empty());
+    ASSERT_NE(theirs.find("error"), std::string::npos) << theirs;
+    EXPECT_EQ(ours.messages, theirs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, ShadercMessages,
+    ::testing::Values(
+        // The parse goes on past the first error, and later errors name other lines.
+        RefusedCase {"UndeclaredName",
+                     "float4 PSMain() : SV_Target\n{\n    float4 c = 1;\n    return c * brightness;\n}\n", "PSMain",
+                     "ps_5_0", shaderc_fragment_shader},
+        RefusedCase {"BytesThatAreNoToken", "float4 \xff\xfe PSMain() : SV_Target\n{ return 1; }\n", "PSMain", "ps_5_0",
+                     shaderc_fragment_shader},
+        RefusedCase {"BrokenStruct", "struct S\n{\n    float3 p : POSITION\n    float3 ;\n};\n", "VSMain", "vs_5_0",
+                     shaderc_vertex_shader},
+        RefusedCase {"UnknownType", "cbuffer B { float9 x; };\nfloat4 VSMain() : SV_Position { return x; }\n", "VSMain",
+                     "vs_4_0", shaderc_vertex_shader},
+        RefusedCase {"WarningsAreErrors",
+                     "float4 PSMain() : SV_Target\n{\n    float4 c = 1;\n    return c * brightness;\n}\n", "PSMain",
+                     "ps_5_0", shaderc_fragment_shader, true}),
+    [](const ::testing::TestParamInfo<RefusedCase>& param) { return std::string(param.param.name); });
 
 } // namespace
