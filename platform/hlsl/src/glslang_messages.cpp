@@ -24,8 +24,13 @@ bool AllDigits(std::string_view text)
 bool IsIgnored(std::string_view line)
 {
     static constexpr std::string_view kBanners[] = {
-        "Linked vertex stage:",   "Linked fragment stage:", "Linked tessellation control stage:",
-        "Linked tessellation evaluation stage:", "Linked geometry stage:", "Linked compute stage:", "",
+        "Linked vertex stage:",
+        "Linked fragment stage:",
+        "Linked tessellation control stage:",
+        "Linked tessellation evaluation stage:",
+        "Linked geometry stage:",
+        "Linked compute stage:",
+        "",
     };
     if (std::find(std::begin(kBanners), std::end(kBanners), line) != std::end(kBanners))
         return true;
@@ -39,6 +44,14 @@ bool IsSummary(std::string_view text)
     const size_t space = text.find(' ');
     return space != std::string_view::npos && AllDigits(text.substr(0, space)) &&
            text.substr(space + 1).starts_with("compilation errors.");
+}
+
+// String -1 is the preamble, which holds the defines.
+std::string LocationName(std::string_view name, const std::string& sourceName)
+{
+    if (name.empty())
+        return sourceName;
+    return name == "-1" ? "<command line>" : std::string(name);
 }
 
 // One line of the log in the message format; false for a line that says nothing.
@@ -70,8 +83,7 @@ bool FormatLine(std::string_view line, const std::string& sourceName, bool warni
     const size_t first = rest.find(':');
     const size_t second = first == std::string_view::npos ? first : rest.find(':', first + 1);
     if (second != std::string_view::npos && AllDigits(rest.substr(first + 1, second - first - 1))) {
-        const std::string_view name = rest.substr(0, first);
-        out = (name.empty() ? sourceName : name == "-1" ? std::string("<command line>") : std::string(name)) + ":" +
+        out = LocationName(rest.substr(0, first), sourceName) + ":" +
               std::string(rest.substr(first + 1, second - first - 1)) + ": " + (isError ? "error: " : "warning: ") +
               std::string(Trimmed(rest.substr(second + 1)));
         return true;
