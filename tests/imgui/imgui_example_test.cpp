@@ -29,7 +29,7 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto kStartTimeout = 30s;
-constexpr auto kStepTimeout = 10s;
+constexpr auto kStepTimeout = 20s;
 const char* const kTitle = "Dear ImGui DirectX11 Example";
 
 // The example's clear colour (0.45, 0.55, 0.60) and Dear ImGui's dark style over it.

@@ -70,6 +70,16 @@ bool OverlayShown(const Picture& picture)
     return picture.At(kOverlayLeft + 5, kOverlayTop + 5) != kClearColour;
 }
 
+// Whether the light's x slider is drawn differently in the two pictures.
+bool SliderRowDiffers(const Picture& picture, const Picture& before)
+{
+    for (int x = kLightXSliderLeft; x <= kLightXSliderRight; ++x) {
+        if (picture.At(x, kLightSliderY) != before.At(x, kLightSliderY))
+            return true;
+    }
+    return false;
+}
+
 class OverlayTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -154,11 +164,20 @@ TEST_F(OverlayTest, KeysTypedIntoItsTextFieldDoNotFlyTheCamera)
     ASSERT_TRUE(SteadyPictureWhere(OverlayShown));
     const int pixelsBefore = MeasureScene(mPicture).pixels;
 
-    // Ctrl+click makes the slider a text field, which takes the keyboard until Escape.
+    // Ctrl+click makes the slider a text field, which takes the keyboard until Escape. The
+    // pointer rests on the slider first, so that its hover colour is not taken for the field;
+    // W is held only once the field shows, since a loaded machine may draw the click frames later.
+    const int sliderX = (kLightXSliderLeft + kLightXSliderRight) / 2;
+    ASSERT_TRUE(Hover(mWindow, sliderX, kLightSliderY));
+    const std::optional<Picture> hovered = SteadyPictureWhere(
+        [&](const Picture& picture) { return SliderRowDiffers(picture, mPicture); });
+    ASSERT_TRUE(hovered) << "resting on the slider did not light it";
     {
         HeldKey control("ctrl");
-        ASSERT_TRUE(Click(mWindow, (kLightXSliderLeft + kLightXSliderRight) / 2, kLightSliderY));
+        ASSERT_TRUE(Click(mWindow, sliderX, kLightSliderY));
     }
+    ASSERT_TRUE(SteadyPictureWhere([&](const Picture& picture) { return SliderRowDiffers(picture, *hovered); }))
+        << "Ctrl+click left the slider a slider";
     {
         HeldKey w("w");
         std::this_thread::sleep_for(500ms);

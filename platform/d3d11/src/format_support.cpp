@@ -1,7 +1,7 @@
 // CheckFormatSupport and CheckMultisampleQualityLevels, answered from the format table
-// (gl/formats.cpp), from what this device implements (2D textures and buffers, no 1D, 3D or
-// cube textures, no stream output) and from the sample counts the driver offers per format
-// (multisample.cpp).
+// (gl/formats.cpp), from what this device implements (1D, 2D, 3D and cube textures as each
+// format allows, buffers, no stream output) and from the sample counts the driver offers per
+// format (multisample.cpp).
 #include "debug_message.h"
 #include "device.h"
 #include "gl/formats.h"
