@@ -353,6 +353,12 @@ TEST_F(Validation, ShadersWithAClassLinkageOfNoDeviceOfOursAreRefused)
          [](ID3D11Device* d, const std::vector<uint8_t>& c, ID3D11ClassLinkage* l, ID3D11DeviceChild** out) {
              return d->CreateComputeShader(c.data(), c.size(), l, reinterpret_cast<ID3D11ComputeShader**>(out));
          }},
+        {"CreateGeometryShaderWithStreamOutput",
+         [](ID3D11Device* d, const std::vector<uint8_t>& c, ID3D11ClassLinkage* l, ID3D11DeviceChild** out) {
+             const D3D11_SO_DECLARATION_ENTRY entry {0, "SV_Position", 0, 0, 4, 0};
+             return d->CreateGeometryShaderWithStreamOutput(c.data(), c.size(), &entry, 1, nullptr, 0, 0, l,
+                                                            reinterpret_cast<ID3D11GeometryShader**>(out));
+         }},
     };
     for (const auto& c : cases) {
         ID3D11DeviceChild* shader = nullptr;

@@ -171,8 +171,11 @@ HRESULT MakeCode(const void* bytecode, SIZE_T length, std::unique_ptr<ShaderCode
 HRESULT Device::CreateGeometryShaderWithStreamOutput(const void* pShaderBytecode, SIZE_T BytecodeLength,
                                                      const D3D11_SO_DECLARATION_ENTRY* pSODeclaration, UINT NumEntries,
                                                      const UINT* pBufferStrides, UINT NumStrides, UINT RasterizedStream,
-                                                     ID3D11ClassLinkage*, ID3D11GeometryShader** ppGeometryShader)
+                                                     ID3D11ClassLinkage* pClassLinkage,
+                                                     ID3D11GeometryShader** ppGeometryShader)
 {
+    if (FAILED(CheckClassLinkage(kCall, pClassLinkage)))
+        return E_INVALIDARG;
     const GlScope glScope(*this);
     std::unique_ptr<ShaderCode> code;
     const HRESULT compiled = MakeCode(pShaderBytecode, BytecodeLength, code);
