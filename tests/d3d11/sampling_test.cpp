@@ -149,6 +149,44 @@ TEST_F(Sampling, ANullViewSamplesTransparentBlack)
     EXPECT_EQ((Rgba {0, 0, 0, 0}), ReadTarget()[0]);
 }
 
+// Every dimension a shader declares reads (0, 0, 0, 0) from an empty slot, not GL's (0, 0, 0, 1)
+// of a target with no texture.
+TEST_F(Sampling, AnEmptySlotOfEveryDimensionSamplesTransparentBlack)
+{
+    struct Case {
+        const char* declaration;
+        const char* read;
+    };
+    const Case cases[] = {
+        {"TextureCube", "tex.Sample(smp, float3(i.uv, 1))"},
+        {"Texture3D", "tex.Sample(smp, float3(i.uv, 0.5))"},
+        {"Texture2DArray", "tex.Sample(smp, float3(i.uv, 0))"},
+        {"Texture1D", "tex.Sample(smp, i.uv.x)"},
+        {"Texture1DArray", "tex.Sample(smp, float2(i.uv.x, 0))"},
+        {"TextureCubeArray", "tex.Sample(smp, float4(i.uv, 1, 0))"},
+        {"Texture2D", "tex.Sample(smp, i.uv)"},
+        {"Texture2DMS<float4>", "tex.Load(int2(0, 0), 0)"},
+        {"Texture2DMSArray<float4>", "tex.Load(int3(0, 0, 0), 0)"},
+        {"Texture2D<int4>", "float4(tex.Load(int3(0, 0, 0)))"},
+        {"Texture3D<uint4>", "float4(tex.Load(int4(0, 0, 0, 0)))"},
+    };
+    UseRenderTarget(2, 2);
+    UseSampler(D3D11_FILTER_MIN_MAG_MIP_LINEAR, D3D11_TEXTURE_ADDRESS_WRAP);
+    ID3D11ShaderResourceView* none[] = {nullptr};
+    mContext->PSSetShaderResources(0, 1, none);
+    const float white[4] = {1, 1, 1, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.declaration);
+        mContext->ClearRenderTargetView(mTargetView.get(), white);
+        DrawFullScreen(std::string(c.declaration) + " tex : register(t0);\n" +
+                       "SamplerState smp : register(s0);\n"
+                       "struct VSOut { float4 pos : SV_Position; float2 uv : TEXCOORD0; };\n"
+                       "float4 PSMain(VSOut i) : SV_Target { return " +
+                       c.read + "; }\n");
+        EXPECT_EQ((Rgba {0, 0, 0, 0}), ReadTarget()[0]);
+    }
+}
+
 TEST_F(Sampling, AViewOfOneMipLevelSamplesThatLevel)
 {
     UseRenderTarget(1, 1);

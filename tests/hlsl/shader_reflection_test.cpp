@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -149,6 +150,99 @@ TEST(ShaderReflection, BindingsAndSignatures)
     D3D_FEATURE_LEVEL level {};
     ASSERT_EQ(reflection->GetMinFeatureLevel(&level), S_OK);
     EXPECT_EQ(level, D3D_FEATURE_LEVEL_11_0);
+    reflection->Release();
+}
+
+// One resource of each kind the HLSL path knows, each used so that the compiler keeps it.
+const char* const kResourceShader =
+    "cbuffer Constants : register(b1) { float4 tint; };\n"
+    "tbuffer Lookup : register(t12) { float4 lookup; };\n"
+    "Texture1D<float4> ramp : register(t0);\n"
+    "Texture2DArray<int4> layers : register(t1);\n"
+    "Texture2DMS<float4> samples : register(t2);\n"
+    "TextureCube<float4> sky : register(t3);\n"
+    "TextureCubeArray<float4> skies : register(t4);\n"
+    "Texture3D<uint4> volume : register(t5);\n"
+    "Buffer<uint2> pairs : register(t6);\n"
+    "StructuredBuffer<float3> points : register(t7);\n"
+    "ByteAddressBuffer raw : register(t8);\n"
+    "Texture2D<float4> maps[3] : register(t9);\n"
+    "SamplerState linearSampler : register(s2);\n"
+    "RWTexture2D<float4> image : register(u0);\n"
+    "RWStructuredBuffer<float4> particles : register(u1);\n"
+    "RWByteAddressBuffer words : register(u2);\n"
+    "RWStructuredBuffer<float4> counted : register(u3);\n"
+    "float4 main(float4 p : SV_Position) : SV_Target\n"
+    "{\n"
+    "    float4 r = tint + lookup + ramp.Sample(linearSampler, 0.5) + layers.Load(int4(0, 0, 0, 0)) +\n"
+    "               samples.Load(int2(0, 0), 0) + sky.Sample(linearSampler, p.xyz) +\n"
+    "               skies.Sample(linearSampler, p) + volume.Load(int4(0, 0, 0, 0)) + float4(pairs[0], 0, 0) +\n"
+    "               float4(points[0], 0) + raw.Load(0) + maps[1].Sample(linearSampler, p.xy) + particles[0];\n"
+    "    image[int2(0, 0)] = r;\n"
+    "    words.Store(0, 1u);\n"
+    "    counted[counted.IncrementCounter()] = r;\n"
+    "    return r;\n"
+    "}\n";
+
+struct BindingCase {
+    const char* name;
+    D3D_SHADER_INPUT_TYPE type;
+    UINT bindPoint;
+    UINT bindCount;
+    UINT flags;
+    D3D_RESOURCE_RETURN_TYPE returnType;
+    D3D_SRV_DIMENSION dimension;
+    UINT numSamples;
+};
+
+const BindingCase kBindingCases[] = {
+    {"Constants", D3D_SIT_CBUFFER, 1, 1, 0, D3D_RESOURCE_RETURN_TYPE(0), D3D_SRV_DIMENSION_UNKNOWN, 0},
+    {"Lookup", D3D_SIT_TBUFFER, 12, 1, 0, D3D_RESOURCE_RETURN_TYPE(0), D3D_SRV_DIMENSION_UNKNOWN, 0},
+    {"ramp", D3D_SIT_TEXTURE, 0, 1, D3D_SIF_TEXTURE_COMPONENTS, D3D_RETURN_TYPE_FLOAT, D3D_SRV_DIMENSION_TEXTURE1D,
+     ~0u},
+    {"layers", D3D_SIT_TEXTURE, 1, 1, D3D_SIF_TEXTURE_COMPONENTS, D3D_RETURN_TYPE_SINT,
+     D3D_SRV_DIMENSION_TEXTURE2DARRAY, ~0u},
+    {"samples", D3D_SIT_TEXTURE, 2, 1, D3D_SIF_TEXTURE_COMPONENTS, D3D_RETURN_TYPE_FLOAT, D3D_SRV_DIMENSION_TEXTURE2DMS,
+     0},
+    {"sky", D3D_SIT_TEXTURE, 3, 1, D3D_SIF_TEXTURE_COMPONENTS, D3D_RETURN_TYPE_FLOAT, D3D_SRV_DIMENSION_TEXTURECUBE,
+     ~0u},
+    {"skies", D3D_SIT_TEXTURE, 4, 1, D3D_SIF_TEXTURE_COMPONENTS, D3D_RETURN_TYPE_FLOAT,
+     D3D_SRV_DIMENSION_TEXTURECUBEARRAY, ~0u},
+    {"volume", D3D_SIT_TEXTURE, 5, 1, D3D_SIF_TEXTURE_COMPONENTS, D3D_RETURN_TYPE_UINT, D3D_SRV_DIMENSION_TEXTURE3D,
+     ~0u},
+    {"pairs", D3D_SIT_TEXTURE, 6, 1, D3D_SIF_TEXTURE_COMPONENT_0, D3D_RETURN_TYPE_UINT, D3D_SRV_DIMENSION_BUFFER, ~0u},
+    {"points", D3D_SIT_STRUCTURED, 7, 1, 0, D3D_RETURN_TYPE_MIXED, D3D_SRV_DIMENSION_BUFFER, 12},
+    {"raw", D3D_SIT_BYTEADDRESS, 8, 1, 0, D3D_RETURN_TYPE_MIXED, D3D_SRV_DIMENSION_BUFFEREX, 0},
+    {"maps", D3D_SIT_TEXTURE, 9, 3, D3D_SIF_TEXTURE_COMPONENTS, D3D_RETURN_TYPE_FLOAT, D3D_SRV_DIMENSION_TEXTURE2D,
+     ~0u},
+    {"linearSampler", D3D_SIT_SAMPLER, 2, 1, 0, D3D_RESOURCE_RETURN_TYPE(0), D3D_SRV_DIMENSION_UNKNOWN, 0},
+    {"image", D3D_SIT_UAV_RWTYPED, 0, 1, D3D_SIF_TEXTURE_COMPONENTS, D3D_RETURN_TYPE_FLOAT, D3D_SRV_DIMENSION_TEXTURE2D,
+     ~0u},
+    {"particles", D3D_SIT_UAV_RWSTRUCTURED, 1, 1, 0, D3D_RETURN_TYPE_MIXED, D3D_SRV_DIMENSION_BUFFER, 16},
+    {"words", D3D_SIT_UAV_RWBYTEADDRESS, 2, 1, 0, D3D_RETURN_TYPE_MIXED, D3D_SRV_DIMENSION_BUFFEREX, 0},
+    {"counted", D3D_SIT_UAV_RWSTRUCTURED_WITH_COUNTER, 3, 1, 0, D3D_RETURN_TYPE_MIXED, D3D_SRV_DIMENSION_BUFFER, 16},
+};
+
+TEST(ShaderReflection, BindingDescsGiveEachResourceKindItsTypeDimensionAndReturn)
+{
+    ID3D11ShaderReflection* reflection = Reflect(kResourceShader, "ps_5_0");
+    ASSERT_NE(reflection, nullptr);
+    D3D11_SHADER_DESC desc {};
+    ASSERT_EQ(reflection->GetDesc(&desc), S_OK);
+    EXPECT_EQ(desc.BoundResources, std::size(kBindingCases));
+    for (const BindingCase& expected : kBindingCases) {
+        SCOPED_TRACE(expected.name);
+        D3D11_SHADER_INPUT_BIND_DESC binding {};
+        ASSERT_EQ(reflection->GetResourceBindingDescByName(expected.name, &binding), S_OK);
+        EXPECT_STREQ(binding.Name, expected.name);
+        EXPECT_EQ(binding.Type, expected.type);
+        EXPECT_EQ(binding.BindPoint, expected.bindPoint);
+        EXPECT_EQ(binding.BindCount, expected.bindCount);
+        EXPECT_EQ(binding.uFlags, expected.flags);
+        EXPECT_EQ(binding.ReturnType, expected.returnType);
+        EXPECT_EQ(binding.Dimension, expected.dimension);
+        EXPECT_EQ(binding.NumSamples, expected.numSamples);
+    }
     reflection->Release();
 }
 

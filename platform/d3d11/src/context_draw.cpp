@@ -258,7 +258,7 @@ void Context::ApplyTextures()
             continue;
         const StageBindings& bindings = mStages[unit.stage];
         const ShaderResourceView* view = bindings.resources[unit.textureSlot];
-        const GLuint texture = view ? view->GlTexture() : mDevice.NullTexture();
+        const GLuint texture = view ? view->GlTexture() : mDevice.NullTextures().For(unit.samplerType);
         const SamplerState* state = unit.samplerSlot >= 0 ? bindings.samplers[static_cast<size_t>(unit.samplerSlot)]
                                                           : nullptr;
         const GLuint sampler = state                   ? state->Name()

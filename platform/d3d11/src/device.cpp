@@ -120,10 +120,6 @@ void Device::SetUpGlConventions()
     glDisable(GL_MULTISAMPLE);
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
 
-    glCreateTextures(GL_TEXTURE_2D, 1, &mNullTexture);
-    glTextureStorage2D(mNullTexture, 1, GL_RGBA8, 1, 1);
-    const uint8_t transparentBlack[4] = {0, 0, 0, 0};
-    glTextureSubImage2D(mNullTexture, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, transparentBlack);
     mDefaultSampler = SamplerState::CreateGlSampler(SamplerState::Defaults());
     D3D11_SAMPLER_DESC point = SamplerState::Defaults();
     point.Filter = D3D11_FILTER_MIN_MAG_MIP_POINT;
@@ -139,7 +135,7 @@ Device::~Device()
     mFramebuffers.Clear();
     mQueries.Clear();
     mStreamOutput.Clear();
-    glDeleteTextures(1, &mNullTexture);
+    mNullTextures.Clear();
     glDeleteSamplers(1, &mDefaultSampler);
     glDeleteSamplers(1, &mLoadSampler);
     mWorkerGl.reset();

@@ -19,6 +19,7 @@
 #include "dxgi_device.h"
 #include "gl/framebuffer_cache.h"
 #include "gl/gl_context.h"
+#include "gl/null_textures.h"
 #include "gl/program_cache.h"
 #include "gl/query_cache.h"
 #include "gl/stream_output_cache.h"
@@ -157,8 +158,8 @@ public:
     gl::VertexArrayCache& VertexArrays() { return mVertexArrays; }
     gl::FramebufferCache& Framebuffers() { return mFramebuffers; }
     gl::StreamOutputCache& StreamOutput() { return mStreamOutput; }
-    // What a null shader-resource view samples: (0, 0, 0, 0).
-    GLuint NullTexture() const { return mNullTexture; }
+    // What an empty shader-resource slot samples, (0, 0, 0, 0), per GL sampler type.
+    gl::NullTextures& NullTextures() { return mNullTextures; }
     // The sampler state Direct3D uses when no sampler is bound.
     GLuint DefaultSampler() const { return mDefaultSampler; }
     // For reads without a sampler (Load): point filtering, without which GL takes an integer
@@ -196,7 +197,7 @@ private:
     gl::FramebufferCache mFramebuffers;
     gl::QueryCache mQueries;
     gl::StreamOutputCache mStreamOutput;
-    GLuint mNullTexture = 0;
+    gl::NullTextures mNullTextures;
     GLuint mDefaultSampler = 0;
     GLuint mLoadSampler = 0;
 };

@@ -12,6 +12,7 @@
 
 #include "com_object.h"
 #include "hlsl/bytecode.h"
+#include "hlsl/resource_shapes.h"
 #include "hlsl/shader_layout.h"
 
 // The reflection interfaces are COM-style, without virtual destructors: they are never deleted
@@ -250,8 +251,8 @@ UINT ProgramType(hlsl::Stage stage)
 
 class ShaderReflection final : public com::ComObject<ID3D11ShaderReflection> {
 public:
-    ShaderReflection(hlsl::Bytecode bytecode, hlsl::ShaderLayout layout)
-        : mBytecode(std::move(bytecode)), mLayout(std::move(layout))
+    ShaderReflection(hlsl::Bytecode bytecode, hlsl::ShaderLayout layout, std::vector<hlsl::ResourceShape> shapes)
+        : mBytecode(std::move(bytecode)), mLayout(std::move(layout)), mShapes(std::move(shapes))
     {
         for (const hlsl::ConstantBufferLayout& buffer : mLayout.constantBuffers)
             mBuffers.push_back(std::make_unique<ConstantBufferReflection>(&buffer));
@@ -295,20 +296,13 @@ public:
         std::memset(pDesc, 0, sizeof(*pDesc));
         pDesc->Name = resource.name.c_str();
         pDesc->BindPoint = resource.slot;
-        pDesc->BindCount = 1;
-        switch (resource.kind) {
-        case hlsl::ResourceKind::ConstantBuffer: pDesc->Type = D3D_SIT_CBUFFER; break;
-        case hlsl::ResourceKind::Sampler: pDesc->Type = D3D_SIT_SAMPLER; break;
-        case hlsl::ResourceKind::Texture:
-            pDesc->Type = D3D_SIT_TEXTURE;
-            pDesc->ReturnType = D3D_RETURN_TYPE_FLOAT;
-            pDesc->NumSamples = ~0u;
-            break;
-        case hlsl::ResourceKind::UnorderedAccess:
-            pDesc->Type = D3D_SIT_UAV_RWTYPED;
-            pDesc->ReturnType = D3D_RETURN_TYPE_FLOAT;
-            break;
-        }
+        const hlsl::ResourceShape& shape = mShapes[ResourceIndex];
+        pDesc->Type = static_cast<D3D_SHADER_INPUT_TYPE>(shape.inputType);
+        pDesc->BindCount = shape.bindCount;
+        pDesc->uFlags = shape.flags;
+        pDesc->ReturnType = static_cast<D3D_RESOURCE_RETURN_TYPE>(shape.returnType);
+        pDesc->Dimension = static_cast<D3D_SRV_DIMENSION>(shape.dimension);
+        pDesc->NumSamples = shape.numSamples;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetInputParameterDesc(UINT ParameterIndex, D3D11_SIGNATURE_PARAMETER_DESC* pDesc) override
@@ -384,6 +378,7 @@ private:
 
     hlsl::Bytecode mBytecode;
     hlsl::ShaderLayout mLayout;
+    std::vector<hlsl::ResourceShape> mShapes; // one per entry of mBytecode.resources
     std::vector<std::unique_ptr<ConstantBufferReflection>> mBuffers;
     UINT mMajor = 4;
     UINT mMinor = 0;
@@ -412,12 +407,13 @@ HRESULT WINAPI D3DReflect(LPCVOID pSrcData, SIZE_T SrcDataSize, REFIID pInterfac
             OutputDebugStringA("D3DReflect: pSrcData is not compiled byte code\n");
             return E_INVALIDARG;
         }
-        if (!hlsl::ReflectLayout(bytecode, layout, error)) {
+        std::vector<hlsl::ResourceShape> shapes;
+        if (!hlsl::ReflectLayout(bytecode, layout, error) || !hlsl::ReflectResourceShapes(bytecode, shapes, error)) {
             OutputDebugStringA(("D3DReflect: " + error + "\n").c_str());
             return E_FAIL;
         }
         *ppReflector = static_cast<ID3D11ShaderReflection*>(
-            new ShaderReflection(std::move(bytecode), std::move(layout)));
+            new ShaderReflection(std::move(bytecode), std::move(layout), std::move(shapes)));
         return S_OK;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;

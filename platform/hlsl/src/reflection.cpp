@@ -108,6 +108,9 @@ bool ReflectResources(spvc_compiler compiler, spvc_resources resources, std::vec
             resource.kind = KindOfBinding(binding);
             resource.slot = SlotOfBinding(binding);
             resource.name = list[i].name;
+            // A tbuffer's variable has no name of its own: Direct3D names it after its block.
+            if (const char* variable = spvc_compiler_get_name(compiler, list[i].id); !variable || !*variable)
+                resource.name = spvc_compiler_get_name(compiler, list[i].base_type_id);
             if (!CounterOwner(resource.name).empty())
                 continue; // a buffer's hidden counter, part of its register
             if (spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationDescriptorSet) != 0) {

@@ -16,6 +16,18 @@ GLint UniformLocation(GLuint program, const std::string& name)
     return location >= 0 ? location : glGetUniformLocation(program, (name + "[0]").c_str());
 }
 
+GLenum UniformType(GLuint program, const std::string& name)
+{
+    GLuint index = glGetProgramResourceIndex(program, GL_UNIFORM, name.c_str());
+    if (index == GL_INVALID_INDEX)
+        index = glGetProgramResourceIndex(program, GL_UNIFORM, (name + "[0]").c_str());
+    const GLenum property = GL_TYPE;
+    GLint type = GL_SAMPLER_2D;
+    if (index != GL_INVALID_INDEX)
+        glGetProgramResourceiv(program, GL_UNIFORM, index, 1, &property, 1, nullptr, &type);
+    return static_cast<GLenum>(type);
+}
+
 // Direct3D declares tessellation spacing and winding in the hull shader, GL in the evaluation
 // stage: with both bound, the domain shader is translated again for its hull shader.
 GLuint DomainShaderForHull(const StageCode& domain, const StageCode& hull, hlsl::GlslShader& glsl)
@@ -156,7 +168,8 @@ Program Link(std::array<StageCode, kStageCount> stages)
             const auto unit = static_cast<GLuint>(unitNames.size());
             unitNames.push_back(sampler.glName);
             glProgramUniform1i(name, location, static_cast<GLint>(unit));
-            program.samplers.push_back({static_cast<uint8_t>(stage), sampler.textureSlot, sampler.samplerSlot, unit});
+            program.samplers.push_back({static_cast<uint8_t>(stage), sampler.textureSlot, sampler.samplerSlot, unit,
+                                        UniformType(name, sampler.glName)});
         }
     }
     return program;

@@ -42,6 +42,7 @@ struct SamplerUnit {
     uint32_t textureSlot;
     int32_t samplerSlot; // -1: read without a sampler
     GLuint unit;
+    GLenum samplerType; // the uniform's GL type, which decides what an empty slot binds
 };
 
 struct Program {
