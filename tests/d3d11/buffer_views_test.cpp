@@ -1,7 +1,8 @@
-// Typed buffers (Buffer<T>) read through shader-resource views in every stage: alone, beside a
-// sampled texture, several of other element types, between textures in neighbouring slots, as
-// an array, through a view of part of the buffer and from an empty slot; and typed
-// unordered-access buffers (RWBuffer<T>) written by pixel and compute shaders.
+// Buffers read through shader-resource views in every stage: typed ones (Buffer<T>) alone, beside
+// a sampled texture, several of other element types, between textures in neighbouring slots, as
+// an array, through a view of part of the buffer and from an empty slot; structured and raw ones
+// (StructuredBuffer, ByteAddressBuffer) beside them; and typed unordered-access buffers
+// (RWBuffer<T>) written by pixel and compute shaders.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -41,6 +42,18 @@ float4 Read() { return pair[0].Load(0) + pair[1].Load(0); })"},
     {"through a view of part of the buffer", R"(
 Buffer<float4> part : register(t3);
 float4 Read() { return part.Load(0); })"},
+    {"a structured buffer", R"(
+StructuredBuffer<float4> s : register(t2);
+float4 Read() { return s[1]; })"},
+    {"two structured buffers of one element beside a typed one", R"(
+StructuredBuffer<float4> s : register(t2);
+Buffer<float4> a : register(t1);
+StructuredBuffer<float4> t : register(t0);
+float4 Read() { return s[0] + t[1] - a[0]; })"},
+    {"a raw buffer beside a texture", R"(
+Texture2D<float4> tex : register(t0);
+ByteAddressBuffer r : register(t3);
+float4 Read() { return asfloat(r.Load4(16)) + tex.Load(int3(0, 0, 0)); })"},
 };
 
 // Element 0 and 1 of the float4 buffer.
@@ -53,6 +66,7 @@ const float kTextureTexel[] = {0.25f, 0, 0, 0};
 const Float4 kExpected[] = {
     {0.5f, 0.25f, 0.125f, 1},      {0.75f, 0.25f, 0.125f, 1},  {0.5f, 0, 0.875f, 0.5f},
     {0.625f, 0.25f, 0.375f, 0.5f}, {0.625f, 0.5f, 0.5f, 1.5f}, {0.5f, 0.25f, 0.125f, 1},
+    {0.5f, 0.25f, 0.125f, 1},      {0.5f, 0.25f, 0.125f, 1},   {0.75f, 0.25f, 0.125f, 1},
 };
 
 const char* const kDrawStages = R"(
@@ -146,7 +160,7 @@ const StageCase kStages[] = {
     {StageUnderTest::Pixel, "pixel", "IN_PS"},   {StageUnderTest::Compute, "compute", "IN_CS"},
 };
 
-class TypedBufferViews : public DeviceTest {
+class BufferViews : public DeviceTest {
 protected:
     void SetUp() override
     {
@@ -158,6 +172,27 @@ protected:
         mSecondFloat4View.Attach(MakeView(mFloat4s.get(), DXGI_FORMAT_R32G32B32A32_FLOAT, 1, 1));
         mUintView.Attach(MakeView(mUints.get(), DXGI_FORMAT_R32_UINT, 0, 3));
         mInt2View.Attach(MakeView(mInt2s.get(), DXGI_FORMAT_R32G32_SINT, 0, 2));
+        const D3D11_BUFFER_DESC structuredDesc {sizeof(kFloat4s),
+                                                D3D11_USAGE_DEFAULT,
+                                                D3D11_BIND_SHADER_RESOURCE,
+                                                0,
+                                                D3D11_RESOURCE_MISC_BUFFER_STRUCTURED,
+                                                16};
+        const D3D11_SUBRESOURCE_DATA float4s {kFloat4s, 0, 0};
+        ASSERT_EQ(S_OK, mDevice->CreateBuffer(&structuredDesc, &float4s, &mStructured));
+        ASSERT_EQ(S_OK, mDevice->CreateShaderResourceView(mStructured.get(), nullptr, &mStructuredView));
+        const D3D11_BUFFER_DESC rawDesc {sizeof(kFloat4s),
+                                         D3D11_USAGE_DEFAULT,
+                                         D3D11_BIND_SHADER_RESOURCE,
+                                         0,
+                                         D3D11_RESOURCE_MISC_BUFFER_ALLOW_RAW_VIEWS,
+                                         0};
+        ASSERT_EQ(S_OK, mDevice->CreateBuffer(&rawDesc, &float4s, &mRaw));
+        D3D11_SHADER_RESOURCE_VIEW_DESC rawView {};
+        rawView.Format = DXGI_FORMAT_R32_TYPELESS;
+        rawView.ViewDimension = D3D11_SRV_DIMENSION_BUFFEREX;
+        rawView.BufferEx = {0, 8, D3D11_BUFFEREX_SRV_FLAG_RAW};
+        ASSERT_EQ(S_OK, mDevice->CreateShaderResourceView(mRaw.get(), &rawView, &mRawView));
         const D3D11_TEXTURE2D_DESC textureDesc {
             1, 1, 1, 1, DXGI_FORMAT_R32G32B32A32_FLOAT, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, 0};
         const D3D11_SUBRESOURCE_DATA texel {kTextureTexel, sizeof(kTextureTexel), 0};
@@ -183,7 +218,11 @@ protected:
         mSecondFloat4View.Reset();
         mUintView.Reset();
         mInt2View.Reset();
+        mStructuredView.Reset();
+        mRawView.Reset();
         mTextureView.Reset();
+        mStructured.Reset();
+        mRaw.Reset();
         mFloat4s.Reset();
         mUints.Reset();
         mInt2s.Reset();
@@ -214,7 +253,10 @@ protected:
         case 2: views[1] = mFloat4View.get(), views[2] = mUintView.get(), views[3] = mInt2View.get(); break;
         case 3: views[0] = mTextureView.get(), views[1] = mFloat4View.get(), views[2] = mTextureView.get(); break;
         case 4: views[1] = mFloat4View.get(), views[2] = mSecondFloat4View.get(); break;
-        default: views[3] = mSecondFloat4View.get(); break;
+        case 5: views[3] = mSecondFloat4View.get(); break;
+        case 6: views[2] = mStructuredView.get(); break;
+        case 7: views[0] = mStructuredView.get(), views[1] = mFloat4View.get(), views[2] = mStructuredView.get(); break;
+        default: views[0] = mTextureView.get(), views[3] = mRawView.get(); break;
         }
         ID3D11SamplerState* samplers[] = {mSampler.get()};
         switch (stage) {
@@ -340,12 +382,16 @@ protected:
     Ref<ID3D11ShaderResourceView> mSecondFloat4View; // element 1 only
     Ref<ID3D11ShaderResourceView> mUintView;
     Ref<ID3D11ShaderResourceView> mInt2View;
+    Ref<ID3D11Buffer> mStructured; // the float4s again, as structured and as raw buffers
+    Ref<ID3D11ShaderResourceView> mStructuredView;
+    Ref<ID3D11Buffer> mRaw;
+    Ref<ID3D11ShaderResourceView> mRawView;
     Ref<ID3D11Texture2D> mTexture;
     Ref<ID3D11ShaderResourceView> mTextureView;
     Ref<ID3D11SamplerState> mSampler;
 };
 
-TEST_F(TypedBufferViews, EveryStageReadsTypedBuffersBesideOtherResources)
+TEST_F(BufferViews, EveryStageReadsBuffersBesideOtherResources)
 {
     for (const StageCase& stage : kStages) {
         for (size_t resources = 0; resources < std::size(kResourceCases); ++resources) {
@@ -361,7 +407,7 @@ TEST_F(TypedBufferViews, EveryStageReadsTypedBuffersBesideOtherResources)
     }
 }
 
-TEST_F(TypedBufferViews, ViewsOfBuffersAreCheckedAsTheRuntimeChecksThem)
+TEST_F(BufferViews, ViewsOfBuffersAreCheckedAsTheRuntimeChecksThem)
 {
     Ref<ID3D11Buffer> vertices(MakeBuffer(D3D11_BIND_VERTEX_BUFFER, kFloat4s, sizeof(kFloat4s)));
     auto view = [](D3D11_SRV_DIMENSION dimension, DXGI_FORMAT format, UINT first, UINT count, UINT flags = 0) {
@@ -397,6 +443,19 @@ TEST_F(TypedBufferViews, ViewsOfBuffersAreCheckedAsTheRuntimeChecksThem)
          "NumElements 0"},
         {"unknown BufferEx flags", mFloat4s.get(), view(bufferEx, DXGI_FORMAT_R32_FLOAT, 0, 1, 2), false, E_INVALIDARG,
          "Flags 0x2"},
+        {"typed, off a 16-byte boundary", mFloat4s.get(), view(buffer, DXGI_FORMAT_R32_FLOAT, 1, 1), false,
+         E_INVALIDARG, "multiples of 16"},
+        {"structured, all elements", mStructured.get(), {}, true, S_OK, ""},
+        {"structured, the second element", mStructured.get(), view(buffer, DXGI_FORMAT_UNKNOWN, 1, 1), false, S_OK, ""},
+        {"structured with a format", mStructured.get(), view(buffer, DXGI_FORMAT_R32_FLOAT, 0, 1), false, E_INVALIDARG,
+         "Format UNKNOWN, not 41"},
+        {"structured past the end", mStructured.get(), view(buffer, DXGI_FORMAT_UNKNOWN, 0, 3), false, E_INVALIDARG,
+         "NumElements 3"},
+        {"raw", mRaw.get(), view(bufferEx, DXGI_FORMAT_R32_TYPELESS, 0, 8, D3D11_BUFFEREX_SRV_FLAG_RAW), false, S_OK,
+         ""},
+        {"raw over a buffer without raw views", mFloat4s.get(),
+         view(bufferEx, DXGI_FORMAT_R32_TYPELESS, 0, 8, D3D11_BUFFEREX_SRV_FLAG_RAW), false, E_INVALIDARG,
+         "BUFFER_ALLOW_RAW_VIEWS"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -411,12 +470,14 @@ TEST_F(TypedBufferViews, ViewsOfBuffersAreCheckedAsTheRuntimeChecksThem)
 }
 
 // Direct3D reads 0 in every component from an empty slot, whatever the element type.
-TEST_F(TypedBufferViews, AnEmptySlotReadsZero)
+TEST_F(BufferViews, AnEmptySlotReadsZero)
 {
     const char* const declarations[][2] = {
         {"Buffer<float4>", "a.Load(5)"},
         {"Buffer<int4>", "float4(a.Load(0))"},
         {"Buffer<uint2>", "float4(a.Load(0), 0, 0)"},
+        {"StructuredBuffer<float4>", "a[3]"},
+        {"ByteAddressBuffer", "asfloat(a.Load4(32))"},
     };
     for (const auto& [type, read] : declarations) {
         SCOPED_TRACE(type);
@@ -428,7 +489,7 @@ TEST_F(TypedBufferViews, AnEmptySlotReadsZero)
 }
 
 // A pixel shader writes a typed buffer through a view bound beside the render target.
-TEST_F(TypedBufferViews, APixelShaderWritesATypedUnorderedAccessBuffer)
+TEST_F(BufferViews, APixelShaderWritesATypedUnorderedAccessBuffer)
 {
     const UINT zeros[4] = {};
     Ref<ID3D11Buffer> output(MakeBuffer(D3D11_BIND_UNORDERED_ACCESS, zeros, sizeof(zeros)));
