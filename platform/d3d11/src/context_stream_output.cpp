@@ -82,7 +82,7 @@ void Context::SOSetTargets(UINT NumBuffers, ID3D11Buffer* const* ppSOTargets, co
             mStreamOutputOffsets[slot] = cache.FilledBytes(buffer->Id());
         } else {
             mStreamOutputOffsets[slot] = offset;
-            cache.SetFill(buffer->Id(), gl::Fill {offset, 0, 0, true, 0, 0, nullptr});
+            cache.SetFill(buffer->Id(), gl::Fill {offset, 0, 0, 0, true, 0, 0, nullptr});
         }
     }
 }
@@ -125,8 +125,9 @@ bool Context::StartCapture(GLenum primitive)
         glTransformFeedbackBufferRange(feedback->Name(), static_cast<GLuint>(slot), target->Name(), offset, size);
         const uint32_t stride = mProgram->streamOutputStrides[slot];
         if (stride)
-            cache.SetFill(target->Id(), gl::Fill {offset, stride, VerticesPerPrimitive(primitive), false,
-                                                  cache.NextDraw(), kOpen, feedback});
+            cache.SetFill(target->Id(),
+                          gl::Fill {offset, stride, VerticesPerPrimitive(primitive),
+                                    mProgram->streamOutputStreams[slot], false, cache.NextDraw(), kOpen, feedback});
     }
     glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, feedback->Name());
     glBeginTransformFeedback(primitive);
@@ -214,7 +215,7 @@ void Context::DrawAuto()
     if (fill && !fill->known && fill->endDraw != kOpen && fill->start == offset && fill->stride == stride) {
         // llvmpipe draws nothing from a capture whose draws were not yet flushed.
         glFlush();
-        glDrawTransformFeedback(mode, fill->feedback->Name());
+        glDrawTransformFeedbackStream(mode, fill->feedback->Name(), fill->stream);
     } else {
         const uint32_t bytes = cache.FilledBytes(source->Id());
         const uint32_t count = stride && bytes > offset ? (bytes - offset) / stride : 0;

@@ -26,10 +26,11 @@ std::string UpperCase(const char* text)
     return upper;
 }
 
-const hlsl::SignatureElement* FindOutput(const hlsl::Bytecode& bytecode, const std::string& name, UINT index)
+const hlsl::SignatureElement* FindOutput(const hlsl::Bytecode& bytecode, const std::string& name, UINT index,
+                                         UINT stream)
 {
     for (const hlsl::SignatureElement& output : bytecode.outputs) {
-        if (output.semanticName == name && output.semanticIndex == index)
+        if (output.semanticName == name && output.semanticIndex == index && output.stream == stream)
             return &output;
     }
     return nullptr;
@@ -62,10 +63,8 @@ HRESULT ValidateEntry(const hlsl::Bytecode& bytecode, UINT i, const D3D11_SO_DEC
     resolved.semanticName = UpperCase(entry.SemanticName);
     resolved.semanticIndex = entry.SemanticIndex;
     resolved.startComponent = entry.StartComponent;
-    // Shader byte code of this device writes only stream 0.
-    const hlsl::SignatureElement* output = entry.Stream == 0
-                                               ? FindOutput(bytecode, resolved.semanticName, entry.SemanticIndex)
-                                               : nullptr;
+    const hlsl::SignatureElement* output = FindOutput(bytecode, resolved.semanticName, entry.SemanticIndex,
+                                                      entry.Stream);
     if (!output) {
         Report("%s: pSODeclaration[%u] names %s%u, which the shader does not write to stream %u", kCall, i,
                entry.SemanticName, entry.SemanticIndex, entry.Stream);
@@ -94,6 +93,7 @@ HRESULT ResolveStrides(const UINT* strides, UINT stridesCount, gl::StreamOutputD
             return E_INVALIDARG;
         }
         streams[entry.outputSlot] = static_cast<int>(entry.stream);
+        declaration.streams[entry.outputSlot] = entry.stream;
     }
     for (UINT slot = 0; slot < D3D11_SO_BUFFER_SLOT_COUNT; ++slot) {
         const UINT packed = components[slot] * 4;
@@ -143,8 +143,11 @@ HRESULT ValidateDeclaration(const hlsl::Bytecode& bytecode, const D3D11_SO_DECLA
         if (FAILED(valid))
             return valid;
     }
-    // GL rasterizes stream 0 only, the one stream this device's shaders write.
+    // GL rasterizes stream 0 only.
     declaration.rasterizes = rasterizedStream == 0;
+    if (rasterizedStream != 0 && rasterizedStream != D3D11_SO_NO_RASTERIZED_STREAM)
+        Report("%s: RasterizedStream %u: this device rasterizes stream 0 only, so nothing is rasterized", kCall,
+               rasterizedStream);
     return ResolveStrides(strides, strideCount, declaration);
 }
 

@@ -128,6 +128,7 @@ Program Link(std::array<StageCode, kStageCount> stages)
     if (streamOutput) {
         program.capturesStreamOutput = true;
         program.streamOutputStrides = streamOutput->strides;
+        program.streamOutputStreams = streamOutput->streams;
         program.rasterizes = streamOutput->rasterizes;
         const auto bytecodeOf = [&](hlsl::Stage stage) {
             const StageCode& code = stages[static_cast<size_t>(stage)];

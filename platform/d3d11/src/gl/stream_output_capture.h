@@ -18,6 +18,7 @@
 namespace d3d11::gl {
 
 constexpr size_t kStreamOutputSlots = 4;
+constexpr size_t kVertexStreams = 4;
 
 struct StreamOutputEntry {
     uint32_t stream = 0;
@@ -32,13 +33,15 @@ struct StreamOutputEntry {
 struct StreamOutputDeclaration {
     std::vector<StreamOutputEntry> entries;
     std::array<uint32_t, kStreamOutputSlots> strides {}; // bytes; 0 for a slot no entry writes
+    std::array<uint32_t, kStreamOutputSlots> streams {}; // the stream that feeds each slot
     bool rasterizes = true; // false: nothing reaches the rasterizer (GL has only stream 0 there)
 };
 
-// What the capturing stage's GLSL gains: declarations and one copy per entry.
+// What the capturing stage's GLSL gains: declarations and one copy per entry, made before
+// each vertex of the entry's stream leaves the stage.
 struct CaptureCopies {
     std::string declarations;
-    std::vector<std::string> copies; // "velmora_so0 = gl_Position.xyzw"
+    std::array<std::vector<std::string>, kVertexStreams> copies; // "velmora_so0 = gl_Position.xyzw"
 };
 
 struct CapturePlan {
