@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
-#include <regex>
 
 namespace hlsl {
 namespace {
@@ -46,6 +45,61 @@ size_t SkipSpace(const std::string& text, size_t at)
     while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
         ++at;
     return at;
+}
+
+// The identifier starting at at (empty when none starts there); end is where it stops.
+std::string IdentifierAt(const std::string& text, size_t at, size_t& end)
+{
+    end = at;
+    if (at > 0 && IsIdentifierChar(text[at - 1]))
+        return {};
+    while (end < text.size() && IsIdentifierChar(text[end]))
+        ++end;
+    return text.substr(at, end - at);
+}
+
+// Identifiers and single punctuation characters, without the spaces between.
+std::vector<std::string> Tokens(const std::string& text)
+{
+    std::vector<std::string> tokens;
+    for (size_t at = SkipSpace(text, 0); at < text.size(); at = SkipSpace(text, at)) {
+        size_t end = at;
+        std::string identifier = IdentifierAt(text, at, end);
+        if (identifier.empty()) {
+            tokens.emplace_back(1, text[at]);
+            ++at;
+        } else {
+            tokens.push_back(std::move(identifier));
+            at = end;
+        }
+    }
+    return tokens;
+}
+
+// "inout PointStream<T> name" (or Line, Triangle), in any spacing.
+bool ParseStreamParameter(const std::string& parameter, StreamParameter& stream)
+{
+    const std::vector<std::string> tokens = Tokens(parameter);
+    if (tokens.size() != 6 || tokens[0] != "inout" || tokens[2] != "<" || tokens[4] != ">")
+        return false;
+    for (const char* kind : {"Point", "Line", "Triangle"}) {
+        if (tokens[1] == std::string(kind) + "Stream" && IsIdentifierChar(tokens[3][0]) &&
+            IsIdentifierChar(tokens[5][0])) {
+            stream = {kind, tokens[3], tokens[5]};
+            return true;
+        }
+    }
+    return false;
+}
+
+// The index of the stream named name, or npos.
+size_t StreamNamed(const std::vector<StreamParameter>& streams, const std::string& name)
+{
+    for (size_t i = 0; i < streams.size(); ++i) {
+        if (streams[i].name == name)
+            return i;
+    }
+    return std::string::npos;
 }
 
 // The entry point's definition at file scope: the '(' of its parameters and the '{' of its
@@ -142,42 +196,52 @@ std::string MergedDeclarations(const std::vector<StreamParameter>& streams)
 bool RewriteBody(const std::string& body, const std::vector<StreamParameter>& streams, std::string& rewritten,
                  std::string& error)
 {
-    std::string names;
-    for (const StreamParameter& stream : streams)
-        names += (names.empty() ? "" : "|") + stream.name;
-    const std::regex call("\\b(" + names + ")\\s*\\.\\s*(Append|RestartStrip)\\s*\\(");
     rewritten.clear();
-    size_t at = 0;
-    for (std::smatch match;
-         std::regex_search(body.begin() + static_cast<std::ptrdiff_t>(at), body.end(), match, call);) {
-        const size_t start = at + static_cast<size_t>(match.position(0));
-        const size_t open = start + static_cast<size_t>(match.length(0)) - 1;
-        rewritten += body.substr(at, start - at);
-        size_t index = 0;
-        while (streams[index].name != match.str(1))
-            ++index;
-        if (match.str(2) == "RestartStrip") {
+    size_t copied = 0;
+    for (size_t at = 0; at < body.size();) {
+        size_t end = at;
+        const std::string identifier = IdentifierAt(body, at, end);
+        if (identifier.empty()) {
+            ++at;
+            continue;
+        }
+        const size_t index = StreamNamed(streams, identifier);
+        const size_t dot = SkipSpace(body, end);
+        size_t methodEnd = dot + 1;
+        const std::string method = index != std::string::npos && dot < body.size() && body[dot] == '.'
+                                       ? IdentifierAt(body, SkipSpace(body, dot + 1), methodEnd)
+                                       : std::string();
+        const size_t open = SkipSpace(body, methodEnd);
+        if (index == std::string::npos) {
+            at = end;
+            continue;
+        }
+        if ((method != "Append" && method != "RestartStrip") || open >= body.size() || body[open] != '(') {
+            error = "stream '" + identifier +
+                    "' is used other than by its Append and RestartStrip in the entry point; with several streams, "
+                    "this compiler takes only those";
+            return false;
+        }
+        rewritten += body.substr(copied, at - copied);
+        if (method == "RestartStrip") {
             rewritten += std::string(kMergedStream) + ".RestartStrip(";
-            at = open + 1;
+            at = copied = open + 1;
             continue;
         }
         const size_t close = MatchClose(body, open);
         if (close == std::string::npos) {
-            error = "the Append of stream '" + streams[index].name + "' is not closed";
+            error = "the Append of stream '" + identifier + "' is not closed";
             return false;
         }
-        rewritten += std::string(kMergedStream) + ".Append(velmora_ToStream" + std::to_string(index) + "(" +
-                     body.substr(open + 1, close - open - 1) + "))";
-        at = close + 1;
+        rewritten += std::string(kMergedStream) + ".Append(velmora_ToStream" + std::to_string(index) + "(";
+        // The vertex may itself name a stream, which the same rules take.
+        std::string argument;
+        if (!RewriteBody(body.substr(open + 1, close - open - 1), streams, argument, error))
+            return false;
+        rewritten += argument + "))";
+        at = copied = close + 1;
     }
-    rewritten += body.substr(at);
-    std::smatch other;
-    if (std::regex_search(rewritten, other, std::regex("\\b(" + names + ")\\b"))) {
-        error = "stream '" + other.str(1) +
-                "' is used other than by its Append and RestartStrip in the entry point; with several streams, "
-                "this compiler takes only those";
-        return false;
-    }
+    rewritten += body.substr(copied);
     return true;
 }
 
@@ -185,9 +249,17 @@ bool RewriteBody(const std::string& body, const std::vector<StreamParameter>& st
 
 bool MayHaveSeveralStreams(const std::string& source)
 {
-    static const std::regex stream("(Point|Line|Triangle)Stream\\s*<");
-    auto begin = std::sregex_iterator(source.begin(), source.end(), stream);
-    return std::distance(begin, std::sregex_iterator()) >= 2;
+    size_t streams = 0;
+    for (size_t at = source.find("Stream"); at != std::string::npos; at = source.find("Stream", at + 1)) {
+        const size_t open = SkipSpace(source, at + 6);
+        if (open >= source.size() || source[open] != '<')
+            continue;
+        for (const std::string kind : {"Point", "Line", "Triangle"}) {
+            if (at >= kind.size() && source.compare(at - kind.size(), kind.size(), kind) == 0)
+                ++streams;
+        }
+    }
+    return streams >= 2;
 }
 
 StreamRewrite MergeStreamParameters(const std::string& preprocessed, const std::string& entryPoint, bool shaderModel5)
@@ -201,14 +273,12 @@ StreamRewrite MergeStreamParameters(const std::string& preprocessed, const std::
     const size_t bodyClose = MatchClose(preprocessed, bodyOpen);
     if (close == std::string::npos || bodyClose == std::string::npos)
         return result;
-    static const std::regex streamParameter(
-        "^\\s*inout\\s+(Point|Line|Triangle)Stream\\s*<\\s*([A-Za-z_]\\w*)\\s*>\\s*([A-Za-z_]\\w*)\\s*$");
     const std::vector<std::string> parameters = SplitParameters(preprocessed.substr(open + 1, close - open - 1));
     std::vector<StreamParameter> streams;
     for (const std::string& parameter : parameters) {
-        std::smatch match;
-        if (std::regex_match(parameter, match, streamParameter))
-            streams.push_back({match.str(1), match.str(2), match.str(3)});
+        StreamParameter stream;
+        if (ParseStreamParameter(parameter, stream))
+            streams.push_back(stream);
     }
     if (streams.size() < 2)
         return result;
@@ -237,8 +307,8 @@ StreamRewrite MergeStreamParameters(const std::string& preprocessed, const std::
     std::string list;
     bool merged = false;
     for (const std::string& parameter : parameters) {
-        std::smatch match;
-        if (!std::regex_match(parameter, match, streamParameter)) {
+        StreamParameter stream;
+        if (!ParseStreamParameter(parameter, stream)) {
             list += (list.empty() ? "" : ",") + parameter;
             continue;
         }
