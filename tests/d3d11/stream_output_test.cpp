@@ -466,6 +466,77 @@ TEST_F(StreamOutput, EachStreamIsCapturedIntoItsOwnBufferAndCountedByItsQueries)
     EXPECT_EQ(TRUE, Result<BOOL>(queries[1].get())) << "D3D11_QUERY_SO_OVERFLOW_PREDICATE asks for any stream";
 }
 
+// Stream 0 carries data only; stream 1 carries points to draw, each one pixel of an 8 x 8
+// target, in orange.
+const char* const kDrawnStream = R"(
+struct P { float4 pos : SV_Position; };
+struct Data { float2 id : TEXCOORD0; };
+struct Drawn { float4 pos : SV_Position; float4 color : COLOR0; };
+P VSMain(uint id : SV_VertexID)
+{
+    P p;
+    p.pos = float4(id, 0, 0, 1);
+    return p;
+}
+[maxvertexcount(2)]
+void GSMain(point P input[1], inout PointStream<Data> data, inout PointStream<Drawn> drawn)
+{
+    float i = input[0].pos.x;
+    Data d; d.id = float2(i, -i);
+    data.Append(d);
+    Drawn v; v.pos = float4((2 * i + 1.5) / 4 - 1, 0.375, 0.5, 1); v.color = float4(1, 0.5, 0, 1);
+    drawn.Append(v);
+}
+float4 PSMain(float4 pos : SV_Position, float4 color : COLOR0) : SV_Target { return color; }
+)";
+
+TEST_F(StreamOutput, TheRasterizedStreamIsDrawnWhileTheOthersAreCaptured)
+{
+    struct Case {
+        UINT rasterized;
+        size_t drawn;
+    };
+    for (const Case& test : {Case {1, 3}, Case {D3D11_SO_NO_RASTERIZED_STREAM, 0}, Case {2, 0}}) {
+        SCOPED_TRACE(test.rasterized);
+        UseRenderTarget(8, 8);
+        const FLOAT black[] = {0, 0, 0, 1};
+        mContext->ClearRenderTargetView(mTargetView.get(), black);
+        Ref<ID3D11VertexShader> vertex(MakeVertexShader(kDrawnStream));
+        Ref<ID3D11PixelShader> pixel(MakePixelShader(kDrawnStream));
+        const std::vector<uint8_t> code = Compile(kDrawnStream, "GSMain", "gs_5_0");
+        const D3D11_SO_DECLARATION_ENTRY entries[] = {{0, "TEXCOORD", 0, 0, 2, 0}};
+        Ref<ID3D11GeometryShader> geometry(MakeStreamOutputShader(code, entries, 1, 8, test.rasterized));
+        Ref<ID3D11Buffer> target(MakeTarget(3 * 8));
+        Ref<ID3D11Query> data(MakeQuery(D3D11_QUERY_SO_STATISTICS_STREAM0));
+        Ref<ID3D11Query> drawn(MakeQuery(D3D11_QUERY_SO_STATISTICS_STREAM1));
+        ID3D11Buffer* targets[] = {target.get()};
+        const UINT offset = 0;
+        mContext->SOSetTargets(1, targets, &offset);
+        mContext->VSSetShader(vertex.get(), nullptr, 0);
+        mContext->GSSetShader(geometry.get(), nullptr, 0);
+        mContext->PSSetShader(pixel.get(), nullptr, 0);
+        mContext->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_POINTLIST);
+        mContext->Begin(data.get());
+        mContext->Begin(drawn.get());
+        mContext->Draw(3, 0);
+        mContext->End(drawn.get());
+        mContext->End(data.get());
+        mContext->SOSetTargets(0, nullptr, nullptr);
+
+        EXPECT_EQ(Floats({0, 0, 1, -1, 2, -2}), ReadFloats(target.get()));
+        EXPECT_EQ(3u, Result<D3D11_QUERY_DATA_SO_STATISTICS>(data.get()).NumPrimitivesWritten);
+        EXPECT_EQ(3u, Result<D3D11_QUERY_DATA_SO_STATISTICS>(drawn.get()).PrimitivesStorageNeeded);
+        const std::vector<Rgba> pixels = ReadTarget();
+        size_t orange = 0;
+        for (const Rgba& texel : pixels)
+            orange += texel.r == 255 && texel.g >= 127 && texel.g <= 128 && texel.b == 0;
+        EXPECT_EQ(test.drawn, orange);
+        const Rgba expected = test.drawn ? Rgba {255, 128, 0, 255} : Rgba {0, 0, 0, 255};
+        EXPECT_EQ(expected, pixels[2 * 8 + 1]) << "the first point";
+        mContext->ClearState();
+    }
+}
+
 TEST_F(StreamOutput, AnOverflowPredicateSkipsDrawsAndClearsWhenItsResultIsTheValue)
 {
     struct Case {

@@ -143,23 +143,24 @@ HRESULT ValidateDeclaration(const hlsl::Bytecode& bytecode, const D3D11_SO_DECLA
         if (FAILED(valid))
             return valid;
     }
-    // GL rasterizes stream 0 only.
-    declaration.rasterizes = rasterizedStream == 0;
-    if (rasterizedStream != 0 && rasterizedStream != D3D11_SO_NO_RASTERIZED_STREAM)
-        Report("%s: RasterizedStream %u: this device rasterizes stream 0 only, so nothing is rasterized", kCall,
-               rasterizedStream);
+    // GL rasterizes its stream 0, which carries a geometry shader's rasterized stream.
+    declaration.rasterizes = rasterizedStream == 0 || hlsl::WritesStream(bytecode, rasterizedStream);
+    declaration.swappedStream = rasterizedStream != 0 && declaration.rasterizes ? rasterizedStream : 0;
     return ResolveStrides(strides, strideCount, declaration);
 }
 
-HRESULT MakeCode(const void* bytecode, SIZE_T length, std::unique_ptr<ShaderCode>& code)
+HRESULT MakeCode(const void* bytecode, SIZE_T length, UINT rasterizedStream, std::unique_ptr<ShaderCode>& code)
 {
     hlsl::Bytecode parsed;
     if (!bytecode || length == 0 || !hlsl::Deserialize(bytecode, length, parsed)) {
         Report("%s: the byte code is not valid shader byte code", kCall);
         return E_INVALIDARG;
     }
-    if (parsed.stage == hlsl::Stage::Geometry)
-        return ShaderCode::Compile(kCall, hlsl::Stage::Geometry, bytecode, length, code);
+    if (parsed.stage == hlsl::Stage::Geometry) {
+        const bool swaps = rasterizedStream > 0 && rasterizedStream < D3D11_SO_STREAM_COUNT &&
+                           hlsl::WritesStream(parsed, rasterizedStream);
+        return ShaderCode::Compile(kCall, hlsl::Stage::Geometry, bytecode, length, code, swaps ? rasterizedStream : 0);
+    }
     if (parsed.stage != hlsl::Stage::Vertex && parsed.stage != hlsl::Stage::Domain) {
         Report("%s: the byte code is a %s shader; stream output takes a geometry, vertex or domain shader", kCall,
                parsed.profile.c_str());
@@ -181,7 +182,7 @@ HRESULT Device::CreateGeometryShaderWithStreamOutput(const void* pShaderBytecode
         return E_INVALIDARG;
     const GlScope glScope(*this);
     std::unique_ptr<ShaderCode> code;
-    const HRESULT compiled = MakeCode(pShaderBytecode, BytecodeLength, code);
+    const HRESULT compiled = MakeCode(pShaderBytecode, BytecodeLength, RasterizedStream, code);
     if (FAILED(compiled))
         return compiled;
     auto declaration = std::make_unique<gl::StreamOutputDeclaration>();

@@ -54,6 +54,7 @@ struct Program {
     bool capturesStreamOutput = false;
     std::array<uint32_t, kStreamOutputSlots> streamOutputStrides {};
     std::array<uint32_t, kStreamOutputSlots> streamOutputStreams {}; // the stream each slot takes
+    uint32_t swappedStream = 0; // see StreamOutputDeclaration
     bool rasterizes = true;
     GLenum capturedPrimitive = 0;
 };

@@ -5,9 +5,10 @@
 
 namespace d3d11::gl {
 
-void StreamOutputCache::BeginDraw()
+void StreamOutputCache::BeginDraw(uint32_t swappedStream)
 {
     Draw draw;
+    draw.swappedStream = swappedStream;
     glCreateQueries(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN, kVertexStreams, draw.written.data());
     glCreateQueries(GL_PRIMITIVES_GENERATED, kVertexStreams, draw.generated.data());
     for (GLuint stream = 0; stream < kVertexStreams; ++stream) {
@@ -41,11 +42,12 @@ bool StreamOutputCache::Sum(uint64_t first, uint64_t end, bool wait, StreamCount
             if (!available || !writtenAvailable)
                 return false;
         }
-        for (size_t stream = 0; stream < kVertexStreams; ++stream) {
+        for (uint32_t stream = 0; stream < kVertexStreams; ++stream) {
             GLuint64 written = 0;
             GLuint64 generated = 0;
-            glGetQueryObjectui64v(draw.written[stream], GL_QUERY_RESULT, &written);
-            glGetQueryObjectui64v(draw.generated[stream], GL_QUERY_RESULT, &generated);
+            const uint32_t glStream = GlStream(stream, draw.swappedStream);
+            glGetQueryObjectui64v(draw.written[glStream], GL_QUERY_RESULT, &written);
+            glGetQueryObjectui64v(draw.generated[glStream], GL_QUERY_RESULT, &generated);
             counts[stream].written += written;
             counts[stream].generated += generated;
         }

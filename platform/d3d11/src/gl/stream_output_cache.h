@@ -38,6 +38,7 @@ struct Fill {
     uint32_t stride = 0; // bytes per captured vertex
     uint32_t verticesPerPrimitive = 0;
     uint32_t stream = 0; // the vertex stream that feeds the buffer
+    uint32_t glStream = 0; // the GL stream that carries it
     bool known = true; // start is the filled size
     uint64_t firstDraw = 0;
     uint64_t endDraw = 0; // open (UINT64_MAX) while the capture goes on
@@ -59,7 +60,8 @@ public:
 
     // The number the next draw gets.
     uint64_t NextDraw() const { return mBase + mDraws.size(); }
-    void BeginDraw();
+    // swappedStream: the Direct3D stream the draw's GL stream 0 carries (see GlStream).
+    void BeginDraw(uint32_t swappedStream);
     void EndDraw();
     // Each stream's counts of draws [first, end); false while the GPU has not finished them and
     // !wait.
@@ -79,6 +81,7 @@ private:
     struct Draw {
         std::array<GLuint, kVertexStreams> written {};
         std::array<GLuint, kVertexStreams> generated {};
+        uint32_t swappedStream = 0;
     };
     void Prune();
 

@@ -149,9 +149,10 @@ bool PlanCapture(const StreamOutputDeclaration& declaration, const hlsl::Bytecod
             const std::string type = VectorType(element->componentType, entry.componentCount);
             // Only a geometry shader has streams; the other stages write stream 0.
             if (bytecode.stage == hlsl::Stage::Geometry)
-                plan.glsl.declarations += "layout(stream = " + std::to_string(entry.stream) + ") ";
+                plan.glsl.declarations += "layout(stream = " +
+                                          std::to_string(GlStream(entry.stream, declaration.swappedStream)) + ") ";
             plan.glsl.declarations += "out " + type + " " + copy + ";\n";
-            plan.glsl.copies[entry.stream].push_back(
+            plan.glsl.copies[GlStream(entry.stream, declaration.swappedStream)].push_back(
                 copy + " = " + source + "." + std::string("xyzw").substr(entry.startComponent, entry.componentCount));
             plan.varyings.push_back(copy);
         }

@@ -34,8 +34,17 @@ struct StreamOutputDeclaration {
     std::vector<StreamOutputEntry> entries;
     std::array<uint32_t, kStreamOutputSlots> strides {}; // bytes; 0 for a slot no entry writes
     std::array<uint32_t, kStreamOutputSlots> streams {}; // the stream that feeds each slot
-    bool rasterizes = true; // false: nothing reaches the rasterizer (GL has only stream 0 there)
+    bool rasterizes = true; // false: nothing reaches the rasterizer
+    // GL rasterizes its stream 0 only: a rasterized stream 1 to 3 swaps places with stream 0
+    // in the geometry shader made for the declaration (0: none swapped).
+    uint32_t swappedStream = 0;
 };
+
+// The GL stream that carries a Direct3D stream.
+inline uint32_t GlStream(uint32_t stream, uint32_t swappedStream)
+{
+    return stream == swappedStream ? 0 : stream == 0 ? swappedStream : stream;
+}
 
 // What the capturing stage's GLSL gains: declarations and one copy per entry, made before
 // each vertex of the entry's stream leaves the stage.
