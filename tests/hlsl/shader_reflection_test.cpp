@@ -42,6 +42,7 @@ const char* const kPixelShader =
     "    row_major float4x3 tilt;\n"
     "    float weights[3];\n"
     "    Light light;\n"
+    "    float4 spare;\n"
     "};\n"
     "Texture2D colourMap : register(t3);\n"
     "SamplerState linearSampler : register(s1);\n"
@@ -59,6 +60,7 @@ struct VariableCase {
     UINT rows;
     UINT columns;
     UINT elements;
+    UINT flags;
 };
 
 TEST(ShaderReflection, ConstantBufferVariablesSitAtHlslOffsets)
@@ -76,14 +78,19 @@ TEST(ShaderReflection, ConstantBufferVariablesSitAtHlslOffsets)
     D3D11_SHADER_BUFFER_DESC bufferDesc {};
     ASSERT_EQ(scene->GetDesc(&bufferDesc), S_OK);
     EXPECT_STREQ(bufferDesc.Name, "Scene");
-    EXPECT_EQ(bufferDesc.Variables, 7u);
-    EXPECT_EQ(bufferDesc.Size, 224u);
+    EXPECT_EQ(bufferDesc.Variables, 8u);
+    EXPECT_EQ(bufferDesc.Size, 240u);
 
+    // The shader reads every variable but the spare one.
     const VariableCase cases[] = {
-        {"a", 0, 4, D3D_SVC_SCALAR, 1, 1, 0},           {"b", 4, 12, D3D_SVC_VECTOR, 1, 3, 0},
-        {"c", 16, 8, D3D_SVC_VECTOR, 1, 2, 0},          {"world", 32, 64, D3D_SVC_MATRIX_COLUMNS, 4, 4, 0},
-        {"tilt", 96, 60, D3D_SVC_MATRIX_ROWS, 4, 3, 0}, {"weights", 160, 36, D3D_SVC_SCALAR, 1, 1, 3},
-        {"light", 208, 16, D3D_SVC_STRUCT, 1, 4, 0},
+        {"a", 0, 4, D3D_SVC_SCALAR, 1, 1, 0, D3D_SVF_USED},
+        {"b", 4, 12, D3D_SVC_VECTOR, 1, 3, 0, D3D_SVF_USED},
+        {"c", 16, 8, D3D_SVC_VECTOR, 1, 2, 0, D3D_SVF_USED},
+        {"world", 32, 64, D3D_SVC_MATRIX_COLUMNS, 4, 4, 0, D3D_SVF_USED},
+        {"tilt", 96, 60, D3D_SVC_MATRIX_ROWS, 4, 3, 0, D3D_SVF_USED},
+        {"weights", 160, 36, D3D_SVC_SCALAR, 1, 1, 3, D3D_SVF_USED},
+        {"light", 208, 16, D3D_SVC_STRUCT, 1, 4, 0, D3D_SVF_USED},
+        {"spare", 224, 16, D3D_SVC_VECTOR, 1, 4, 0, 0},
     };
     for (const VariableCase& expected : cases) {
         SCOPED_TRACE(expected.name);
@@ -92,6 +99,7 @@ TEST(ShaderReflection, ConstantBufferVariablesSitAtHlslOffsets)
         ASSERT_EQ(variable->GetDesc(&variableDesc), S_OK);
         EXPECT_EQ(variableDesc.StartOffset, expected.offset);
         EXPECT_EQ(variableDesc.Size, expected.size);
+        EXPECT_EQ(variableDesc.uFlags, expected.flags);
         EXPECT_EQ(variable->GetBuffer(), scene);
         D3D11_SHADER_TYPE_DESC typeDesc {};
         ASSERT_EQ(variable->GetType()->GetDesc(&typeDesc), S_OK);

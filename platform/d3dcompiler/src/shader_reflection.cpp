@@ -127,6 +127,7 @@ public:
         pDesc->Name = mpLayout->name.c_str();
         pDesc->StartOffset = mpLayout->offset;
         pDesc->Size = mpLayout->size;
+        pDesc->uFlags = mpLayout->used ? D3D_SVF_USED : 0;
         pDesc->StartTexture = ~0u;
         pDesc->StartSampler = ~0u;
         return S_OK;

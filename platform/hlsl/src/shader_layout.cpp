@@ -135,6 +135,13 @@ bool ReflectLayout(const Bytecode& bytecode, ShaderLayout& layout, std::string& 
         buffer.name = list[i].name;
         buffer.slot = SlotOfBinding(spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationBinding));
         buffer.variables = reader.Members(list[i].base_type_id);
+        // SPIRV-Cross names the members the module's code reaches.
+        const spvc_buffer_range* ranges = nullptr;
+        size_t rangeCount = 0;
+        if (spvc_compiler_get_active_buffer_ranges(compiler, list[i].id, &ranges, &rangeCount) == SPVC_SUCCESS)
+            for (size_t range = 0; range < rangeCount; ++range)
+                if (ranges[range].index < buffer.variables.size())
+                    buffer.variables[ranges[range].index].used = true;
         for (const ResourceBinding& resource : bytecode.resources)
             if (resource.kind == ResourceKind::ConstantBuffer && resource.slot == buffer.slot)
                 buffer.size = resource.byteSize;
