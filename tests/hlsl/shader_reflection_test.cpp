@@ -80,6 +80,7 @@ TEST(ShaderReflection, ConstantBufferVariablesSitAtHlslOffsets)
     EXPECT_STREQ(bufferDesc.Name, "Scene");
     EXPECT_EQ(bufferDesc.Variables, 8u);
     EXPECT_EQ(bufferDesc.Size, 240u);
+    EXPECT_EQ(bufferDesc.uFlags, UINT(D3D_CBF_USERPACKED));
 
     // The shader reads every variable but the spare one.
     const VariableCase cases[] = {

@@ -168,7 +168,7 @@ public:
         pDesc->Type = D3D_CT_CBUFFER;
         pDesc->Variables = static_cast<UINT>(mVariables.size());
         pDesc->Size = mpLayout->size;
-        pDesc->uFlags = 0;
+        pDesc->uFlags = mpLayout->explicitRegister ? D3D_CBF_USERPACKED : 0;
         return S_OK;
     }
     ID3D11ShaderReflectionVariable* STDMETHODCALLTYPE GetVariableByIndex(UINT Index) override

@@ -143,8 +143,10 @@ bool ReflectLayout(const Bytecode& bytecode, ShaderLayout& layout, std::string& 
                 if (ranges[range].index < buffer.variables.size())
                     buffer.variables[ranges[range].index].used = true;
         for (const ResourceBinding& resource : bytecode.resources)
-            if (resource.kind == ResourceKind::ConstantBuffer && resource.slot == buffer.slot)
+            if (resource.kind == ResourceKind::ConstantBuffer && resource.slot == buffer.slot) {
                 buffer.size = resource.byteSize;
+                buffer.explicitRegister = resource.declaration.explicitRegister;
+            }
         layout.constantBuffers.push_back(std::move(buffer));
     }
     if (bytecode.stage == Stage::Compute)

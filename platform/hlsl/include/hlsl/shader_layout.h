@@ -37,6 +37,7 @@ struct ConstantBufferLayout {
     std::string name;
     uint32_t slot = 0;
     uint32_t size = 0; // whole registers of 16 bytes
+    bool explicitRegister = false; // declared with register(b#)
     std::vector<VariableLayout> variables;
 };
 
