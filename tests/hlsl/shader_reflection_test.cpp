@@ -286,6 +286,28 @@ TEST(ShaderReflection, BindingDescsGiveEachResourceKindItsTypeDimensionAndReturn
     reflection->Release();
 }
 
+TEST(ShaderReflection, TbuffersAreAmongTheConstantBuffers)
+{
+    ID3D11ShaderReflection* reflection = Reflect(kResourceShader, "ps_5_0");
+    ASSERT_NE(reflection, nullptr);
+    D3D11_SHADER_DESC desc {};
+    ASSERT_EQ(reflection->GetDesc(&desc), S_OK);
+    EXPECT_EQ(desc.ConstantBuffers, 2u);
+    ID3D11ShaderReflectionConstantBuffer* lookup = reflection->GetConstantBufferByName("Lookup");
+    D3D11_SHADER_BUFFER_DESC bufferDesc {};
+    ASSERT_EQ(lookup->GetDesc(&bufferDesc), S_OK);
+    EXPECT_EQ(bufferDesc.Type, D3D_CT_TBUFFER);
+    EXPECT_EQ(bufferDesc.Variables, 1u);
+    EXPECT_EQ(bufferDesc.Size, 16u);
+    EXPECT_EQ(bufferDesc.uFlags, UINT(D3D_CBF_USERPACKED));
+    D3D11_SHADER_VARIABLE_DESC variable {};
+    ASSERT_EQ(lookup->GetVariableByName("lookup")->GetDesc(&variable), S_OK);
+    EXPECT_EQ(variable.uFlags, UINT(D3D_SVF_USED));
+    ASSERT_EQ(reflection->GetConstantBufferByName("Constants")->GetDesc(&bufferDesc), S_OK);
+    EXPECT_EQ(bufferDesc.Type, D3D_CT_CBUFFER);
+    reflection->Release();
+}
+
 // Declarations are read as the compiler reads the source, after its macros, in each of the
 // ways the pipeline compiles a stage (a domain shader goes through shaderc alone).
 struct MacroCase {

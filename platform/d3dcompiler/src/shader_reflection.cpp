@@ -165,7 +165,7 @@ public:
         if (!mpLayout || !pDesc)
             return E_FAIL;
         pDesc->Name = mpLayout->name.c_str();
-        pDesc->Type = D3D_CT_CBUFFER;
+        pDesc->Type = mpLayout->textureBuffer ? D3D_CT_TBUFFER : D3D_CT_CBUFFER;
         pDesc->Variables = static_cast<UINT>(mVariables.size());
         pDesc->Size = mpLayout->size;
         pDesc->uFlags = mpLayout->explicitRegister ? D3D_CBF_USERPACKED : 0;

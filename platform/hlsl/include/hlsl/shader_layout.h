@@ -37,7 +37,8 @@ struct ConstantBufferLayout {
     std::string name;
     uint32_t slot = 0;
     uint32_t size = 0; // whole registers of 16 bytes
-    bool explicitRegister = false; // declared with register(b#)
+    bool textureBuffer = false; // a tbuffer
+    bool explicitRegister = false; // declared with register()
     std::vector<VariableLayout> variables;
 };
 
