@@ -3,20 +3,23 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <new>
+#include <thread>
 
 #include "compile_pipeline.h"
 #include "include_resolver.h"
@@ -41,6 +44,8 @@ using Clock = std::chrono::steady_clock;
 
 // The server's end of the connection: the environment variable names its descriptor.
 constexpr const char* kServerVariable = "VELMORA_HLSL_SERVER_FD";
+constexpr const char* kServerCountVariable = "VELMORA_HLSL_SERVERS";
+constexpr unsigned long kMaxServers = 64;
 constexpr int kServerFd = 200;
 constexpr uint64_t kAddressSpaceBytes = uint64_t(4) << 30;
 constexpr uint32_t kMaxFrameBytes = 64u << 20;
@@ -207,7 +212,10 @@ std::vector<uint8_t> Serve(const std::vector<uint8_t>& request, int fd)
 
 [[noreturn]] void RunServer(int fd)
 {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The server ends when the calling process closes its end of the connection, at its exit or
+    // death; not by a parent-death signal, which comes when the thread that started the server
+    // ends, and a loading thread may start one that other threads go on using.
+    //
     // A crash ends the server by its signal, without the crash reports a sanitizer would write.
     for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
         std::signal(signal, SIG_DFL);
@@ -411,12 +419,58 @@ private:
     int mFd = -1;
 };
 
-std::mutex gServerMutex;
+// The servers of the program: compiles from several threads at once each get a server of
+// their own, started when no running one is free, up to a bound; past it they wait for one.
+class ServerPool {
+public:
+    Server& Acquire()
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        mFree.wait(lock, [this] { return !mIdle.empty() || mServers.size() < mBound; });
+        if (mIdle.empty()) {
+            mServers.push_back(std::make_unique<Server>());
+            return *mServers.back();
+        }
+        // The one used last is the most likely to be running already.
+        Server& server = *mIdle.back();
+        mIdle.pop_back();
+        return server;
+    }
 
-Server& TheServer()
+    void Release(Server& server)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mMutex);
+            mIdle.push_back(&server);
+        }
+        mFree.notify_one();
+    }
+
+private:
+    // VELMORA_HLSL_SERVERS, else one per hardware thread up to four: a program compiles from a
+    // few loading threads at most, and each server holds a warm compiler.
+    static size_t Bound()
+    {
+        if (const char* value = std::getenv(kServerCountVariable)) {
+            char* end = nullptr;
+            const unsigned long count = std::strtoul(value, &end, 10);
+            if (*value != '\0' && *end == '\0' && count >= 1 && count <= kMaxServers)
+                return count;
+        }
+        return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    }
+
+    std::mutex mMutex;
+    std::condition_variable mFree;
+    std::vector<std::unique_ptr<Server>> mServers;
+    std::vector<Server*> mIdle;
+    const size_t mBound = Bound();
+};
+
+ServerPool& Servers()
 {
-    static Server server;
-    return server;
+    static ServerPool pool;
+    return pool;
 }
 
 std::vector<uint8_t> Request(Kind kind, const std::string& source, const std::string& sourceName,
@@ -446,9 +500,11 @@ std::vector<uint8_t> Request(Kind kind, const std::string& source, const std::st
 bool Run(std::vector<uint8_t> request, IncludeHandler* includes, const std::string& sourceName,
          std::vector<uint8_t>& reply, std::string& failure)
 {
-    const std::lock_guard<std::mutex> lock(gServerMutex);
+    Server& server = Servers().Acquire();
     std::string why;
-    if (TheServer().Exchange(request, includes, reply, why))
+    const bool exchanged = server.Exchange(request, includes, reply, why);
+    Servers().Release(server);
+    if (exchanged)
         return true;
     failure = sourceName + ": error: the HLSL compiler " + why + " on this source\n";
     return false;
