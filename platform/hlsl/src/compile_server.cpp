@@ -237,14 +237,9 @@ std::vector<uint8_t> Serve(const std::vector<uint8_t>& request, int fd)
 
 // The program's executable, started as a compile server, serves before anything else of the
 // program runs and never reaches main.
-__attribute__((constructor(101))) void ServeWhenStartedAsServer()
+__attribute__((constructor(101))) void ServeBeforeMain()
 {
-    const char* fd = std::getenv(kServerVariable);
-    if (!fd)
-        return;
-    const int descriptor = std::atoi(fd);
-    unsetenv(kServerVariable);
-    RunServer(descriptor);
+    ServeIfStartedAsServer();
 }
 
 // --- The connection, in the calling process ---
@@ -260,6 +255,7 @@ size_t ResidentBytes(pid_t pid)
 
 class Server {
 public:
+    explicit Server(std::string program) : mProgram(std::move(program)) {}
     ~Server() { Stop(); }
 
     // The reply to request, serving include requests with includes; false with why.
@@ -319,7 +315,7 @@ private:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, ends[1], kServerFd);
         pid_t pid = -1;
-        const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv, envp.data());
+        const int spawned = posix_spawn(&pid, mProgram.c_str(), &actions, nullptr, argv, envp.data());
         posix_spawn_file_actions_destroy(&actions);
         close(ends[1]);
         if (spawned != 0) {
@@ -415,6 +411,7 @@ private:
         return true;
     }
 
+    const std::string mProgram;
     pid_t mPid = -1;
     int mFd = -1;
 };
@@ -428,13 +425,19 @@ public:
         std::unique_lock<std::mutex> lock(mMutex);
         mFree.wait(lock, [this] { return !mIdle.empty() || mServers.size() < mBound; });
         if (mIdle.empty()) {
-            mServers.push_back(std::make_unique<Server>());
+            mServers.push_back(std::make_unique<Server>(mProgram));
             return *mServers.back();
         }
         // The one used last is the most likely to be running already.
         Server& server = *mIdle.back();
         mIdle.pop_back();
         return server;
+    }
+
+    void UseProgram(const std::string& program)
+    {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        mProgram = program;
     }
 
     void Release(Server& server)
@@ -464,6 +467,7 @@ private:
     std::condition_variable mFree;
     std::vector<std::unique_ptr<Server>> mServers;
     std::vector<Server*> mIdle;
+    std::string mProgram = "/proc/self/exe";
     const size_t mBound = Bound();
 };
 
@@ -511,6 +515,21 @@ bool Run(std::vector<uint8_t> request, IncludeHandler* includes, const std::stri
 }
 
 } // namespace
+
+void ServeIfStartedAsServer()
+{
+    const char* fd = std::getenv(kServerVariable);
+    if (!fd)
+        return;
+    const int descriptor = std::atoi(fd);
+    unsetenv(kServerVariable);
+    RunServer(descriptor);
+}
+
+void UseServerProgram(const std::string& path)
+{
+    Servers().UseProgram(path);
+}
 
 CompileResult CompileInServer(const std::string& source, const std::string& sourceName, const std::string& entryPoint,
                               const std::string& profile, const std::vector<Define>& defines, IncludeHandler* includes,
