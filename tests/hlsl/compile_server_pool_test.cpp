@@ -88,22 +88,38 @@ std::string FileText(const std::string& path)
     return text.str();
 }
 
-// The compile servers now running: this process's children, whatever thread started them.
-size_t RunningServers()
+std::string CommandName(pid_t pid)
 {
-    size_t servers = 0;
-    DIR* tasks = opendir("/proc/self/task");
+    std::ifstream command("/proc/" + std::to_string(pid) + "/cmdline");
+    std::string name;
+    std::getline(command, name, '\0');
+    return name;
+}
+
+std::vector<pid_t> Children(const std::string& process)
+{
+    std::vector<pid_t> children;
+    DIR* tasks = opendir(("/proc/" + process + "/task").c_str());
     while (dirent* task = tasks ? readdir(tasks) : nullptr) {
-        std::ifstream children(std::string("/proc/self/task/") + task->d_name + "/children");
-        for (pid_t child = 0; children >> child;) {
-            std::ifstream command("/proc/" + std::to_string(child) + "/cmdline");
-            std::string name;
-            std::getline(command, name, '\0');
-            servers += name == "velmora-hlsl-server" ? 1 : 0;
-        }
+        std::ifstream list("/proc/" + process + "/task/" + task->d_name + "/children");
+        for (pid_t child = 0; list >> child;)
+            children.push_back(child);
     }
     if (tasks)
         closedir(tasks);
+    return children;
+}
+
+// The compile servers now running: the children of this process's server starter.
+size_t RunningServers()
+{
+    size_t servers = 0;
+    for (pid_t child : Children("self")) {
+        if (CommandName(child) != "velmora-hlsl-server")
+            continue;
+        for (pid_t server : Children(std::to_string(child)))
+            servers += CommandName(server) == "velmora-hlsl-server" ? 1 : 0;
+    }
     return servers;
 }
 

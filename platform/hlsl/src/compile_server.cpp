@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -23,9 +22,8 @@
 
 #include "compile_pipeline.h"
 #include "include_resolver.h"
+#include "server_starter.h"
 #include "wire.h"
-
-extern char** environ;
 
 // Sanitizers reserve terabytes of address space for their shadow memory, so an address-space
 // cap would stop them from starting.
@@ -42,11 +40,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The server's end of the connection: the environment variable names its descriptor.
-constexpr const char* kServerVariable = "VELMORA_HLSL_SERVER_FD";
 constexpr const char* kServerCountVariable = "VELMORA_HLSL_SERVERS";
 constexpr unsigned long kMaxServers = 64;
-constexpr int kServerFd = 200;
 constexpr uint64_t kAddressSpaceBytes = uint64_t(4) << 30;
 constexpr uint32_t kMaxFrameBytes = 64u << 20;
 constexpr int kOutOfMemoryExit = 71;
@@ -235,6 +230,13 @@ std::vector<uint8_t> Serve(const std::vector<uint8_t>& request, int fd)
     _exit(0);
 }
 
+// One compile loads glslang's built-in declarations, which every server forked afterwards shares.
+void WarmUp()
+{
+    CompileHere("float4 main() : SV_Position { return 0; }", "warm.hlsl", "main", "vs_5_0", {}, RefusingIncludes(),
+                CompileOptions());
+}
+
 // The program's executable, started as a compile server, serves before anything else of the
 // program runs and never reaches main.
 __attribute__((constructor(101))) void ServeBeforeMain()
@@ -255,7 +257,7 @@ size_t ResidentBytes(pid_t pid)
 
 class Server {
 public:
-    explicit Server(std::string program) : mProgram(std::move(program)) {}
+    explicit Server(ServerStarter& starter) : mStarter(starter) {}
     ~Server() { Stop(); }
 
     // The reply to request, serving include requests with includes; false with why.
@@ -294,47 +296,14 @@ public:
     }
 
 private:
-    bool Start(std::string& why)
-    {
-        int ends[2];
-        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
-            why = std::string("could not start (socketpair: ") + std::strerror(errno) + ")";
-            return false;
-        }
-        std::vector<std::string> environment;
-        for (char** variable = environ; variable && *variable; ++variable)
-            environment.emplace_back(*variable);
-        environment.push_back(std::string(kServerVariable) + "=" + std::to_string(kServerFd));
-        std::vector<char*> envp;
-        for (std::string& variable : environment)
-            envp.push_back(variable.data());
-        envp.push_back(nullptr);
-        char name[] = "velmora-hlsl-server";
-        char* argv[] = {name, nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ends[1], kServerFd);
-        pid_t pid = -1;
-        const int spawned = posix_spawn(&pid, mProgram.c_str(), &actions, nullptr, argv, envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        close(ends[1]);
-        if (spawned != 0) {
-            close(ends[0]);
-            why = std::string("could not start (posix_spawn: ") + std::strerror(spawned) + ")";
-            return false;
-        }
-        mPid = pid;
-        mFd = ends[0];
-        return true;
-    }
+    bool Start(std::string& why) { return mStarter.Start(mPid, mFd, why); }
 
     void Stop()
     {
         if (mPid < 0)
             return;
         close(mFd);
-        kill(mPid, SIGKILL);
-        while (waitpid(mPid, nullptr, 0) < 0 && errno == EINTR) {}
+        mStarter.End(mPid, true);
         mPid = -1;
         mFd = -1;
     }
@@ -344,23 +313,18 @@ private:
     bool Fail(std::string& why, const std::string& seen)
     {
         close(mFd);
-        int status = 0;
-        pid_t ended = 0;
-        for (int i = 0; i < 50 && (ended = waitpid(mPid, &status, WNOHANG)) == 0; ++i)
-            usleep(2000);
-        if (ended == 0) {
-            kill(mPid, SIGKILL);
-            while (waitpid(mPid, &status, 0) < 0 && errno == EINTR) {}
+        const ServerEnding ending = mStarter.End(mPid, false);
+        const int status = ending.status;
+        if (!ending.byItself)
             why = seen;
-        } else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) {
+        else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)
             why = "used more than " + std::to_string(kCompileSeconds) + " s of processor time";
-        } else if (WIFSIGNALED(status)) {
+        else if (WIFSIGNALED(status))
             why = "crashed (signal " + std::to_string(WTERMSIG(status)) + ")";
-        } else if (WIFEXITED(status) && WEXITSTATUS(status) == kOutOfMemoryExit) {
+        else if (WIFEXITED(status) && WEXITSTATUS(status) == kOutOfMemoryExit)
             why = "ran out of its " + std::to_string(kAddressSpaceBytes >> 30) + " GiB of address space";
-        } else {
+        else
             why = seen;
-        }
         mPid = -1;
         mFd = -1;
         return false;
@@ -368,8 +332,10 @@ private:
 
     bool Kill(std::string& why, const std::string& cause)
     {
-        kill(mPid, SIGKILL);
-        Fail(why, cause);
+        close(mFd);
+        mStarter.End(mPid, true);
+        mPid = -1;
+        mFd = -1;
         why = cause;
         return false;
     }
@@ -411,7 +377,7 @@ private:
         return true;
     }
 
-    const std::string mProgram;
+    ServerStarter& mStarter;
     pid_t mPid = -1;
     int mFd = -1;
 };
@@ -425,7 +391,7 @@ public:
         std::unique_lock<std::mutex> lock(mMutex);
         mFree.wait(lock, [this] { return !mIdle.empty() || mServers.size() < mBound; });
         if (mIdle.empty()) {
-            mServers.push_back(std::make_unique<Server>(mProgram));
+            mServers.push_back(std::make_unique<Server>(mStarter));
             return *mServers.back();
         }
         // The one used last is the most likely to be running already.
@@ -434,11 +400,7 @@ public:
         return server;
     }
 
-    void UseProgram(const std::string& program)
-    {
-        const std::lock_guard<std::mutex> lock(mMutex);
-        mProgram = program;
-    }
+    void UseProgram(const std::string& program) { mStarter.UseProgram(program); }
 
     void Release(Server& server)
     {
@@ -463,11 +425,12 @@ private:
         return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
     }
 
+    // Before the servers, which end through it.
+    ServerStarter mStarter;
     std::mutex mMutex;
     std::condition_variable mFree;
     std::vector<std::unique_ptr<Server>> mServers;
     std::vector<Server*> mIdle;
-    std::string mProgram = "/proc/self/exe";
     const size_t mBound = Bound();
 };
 
@@ -518,12 +481,9 @@ bool Run(std::vector<uint8_t> request, IncludeHandler* includes, const std::stri
 
 void ServeIfStartedAsServer()
 {
-    const char* fd = std::getenv(kServerVariable);
-    if (!fd)
-        return;
-    const int descriptor = std::atoi(fd);
-    unsetenv(kServerVariable);
-    RunServer(descriptor);
+    const int fd = StarterConnection();
+    if (fd >= 0)
+        RunStarter(fd, WarmUp, RunServer);
 }
 
 void UseServerProgram(const std::string& path)
