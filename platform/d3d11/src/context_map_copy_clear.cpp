@@ -126,6 +126,8 @@ void Context::ClearRenderTargetView(ID3D11RenderTargetView* pRenderTargetView, c
     if (!pRenderTargetView || !ColorRGBA)
         return;
     const GlScope glScope(mDevice);
+    if (SkippedByPredicate())
+        return;
     auto* view = static_cast<RenderTargetView*>(pRenderTargetView);
     // A bound target is cleared through the framebuffer the draws use, so that the driver
     // need not switch framebuffers for the clear.
@@ -160,6 +162,8 @@ void Context::ClearDepthStencilView(ID3D11DepthStencilView* pDepthStencilView, U
         return;
     auto* view = static_cast<DepthStencilView*>(pDepthStencilView);
     const GlScope glScope(mDevice);
+    if (SkippedByPredicate())
+        return;
     GLuint framebuffer = 0;
     if (view == mDepthStencilView) {
         if (mDirty & kDirtyFramebuffer) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "rasterized_stream.h"
 #include "resource_slots.h"
 #include "spirv_module.h"
 #include "spirv_cross_context.h"
@@ -278,6 +279,31 @@ bool TranslateDomainToGlsl(const Bytecode& domain, const Bytecode& hull, GlslSha
         return false;
     }
     return Translate(domain, TessellationModes(hull), shader, error);
+}
+
+bool WritesStream(const Bytecode& geometry, uint32_t stream)
+{
+    return geometry.stage == Stage::Geometry && EmitsOnStream(geometry.spirv, stream);
+}
+
+bool TranslateGeometryRasterizingStream(const Bytecode& geometry, uint32_t stream, GlslShader& shader,
+                                        std::string& error)
+{
+    if (geometry.stage != Stage::Geometry || stream == 0 || stream > 3) {
+        error = "TranslateGeometryRasterizingStream needs a geometry shader and a stream from 1 to 3";
+        return false;
+    }
+    Bytecode swapped = geometry;
+    std::map<uint32_t, uint32_t> originalLocations;
+    SwapStreamWithZero(swapped.spirv, stream, originalLocations);
+    if (!Translate(swapped, {}, shader, error))
+        return false;
+    for (GlslOutput& output : shader.outputs) {
+        const auto original = originalLocations.find(output.location);
+        if (original != originalLocations.end())
+            output.location = original->second;
+    }
+    return true;
 }
 
 } // namespace hlsl

@@ -93,6 +93,10 @@ Program Link(std::array<StageCode, kStageCount> stages)
     const StreamOutputDeclaration* streamOutput = stages[static_cast<size_t>(hlsl::Stage::Geometry)].streamOutput;
     GLuint captureShader = 0;
     if (streamOutput) {
+        // Nothing reaches the pixel shader, so it is left out and need not link with a stream
+        // it does not read.
+        if (!streamOutput->rasterizes)
+            stages[static_cast<size_t>(hlsl::Stage::Pixel)] = StageCode {};
         const hlsl::Stage capturing = CapturingStage(stages);
         captureShader = PrepareCapture(name, *streamOutput, stages[static_cast<size_t>(capturing)], capturing);
         if (!captureShader) {
@@ -128,6 +132,8 @@ Program Link(std::array<StageCode, kStageCount> stages)
     if (streamOutput) {
         program.capturesStreamOutput = true;
         program.streamOutputStrides = streamOutput->strides;
+        program.streamOutputStreams = streamOutput->streams;
+        program.swappedStream = streamOutput->swappedStream;
         program.rasterizes = streamOutput->rasterizes;
         const auto bytecodeOf = [&](hlsl::Stage stage) {
             const StageCode& code = stages[static_cast<size_t>(stage)];

@@ -53,4 +53,13 @@ bool TranslateToGlsl(const Bytecode& bytecode, GlslShader& shader, std::string& 
 // hull shader. TranslateToGlsl alone leaves GL's defaults, equal spacing and counter-clockwise.
 bool TranslateDomainToGlsl(const Bytecode& domain, const Bytecode& hull, GlslShader& shader, std::string& error);
 
+// Whether a geometry shader emits vertices on stream (0 to 3).
+bool WritesStream(const Bytecode& geometry, uint32_t stream);
+
+// A geometry shader's GLSL that emits stream (1 to 3) on GL's stream 0, the one GL rasterizes,
+// and stream 0 on GL's stream `stream`, with the rasterized stream's outputs in the first
+// locations, where the pixel shader reads. The outputs keep their signature locations.
+bool TranslateGeometryRasterizingStream(const Bytecode& geometry, uint32_t stream, GlslShader& shader,
+                                        std::string& error);
+
 } // namespace hlsl
