@@ -138,7 +138,8 @@ HRESULT ValidateBufferShaderResourceView(const Buffer& buffer, const D3D11_SHADE
     }
     const BufferViewRange range = RangeOfBufferView(buffer, resolved);
     const Elements elements = ElementsOf(resolved);
-    if (elements.count == 0 || static_cast<uint64_t>(range.offset) + static_cast<uint64_t>(range.size) > bufferDesc.ByteWidth) {
+    if (elements.count == 0 ||
+        static_cast<uint64_t>(range.offset) + static_cast<uint64_t>(range.size) > bufferDesc.ByteWidth) {
         Report("%s: FirstElement %u and NumElements %u (of %u bytes each) do not lie within the buffer's %u bytes",
                kCall, elements.first, elements.count, range.elementBytes, bufferDesc.ByteWidth);
         return E_INVALIDARG;
