@@ -1,7 +1,7 @@
 #include "shadow_lookups.h"
 
 #include <cctype>
-#include <regex>
+#include <string>
 #include <vector>
 
 namespace hlsl {
@@ -35,19 +35,23 @@ const char* const kMacros = R"(#define velmora_texture1DShadow(s, p) texture(s, 
 #endif
 )";
 
-// The names of the uniforms of one sampler type the GLSL declares.
-std::vector<std::string> UniformsOfType(const std::string& glsl, const std::string& type)
-{
-    std::vector<std::string> names;
-    const std::regex declaration("uniform " + type + " ([A-Za-z_][A-Za-z0-9_]*)");
-    for (auto it = std::sregex_iterator(glsl.begin(), glsl.end(), declaration); it != std::sregex_iterator(); ++it)
-        names.push_back((*it)[1]);
-    return names;
-}
-
 bool IsIdentifierCharacter(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// The names of the uniforms of one sampler type the GLSL declares ("uniform <type> <name>;").
+std::vector<std::string> UniformsOfType(const std::string& glsl, const std::string& type)
+{
+    std::vector<std::string> names;
+    const std::string declaration = "uniform " + type + " ";
+    for (size_t at = glsl.find(declaration); at != std::string::npos; at = glsl.find(declaration, at + 1)) {
+        size_t end = at + declaration.size();
+        while (end < glsl.size() && IsIdentifierCharacter(glsl[end]))
+            ++end;
+        names.push_back(glsl.substr(at + declaration.size(), end - at - declaration.size()));
+    }
+    return names;
 }
 
 } // namespace
