@@ -504,14 +504,19 @@ TEST_F(StreamOutput, TheRasterizedStreamIsDrawnWhileTheOthersAreCaptured)
         Ref<ID3D11VertexShader> vertex(MakeVertexShader(kDrawnStream));
         Ref<ID3D11PixelShader> pixel(MakePixelShader(kDrawnStream));
         const std::vector<uint8_t> code = Compile(kDrawnStream, "GSMain", "gs_5_0");
-        const D3D11_SO_DECLARATION_ENTRY entries[] = {{0, "TEXCOORD", 0, 0, 2, 0}};
-        Ref<ID3D11GeometryShader> geometry(MakeStreamOutputShader(code, entries, 1, 8, test.rasterized));
+        // Stream 1's positions too, from the built-in that the streams share.
+        const D3D11_SO_DECLARATION_ENTRY entries[] = {{0, "TEXCOORD", 0, 0, 2, 0}, {1, "SV_POSITION", 0, 0, 4, 1}};
+        const UINT strides[] = {8, 16};
+        Ref<ID3D11GeometryShader> geometry;
+        ASSERT_EQ(S_OK, mDevice->CreateGeometryShaderWithStreamOutput(code.data(), code.size(), entries, 2, strides, 2,
+                                                                      test.rasterized, nullptr, &geometry));
         Ref<ID3D11Buffer> target(MakeTarget(3 * 8));
+        Ref<ID3D11Buffer> positions(MakeTarget(3 * 16));
         Ref<ID3D11Query> data(MakeQuery(D3D11_QUERY_SO_STATISTICS_STREAM0));
         Ref<ID3D11Query> drawn(MakeQuery(D3D11_QUERY_SO_STATISTICS_STREAM1));
-        ID3D11Buffer* targets[] = {target.get()};
-        const UINT offset = 0;
-        mContext->SOSetTargets(1, targets, &offset);
+        ID3D11Buffer* targets[] = {target.get(), positions.get()};
+        const UINT offsets[] = {0, 0};
+        mContext->SOSetTargets(2, targets, offsets);
         mContext->VSSetShader(vertex.get(), nullptr, 0);
         mContext->GSSetShader(geometry.get(), nullptr, 0);
         mContext->PSSetShader(pixel.get(), nullptr, 0);
@@ -524,6 +529,8 @@ TEST_F(StreamOutput, TheRasterizedStreamIsDrawnWhileTheOthersAreCaptured)
         mContext->SOSetTargets(0, nullptr, nullptr);
 
         EXPECT_EQ(Floats({0, 0, 1, -1, 2, -2}), ReadFloats(target.get()));
+        EXPECT_EQ(Floats({-0.625f, 0.375f, 0.5f, 1, -0.125f, 0.375f, 0.5f, 1, 0.375f, 0.375f, 0.5f, 1}),
+                  ReadFloats(positions.get()));
         EXPECT_EQ(3u, Result<D3D11_QUERY_DATA_SO_STATISTICS>(data.get()).NumPrimitivesWritten);
         EXPECT_EQ(3u, Result<D3D11_QUERY_DATA_SO_STATISTICS>(drawn.get()).PrimitivesStorageNeeded);
         const std::vector<Rgba> pixels = ReadTarget();

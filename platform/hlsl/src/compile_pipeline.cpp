@@ -217,7 +217,8 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
     if (spirv.empty() && !RunShadercHere(compiler, text, sourceName, entryPoint, profile->stage, defines, includes,
                                          options, false, result.messages, spirv))
         return result;
-    if (separateStreams && !SeparateStreams(spirv, error))
+    BuiltInStreams builtInStreams;
+    if (separateStreams && !SeparateStreams(spirv, builtInStreams, error))
         return Failure(sourceName + ": error: " + error + "\n");
     // Line markers cost time on every compile, so the module is compiled again with them only
     // when the shader-model check has something to report and needs the lines.
@@ -243,6 +244,7 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
         result.bytecode = Bytecode();
         return result;
     }
+    AssignBuiltInStreams(builtInStreams, result.bytecode.outputs);
     std::vector<std::string> overLimits = FindLimitsExceeded(spirv, result.bytecode.resources, sourceName);
     if (!overLimits.empty()) {
         std::string ignored;
