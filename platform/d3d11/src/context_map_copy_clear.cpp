@@ -199,7 +199,8 @@ void Context::GenerateMips(ID3D11ShaderResourceView* pShaderResourceView)
     if (!pShaderResourceView)
         return;
     auto* view = static_cast<ShaderResourceView*>(pShaderResourceView);
-    if (!(view->Resource().Desc().MiscFlags & D3D11_RESOURCE_MISC_GENERATE_MIPS)) {
+    const Texture* texture = view->TextureResource();
+    if (!texture || !(texture->Desc().MiscFlags & D3D11_RESOURCE_MISC_GENERATE_MIPS)) {
         Report("GenerateMips: the texture was not created with D3D11_RESOURCE_MISC_GENERATE_MIPS");
         return;
     }

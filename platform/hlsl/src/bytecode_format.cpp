@@ -136,6 +136,23 @@ bool ReadSignature(Reader& reader, std::vector<SignatureElement>& elements)
     return true;
 }
 
+bool ReadDeclaration(Reader& reader, ResourceDeclaration& declaration)
+{
+    uint8_t type = 0;
+    uint8_t explicitRegister = 0;
+    uint8_t norm = 0;
+    if (!reader.U8(type) || !reader.U8(explicitRegister) || !reader.U8(declaration.components) || !reader.U8(norm) ||
+        !reader.U32(declaration.sampleCount))
+        return false;
+    if (type > static_cast<uint8_t>(DeclaredType::SamplerComparisonState) || explicitRegister > 1 ||
+        declaration.components > 4 || norm > static_cast<uint8_t>(ElementNorm::Snorm))
+        return false;
+    declaration.type = static_cast<DeclaredType>(type);
+    declaration.explicitRegister = explicitRegister != 0;
+    declaration.norm = static_cast<ElementNorm>(norm);
+    return true;
+}
+
 } // namespace
 
 std::vector<uint8_t> Serialize(const Bytecode& bytecode)
@@ -155,6 +172,12 @@ std::vector<uint8_t> Serialize(const Bytecode& bytecode)
         writer.String(resource.name);
         writer.U32(resource.slot);
         writer.U32(resource.byteSize);
+        const ResourceDeclaration& declaration = resource.declaration;
+        writer.U8(static_cast<uint8_t>(declaration.type));
+        writer.U8(declaration.explicitRegister ? 1 : 0);
+        writer.U8(declaration.components);
+        writer.U8(static_cast<uint8_t>(declaration.norm));
+        writer.U32(declaration.sampleCount);
     }
     writer.U32(static_cast<uint32_t>(bytecode.spirv.size()));
     for (uint32_t word : bytecode.spirv)
@@ -186,7 +209,7 @@ bool Deserialize(const void* data, size_t size, Bytecode& bytecode)
     if (!ReadSignature(reader, result.inputs) || !ReadSignature(reader, result.outputs))
         return false;
 
-    constexpr size_t kMinResourceBytes = 1 + 4 + 4 + 4;
+    constexpr size_t kMinResourceBytes = 1 + 4 + 4 + 4 + 4 + 4;
     uint32_t resourceCount = 0;
     if (!reader.Count(resourceCount, kMinResourceBytes))
         return false;
@@ -197,6 +220,8 @@ bool Deserialize(const void* data, size_t size, Bytecode& bytecode)
             !reader.String(resource.name) || !reader.U32(resource.slot) || !reader.U32(resource.byteSize))
             return false;
         resource.kind = static_cast<ResourceKind>(kind);
+        if (!ReadDeclaration(reader, resource.declaration))
+            return false;
     }
 
     uint32_t wordCount = 0;

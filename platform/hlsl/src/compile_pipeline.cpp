@@ -16,6 +16,7 @@
 #include "include_resolver.h"
 #include "profile.h"
 #include "reflection.h"
+#include "resource_declarations.h"
 #include "resource_slots.h"
 #include "shader_model_check.h"
 #include "source_text.h"
@@ -245,6 +246,16 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
         return result;
     }
     AssignBuiltInStreams(builtInStreams, result.bytecode.outputs);
+    // The declarations are read from the text glslang read; without it (a domain shader, a
+    // failed preprocessing), from the source when nothing would change it, else from shaderc's
+    // preprocessed text of it.
+    if (!declared.text.empty())
+        ReadResourceDeclarations(declared.text, result.bytecode.resources);
+    else if (source.find('#') == std::string::npos && defines.empty())
+        ReadResourceDeclarations(source, result.bytecode.resources);
+    else
+        ReadResourceDeclarations(PreprocessHere(source, sourceName, defines, includes, options).text,
+                                 result.bytecode.resources);
     std::vector<std::string> overLimits = FindLimitsExceeded(spirv, result.bytecode.resources, sourceName);
     if (!overLimits.empty()) {
         std::string ignored;

@@ -84,7 +84,30 @@ bool MapUniformBlocks(spvc_compiler compiler, spvc_resources resources, Stage st
     return true;
 }
 
-bool MapSamplers(spvc_compiler compiler, Stage stage, GlslShader& shader)
+// Typed buffers (Buffer<T>) take no sampler, so they are not among the combined samplers: GLSL
+// reads them as samplerBuffer uniforms of their own, which the device binds to units by name
+// like the combined ones.
+void MapBufferTextures(spvc_compiler compiler, spvc_resources resources, Stage stage, GlslShader& shader)
+{
+    size_t count = 0;
+    const spvc_reflected_resource* images = ResourceList(resources, SPVC_RESOURCE_TYPE_SEPARATE_IMAGE, count);
+    for (size_t i = 0; i < count; ++i) {
+        const spvc_type type = spvc_compiler_get_type_handle(compiler, images[i].type_id);
+        if (spvc_type_get_image_dimension(type) != SpvDimBuffer)
+            continue;
+        GlslSampler mapped;
+        if (spvc_type_get_num_array_dimensions(type) == 1)
+            mapped.arraySize = spvc_type_get_array_dimension(type, 0);
+        mapped.textureSlot = SlotOfBinding(spvc_compiler_get_decoration(compiler, images[i].id, SpvDecorationBinding));
+        mapped.glName = StagePrefix(stage) + GlslIdentifier(images[i].name);
+        spvc_compiler_set_name(compiler, images[i].id, mapped.glName.c_str());
+        spvc_compiler_unset_decoration(compiler, images[i].id, SpvDecorationDescriptorSet);
+        spvc_compiler_unset_decoration(compiler, images[i].id, SpvDecorationBinding);
+        shader.samplers.push_back(mapped);
+    }
+}
+
+bool MapSamplers(spvc_compiler compiler, spvc_resources resources, Stage stage, GlslShader& shader)
 {
     spvc_variable_id dummySampler = 0;
     if (spvc_compiler_build_dummy_sampler_for_combined_images(compiler, &dummySampler) != SPVC_SUCCESS ||
@@ -110,6 +133,7 @@ bool MapSamplers(spvc_compiler compiler, Stage stage, GlslShader& shader)
         spvc_compiler_unset_decoration(compiler, combined[i].combined_id, SpvDecorationBinding);
         shader.samplers.push_back(mapped);
     }
+    MapBufferTextures(compiler, resources, stage, shader);
     return true;
 }
 
@@ -207,7 +231,7 @@ bool Translate(const Bytecode& bytecode, const std::vector<SpvExecutionMode>& ex
     for (SpvExecutionMode mode : extraModes)
         spvc_compiler_set_execution_mode(compiler, mode);
     const char* source = nullptr;
-    if (!MapSamplers(compiler, bytecode.stage, result) || !SetGlslOptions(compiler) ||
+    if (!MapSamplers(compiler, resources, bytecode.stage, result) || !SetGlslOptions(compiler) ||
         spvc_compiler_compile(compiler, &source) != SPVC_SUCCESS) {
         error = "cannot translate the shader to GLSL: " + context.Error();
         return false;

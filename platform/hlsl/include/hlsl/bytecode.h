@@ -28,11 +28,33 @@ struct SignatureElement {
 
 enum class ResourceKind : uint8_t { ConstantBuffer, Texture, Sampler, UnorderedAccess };
 
+// The declared object types whose SPIR-V another type shares.
+enum class DeclaredType : uint8_t {
+    Unknown, // the source was not read, or declares the name otherwise
+    Other,
+    ByteAddressBuffer, // and RWByteAddressBuffer
+    StructuredBuffer, // and RWStructuredBuffer
+    AppendStructuredBuffer,
+    ConsumeStructuredBuffer,
+    SamplerComparisonState,
+};
+enum class ElementNorm : uint8_t { None, Unorm, Snorm };
+
+// What a resource's declaration in the source says that its SPIR-V does not keep.
+struct ResourceDeclaration {
+    DeclaredType type = DeclaredType::Unknown;
+    bool explicitRegister = false; // ": register(...)" is written
+    uint8_t components = 0; // of a texture's element type, 1 to 4; 0 when not known
+    ElementNorm norm = ElementNorm::None;
+    uint32_t sampleCount = 0; // N of Texture2DMS<T, N>; 0 when not written
+};
+
 struct ResourceBinding {
     ResourceKind kind = ResourceKind::ConstantBuffer;
     std::string name;
     uint32_t slot = 0; // the register number: b#, t#, s#, u#
     uint32_t byteSize = 0; // constant buffers only
+    ResourceDeclaration declaration;
 };
 
 struct Bytecode {

@@ -22,6 +22,7 @@ struct GlslSampler {
     std::string glName; // the combined sampler uniform
     uint32_t textureSlot = 0; // t#
     int32_t samplerSlot = -1; // s#, or -1 for a texture read without a sampler (Load)
+    uint32_t arraySize = 1; // an array of typed buffers reads textureSlot onwards
 };
 
 // A user-semantic output of a stage before the rasterizer, by the location its signature gives.
