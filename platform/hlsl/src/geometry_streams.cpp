@@ -205,7 +205,12 @@ bool RewriteBody(const std::string& body, const std::vector<StreamParameter>& st
             ++at;
             continue;
         }
-        const size_t index = StreamNamed(streams, identifier);
+        size_t before = at;
+        while (before > 0 && std::isspace(static_cast<unsigned char>(body[before - 1])))
+            --before;
+        // A member that happens to share a stream's name is no stream.
+        const size_t index = before > 0 && body[before - 1] == '.' ? std::string::npos
+                                                                   : StreamNamed(streams, identifier);
         const size_t dot = SkipSpace(body, end);
         size_t methodEnd = dot + 1;
         const std::string method = index != std::string::npos && dot < body.size() && body[dot] == '.'
