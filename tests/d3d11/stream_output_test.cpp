@@ -466,6 +466,57 @@ TEST_F(StreamOutput, EachStreamIsCapturedIntoItsOwnBufferAndCountedByItsQueries)
     EXPECT_EQ(TRUE, Result<BOOL>(queries[1].get())) << "D3D11_QUERY_SO_OVERFLOW_PREDICATE asks for any stream";
 }
 
+TEST_F(StreamOutput, DrawAutoDrawsWhatEachStreamCaptured)
+{
+    UseRenderTarget(8, 8);
+    Ref<ID3D11VertexShader> vertex(MakeVertexShader(kFourStreams));
+    const std::vector<uint8_t> code = Compile(kFourStreams, "GSMain", "gs_5_0");
+    Ref<ID3D11GeometryShader> geometry;
+    ASSERT_EQ(S_OK, mDevice->CreateGeometryShaderWithStreamOutput(code.data(), code.size(), kFourStreamEntries, 6,
+                                                                  kFourStreamStrides, 4, D3D11_SO_NO_RASTERIZED_STREAM,
+                                                                  nullptr, &geometry));
+    Ref<ID3D11Buffer> buffers[4];
+    ID3D11Buffer* targets[4] = {};
+    for (size_t i = 0; i < 4; ++i) {
+        buffers[i].Attach(MakeTarget(8 * kFourStreamStrides[i], D3D11_BIND_VERTEX_BUFFER));
+        targets[i] = buffers[i].get();
+    }
+    const UINT offsets[] = {0, 0, 0, 0};
+    mContext->SOSetTargets(4, targets, offsets);
+    mContext->VSSetShader(vertex.get(), nullptr, 0);
+    mContext->GSSetShader(geometry.get(), nullptr, 0);
+    mContext->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_POINTLIST);
+    mContext->Draw(3, 0);
+    mContext->SOSetTargets(0, nullptr, nullptr);
+    mContext->GSSetShader(nullptr, nullptr, 0);
+
+    const char* const replay = "float4 VSReplay(float4 v : VALUE) : SV_Position { return v; }";
+    const std::vector<uint8_t> replayCode = Compile(replay, "VSReplay", "vs_5_0");
+    Ref<ID3D11VertexShader> replayShader;
+    ASSERT_EQ(S_OK, mDevice->CreateVertexShader(replayCode.data(), replayCode.size(), nullptr, &replayShader));
+    const UINT64 captured[] = {3, 6, 2, 3}; // vertices per stream, as kFourStreams emits them
+    for (UINT stream = 0; stream < 4; ++stream) {
+        SCOPED_TRACE(stream);
+        const D3D11_INPUT_ELEMENT_DESC element {
+            "VALUE", 0, kFourStreamStrides[stream] == 8 ? DXGI_FORMAT_R32G32_FLOAT : DXGI_FORMAT_R32G32B32A32_FLOAT,
+            0,       0, D3D11_INPUT_PER_VERTEX_DATA,
+            0};
+        Ref<ID3D11InputLayout> layout;
+        ASSERT_EQ(S_OK, mDevice->CreateInputLayout(&element, 1, replayCode.data(), replayCode.size(), &layout));
+        ID3D11Buffer* source = buffers[stream].get();
+        const UINT stride = kFourStreamStrides[stream];
+        const UINT offset = 0;
+        mContext->IASetVertexBuffers(0, 1, &source, &stride, &offset);
+        mContext->IASetInputLayout(layout.get());
+        mContext->VSSetShader(replayShader.get(), nullptr, 0);
+        Ref<ID3D11Query> statistics(MakeQuery(D3D11_QUERY_PIPELINE_STATISTICS));
+        mContext->Begin(statistics.get());
+        mContext->DrawAuto();
+        mContext->End(statistics.get());
+        EXPECT_EQ(captured[stream], Result<D3D11_QUERY_DATA_PIPELINE_STATISTICS>(statistics.get()).IAVertices);
+    }
+}
+
 // Stream 0 carries data only; stream 1 carries points to draw, each one pixel of an 8 x 8
 // target, in orange.
 const char* const kDrawnStream = R"(
