@@ -218,7 +218,8 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
     if (spirv.empty() && !RunShadercHere(compiler, text, sourceName, entryPoint, profile->stage, defines, includes,
                                          options, false, result.messages, spirv))
         return result;
-    if (separateStreams && !SeparateStreams(spirv, error))
+    BuiltInStreams builtInStreams;
+    if (separateStreams && !SeparateStreams(spirv, builtInStreams, error))
         return Failure(sourceName + ": error: " + error + "\n");
     // Line markers cost time on every compile, so the module is compiled again with them only
     // when the shader-model check has something to report and needs the lines.
@@ -244,6 +245,7 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
         result.bytecode = Bytecode();
         return result;
     }
+    AssignBuiltInStreams(builtInStreams, result.bytecode.outputs);
     // The declarations are read from the text glslang read; without it (a domain shader, a
     // failed preprocessing), from the source when nothing would change it, else from shaderc's
     // preprocessed text of it.
