@@ -374,6 +374,7 @@ private:
         pDesc->ComponentType = static_cast<D3D_REGISTER_COMPONENT_TYPE>(element.componentType);
         pDesc->Mask = element.mask;
         pDesc->ReadWriteMask = element.mask;
+        pDesc->Stream = element.stream;
         return S_OK;
     }
 

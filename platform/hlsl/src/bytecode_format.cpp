@@ -109,12 +109,13 @@ void WriteSignature(Writer& writer, const std::vector<SignatureElement>& element
         writer.U8(static_cast<uint8_t>(element.componentType));
         writer.U8(element.mask);
         writer.U8(element.systemValue ? 1 : 0);
+        writer.U8(element.stream);
     }
 }
 
 bool ReadSignature(Reader& reader, std::vector<SignatureElement>& elements)
 {
-    constexpr size_t kMinElementBytes = 4 + 4 + 4 + 3;
+    constexpr size_t kMinElementBytes = 4 + 4 + 4 + 4;
     uint32_t count = 0;
     if (!reader.Count(count, kMinElementBytes))
         return false;
@@ -124,9 +125,10 @@ bool ReadSignature(Reader& reader, std::vector<SignatureElement>& elements)
         uint8_t systemValue = 0;
         if (!reader.String(element.semanticName) || !reader.U32(element.semanticIndex) ||
             !reader.U32(element.registerIndex) || !reader.U8(componentType) || !reader.U8(element.mask) ||
-            !reader.U8(systemValue))
+            !reader.U8(systemValue) || !reader.U8(element.stream))
             return false;
-        if (componentType > static_cast<uint8_t>(ComponentType::Float32) || element.mask > 0xF || systemValue > 1)
+        if (componentType > static_cast<uint8_t>(ComponentType::Float32) || element.mask > 0xF || systemValue > 1 ||
+            element.stream > 3)
             return false;
         element.componentType = static_cast<ComponentType>(componentType);
         element.systemValue = systemValue != 0;

@@ -23,6 +23,7 @@ struct SignatureElement {
     ComponentType componentType = ComponentType::Unknown;
     uint8_t mask = 0; // components used: x = 1, y = 2, z = 4, w = 8
     bool systemValue = false; // SV_ semantics; all but SV_Target become GL built-ins, without a location
+    uint8_t stream = 0; // a geometry shader's output: the stream (0 to 3) it is emitted on
 };
 
 enum class ResourceKind : uint8_t { ConstantBuffer, Texture, Sampler, UnorderedAccess };
