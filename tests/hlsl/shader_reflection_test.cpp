@@ -203,7 +203,7 @@ const char* const kResourceShader =
     "    r += quads.Load(int2(0, 0), 1) + octets.Load(int3(0, 0, 0), 2).xyxy + colours.Sample(linearSampler, p.xy) +\n"
     "         signs.Sample(pointSampler, p.xy) + indices[2] + depths.SampleCmp(shadowSampler, p.xy, 0.5) +\n"
     "         normals.Sample(pointSampler, p.xy).xyxy + heights.Sample(pointSampler, p.xy).x +\n"
-    "         details[1].Sample(pointSampler, p.xy);\n"
+    "         details[1].Sample(pointSampler, p.xy) + depths.Sample(pointSampler, p.xy);\n"
     "    appended.Append(consumed.Consume());\n"
     "    image[int2(0, 0)] = r;\n"
     "    words.Store(0, 1u);\n"
@@ -254,6 +254,7 @@ const BindingCase kBindingCases[] = {
     {"signs", D3D_SIT_TEXTURE, 16, 1, kPacked, D3D_RETURN_TYPE_SNORM, D3D_SRV_DIMENSION_TEXTURE2D, ~0u},
     // The same SPIR-V as a ByteAddressBuffer's.
     {"indices", D3D_SIT_STRUCTURED, 17, 1, kPacked, D3D_RETURN_TYPE_MIXED, D3D_SRV_DIMENSION_BUFFER, 4},
+    // Read with and without a comparison sampler, which glslang makes two variables of.
     {"depths", D3D_SIT_TEXTURE, 18, 1, kPacked, D3D_RETURN_TYPE_FLOAT, D3D_SRV_DIMENSION_TEXTURE2D, ~0u},
     {"shadowSampler", D3D_SIT_SAMPLER, 3, 1, kPacked | D3D_SIF_COMPARISON_SAMPLER, D3D_RESOURCE_RETURN_TYPE(0),
      D3D_SRV_DIMENSION_UNKNOWN, 0},

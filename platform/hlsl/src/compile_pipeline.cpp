@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "comparison_clones.h"
 #include "compile_limits.h"
 #include "hlsl/glsl_translation.h"
 #include "declared_inputs.h"
@@ -255,7 +256,8 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
     ApplyHlslPacking(result.bytecode.spirv);
     const ResourceDeclarations declarations = ScanResourceDeclarations(
         DeclarationText(std::move(declared.text), source, sourceName, defines, includes, options));
-    if (!SeparateImplicitRegisters(result.bytecode.spirv, declarations) || !Reflect(result.bytecode, error)) {
+    if (!RestoreComparisonCloneBindings(result.bytecode.spirv) ||
+        !SeparateImplicitRegisters(result.bytecode.spirv, declarations) || !Reflect(result.bytecode, error)) {
         result.messages += sourceName + ": error: " + (error.empty() ? "cannot reflect the compiled shader" : error) +
                            "\n";
         result.bytecode = Bytecode();

@@ -1,8 +1,8 @@
 #include "implicit_registers.h"
 
+#include <algorithm>
 #include <spirv_cross/spirv.h>
 
-#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -111,21 +111,7 @@ bool SeparateImplicitRegisters(std::vector<uint32_t>& spirv, const ResourceDecla
             settled.push_back(&placed);
         }
     }
-    if (moved.empty())
-        return true;
-    std::vector<size_t> bindingWords;
-    std::vector<uint32_t> newBindings;
-    ForEachInstruction(spirv, [&](const SpirvInstruction& instruction) {
-        if (instruction.opcode != SpvOpDecorate || instruction.Operand(1) != SpvDecorationBinding)
-            return;
-        const auto found = moved.find(instruction.Operand(0));
-        if (found == moved.end())
-            return;
-        bindingWords.push_back(static_cast<size_t>(instruction.words + 3 - spirv.data()));
-        newBindings.push_back(found->second);
-    });
-    for (size_t i = 0; i < bindingWords.size(); ++i)
-        spirv[bindingWords[i]] = newBindings[i];
+    SetBindings(spirv, moved);
     return true;
 }
 
