@@ -1,8 +1,8 @@
 #include "implicit_registers.h"
 
-#include <algorithm>
 #include <spirv_cross/spirv.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -26,7 +26,7 @@ struct Placed {
 
 bool Overlaps(const Placed& placed, uint32_t slot, uint32_t count)
 {
-    return slot < placed.slot + placed.count && placed.slot < slot + count;
+    return uint64_t {slot} < uint64_t {placed.slot} + placed.count && uint64_t {placed.slot} < uint64_t {slot} + count;
 }
 
 std::vector<Placed> ReadPlacements(spvc_compiler compiler, spvc_resources resources,
@@ -43,8 +43,10 @@ std::vector<Placed> ReadPlacements(spvc_compiler compiler, spvc_resources resour
         spvc_resources_get_resource_list_for_type(resources, type, &list, &count);
         for (size_t i = 0; i < count; ++i) {
             std::string name = list[i].name;
-            if (const char* variable = spvc_compiler_get_name(compiler, list[i].id); !variable || !*variable)
-                name = spvc_compiler_get_name(compiler, list[i].base_type_id);
+            if (const char* variable = spvc_compiler_get_name(compiler, list[i].id); !variable || !*variable) {
+                const char* block = spvc_compiler_get_name(compiler, list[i].base_type_id);
+                name = block ? block : "";
+            }
             if (!CounterOwner(name).empty())
                 continue; // a hidden counter, which the translation moves to its buffer's counter binding
             const uint32_t binding = spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationBinding);
@@ -53,9 +55,12 @@ std::vector<Placed> ReadPlacements(spvc_compiler compiler, spvc_resources resour
             placed.kind = KindOfBinding(binding);
             placed.slot = SlotOfBinding(binding);
             const spvc_type declared = spvc_compiler_get_type_handle(compiler, list[i].type_id);
-            placed.count = 1;
+            // Far past every register class, so that a huge array cannot make the search below long.
+            constexpr uint64_t kMaxCount = 4096;
+            uint64_t registers = 1;
             for (unsigned d = 0; d < spvc_type_get_num_array_dimensions(declared); ++d)
-                placed.count *= std::max(1u, spvc_type_get_array_dimension(declared, d));
+                registers = std::min(kMaxCount, registers * std::max(1u, spvc_type_get_array_dimension(declared, d)));
+            placed.count = static_cast<uint32_t>(registers);
             const auto found = declarations.find(name);
             placed.explicitRegister = found == declarations.end() || found->second.explicitRegister;
         }
