@@ -57,7 +57,7 @@ HRESULT CheckClassLinkage(const char* call, ID3D11ClassLinkage* linkage)
 }
 
 HRESULT ShaderCode::Compile(const char* call, hlsl::Stage stage, const void* bytecode, SIZE_T length,
-                            std::unique_ptr<ShaderCode>& code)
+                            std::unique_ptr<ShaderCode>& code, uint32_t rasterizedStream)
 {
     hlsl::Bytecode parsed;
     if (!bytecode || length == 0 || !hlsl::Deserialize(bytecode, length, parsed)) {
@@ -71,7 +71,10 @@ HRESULT ShaderCode::Compile(const char* call, hlsl::Stage stage, const void* byt
     }
     hlsl::GlslShader glsl;
     std::string error;
-    if (!hlsl::TranslateToGlsl(parsed, glsl, error)) {
+    const bool translated = rasterizedStream
+                                ? hlsl::TranslateGeometryRasterizingStream(parsed, rasterizedStream, glsl, error)
+                                : hlsl::TranslateToGlsl(parsed, glsl, error);
+    if (!translated) {
         Report("%s: the shader cannot be translated for this device: %s", call, error.c_str());
         return E_INVALIDARG;
     }
