@@ -128,21 +128,18 @@ void CSMain()
 }
 )";
 
-// Instance i is an 8 x 8 square, eight to a row, coloured by appended value i; instances from
-// the copied count on collapse to a point.
+// Instance i is an 8 x 8 square, eight to a row, coloured by appended value i.
 const char* const kAppendedSquaresShaders = R"(
 Buffer<uint> values : register(t0);
-cbuffer Count : register(b0) { uint4 count; };
 struct V { float4 pos : SV_Position; float4 colour : COLOR0; };
 V VSMain(float2 corner : POSITION, uint instance : SV_InstanceID)
 {
     float index = instance;
     float row = floor(index / 8.0);
     float column = index - row * 8.0;
-    float visible = saturate(float(count.x) - index);
     float2 pixel = float2(column * 8.0 + 1.0, row * 8.0 + 1.0) + corner * 6.0;
     V o;
-    o.pos = float4(visible * (pixel.x / 32.0 - 1.0), visible * (1.0 - pixel.y / 32.0), 0.5, 1);
+    o.pos = float4(pixel.x / 32.0 - 1.0, 1.0 - pixel.y / 32.0, 0.5, 1);
     float value = values.Load(instance);
     o.colour = float4(value / 255.0, 1.0 - value / 255.0, 0.5, 1);
     return o;
@@ -154,8 +151,8 @@ float4 PSMain(V i) : SV_Target { return i.colour; }
 const float kUnitSquare[12] = {0, 0, 1, 0, 0, 1, 0, 1, 1, 0, 1, 1};
 
 // A compute shader appends to an append view of a structured buffer; CopyStructureCount puts the
-// hidden count into a constant buffer, a copy of the contents goes into a typed buffer, and an
-// instanced draw shows each appended value as a square.
+// hidden count into the instance count of indirect draw arguments, a copy of the contents goes
+// into a typed buffer, and the indirect draw shows each appended value as a square.
 void DrawAppendedCount(SceneDevice& device)
 {
     constexpr UINT kCapacity = 32;
@@ -189,9 +186,16 @@ void DrawAppendedCount(SceneDevice& device)
     ID3D11UnorderedAccessView* none[] = {nullptr};
     context->CSSetUnorderedAccessViews(0, 1, none, nullptr);
 
-    const UINT zeros[4] = {};
-    const ComRef<ID3D11Buffer> count = device.Buffer(D3D11_BIND_CONSTANT_BUFFER, zeros, sizeof(zeros));
-    context->CopyStructureCount(count.get(), 0, append.get());
+    // VertexCountPerInstance, InstanceCount, StartVertexLocation, StartInstanceLocation.
+    const UINT squares[4] = {6, 0, 0, 0};
+    D3D11_BUFFER_DESC argsDesc = {};
+    argsDesc.ByteWidth = sizeof(squares);
+    argsDesc.Usage = D3D11_USAGE_DEFAULT;
+    argsDesc.MiscFlags = D3D11_RESOURCE_MISC_DRAWINDIRECT_ARGS;
+    const D3D11_SUBRESOURCE_DATA argsData = {&squares, 0, 0};
+    ComRef<ID3D11Buffer> args;
+    SCENE_CHECK(device.device()->CreateBuffer(&argsDesc, &argsData, args.Out()));
+    context->CopyStructureCount(args.get(), 4, append.get());
     std::vector<UINT> unwritten(kCapacity, 0);
     const ComRef<ID3D11Buffer> values = device.Buffer(D3D11_BIND_SHADER_RESOURCE, unwritten.data(),
                                                       UINT(unwritten.size() * 4));
@@ -209,9 +213,7 @@ void DrawAppendedCount(SceneDevice& device)
     BindPositions(context, shaders, square.get());
     ID3D11ShaderResourceView* resources[] = {valuesView.get()};
     context->VSSetShaderResources(0, 1, resources);
-    ID3D11Buffer* constants[] = {count.get()};
-    context->VSSetConstantBuffers(0, 1, constants);
-    context->DrawInstanced(6, kCapacity, 0, 0);
+    context->DrawInstancedIndirect(args.get(), 0);
 }
 
 void WriteDynamic(ID3D11DeviceContext* context, ID3D11Buffer* buffer, D3D11_MAP type, UINT offset, const void* data,

@@ -317,6 +317,22 @@ struct D3D11_BOX {
     UINT back;
 };
 
+// What DrawInstancedIndirect and DrawIndexedInstancedIndirect read from their argument buffer.
+struct D3D11_DRAW_INSTANCED_INDIRECT_ARGS {
+    UINT VertexCountPerInstance;
+    UINT InstanceCount;
+    UINT StartVertexLocation;
+    UINT StartInstanceLocation;
+};
+
+struct D3D11_DRAW_INDEXED_INSTANCED_INDIRECT_ARGS {
+    UINT IndexCountPerInstance;
+    UINT InstanceCount;
+    UINT StartIndexLocation;
+    INT BaseVertexLocation;
+    UINT StartInstanceLocation;
+};
+
 struct D3D11_INPUT_ELEMENT_DESC {
     LPCSTR SemanticName;
     UINT SemanticIndex;
@@ -1232,6 +1248,12 @@ struct ID3D11DeviceContext : ID3D11DeviceChild {
                                                 const UINT* pOffsets) = 0;
     virtual void STDMETHODCALLTYPE SOGetTargets(UINT NumBuffers, ID3D11Buffer** ppSOTargets) = 0;
     virtual void STDMETHODCALLTYPE DrawAuto() = 0;
+    // Draws whose arguments a D3D11_RESOURCE_MISC_DRAWINDIRECT_ARGS buffer holds at a multiple of 4
+    // bytes: a D3D11_DRAW_INDEXED_INSTANCED_INDIRECT_ARGS or a D3D11_DRAW_INSTANCED_INDIRECT_ARGS.
+    virtual void STDMETHODCALLTYPE DrawIndexedInstancedIndirect(ID3D11Buffer* pBufferForArgs,
+                                                                UINT AlignedByteOffsetForArgs) = 0;
+    virtual void STDMETHODCALLTYPE DrawInstancedIndirect(ID3D11Buffer* pBufferForArgs,
+                                                         UINT AlignedByteOffsetForArgs) = 0;
 
     // Command lists: FinishCommandList ends a deferred context's recording (DXGI_ERROR_INVALID_CALL
     // on the immediate context); ExecuteCommandList plays one back.

@@ -244,6 +244,11 @@ public:
     void STDMETHODCALLTYPE SOGetTargets(UINT NumBuffers, ID3D11Buffer** ppSOTargets) override;
     void STDMETHODCALLTYPE DrawAuto() override;
 
+    // --- Draws with arguments in a buffer (context_draw_indirect.cpp) ---
+    void STDMETHODCALLTYPE DrawIndexedInstancedIndirect(ID3D11Buffer* pBufferForArgs,
+                                                        UINT AlignedByteOffsetForArgs) override;
+    void STDMETHODCALLTYPE DrawInstancedIndirect(ID3D11Buffer* pBufferForArgs, UINT AlignedByteOffsetForArgs) override;
+
     // --- Command lists (command_list.cpp) ---
     void STDMETHODCALLTYPE ExecuteCommandList(ID3D11CommandList* pCommandList, BOOL RestoreContextState) override;
     HRESULT STDMETHODCALLTYPE FinishCommandList(BOOL RestoreDeferredContextState,

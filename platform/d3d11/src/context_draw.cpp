@@ -11,6 +11,7 @@
 #include "gl/enums.h"
 #include "gl/gl_check.h"
 #include "gl_scope.h"
+#include "index_format.h"
 #include "input_layout.h"
 #include "multisample.h"
 #include "shaders.h"
@@ -22,21 +23,6 @@ namespace d3d11 {
 namespace {
 
 constexpr GLsizeiptr kMaxBoundConstantBytes = D3D11_REQ_CONSTANT_BUFFER_ELEMENT_COUNT * 16;
-
-GLenum IndexType(DXGI_FORMAT format)
-{
-    return format == DXGI_FORMAT_R32_UINT ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
-}
-UINT IndexSize(DXGI_FORMAT format)
-{
-    return format == DXGI_FORMAT_R32_UINT ? 4 : 2;
-}
-
-const void* IndexOffset(UINT baseOffset, UINT startIndex, DXGI_FORMAT format)
-{
-    return reinterpret_cast<const void*>(static_cast<uintptr_t>(baseOffset) +
-                                         uintptr_t {startIndex} * IndexSize(format));
-}
 
 } // namespace
 

@@ -205,6 +205,14 @@ public:
     }
     void STDMETHODCALLTYPE SOGetTargets(UINT n, ID3D11Buffer** p) override { State().SOGetTargets(n, p); }
     void STDMETHODCALLTYPE DrawAuto() override { Record(&Dc::DrawAuto); }
+    void STDMETHODCALLTYPE DrawIndexedInstancedIndirect(ID3D11Buffer* p, UINT offset) override
+    {
+        Record(&Dc::DrawIndexedInstancedIndirect, Hold(p), offset);
+    }
+    void STDMETHODCALLTYPE DrawInstancedIndirect(ID3D11Buffer* p, UINT offset) override
+    {
+        Record(&Dc::DrawInstancedIndirect, Hold(p), offset);
+    }
 
     void STDMETHODCALLTYPE Dispatch(UINT x, UINT y, UINT z) override { Record(&Dc::Dispatch, x, y, z); }
     void STDMETHODCALLTYPE DispatchIndirect(ID3D11Buffer* p, UINT offset) override
