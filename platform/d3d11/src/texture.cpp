@@ -472,7 +472,7 @@ void Texture::SubImage(UINT level, const GlBox& box, const void* data, GLsizei c
                                           mStorageFormat, compressedSize, data);
         return;
     }
-    const GLenum format = mFormat->pixelFormat;
+    const GLenum format = gl::TransferFormat(*mFormat, mStorageFormat);
     const GLenum type = mFormat->pixelType;
     switch (mTarget) {
     case GL_TEXTURE_1D: glTextureSubImage1D(mName, glLevel, box.x, box.width, format, type, data); break;
@@ -494,7 +494,8 @@ void Texture::GetSubImage(const Texture& source, UINT level, const GlBox& box, G
                                        bufferSize, offset);
     else
         glGetTextureSubImage(source.mName, glLevel, box.x, box.y, box.z, box.width, box.height, box.depth,
-                             source.mFormat->pixelFormat, source.mFormat->pixelType, bufferSize, offset);
+                             gl::TransferFormat(*source.mFormat, source.mStorageFormat), source.mFormat->pixelType,
+                             bufferSize, offset);
 }
 
 void Texture::Upload(UINT subresource, const D3D11_BOX& box, const void* data, UINT rowPitch, UINT depthPitch)

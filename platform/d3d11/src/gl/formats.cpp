@@ -149,6 +149,13 @@ GLenum StorageFormat(const FormatInfo& info, bool depthStencilBinding)
     return info.internalFormat;
 }
 
+GLenum TransferFormat(const FormatInfo& info, GLenum storageFormat)
+{
+    if (storageFormat == GL_DEPTH_COMPONENT32F && info.pixelFormat == GL_RED)
+        return GL_DEPTH_COMPONENT;
+    return info.pixelFormat;
+}
+
 bool ViewFormatCompatible(DXGI_FORMAT resourceFormat, DXGI_FORMAT viewFormat)
 {
     if (resourceFormat == viewFormat)

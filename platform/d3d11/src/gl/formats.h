@@ -37,6 +37,10 @@ const FormatInfo* FindFormat(DXGI_FORMAT format);
 // store depth when the resource is bound as a depth-stencil, and their colour views read it.
 GLenum StorageFormat(const FormatInfo& info, bool depthStencilBinding);
 
+// The pixel-transfer format for uploads into and readbacks from that storage: depth storage
+// transfers depth whatever the typeless family's colour transfer is.
+GLenum TransferFormat(const FormatInfo& info, GLenum storageFormat);
+
 // Whether a view of viewFormat may be made of a resource of resourceFormat.
 bool ViewFormatCompatible(DXGI_FORMAT resourceFormat, DXGI_FORMAT viewFormat);
 
