@@ -21,10 +21,18 @@ TEST_F(FormatSupport, EachFormatGetsTheSupportItsKindHas)
          D3D11_FORMAT_SUPPORT_TEXTURE2D | D3D11_FORMAT_SUPPORT_RENDER_TARGET | D3D11_FORMAT_SUPPORT_BLENDABLE |
              D3D11_FORMAT_SUPPORT_DISPLAY | D3D11_FORMAT_SUPPORT_SHADER_SAMPLE |
              D3D11_FORMAT_SUPPORT_TYPED_UNORDERED_ACCESS_VIEW | D3D11_FORMAT_SUPPORT_TEXTURE1D |
-             D3D11_FORMAT_SUPPORT_TEXTURE3D | D3D11_FORMAT_SUPPORT_TEXTURECUBE,
+             D3D11_FORMAT_SUPPORT_TEXTURE3D | D3D11_FORMAT_SUPPORT_TEXTURECUBE | D3D11_FORMAT_SUPPORT_BUFFER,
          D3D11_FORMAT_SUPPORT_DEPTH_STENCIL},
         {DXGI_FORMAT_R8G8B8A8_UNORM_SRGB, D3D11_FORMAT_SUPPORT_RENDER_TARGET | D3D11_FORMAT_SUPPORT_DISPLAY,
-         D3D11_FORMAT_SUPPORT_TYPED_UNORDERED_ACCESS_VIEW},
+         D3D11_FORMAT_SUPPORT_TYPED_UNORDERED_ACCESS_VIEW | D3D11_FORMAT_SUPPORT_BUFFER},
+        // Textures of these, but no typed buffer views: GL buffer textures do not hold them.
+        {DXGI_FORMAT_R8G8B8A8_SNORM, D3D11_FORMAT_SUPPORT_TEXTURE2D | D3D11_FORMAT_SUPPORT_SHADER_SAMPLE,
+         D3D11_FORMAT_SUPPORT_BUFFER},
+        {DXGI_FORMAT_B8G8R8A8_UNORM, D3D11_FORMAT_SUPPORT_TEXTURE2D | D3D11_FORMAT_SUPPORT_RENDER_TARGET,
+         D3D11_FORMAT_SUPPORT_BUFFER},
+        {DXGI_FORMAT_R10G10B10A2_UNORM, D3D11_FORMAT_SUPPORT_TEXTURE2D | D3D11_FORMAT_SUPPORT_RENDER_TARGET,
+         D3D11_FORMAT_SUPPORT_BUFFER},
+        {DXGI_FORMAT_R32G32B32_FLOAT, D3D11_FORMAT_SUPPORT_BUFFER | D3D11_FORMAT_SUPPORT_IA_VERTEX_BUFFER, 0},
         {DXGI_FORMAT_D24_UNORM_S8_UINT,
          D3D11_FORMAT_SUPPORT_DEPTH_STENCIL | D3D11_FORMAT_SUPPORT_TEXTURE2D | D3D11_FORMAT_SUPPORT_TEXTURE1D |
              D3D11_FORMAT_SUPPORT_TEXTURECUBE,
@@ -67,6 +75,27 @@ TEST_F(FormatSupport, WhatItPromisesTextureCreationKeeps)
             bind = D3D11_BIND_SHADER_RESOURCE;
         const D3D11_TEXTURE2D_DESC desc {4, 4, 1, 1, format, {1, 0}, D3D11_USAGE_DEFAULT, bind, 0, 0};
         EXPECT_EQ(S_FALSE, mDevice->CreateTexture2D(&desc, nullptr, nullptr)) << "format " << value;
+    }
+}
+
+// A format said to make buffers is one a typed buffer view takes, and the other way round.
+TEST_F(FormatSupport, BufferSupportIsWhatTypedBufferViewsTake)
+{
+    const D3D11_BUFFER_DESC bufferDesc {64, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, 0, 0};
+    Ref<ID3D11Buffer> buffer;
+    ASSERT_EQ(S_OK, mDevice->CreateBuffer(&bufferDesc, nullptr, &buffer));
+    for (int value = 1; value <= DXGI_FORMAT_BC7_UNORM_SRGB; ++value) {
+        const auto format = static_cast<DXGI_FORMAT>(value);
+        UINT support = 0;
+        if (mDevice->CheckFormatSupport(format, &support) != S_OK)
+            continue;
+        D3D11_SHADER_RESOURCE_VIEW_DESC viewDesc {};
+        viewDesc.Format = format;
+        viewDesc.ViewDimension = D3D11_SRV_DIMENSION_BUFFER;
+        viewDesc.Buffer = {0, 1};
+        DebugOutput quiet;
+        const HRESULT created = mDevice->CreateShaderResourceView(buffer.get(), &viewDesc, nullptr);
+        EXPECT_EQ((support & D3D11_FORMAT_SUPPORT_BUFFER) != 0, created == S_FALSE) << "format " << value;
     }
 }
 

@@ -78,8 +78,7 @@ HRESULT ValidateTypedElement(DXGI_FORMAT element)
         Report("%s: Format %d cannot be the element of a typed buffer view", kCall, static_cast<int>(element));
         return E_INVALIDARG;
     }
-    if (!IsBufferTextureFormat(format->internalFormat) || element == DXGI_FORMAT_B8G8R8A8_UNORM ||
-        element == DXGI_FORMAT_B8G8R8X8_UNORM) {
+    if (!HoldsTypedBufferElements(*format)) {
         Report("%s: Format %d has no GL buffer texture; typed buffer views here hold 8-, 16- and 32-bit "
                "R, RG and RGBA elements (UNORM, UINT, SINT, FLOAT) and 32-bit RGB ones",
                kCall, static_cast<int>(element));
@@ -89,6 +88,12 @@ HRESULT ValidateTypedElement(DXGI_FORMAT element)
 }
 
 } // namespace
+
+bool HoldsTypedBufferElements(const gl::FormatInfo& format)
+{
+    return !format.typeless && !format.compressed && !format.depth && IsBufferTextureFormat(format.internalFormat) &&
+           format.format != DXGI_FORMAT_B8G8R8A8_UNORM && format.format != DXGI_FORMAT_B8G8R8X8_UNORM;
+}
 
 HRESULT ValidateBufferShaderResourceView(const Buffer& buffer, const D3D11_SHADER_RESOURCE_VIEW_DESC* desc,
                                          D3D11_SHADER_RESOURCE_VIEW_DESC& resolved)

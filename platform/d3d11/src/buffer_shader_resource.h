@@ -7,8 +7,13 @@
 #include <epoxy/gl.h>
 
 #include "buffer.h"
+#include "gl/formats.h"
 
 namespace d3d11 {
+
+// Whether typed buffer views (and so D3D11_FORMAT_SUPPORT_BUFFER) take elements of this format:
+// those GL buffer textures hold, which leaves out SNORM, BGRA, packed and sRGB formats.
+bool HoldsTypedBufferElements(const gl::FormatInfo& format);
 
 // Checks a view description of a buffer as the runtime does, resolving a null one (structured
 // buffers only) into the whole buffer.

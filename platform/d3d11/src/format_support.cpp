@@ -2,6 +2,7 @@
 // (gl/formats.cpp), from what this device implements (1D, 2D, 3D and cube textures as each
 // format allows, buffers, no stream output) and from the sample counts the driver offers per
 // format (multisample.cpp).
+#include "buffer_shader_resource.h"
 #include "debug_message.h"
 #include "device.h"
 #include "gl/formats.h"
@@ -51,7 +52,9 @@ UINT SupportOf(const gl::FormatInfo& info)
         return support;
     const bool integer = info.kind != gl::ComponentKind::Float;
     if (!info.compressed && !info.depth)
-        support |= D3D11_FORMAT_SUPPORT_BUFFER | D3D11_FORMAT_SUPPORT_SHADER_LOAD;
+        support |= D3D11_FORMAT_SUPPORT_SHADER_LOAD;
+    if (HoldsTypedBufferElements(info))
+        support |= D3D11_FORMAT_SUPPORT_BUFFER;
     if (info.components > 0)
         support |= D3D11_FORMAT_SUPPORT_IA_VERTEX_BUFFER;
     if (IsIndexFormat(info.format))
