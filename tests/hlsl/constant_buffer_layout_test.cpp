@@ -160,13 +160,30 @@ TEST(ConstantBufferStages, SameBufferNameInTwoStagesGetsTwoBindings)
     EXPECT_EQ(value, (std::array<float, 4> {11, 22, 33, 44}));
 }
 
-TEST(ConstantBufferStages, UnexpressibleMixedTypesFailAtCompileTime)
+// The message names the member that rules out reading the block as float4 registers.
+TEST(ConstantBufferStages, UnexpressibleNonFloatBlocksFailAtCompileTime)
 {
-    const hlsl::CompileResult result = hlsl::CompileSource(
-        "cbuffer Mixed { int a; float3 b; };\nfloat4 PSMain() : SV_Target { return float4(b, a); }\n", "mixed.hlsl",
-        "PSMain", "ps_4_0", {});
-    EXPECT_FALSE(result.succeeded);
-    EXPECT_NE(result.messages.find("mixed.hlsl: error: constant buffer 'Mixed'"), std::string::npos) << result.messages;
+    struct Case {
+        const char* members;
+        const char* result;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"int a; float3 b;", "float4(b, a)", "member 'a' is not float"},
+        {"uint a; uint3 b;", "float4(b, a)", "member 'a' is not float"},
+        {"float a; uint3 b;", "float4(b, a)", "member 'b' is not float"},
+        {"float a; struct { int n; float3 v; } s;", "float4(s.v, s.n)", "member 's.n' is not float"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.members);
+        const std::string source = std::string("cbuffer Packed { ") + c.members +
+                                   " };\nfloat4 PSMain() : SV_Target { return " + c.result + "; }\n";
+        const hlsl::CompileResult result = hlsl::CompileSource(source, "packed.hlsl", "PSMain", "ps_4_0", {});
+        EXPECT_FALSE(result.succeeded);
+        EXPECT_NE(result.messages.find("packed.hlsl: error: constant buffer 'Packed'"), std::string::npos)
+            << result.messages;
+        EXPECT_NE(result.messages.find(c.named), std::string::npos) << result.messages;
+    }
 }
 
 TEST(Samplers, TextureAndSamplerSlotsAreCombinedPerStage)

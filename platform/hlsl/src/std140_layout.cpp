@@ -101,17 +101,21 @@ bool IsExpressibleAsStd140(spvc_compiler compiler, spvc_type_id blockType)
     return Std140Check(compiler).StructFits(blockType, size);
 }
 
-bool HasOnlyFloatMembers(spvc_compiler compiler, spvc_type_id blockType)
+std::string FirstNonFloatMember(spvc_compiler compiler, spvc_type_id blockType)
 {
     const spvc_type type = spvc_compiler_get_type_handle(compiler, blockType);
     for (unsigned i = 0; i < spvc_type_get_num_member_types(type); ++i) {
         const spvc_type member = spvc_compiler_get_type_handle(compiler, spvc_type_get_member_type(type, i));
-        const spvc_basetype base = spvc_type_get_basetype(member);
-        if (base == SPVC_BASETYPE_STRUCT ? !HasOnlyFloatMembers(compiler, spvc_type_get_base_type_id(member))
-                                         : base != SPVC_BASETYPE_FP32)
-            return false;
+        const std::string name = spvc_compiler_get_member_name(compiler, blockType, i);
+        if (spvc_type_get_basetype(member) == SPVC_BASETYPE_STRUCT) {
+            const std::string inner = FirstNonFloatMember(compiler, spvc_type_get_base_type_id(member));
+            if (!inner.empty())
+                return name + "." + inner;
+        } else if (spvc_type_get_basetype(member) != SPVC_BASETYPE_FP32) {
+            return name;
+        }
     }
-    return true;
+    return {};
 }
 
 } // namespace hlsl

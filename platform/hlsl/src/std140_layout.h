@@ -5,11 +5,14 @@
 
 #include <spirv_cross/spirv_cross_c.h>
 
+#include <string>
+
 namespace hlsl {
 
 bool IsExpressibleAsStd140(spvc_compiler compiler, spvc_type_id blockType);
 
-// Whether every member is made of 32-bit floats: a flattened block becomes one vec4 array.
-bool HasOnlyFloatMembers(spvc_compiler compiler, spvc_type_id blockType);
+// A flattened block becomes one vec4 array, so every member must be made of 32-bit floats: the
+// name of the first that is not ("inner.count" inside a struct), empty when all are.
+std::string FirstNonFloatMember(spvc_compiler compiler, spvc_type_id blockType);
 
 } // namespace hlsl

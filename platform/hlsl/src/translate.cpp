@@ -68,10 +68,11 @@ bool MapUniformBlocks(spvc_compiler compiler, spvc_resources resources, Stage st
         if (IsExpressibleAsStd140(compiler, block.base_type_id)) {
             mapped.glBinding = UniformBufferBinding(stage, mapped.slot);
             spvc_compiler_set_decoration(compiler, block.id, SpvDecorationBinding, mapped.glBinding);
-        } else if (!HasOnlyFloatMembers(compiler, block.base_type_id)) {
+        } else if (const std::string member = FirstNonFloatMember(compiler, block.base_type_id); !member.empty()) {
             error = "constant buffer '" + std::string(block.name) +
-                    "' mixes float and other members in a packing that GLSL cannot express; "
-                    "align its vectors to 16 bytes or use only float members";
+                    "' has a packing that GLSL blocks cannot express, and its member '" + member +
+                    "' is not float, so it cannot be read as float4 registers either; align its vectors to 16 "
+                    "bytes or use only float members";
             return false;
         } else {
             size_t size = 0;
