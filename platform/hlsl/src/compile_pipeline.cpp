@@ -5,14 +5,17 @@
 
 #include <shaderc/shaderc.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
 #include "compile_limits.h"
 #include "hlsl/glsl_translation.h"
+#include "hlsl/shader_layout.h"
 #include "declared_inputs.h"
 #include "hlsl_packing.h"
 #include "include_resolver.h"
+#include "interface_lowering.h"
 #include "profile.h"
 #include "reflection.h"
 #include "resource_slots.h"
@@ -169,6 +172,31 @@ std::string FindLegacySemantics(const Bytecode& bytecode, const std::string& sou
     return messages;
 }
 
+// Where each class instance the source declares lies: its constant buffer and byte offset.
+bool LocateClassInstances(Bytecode& bytecode, std::string& error)
+{
+    if (bytecode.linkage.instances.empty())
+        return true;
+    ShaderLayout layout;
+    if (!ReflectLayout(bytecode, layout, error))
+        return false;
+    for (ClassInstanceSite& site : bytecode.linkage.instances) {
+        for (const ConstantBufferLayout& buffer : layout.constantBuffers) {
+            for (const VariableLayout& variable : buffer.variables) {
+                if (site.variable.empty() || variable.name != site.variable)
+                    continue;
+                // Array elements of a structure each start on a 16-byte register.
+                uint32_t elementSize = 0;
+                for (const VariableLayout& member : variable.type.front().members)
+                    elementSize = std::max(elementSize, member.offset + member.size);
+                site.constantBuffer = buffer.slot;
+                site.offset = variable.offset + site.element * ((elementSize + 15) / 16 * 16);
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 CompileResult CompileHere(const std::string& source, const std::string& sourceName, const std::string& entryPoint,
@@ -183,7 +211,15 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
     if (!compiler)
         return Failure(sourceName + ": error: the HLSL compiler cannot start\n");
 
-    const std::string text = SourceText(source, options);
+    LoweredSource lowered;
+    std::string loweringMessages;
+    if (!LowerInterfaces(WithoutByteOrderMark(source), sourceName, lowered, loweringMessages))
+        return Failure(loweringMessages);
+    if (lowered.linkage.slotCount > 0 && profile->major < 5)
+        return Failure(sourceName + ": error: interface variables need shader model 5 (dynamic linkage); '" +
+                       profileName + "' is model " + std::to_string(profile->major) + "." +
+                       std::to_string(profile->minor) + "\n");
+    const std::string text = SourceText(lowered.text, options);
     // Unread inputs stay in the signature, as in Direct3D's, but for a domain shader: its declared
     // patch constants would join its control-point inputs, where Direct3D has them apart. The run
     // that finds them also gives the compiled module when glslang has nothing to say, or the
@@ -222,7 +258,8 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
     result.bytecode.entryPoint = entryPoint;
     result.bytecode.spirv = StripDebugInfo(spirv);
     ApplyHlslPacking(result.bytecode.spirv);
-    if (!Reflect(result.bytecode, error)) {
+    result.bytecode.linkage = std::move(lowered.linkage);
+    if (!Reflect(result.bytecode, error) || !LocateClassInstances(result.bytecode, error)) {
         result.messages += sourceName + ": error: " + error + "\n";
         result.bytecode = Bytecode();
         return result;
