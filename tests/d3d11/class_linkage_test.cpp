@@ -267,6 +267,43 @@ TEST_F(ClassLinkage, GetShaderHandsBackTheInstancesBoundWithIt)
     EXPECT_EQ(1u, count);
 }
 
+// A deferred context records the instances with the shader; playing the list back binds both.
+TEST_F(ClassLinkage, ACommandListBindsTheInstancesItRecorded)
+{
+    Ref<ID3D11DeviceContext> deferred;
+    ASSERT_EQ(S_OK, mDevice->CreateDeferredContext(0, &deferred));
+    ID3D11ClassInstance* instance = mDirectional.get();
+    deferred->PSSetShader(mLighting.get(), &instance, 1);
+    UINT count = 0;
+    deferred->PSGetShader(nullptr, nullptr, &count);
+    EXPECT_EQ(1u, count);
+    Ref<ID3D11CommandList> list;
+    ASSERT_EQ(S_OK, deferred->FinishCommandList(FALSE, &list));
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1};
+    mContext->ClearRenderTargetView(mTargetView.get(), grey);
+    mContext->ExecuteCommandList(list.get(), TRUE);
+    ID3D11ClassInstance* bound = nullptr;
+    count = 1;
+    Ref<ID3D11PixelShader> shader;
+    mContext->PSGetShader(&shader, &bound, &count);
+    EXPECT_EQ(0u, count) << "the list leaves the context's own state behind it";
+    EXPECT_EQ(nullptr, shader.get());
+
+    deferred->PSSetShader(mLighting.get(), &instance, 1);
+    deferred->VSSetShader(mFullScreen.get(), nullptr, 0);
+    ID3D11Buffer* buffer = mLights.get();
+    deferred->PSSetConstantBuffers(0, 1, &buffer);
+    ID3D11RenderTargetView* target = mTargetView.get();
+    deferred->OMSetRenderTargets(1, &target, nullptr);
+    const D3D11_VIEWPORT viewport {0, 0, 4, 4, 0, 1};
+    deferred->RSSetViewports(1, &viewport);
+    deferred->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    deferred->Draw(3, 0);
+    ASSERT_EQ(S_OK, deferred->FinishCommandList(FALSE, &list));
+    mContext->ExecuteCommandList(list.get(), FALSE);
+    EXPECT_EQ((Rgba {255, 0, 0, 255}), PixelAt(ReadTarget(), 1, 1));
+}
+
 // The compute stage binds instances the same way: each thread writes what its light gives.
 TEST_F(ClassLinkage, AComputeShaderCallsThroughItsInterfaceSlots)
 {
