@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "draw_fixture.h"
@@ -325,9 +326,10 @@ void CSMain(uint3 id : SV_DispatchThreadID)
     ASSERT_EQ(S_OK, mDevice->CreateBuffer(&desc, nullptr, &out));
     Ref<ID3D11UnorderedAccessView> view;
     ASSERT_EQ(S_OK, mDevice->CreateUnorderedAccessView(out.get(), nullptr, &view));
-    // gLight is slot 0, gLights[0] and gLights[1] slots 1 and 2.
-    ID3D11ClassInstance* const instances[] = {mWhite.get(), mDirectional.get(), mAmbient.get()};
-    mContext->CSSetShader(shader.get(), instances, 3);
+    // CSMain calls through gLights only, so its elements are slots 0 and 1: gLight, which
+    // only PSMain calls, takes none.
+    ID3D11ClassInstance* const instances[] = {mDirectional.get(), mAmbient.get()};
+    mContext->CSSetShader(shader.get(), instances, 2);
     ID3D11Buffer* buffer = mLights.get();
     mContext->CSSetConstantBuffers(0, 1, &buffer);
     ID3D11UnorderedAccessView* uav = view.get();
@@ -346,6 +348,70 @@ void CSMain(uint3 id : SV_DispatchThreadID)
     for (int i = 0; i < 8; ++i)
         EXPECT_FLOAT_EQ(expected[i], values[i]) << i;
     mContext->CSSetShader(nullptr, nullptr, 0);
+}
+
+// A domain shader is translated again for its hull shader when the program links; the variant
+// for its class instances survives that.
+TEST_F(ClassLinkage, ADomainShaderKeepsItsInstancesWithItsHullShader)
+{
+    const char* source = R"(
+struct P { float4 p : POSITION; };
+struct C { float e[3] : SV_TessFactor; float i : SV_InsideTessFactor; };
+interface iScale { float Scale(); };
+class cKeep : iScale { float Scale() { return 1; } };
+class cCollapse : iScale { float Scale() { return 0; } };
+iScale gScale;
+P VSMain(float3 pos : POSITION) { P o; o.p = float4(pos, 1); return o; }
+C Constants(InputPatch<P, 3> patch) { C c; c.e[0] = c.e[1] = c.e[2] = 1; c.i = 1; return c; }
+[domain("tri")] [partitioning("integer")] [outputtopology("triangle_cw")]
+[outputcontrolpoints(3)] [patchconstantfunc("Constants")]
+P HSMain(InputPatch<P, 3> patch, uint id : SV_OutputControlPointID) { return patch[id]; }
+[domain("tri")]
+float4 DSMain(C c, float3 uvw : SV_DomainLocation, const OutputPatch<P, 3> patch) : SV_Position
+{
+    float4 p = uvw.x * patch[0].p + uvw.y * patch[1].p + uvw.z * patch[2].p;
+    return float4(p.xy * gScale.Scale(), p.zw);
+}
+float4 PSMain(float4 pos : SV_Position) : SV_Target { return float4(0, 1, 0, 1); }
+)";
+    const std::vector<uint8_t> vertexCode = Compile(source, "VSMain", "vs_5_0");
+    const std::vector<uint8_t> hullCode = Compile(source, "HSMain", "hs_5_0");
+    const std::vector<uint8_t> domainCode = Compile(source, "DSMain", "ds_5_0");
+    Ref<ID3D11VertexShader> vertex;
+    Ref<ID3D11HullShader> hull;
+    Ref<ID3D11DomainShader> domain;
+    ASSERT_EQ(S_OK, mDevice->CreateVertexShader(vertexCode.data(), vertexCode.size(), nullptr, &vertex));
+    ASSERT_EQ(S_OK, mDevice->CreateHullShader(hullCode.data(), hullCode.size(), nullptr, &hull));
+    ASSERT_EQ(S_OK, mDevice->CreateDomainShader(domainCode.data(), domainCode.size(), mLinkage.get(), &domain));
+    Ref<ID3D11PixelShader> green(MakePixelShader(source));
+    const D3D11_INPUT_ELEMENT_DESC element {
+        "POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0};
+    Ref<ID3D11InputLayout> layout;
+    ASSERT_EQ(S_OK, mDevice->CreateInputLayout(&element, 1, vertexCode.data(), vertexCode.size(), &layout));
+    const float upperLeft[] = {-1, 1, 0.5f, 1, 1, 0.5f, -1, -1, 0.5f};
+    Ref<ID3D11Buffer> vertices(MakeBuffer(D3D11_BIND_VERTEX_BUFFER, upperLeft, sizeof(upperLeft)));
+    ID3D11Buffer* buffer = vertices.get();
+    const UINT stride = 12;
+    const UINT offset = 0;
+    mContext->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
+    mContext->IASetInputLayout(layout.get());
+    mContext->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_3_CONTROL_POINT_PATCHLIST);
+    mContext->VSSetShader(vertex.get(), nullptr, 0);
+    mContext->HSSetShader(hull.get(), nullptr, 0);
+    mContext->PSSetShader(green.get(), nullptr, 0);
+    for (const auto& [className, covered] : {std::pair {"cKeep", 255}, std::pair {"cCollapse", 0}}) {
+        Ref<ID3D11ClassInstance> instance;
+        ASSERT_EQ(S_OK, mLinkage->CreateClassInstance(className, 0, 0, 0, 0, &instance));
+        ID3D11ClassInstance* bound = instance.get();
+        mContext->DSSetShader(domain.get(), &bound, 1);
+        const float black[4] = {0, 0, 0, 0};
+        mContext->ClearRenderTargetView(mTargetView.get(), black);
+        mContext->Draw(3, 0);
+        EXPECT_EQ(covered, PixelAt(ReadTarget(), 0, 0).g) << className;
+    }
+    mContext->HSSetShader(nullptr, nullptr, 0);
+    mContext->DSSetShader(nullptr, nullptr, 0);
+    mContext->IASetInputLayout(nullptr);
 }
 
 } // namespace

@@ -189,6 +189,26 @@ TEST(Interfaces, ClassesAndInstancesMayComeAfterTheCalls)
     EXPECT_EQ(result.bytecode.linkage.instances[0].variable, "gA");
 }
 
+// Direct3D counts the interfaces an entry point uses: a stage compiled from a file of several
+// has slots for its own calls only, numbered in declaration order.
+TEST(Interfaces, OnlyTheInterfaceVariablesTheEntryPointCallsTakeSlots)
+{
+    const std::string source = std::string(kLight) +
+                               "class cA : iLight { float3 Shade(float3 n) { return n; } };\n"
+                               "iLight gUnused;\niLight gLights[2];\niLight gLight;\n"
+                               "float4 other() : SV_Target { return float4(gUnused.Shade((float3)0), 1); }\n" +
+                               kMain + "float4 none() : SV_Target { return 0; }\n";
+    hlsl::CompileResult result = hlsl::CompileSource(source, "linkage.hlsl", "main", "ps_5_0", {});
+    ASSERT_TRUE(result.succeeded) << result.messages;
+    ASSERT_EQ(result.bytecode.linkage.variables.size(), 1u);
+    EXPECT_EQ(result.bytecode.linkage.variables[0].name, "gLight");
+    EXPECT_EQ(result.bytecode.linkage.variables[0].firstSlot, 0u);
+    EXPECT_EQ(result.bytecode.linkage.slotCount, 1u);
+    result = hlsl::CompileSource(source, "linkage.hlsl", "none", "ps_5_0", {});
+    ASSERT_TRUE(result.succeeded) << result.messages;
+    EXPECT_EQ(result.bytecode.linkage.slotCount, 0u);
+}
+
 // The rewrite keeps every line where it was, so glslang's own errors name the author's lines.
 TEST(Interfaces, ErrorsAfterTheRewriteKeepTheirLines)
 {

@@ -1,5 +1,6 @@
 #include "shaders.h"
 
+#include <algorithm>
 #include <string>
 
 #include "class_linkage.h"
@@ -67,9 +68,11 @@ const ShaderCode::Variant* ShaderCode::VariantFor(const char* call, hlsl::Stage 
     variant->glsl = mGlsl;
     // SPIRV-Cross gives each specialisation constant a macro that a definition before it sets.
     std::string definitions;
-    for (size_t slot = 0; slot < slots.size(); ++slot)
-        definitions += "#define SPIRV_CROSS_CONSTANT_ID_" + std::to_string(slot) + " " + std::to_string(slots[slot]) +
-                       "u\n";
+    for (const hlsl::InterfaceVariable& variable : mBytecode.linkage.variables) {
+        for (uint32_t element = 0; element < std::max(variable.elements, 1u); ++element)
+            definitions += "#define SPIRV_CROSS_CONSTANT_ID_" + std::to_string(variable.firstConstant + element) + " " +
+                           std::to_string(slots[variable.firstSlot + element]) + "u\n";
+    }
     const size_t afterVersion = variant->glsl.source.find('\n') + 1;
     variant->glsl.source.insert(afterVersion, definitions);
     std::string log;

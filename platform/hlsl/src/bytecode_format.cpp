@@ -171,6 +171,7 @@ void WriteLinkage(Writer& writer, const ClassLinkageTable& linkage)
         writer.String(variable.name);
         writer.String(variable.interfaceName);
         writer.U32(variable.firstSlot);
+        writer.U32(variable.firstConstant);
         writer.U32(variable.elements);
     }
     writer.U32(static_cast<uint32_t>(linkage.instances.size()));
@@ -198,12 +199,12 @@ bool ReadLinkage(Reader& reader, ClassLinkageTable& linkage)
             return false;
         type.hasData = hasData != 0;
     }
-    if (!reader.Count(count, 4 + 4 + 4 + 4))
+    if (!reader.Count(count, 4 * 5))
         return false;
     linkage.variables.resize(count);
     for (InterfaceVariable& variable : linkage.variables) {
         if (!reader.String(variable.name) || !reader.String(variable.interfaceName) ||
-            !reader.U32(variable.firstSlot) || !reader.U32(variable.elements))
+            !reader.U32(variable.firstSlot) || !reader.U32(variable.firstConstant) || !reader.U32(variable.elements))
             return false;
     }
     if (!reader.Count(count, 4 * 6))

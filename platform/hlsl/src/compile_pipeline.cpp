@@ -4,6 +4,7 @@
 #include "compile_pipeline.h"
 
 #include <shaderc/shaderc.h>
+#include <spirv_cross/spirv.h>
 
 #include <algorithm>
 #include <memory>
@@ -172,6 +173,29 @@ std::string FindLegacySemantics(const Bytecode& bytecode, const std::string& sou
     return messages;
 }
 
+// Direct3D gives slots only to the interface variables the entry point calls through: those
+// whose specialisation constants the compiled module still has (legalisation removes the rest).
+void KeepCalledInterfaces(const std::vector<uint32_t>& spirv, ClassLinkageTable& linkage)
+{
+    if (linkage.variables.empty())
+        return;
+    std::vector<uint32_t> constants;
+    ForEachInstruction(spirv, [&](const SpirvInstruction& in) {
+        if (in.opcode == SpvOpDecorate && in.Operand(1) == SpvDecorationSpecId)
+            constants.push_back(in.Operand(2));
+    });
+    std::vector<InterfaceVariable> called;
+    linkage.slotCount = 0;
+    for (InterfaceVariable& variable : linkage.variables) {
+        if (std::find(constants.begin(), constants.end(), variable.firstConstant) == constants.end())
+            continue;
+        variable.firstSlot = linkage.slotCount;
+        linkage.slotCount += std::max(variable.elements, 1u);
+        called.push_back(std::move(variable));
+    }
+    linkage.variables = std::move(called);
+}
+
 // Where each class instance the source declares lies: its constant buffer and byte offset.
 bool LocateClassInstances(Bytecode& bytecode, std::string& error)
 {
@@ -259,6 +283,7 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
     result.bytecode.spirv = StripDebugInfo(spirv);
     ApplyHlslPacking(result.bytecode.spirv);
     result.bytecode.linkage = std::move(lowered.linkage);
+    KeepCalledInterfaces(result.bytecode.spirv, result.bytecode.linkage);
     if (!Reflect(result.bytecode, error) || !LocateClassInstances(result.bytecode, error)) {
         result.messages += sourceName + ": error: " + error + "\n";
         result.bytecode = Bytecode();

@@ -604,10 +604,10 @@ std::string Lowering::Dispatchers(const ClassLinkageTable& linkage, bool prototy
                 text += ";";
                 continue;
             }
-            text += " { uint velmora_site = velmora_slot" + std::to_string(variable.firstSlot) + ";";
+            text += " { uint velmora_site = velmora_slot" + std::to_string(variable.firstConstant) + ";";
             for (uint32_t e = 1; e < variable.elements; ++e)
                 text += " if (velmora_element == " + std::to_string(e) + "u) velmora_site = velmora_slot" +
-                        std::to_string(variable.firstSlot + e) + ";";
+                        std::to_string(variable.firstConstant + e) + ";";
             text += " switch (velmora_site) {";
             for (size_t s = 0; s < linkage.instances.size(); ++s) {
                 const ClassInstanceSite& site = linkage.instances[s];
@@ -665,8 +665,11 @@ bool Lowering::Run(LoweredSource& lowered, std::string& messages)
         linkage.interfaces.push_back(decl.name);
     for (const ClassDecl& decl : mClasses)
         linkage.classes.push_back({decl.name, decl.baseClass, InterfacesOf(decl), decl.hasData});
+    // Until the compiler has found which variables the entry point calls through, each
+    // variable's slots are its constants.
     for (InterfaceVariable& variable : mVariables) {
         variable.firstSlot = linkage.slotCount;
+        variable.firstConstant = linkage.slotCount;
         linkage.slotCount += std::max(variable.elements, 1u);
         linkage.variables.push_back(variable);
     }

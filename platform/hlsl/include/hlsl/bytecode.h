@@ -34,9 +34,10 @@ struct ResourceBinding {
     uint32_t byteSize = 0; // constant buffers only
 };
 
-// Dynamic shader linkage. Each interface slot is a specialisation constant (its number is the
-// slot's) that selects the class instance bound there: 0 for none, else 1 + the index of the
-// instance in `instances`. Calls through the slot return zero while it is 0.
+// Dynamic shader linkage. Each interface slot is a specialisation constant that selects the
+// class instance bound there: 0 for none, else 1 + the index of the instance in `instances`.
+// Calls through the slot return zero while it is 0. Slots count only the interface variables
+// the entry point calls through, as Direct3D's do.
 struct ClassType {
     std::string name;
     std::string baseClass; // empty without one
@@ -48,6 +49,7 @@ struct InterfaceVariable {
     std::string name;
     std::string interfaceName;
     uint32_t firstSlot = 0;
+    uint32_t firstConstant = 0; // the specialisation constant of its first slot; one per slot after it
     uint32_t elements = 0; // array length; 0 for a single interface
 };
 
