@@ -1,6 +1,7 @@
 // Scenes of work that is not a plain draw: a compute shader writing an unordered-access texture
-// that a draw then shows, and a frame recorded on a deferred context on a thread of its own and
-// played back on the immediate context.
+// that a draw then shows, a frame recorded on a deferred context on a thread of its own and
+// played back on the immediate context, and values appended by a compute shader drawn with
+// their hidden count.
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -115,6 +116,104 @@ void DrawComputeWrittenTexture(SceneDevice& device)
     context->Draw(6, 0);
 }
 
+// One thread appends 24 values; the squares drawn from them show how many (their number) and
+// what (their colours) arrived. Wine 8's HLSL compiler knows no SV_DispatchThreadID, ?: or step.
+const char* const kAppendShader = R"(
+AppendStructuredBuffer<uint> appended : register(u0);
+[numthreads(1, 1, 1)]
+void CSMain()
+{
+    for (uint i = 0; i < 24; ++i)
+        appended.Append(i * 10 + 5);
+}
+)";
+
+// Instance i is an 8 x 8 square, eight to a row, coloured by appended value i; instances from
+// the copied count on collapse to a point.
+const char* const kAppendedSquaresShaders = R"(
+Buffer<uint> values : register(t0);
+cbuffer Count : register(b0) { uint4 count; };
+struct V { float4 pos : SV_Position; float4 colour : COLOR0; };
+V VSMain(float2 corner : POSITION, uint instance : SV_InstanceID)
+{
+    float index = instance;
+    float row = floor(index / 8.0);
+    float column = index - row * 8.0;
+    float visible = saturate(float(count.x) - index);
+    float2 pixel = float2(column * 8.0 + 1.0, row * 8.0 + 1.0) + corner * 6.0;
+    V o;
+    o.pos = float4(visible * (pixel.x / 32.0 - 1.0), visible * (1.0 - pixel.y / 32.0), 0.5, 1);
+    float value = values.Load(instance);
+    o.colour = float4(value / 255.0, 1.0 - value / 255.0, 0.5, 1);
+    return o;
+}
+float4 PSMain(V i) : SV_Target { return i.colour; }
+)";
+
+// Two clockwise triangles over the unit square, y down.
+const float kUnitSquare[12] = {0, 0, 1, 0, 0, 1, 0, 1, 1, 0, 1, 1};
+
+// A compute shader appends to an append view of a structured buffer; CopyStructureCount puts the
+// hidden count into a constant buffer, a copy of the contents goes into a typed buffer, and an
+// instanced draw shows each appended value as a square.
+void DrawAppendedCount(SceneDevice& device)
+{
+    constexpr UINT kCapacity = 32;
+    D3D11_BUFFER_DESC listDesc = {};
+    listDesc.ByteWidth = kCapacity * 4;
+    listDesc.Usage = D3D11_USAGE_DEFAULT;
+    listDesc.BindFlags = D3D11_BIND_UNORDERED_ACCESS;
+    listDesc.MiscFlags = D3D11_RESOURCE_MISC_BUFFER_STRUCTURED;
+    listDesc.StructureByteStride = 4;
+    ComRef<ID3D11Buffer> list;
+    SCENE_CHECK(device.device()->CreateBuffer(&listDesc, nullptr, list.Out()));
+    D3D11_UNORDERED_ACCESS_VIEW_DESC appendDesc = {};
+    appendDesc.Format = DXGI_FORMAT_UNKNOWN;
+    appendDesc.ViewDimension = D3D11_UAV_DIMENSION_BUFFER;
+    appendDesc.Buffer.NumElements = kCapacity;
+    appendDesc.Buffer.Flags = D3D11_BUFFER_UAV_FLAG_APPEND;
+    ComRef<ID3D11UnorderedAccessView> append;
+    SCENE_CHECK(device.device()->CreateUnorderedAccessView(list.get(), &appendDesc, append.Out()));
+
+    ID3D11DeviceContext* context = device.context();
+    const ComRef<ID3D11ComputeShader> appender = device.ComputeShaderIfCompiled(kAppendShader, "CSMain");
+    if (!appender) {
+        std::fprintf(stderr, "scenes: compute_appended_count: the append shader does not compile; nothing is drawn\n");
+        return;
+    }
+    context->CSSetShader(appender.get(), nullptr, 0);
+    ID3D11UnorderedAccessView* views[] = {append.get()};
+    const UINT emptyList[] = {0};
+    context->CSSetUnorderedAccessViews(0, 1, views, emptyList);
+    context->Dispatch(1, 1, 1);
+    ID3D11UnorderedAccessView* none[] = {nullptr};
+    context->CSSetUnorderedAccessViews(0, 1, none, nullptr);
+
+    const UINT zeros[4] = {};
+    const ComRef<ID3D11Buffer> count = device.Buffer(D3D11_BIND_CONSTANT_BUFFER, zeros, sizeof(zeros));
+    context->CopyStructureCount(count.get(), 0, append.get());
+    std::vector<UINT> unwritten(kCapacity, 0);
+    const ComRef<ID3D11Buffer> values = device.Buffer(D3D11_BIND_SHADER_RESOURCE, unwritten.data(),
+                                                      UINT(unwritten.size() * 4));
+    const D3D11_BOX whole = {0, 0, 0, kCapacity * 4, 1, 1};
+    context->CopySubresourceRegion(values.get(), 0, 0, 0, 0, list.get(), 0, &whole);
+    D3D11_SHADER_RESOURCE_VIEW_DESC valuesDesc = {};
+    valuesDesc.Format = DXGI_FORMAT_R32_UINT;
+    valuesDesc.ViewDimension = D3D11_SRV_DIMENSION_BUFFER;
+    valuesDesc.Buffer.NumElements = kCapacity;
+    ComRef<ID3D11ShaderResourceView> valuesView;
+    SCENE_CHECK(device.device()->CreateShaderResourceView(values.get(), &valuesDesc, valuesView.Out()));
+
+    const Positions shaders = PositionShaders(device, kAppendedSquaresShaders);
+    const ComRef<ID3D11Buffer> square = device.Buffer(D3D11_BIND_VERTEX_BUFFER, kUnitSquare, sizeof(kUnitSquare));
+    BindPositions(context, shaders, square.get());
+    ID3D11ShaderResourceView* resources[] = {valuesView.get()};
+    context->VSSetShaderResources(0, 1, resources);
+    ID3D11Buffer* constants[] = {count.get()};
+    context->VSSetConstantBuffers(0, 1, constants);
+    context->DrawInstanced(6, kCapacity, 0, 0);
+}
+
 void WriteDynamic(ID3D11DeviceContext* context, ID3D11Buffer* buffer, D3D11_MAP type, UINT offset, const void* data,
                   UINT size)
 {
@@ -185,6 +284,7 @@ const std::vector<Scene>& ComputeScenes()
     static const std::vector<Scene> scenes = {
         {"compute_written_texture", DrawComputeWrittenTexture},
         {"deferred_context", DrawDeferredFrame},
+        {"compute_appended_count", DrawAppendedCount},
     };
     return scenes;
 }

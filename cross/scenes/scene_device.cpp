@@ -66,7 +66,7 @@ void SceneDevice::Reset()
     mContext->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
 }
 
-std::vector<uint8_t> SceneDevice::Compile(const char* source, const char* entry, const char* profile)
+std::vector<uint8_t> SceneDevice::Compile(const char* source, const char* entry, const char* profile, bool required)
 {
     ID3D10Blob* code = nullptr;
     ID3D10Blob* errors = nullptr;
@@ -77,6 +77,8 @@ std::vector<uint8_t> SceneDevice::Compile(const char* source, const char* entry,
                      static_cast<const char*>(errors->GetBufferPointer()));
         errors->Release();
     }
+    if (FAILED(hr) && !required)
+        return {};
     Check(hr, "D3DX11CompileFromMemory");
     const uint8_t* bytes = static_cast<const uint8_t*>(code->GetBufferPointer());
     std::vector<uint8_t> result(bytes, bytes + code->GetBufferSize());
@@ -108,6 +110,15 @@ ComRef<ID3D11ComputeShader> SceneDevice::ComputeShader(const char* source, const
     const std::vector<uint8_t> code = Compile(source, entry, "cs_5_0");
     ComRef<ID3D11ComputeShader> shader;
     SCENE_CHECK(mDevice->CreateComputeShader(code.data(), code.size(), nullptr, shader.Out()));
+    return shader;
+}
+
+ComRef<ID3D11ComputeShader> SceneDevice::ComputeShaderIfCompiled(const char* source, const char* entry)
+{
+    const std::vector<uint8_t> code = Compile(source, entry, "cs_5_0", false);
+    ComRef<ID3D11ComputeShader> shader;
+    if (!code.empty())
+        SCENE_CHECK(mDevice->CreateComputeShader(code.data(), code.size(), nullptr, shader.Out()));
     return shader;
 }
 

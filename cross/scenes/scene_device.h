@@ -36,6 +36,9 @@ public:
                                             std::vector<uint8_t>* byteCode = nullptr);
     ComRef<ID3D11PixelShader> PixelShader(const char* source, const char* entry);
     ComRef<ID3D11ComputeShader> ComputeShader(const char* source, const char* entry);
+    // Null, after the compiler's message, when the source does not compile (a scene whose
+    // shader one implementation's compiler cannot read then draws nothing).
+    ComRef<ID3D11ComputeShader> ComputeShaderIfCompiled(const char* source, const char* entry);
     ComRef<ID3D11Buffer> Buffer(UINT bindFlags, const void* data, UINT size);
     ComRef<ID3D11ShaderResourceView> Texture(UINT width, UINT height, const std::vector<std::vector<uint32_t>>& levels);
     ComRef<ID3D11SamplerState> Sampler(D3D11_FILTER filter, D3D11_TEXTURE_ADDRESS_MODE address);
@@ -50,7 +53,7 @@ public:
     ID3D11DepthStencilView* depthView() const { return mDepthView.get(); }
 
 private:
-    std::vector<uint8_t> Compile(const char* source, const char* entry, const char* profile);
+    std::vector<uint8_t> Compile(const char* source, const char* entry, const char* profile, bool required = true);
 
     ComRef<ID3D11Device> mDevice;
     ComRef<ID3D11DeviceContext> mContext;

@@ -7,6 +7,8 @@
 #include "hlsl/bytecode.h"
 #include "hlsl/compiler.h"
 
+#include "compile_server.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -20,10 +22,12 @@ const Target kTargets[] = {{"vs_5_0", "VSMain"}, {"ps_5_0", "PSMain"}, {"gs_5_0"
                            {"ds_5_0", "DSMain"}, {"vs_4_0", "VSMain"}, {"ps_4_0", "PSMain"}, {"vs_5_0", "main"}};
 } // namespace
 
-// Units are compiled once each: keeping them in the shader cache would only fill it.
+// Units are compiled once each: keeping them in the shader cache would only fill it. The
+// compiles run in the uninstrumented server program built beside the fuzzer.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     setenv("VELMORA_SHADER_CACHE", "0", 1);
+    hlsl::UseServerProgram(VELMORA_HLSL_SERVER_PROGRAM);
     return 0;
 }
 

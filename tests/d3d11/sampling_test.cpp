@@ -187,6 +187,55 @@ TEST_F(Sampling, AnEmptySlotOfEveryDimensionSamplesTransparentBlack)
     }
 }
 
+// An empty slot reads 0 in every component, and a comparison sampler compares its reference
+// against that 0: 0.5 > 0 passes (1), 0.5 < 0 fails (0), whatever dimension the shader declares.
+TEST_F(Sampling, AComparisonOnAnEmptySlotComparesAgainstZero)
+{
+    struct Case {
+        const char* declaration;
+        const char* read;
+    };
+    const Case cases[] = {
+        {"Texture2D", "tex.SampleCmp(smp, i.uv, 0.5)"},
+        {"Texture2D", "tex.SampleCmpLevelZero(smp, i.uv, 0.5)"},
+        {"Texture2DArray", "tex.SampleCmp(smp, float3(i.uv, 0), 0.5)"},
+        {"Texture2DArray", "tex.SampleCmpLevelZero(smp, float3(i.uv, 1), 0.5)"},
+        {"TextureCube", "tex.SampleCmp(smp, float3(i.uv, 1), 0.5)"},
+        {"TextureCube", "tex.SampleCmpLevelZero(smp, float3(1, i.uv), 0.5)"},
+    };
+    UseRenderTarget(2, 2);
+    ID3D11ShaderResourceView* none[] = {nullptr};
+    mContext->PSSetShaderResources(0, 1, none);
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    for (const D3D11_COMPARISON_FUNC comparison : {D3D11_COMPARISON_GREATER, D3D11_COMPARISON_LESS}) {
+        const D3D11_SAMPLER_DESC desc {D3D11_FILTER_COMPARISON_MIN_MAG_MIP_LINEAR,
+                                       D3D11_TEXTURE_ADDRESS_CLAMP,
+                                       D3D11_TEXTURE_ADDRESS_CLAMP,
+                                       D3D11_TEXTURE_ADDRESS_CLAMP,
+                                       0,
+                                       1,
+                                       comparison,
+                                       {0, 0, 0, 0},
+                                       0,
+                                       D3D11_FLOAT32_MAX};
+        Ref<ID3D11SamplerState> sampler;
+        ASSERT_EQ(S_OK, mDevice->CreateSamplerState(&desc, &sampler));
+        ID3D11SamplerState* samplers[] = {sampler.get()};
+        mContext->PSSetSamplers(0, 1, samplers);
+        const uint8_t expected = comparison == D3D11_COMPARISON_GREATER ? 255 : 0;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.read) + (expected ? ", GREATER" : ", LESS"));
+            mContext->ClearRenderTargetView(mTargetView.get(), grey);
+            DrawFullScreen(std::string(c.declaration) + " tex : register(t0);\n" +
+                           "SamplerComparisonState smp : register(s0);\n"
+                           "struct VSOut { float4 pos : SV_Position; float2 uv : TEXCOORD0; };\n"
+                           "float4 PSMain(VSOut i) : SV_Target { return " +
+                           c.read + "; }\n");
+            EXPECT_EQ((Rgba {expected, expected, expected, expected}), ReadTarget()[0]);
+        }
+    }
+}
+
 TEST_F(Sampling, AViewOfOneMipLevelSamplesThatLevel)
 {
     UseRenderTarget(1, 1);

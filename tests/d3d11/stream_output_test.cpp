@@ -1,7 +1,9 @@
 // Stream output: what a geometry shader (or, without one, the vertex shader) writes lands in the
-// targets as the declaration lays it out, positions as Direct3D's clip space has them; the
-// stream-output queries count what was written and what did not fit; DrawAuto draws what was
-// captured exactly as the direct draw does; declarations are refused as the runtime refuses them.
+// targets as the declaration lays it out, positions as Direct3D's clip space has them, each of
+// a geometry shader's streams in its own targets; the stream-output queries count, per stream,
+// what was written and what did not fit, and an overflow predicate skips draws and clears;
+// DrawAuto draws what was captured exactly as the direct draw does; declarations are refused as
+// the runtime refuses them.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -355,10 +357,229 @@ TEST_F(StreamOutput, DrawAutoDrawsTheCapturedVerticesAsTheDirectDrawDoes)
     }
 }
 
+// Each of three points goes to the four streams differently: one vertex to stream 0, two to
+// stream 1, one to stream 2 for every point but the second, one to stream 3.
+const char* const kFourStreams = R"(
+struct P { float4 pos : SV_Position; };
+struct S0 { float4 pos : SV_Position; float2 id : TEXCOORD0; };
+struct S1 { float4 a : TEXCOORD0; };
+struct S2 { uint2 b : COLOR1; };
+struct S3 { float c : FOG; float3 d : NORMAL; };
+P VSMain(uint id : SV_VertexID)
+{
+    P p;
+    p.pos = float4(id, id * 2, 0, 1);
+    return p;
+}
+[maxvertexcount(5)]
+void GSMain(point P input[1], inout PointStream<S0> s0, inout PointStream<S1> s1, inout PointStream<S2> s2,
+            inout PointStream<S3> s3)
+{
+    float i = input[0].pos.x;
+    S0 v0; v0.pos = float4(i, 0.5, 0.25, 1); v0.id = float2(i, 100 + i);
+    s0.Append(v0);
+    S1 v1; v1.a = float4(i, i * i, -i, 7);
+    s1.Append(v1);
+    v1.a.w = 8;
+    s1.Append(v1);
+    if (i != 1) {
+        S2 v2; v2.b = uint2(i, 42);
+        s2.Append(v2);
+    }
+    S3 v3; v3.c = i + 0.5; v3.d = float3(1, 2, i);
+    s3.Append(v3);
+    s3.RestartStrip();
+}
+)";
+
+const D3D11_SO_DECLARATION_ENTRY kFourStreamEntries[] = {
+    {0, "SV_POSITION", 0, 0, 4, 0}, {0, "TEXCOORD", 0, 0, 2, 0}, {1, "TEXCOORD", 0, 0, 4, 1},
+    {2, "COLOR", 1, 0, 2, 2},       {3, "NORMAL", 0, 0, 3, 3},   {3, "FOG", 0, 0, 1, 3},
+};
+const UINT kFourStreamStrides[] = {24, 16, 8, 16};
+
+std::vector<float> Floats(std::initializer_list<float> values)
+{
+    return values;
+}
+
+float AsFloat(uint32_t bits)
+{
+    float value = 0;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+}
+
+TEST_F(StreamOutput, EachStreamIsCapturedIntoItsOwnBufferAndCountedByItsQueries)
+{
+    UseRenderTarget(8, 8);
+    Ref<ID3D11VertexShader> vertex(MakeVertexShader(kFourStreams));
+    const std::vector<uint8_t> code = Compile(kFourStreams, "GSMain", "gs_5_0");
+    Ref<ID3D11GeometryShader> geometry;
+    ASSERT_EQ(S_OK, mDevice->CreateGeometryShaderWithStreamOutput(code.data(), code.size(), kFourStreamEntries, 6,
+                                                                  kFourStreamStrides, 4, D3D11_SO_NO_RASTERIZED_STREAM,
+                                                                  nullptr, &geometry));
+    // Stream 1's buffer holds four of its six vertices.
+    const UINT sizes[] = {3 * 24, 4 * 16, 2 * 8, 3 * 16};
+    Ref<ID3D11Buffer> buffers[4];
+    ID3D11Buffer* targets[4] = {};
+    for (size_t i = 0; i < 4; ++i) {
+        buffers[i].Attach(MakeTarget(sizes[i]));
+        targets[i] = buffers[i].get();
+    }
+    // Every stream-output kind, in D3D11_QUERY's order from D3D11_QUERY_SO_STATISTICS.
+    Ref<ID3D11Query> queries[10];
+    for (int i = 0; i < 10; ++i)
+        queries[i].Attach(MakeQuery(static_cast<D3D11_QUERY>(D3D11_QUERY_SO_STATISTICS + i)));
+    const UINT offsets[] = {0, 0, 0, 0};
+    mContext->SOSetTargets(4, targets, offsets);
+    mContext->VSSetShader(vertex.get(), nullptr, 0);
+    mContext->GSSetShader(geometry.get(), nullptr, 0);
+    mContext->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_POINTLIST);
+    for (Ref<ID3D11Query>& query : queries)
+        mContext->Begin(query.get());
+    mContext->Draw(3, 0);
+    for (Ref<ID3D11Query>& query : queries)
+        mContext->End(query.get());
+    mContext->SOSetTargets(0, nullptr, nullptr);
+
+    EXPECT_EQ(Floats({0, 0.5f, 0.25f, 1, 0, 100, 1, 0.5f, 0.25f, 1, 1, 101, 2, 0.5f, 0.25f, 1, 2, 102}),
+              ReadFloats(buffers[0].get()));
+    EXPECT_EQ(Floats({0, 0, 0, 7, 0, 0, 0, 8, 1, 1, -1, 7, 1, 1, -1, 8}), ReadFloats(buffers[1].get()));
+    EXPECT_EQ(Floats({AsFloat(0), AsFloat(42), AsFloat(2), AsFloat(42)}), ReadFloats(buffers[2].get()));
+    EXPECT_EQ(Floats({1, 2, 0, 0.5f, 1, 2, 1, 1.5f, 1, 2, 2, 2.5f}), ReadFloats(buffers[3].get()));
+
+    struct Expected {
+        UINT64 written;
+        UINT64 needed;
+    };
+    const Expected counts[] = {{3, 3}, {4, 6}, {2, 2}, {3, 3}};
+    for (size_t stream = 0; stream < 4; ++stream) {
+        SCOPED_TRACE(stream);
+        const auto statistics = Result<D3D11_QUERY_DATA_SO_STATISTICS>(queries[2 + 2 * stream].get());
+        EXPECT_EQ(counts[stream].written, statistics.NumPrimitivesWritten);
+        EXPECT_EQ(counts[stream].needed, statistics.PrimitivesStorageNeeded);
+        EXPECT_EQ(stream == 1 ? TRUE : FALSE, Result<BOOL>(queries[3 + 2 * stream].get()));
+    }
+    const auto statistics = Result<D3D11_QUERY_DATA_SO_STATISTICS>(queries[0].get());
+    EXPECT_EQ(3u, statistics.NumPrimitivesWritten) << "D3D11_QUERY_SO_STATISTICS counts stream 0";
+    EXPECT_EQ(TRUE, Result<BOOL>(queries[1].get())) << "D3D11_QUERY_SO_OVERFLOW_PREDICATE asks for any stream";
+}
+
+// Stream 0 carries data only; stream 1 carries points to draw, each one pixel of an 8 x 8
+// target, in orange.
+const char* const kDrawnStream = R"(
+struct P { float4 pos : SV_Position; };
+struct Data { float2 id : TEXCOORD0; };
+struct Drawn { float4 pos : SV_Position; float4 color : COLOR0; };
+P VSMain(uint id : SV_VertexID)
+{
+    P p;
+    p.pos = float4(id, 0, 0, 1);
+    return p;
+}
+[maxvertexcount(2)]
+void GSMain(point P input[1], inout PointStream<Data> data, inout PointStream<Drawn> drawn)
+{
+    float i = input[0].pos.x;
+    Data d; d.id = float2(i, -i);
+    data.Append(d);
+    Drawn v; v.pos = float4((2 * i + 1.5) / 4 - 1, 0.375, 0.5, 1); v.color = float4(1, 0.5, 0, 1);
+    drawn.Append(v);
+}
+float4 PSMain(float4 pos : SV_Position, float4 color : COLOR0) : SV_Target { return color; }
+)";
+
+TEST_F(StreamOutput, TheRasterizedStreamIsDrawnWhileTheOthersAreCaptured)
+{
+    struct Case {
+        UINT rasterized;
+        size_t drawn;
+    };
+    for (const Case& test : {Case {1, 3}, Case {D3D11_SO_NO_RASTERIZED_STREAM, 0}, Case {2, 0}}) {
+        SCOPED_TRACE(test.rasterized);
+        UseRenderTarget(8, 8);
+        const FLOAT black[] = {0, 0, 0, 1};
+        mContext->ClearRenderTargetView(mTargetView.get(), black);
+        Ref<ID3D11VertexShader> vertex(MakeVertexShader(kDrawnStream));
+        Ref<ID3D11PixelShader> pixel(MakePixelShader(kDrawnStream));
+        const std::vector<uint8_t> code = Compile(kDrawnStream, "GSMain", "gs_5_0");
+        const D3D11_SO_DECLARATION_ENTRY entries[] = {{0, "TEXCOORD", 0, 0, 2, 0}};
+        Ref<ID3D11GeometryShader> geometry(MakeStreamOutputShader(code, entries, 1, 8, test.rasterized));
+        Ref<ID3D11Buffer> target(MakeTarget(3 * 8));
+        Ref<ID3D11Query> data(MakeQuery(D3D11_QUERY_SO_STATISTICS_STREAM0));
+        Ref<ID3D11Query> drawn(MakeQuery(D3D11_QUERY_SO_STATISTICS_STREAM1));
+        ID3D11Buffer* targets[] = {target.get()};
+        const UINT offset = 0;
+        mContext->SOSetTargets(1, targets, &offset);
+        mContext->VSSetShader(vertex.get(), nullptr, 0);
+        mContext->GSSetShader(geometry.get(), nullptr, 0);
+        mContext->PSSetShader(pixel.get(), nullptr, 0);
+        mContext->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_POINTLIST);
+        mContext->Begin(data.get());
+        mContext->Begin(drawn.get());
+        mContext->Draw(3, 0);
+        mContext->End(drawn.get());
+        mContext->End(data.get());
+        mContext->SOSetTargets(0, nullptr, nullptr);
+
+        EXPECT_EQ(Floats({0, 0, 1, -1, 2, -2}), ReadFloats(target.get()));
+        EXPECT_EQ(3u, Result<D3D11_QUERY_DATA_SO_STATISTICS>(data.get()).NumPrimitivesWritten);
+        EXPECT_EQ(3u, Result<D3D11_QUERY_DATA_SO_STATISTICS>(drawn.get()).PrimitivesStorageNeeded);
+        const std::vector<Rgba> pixels = ReadTarget();
+        size_t orange = 0;
+        for (const Rgba& texel : pixels)
+            orange += texel.r == 255 && texel.g >= 127 && texel.g <= 128 && texel.b == 0;
+        EXPECT_EQ(test.drawn, orange);
+        const Rgba expected = test.drawn ? Rgba {255, 128, 0, 255} : Rgba {0, 0, 0, 255};
+        EXPECT_EQ(expected, pixels[2 * 8 + 1]) << "the first point";
+        mContext->ClearState();
+    }
+}
+
+TEST_F(StreamOutput, AnOverflowPredicateSkipsDrawsAndClearsWhenItsResultIsTheValue)
+{
+    struct Case {
+        bool overflows;
+        BOOL value;
+        bool skipped;
+    };
+    const Case cases[] = {{true, TRUE, true}, {true, FALSE, false}, {false, TRUE, false}, {false, FALSE, true}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.overflows ? "overflowed" : "fitted") + (test.value ? ", TRUE" : ", FALSE"));
+        Ref<ID3D11Buffer> target(MakeTarget(test.overflows ? 2 * 24 : 9 * 24));
+        Ref<ID3D11Predicate> predicate;
+        const D3D11_QUERY_DESC desc {D3D11_QUERY_SO_OVERFLOW_PREDICATE_STREAM0, 0};
+        ASSERT_EQ(S_OK, mDevice->CreatePredicate(&desc, &predicate));
+        mContext->Begin(predicate.get());
+        GrowPointsInto(target.get());
+        mContext->End(predicate.get());
+
+        const FLOAT black[] = {0, 0, 0, 1};
+        const FLOAT white[] = {1, 1, 1, 1};
+        mContext->ClearRenderTargetView(mTargetView.get(), black);
+        Ref<ID3D11PixelShader> pixel(MakePixelShader(kColoured));
+        mContext->PSSetShader(pixel.get(), nullptr, 0);
+        mContext->SetPredication(predicate.get(), test.value);
+        mContext->ClearRenderTargetView(mTargetView.get(), white);
+        const Rgba cleared = ReadTarget()[0];
+        DrawColoured(0, 6);
+        mContext->SetPredication(nullptr, FALSE);
+        const std::vector<Rgba> pixels = ReadTarget();
+        EXPECT_EQ(test.skipped ? 0 : 255, cleared.r) << "the clear";
+        size_t coloured = 0;
+        for (const Rgba& texel : pixels)
+            coloured += texel.r != texel.g || texel.g != texel.b;
+        EXPECT_EQ(test.skipped, coloured == 0) << "the draw";
+        mContext->ClearState();
+    }
+}
+
 TEST_F(StreamOutput, DeclarationsAreRefusedAsTheRuntimeRefusesThem)
 {
     const std::vector<uint8_t> geometry = Compile(kGrowPoints, "GSMain", "gs_5_0");
     const std::vector<uint8_t> pixel = Compile("float4 PSMain() : SV_Target { return 1; }", "PSMain", "ps_5_0");
+    const std::vector<uint8_t> streams = Compile(kFourStreams, "GSMain", "gs_5_0");
     struct Case {
         const char* what;
         std::vector<D3D11_SO_DECLARATION_ENTRY> entries;
@@ -377,6 +598,19 @@ TEST_F(StreamOutput, DeclarationsAreRefusedAsTheRuntimeRefusesThem)
         {"a gap of none", {{0, nullptr, 0, 0, 0, 0}}, {}, 0, E_INVALIDARG, &geometry},
         {"stream 4", {{4, "TEXCOORD", 0, 0, 2, 0}}, {}, 0, E_INVALIDARG, &geometry},
         {"a stream the shader does not write", {{1, "TEXCOORD", 0, 0, 2, 0}}, {}, 0, E_INVALIDARG, &geometry},
+        {"a semantic of another stream", {{1, "COLOR", 1, 0, 2, 0}}, {}, none, E_INVALIDARG, &streams},
+        {"a slot fed by two streams",
+         {{0, "TEXCOORD", 0, 0, 2, 0}, {1, "TEXCOORD", 0, 0, 4, 0}},
+         {},
+         none,
+         E_INVALIDARG,
+         &streams},
+        {"four streams into four slots",
+         std::vector<D3D11_SO_DECLARATION_ENTRY>(std::begin(kFourStreamEntries), std::end(kFourStreamEntries)),
+         {},
+         none,
+         S_FALSE,
+         &streams},
         {"output slot 4", {{0, "TEXCOORD", 0, 0, 2, 4}}, {}, 0, E_INVALIDARG, &geometry},
         {"a stride below the entries", {{0, "SV_POSITION", 0, 0, 4, 0}}, {12}, 0, E_INVALIDARG, &geometry},
         {"a stride not a multiple of 4", {{0, "SV_POSITION", 0, 0, 4, 0}}, {18}, 0, E_INVALIDARG, &geometry},

@@ -193,6 +193,7 @@ const LayeredFile kLayeredFiles[] = {
     {"Dx10ArrayOfTwoCubes", {2, 2, 1, 2, 2, true, false, true}, 12, true, false},
     {"VolumeWithMips", {4, 4, 4, 3, 1, false, true, false}, 1, false, true},
     {"Dx10Volume", {2, 4, 8, 1, 1, false, true, true}, 1, false, true},
+    {"Dx10Texture1DArray", {8, 1, 1, 4, 2, false, false, true, true}, 2, false, false},
 };
 
 class ReadLayeredDds : public ::testing::TestWithParam<LayeredFile> {};
@@ -276,7 +277,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadLayers {"VolumeTooWide", {4, 4, 1, 1, 1, false, true, false}, 16, 4096, "outside 1 to 2048"},
         BadLayers {"ArrayTooLong", {2, 2, 1, 1, 1, false, false, true}, 140, 2049, "array size 2049"},
         BadLayers {"ArrayOfVolumes", {2, 2, 2, 1, 1, false, true, true}, 140, 2, "array size 2"},
-        BadLayers {"OneDimensional", {4, 1, 1, 1, 1, false, false, true}, 132, 2, "resource dimension 2"},
+        BadLayers {"NotATextureDimension", {4, 1, 1, 1, 1, false, false, true}, 132, 5, "resource dimension 5"},
+        BadLayers {"OneDimensionalTwoHigh", {4, 2, 1, 1, 1, false, false, true, true}, 0, 0, "one texel high, not 2"},
+        BadLayers {"OneDimensionalCube", {4, 1, 1, 1, 1, true, false, true, true}, 0, 0, "does not fit a 1D texture"},
         BadLayers {"HugeArrayShortData", {2, 2, 1, 1, 1, false, false, true}, 140, 2048, "slice 1 is cut short"}),
     [](const ::testing::TestParamInfo<BadLayers>& param) { return std::string(param.param.name); });
 

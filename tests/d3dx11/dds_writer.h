@@ -1,5 +1,6 @@
 // Small DDS files for tests, written from a shape and a function that gives each texel: cube
 // maps by the legacy header's face flags, arrays and volumes with or without the DX10 header,
+// 1D textures and arrays with it,
 // 32-bit RGBA texels (R8G8B8A8_UNORM), every slice's mip chain in the file's order.
 #pragma once
 
@@ -20,6 +21,7 @@ struct DdsShape {
     bool cube = false;
     bool volume = false;
     bool dx10 = false;
+    bool oneDimensional = false; // DX10 files only; height 1
 };
 
 using Texel = std::array<uint8_t, 4>;
@@ -68,7 +70,7 @@ inline std::vector<uint8_t> WriteDds(const DdsShape& shape, const TexelOf& texel
     uint32_t slices = shape.cube ? 6 : 1;
     if (shape.dx10) {
         PutU32(bytes, 28); // DXGI_FORMAT_R8G8B8A8_UNORM
-        PutU32(bytes, shape.volume ? 4 : 3);
+        PutU32(bytes, shape.volume ? 4 : shape.oneDimensional ? 2 : 3);
         PutU32(bytes, shape.cube ? 0x4 : 0);
         PutU32(bytes, shape.arraySize);
         PutU32(bytes, 0);

@@ -42,6 +42,7 @@ const char* const kPixelShader =
     "    row_major float4x3 tilt;\n"
     "    float weights[3];\n"
     "    Light light;\n"
+    "    float4 spare;\n"
     "};\n"
     "Texture2D colourMap : register(t3);\n"
     "SamplerState linearSampler : register(s1);\n"
@@ -59,6 +60,7 @@ struct VariableCase {
     UINT rows;
     UINT columns;
     UINT elements;
+    UINT flags;
 };
 
 TEST(ShaderReflection, ConstantBufferVariablesSitAtHlslOffsets)
@@ -76,14 +78,20 @@ TEST(ShaderReflection, ConstantBufferVariablesSitAtHlslOffsets)
     D3D11_SHADER_BUFFER_DESC bufferDesc {};
     ASSERT_EQ(scene->GetDesc(&bufferDesc), S_OK);
     EXPECT_STREQ(bufferDesc.Name, "Scene");
-    EXPECT_EQ(bufferDesc.Variables, 7u);
-    EXPECT_EQ(bufferDesc.Size, 224u);
+    EXPECT_EQ(bufferDesc.Variables, 8u);
+    EXPECT_EQ(bufferDesc.Size, 240u);
+    EXPECT_EQ(bufferDesc.uFlags, UINT(D3D_CBF_USERPACKED));
 
+    // The shader reads every variable but the spare one.
     const VariableCase cases[] = {
-        {"a", 0, 4, D3D_SVC_SCALAR, 1, 1, 0},           {"b", 4, 12, D3D_SVC_VECTOR, 1, 3, 0},
-        {"c", 16, 8, D3D_SVC_VECTOR, 1, 2, 0},          {"world", 32, 64, D3D_SVC_MATRIX_COLUMNS, 4, 4, 0},
-        {"tilt", 96, 60, D3D_SVC_MATRIX_ROWS, 4, 3, 0}, {"weights", 160, 36, D3D_SVC_SCALAR, 1, 1, 3},
-        {"light", 208, 16, D3D_SVC_STRUCT, 1, 4, 0},
+        {"a", 0, 4, D3D_SVC_SCALAR, 1, 1, 0, D3D_SVF_USED},
+        {"b", 4, 12, D3D_SVC_VECTOR, 1, 3, 0, D3D_SVF_USED},
+        {"c", 16, 8, D3D_SVC_VECTOR, 1, 2, 0, D3D_SVF_USED},
+        {"world", 32, 64, D3D_SVC_MATRIX_COLUMNS, 4, 4, 0, D3D_SVF_USED},
+        {"tilt", 96, 60, D3D_SVC_MATRIX_ROWS, 4, 3, 0, D3D_SVF_USED},
+        {"weights", 160, 36, D3D_SVC_SCALAR, 1, 1, 3, D3D_SVF_USED},
+        {"light", 208, 16, D3D_SVC_STRUCT, 1, 4, 0, D3D_SVF_USED},
+        {"spare", 224, 16, D3D_SVC_VECTOR, 1, 4, 0, 0},
     };
     for (const VariableCase& expected : cases) {
         SCOPED_TRACE(expected.name);
@@ -92,6 +100,7 @@ TEST(ShaderReflection, ConstantBufferVariablesSitAtHlslOffsets)
         ASSERT_EQ(variable->GetDesc(&variableDesc), S_OK);
         EXPECT_EQ(variableDesc.StartOffset, expected.offset);
         EXPECT_EQ(variableDesc.Size, expected.size);
+        EXPECT_EQ(variableDesc.uFlags, expected.flags);
         EXPECT_EQ(variable->GetBuffer(), scene);
         D3D11_SHADER_TYPE_DESC typeDesc {};
         ASSERT_EQ(variable->GetType()->GetDesc(&typeDesc), S_OK);
@@ -166,18 +175,34 @@ const char* const kResourceShader =
     "Buffer<uint2> pairs : register(t6);\n"
     "StructuredBuffer<float3> points : register(t7);\n"
     "ByteAddressBuffer raw : register(t8);\n"
-    "Texture2D<float4> maps[3] : register(t9);\n"
+    "Texture2D<float4> maps[3] : register(t19);\n"
     "SamplerState linearSampler : register(s2);\n"
     "RWTexture2D<float4> image : register(u0);\n"
     "RWStructuredBuffer<float4> particles : register(u1);\n"
     "RWByteAddressBuffer words : register(u2);\n"
     "RWStructuredBuffer<float4> counted : register(u3);\n"
+    "Texture2DMS<float4, 4> quads : register(t13);\n"
+    "Texture2DMSArray<float2, 8> octets : register(t14);\n"
+    "Texture2D<unorm float4> colours : register(t15);\n"
+    "Texture2D<snorm float> signs : register(t16);\n"
+    "StructuredBuffer<uint> indices : register(t17);\n"
+    "Texture2D<float> depths : register(t18);\n"
+    "SamplerComparisonState shadowSampler : register(s3);\n"
+    "AppendStructuredBuffer<float4> appended : register(u4);\n"
+    "ConsumeStructuredBuffer<float4> consumed : register(u5);\n"
+    "// The compiler chooses these registers.\n"
+    "Texture2D<float2> /* comments do not end the declaration */ normals, heights;\n"
+    "SamplerState pointSampler;\n"
     "float4 main(float4 p : SV_Position) : SV_Target\n"
     "{\n"
     "    float4 r = tint + lookup + ramp.Sample(linearSampler, 0.5) + layers.Load(int4(0, 0, 0, 0)) +\n"
     "               samples.Load(int2(0, 0), 0) + sky.Sample(linearSampler, p.xyz) +\n"
     "               skies.Sample(linearSampler, p) + volume.Load(int4(0, 0, 0, 0)) + float4(pairs[0], 0, 0) +\n"
     "               float4(points[0], 0) + raw.Load(0) + maps[1].Sample(linearSampler, p.xy) + particles[0];\n"
+    "    r += quads.Load(int2(0, 0), 1) + octets.Load(int3(0, 0, 0), 2).xyxy + colours.Sample(linearSampler, p.xy) +\n"
+    "         signs.Sample(pointSampler, p.xy) + indices[2] + depths.SampleCmp(shadowSampler, p.xy, 0.5) +\n"
+    "         normals.Sample(pointSampler, p.xy).xyxy + heights.Sample(pointSampler, p.xy).x;\n"
+    "    appended.Append(consumed.Consume());\n"
     "    image[int2(0, 0)] = r;\n"
     "    words.Store(0, 1u);\n"
     "    counted[counted.IncrementCounter()] = r;\n"
@@ -195,32 +220,47 @@ struct BindingCase {
     UINT numSamples;
 };
 
+// Every resource given a register() is user-packed (D3D_SIF_USERPACKED); a texture's element
+// type sets D3D_SIF_TEXTURE_COMPONENTS to its component count less one.
+constexpr UINT kPacked = D3D_SIF_USERPACKED;
+constexpr UINT kFour = D3D_SIF_TEXTURE_COMPONENTS;
+constexpr UINT kTwo = D3D_SIF_TEXTURE_COMPONENT_0;
+
 const BindingCase kBindingCases[] = {
-    {"Constants", D3D_SIT_CBUFFER, 1, 1, 0, D3D_RESOURCE_RETURN_TYPE(0), D3D_SRV_DIMENSION_UNKNOWN, 0},
-    {"Lookup", D3D_SIT_TBUFFER, 12, 1, 0, D3D_RESOURCE_RETURN_TYPE(0), D3D_SRV_DIMENSION_UNKNOWN, 0},
-    {"ramp", D3D_SIT_TEXTURE, 0, 1, D3D_SIF_TEXTURE_COMPONENTS, D3D_RETURN_TYPE_FLOAT, D3D_SRV_DIMENSION_TEXTURE1D,
-     ~0u},
-    {"layers", D3D_SIT_TEXTURE, 1, 1, D3D_SIF_TEXTURE_COMPONENTS, D3D_RETURN_TYPE_SINT,
-     D3D_SRV_DIMENSION_TEXTURE2DARRAY, ~0u},
-    {"samples", D3D_SIT_TEXTURE, 2, 1, D3D_SIF_TEXTURE_COMPONENTS, D3D_RETURN_TYPE_FLOAT, D3D_SRV_DIMENSION_TEXTURE2DMS,
-     0},
-    {"sky", D3D_SIT_TEXTURE, 3, 1, D3D_SIF_TEXTURE_COMPONENTS, D3D_RETURN_TYPE_FLOAT, D3D_SRV_DIMENSION_TEXTURECUBE,
-     ~0u},
-    {"skies", D3D_SIT_TEXTURE, 4, 1, D3D_SIF_TEXTURE_COMPONENTS, D3D_RETURN_TYPE_FLOAT,
-     D3D_SRV_DIMENSION_TEXTURECUBEARRAY, ~0u},
-    {"volume", D3D_SIT_TEXTURE, 5, 1, D3D_SIF_TEXTURE_COMPONENTS, D3D_RETURN_TYPE_UINT, D3D_SRV_DIMENSION_TEXTURE3D,
-     ~0u},
-    {"pairs", D3D_SIT_TEXTURE, 6, 1, D3D_SIF_TEXTURE_COMPONENT_0, D3D_RETURN_TYPE_UINT, D3D_SRV_DIMENSION_BUFFER, ~0u},
-    {"points", D3D_SIT_STRUCTURED, 7, 1, 0, D3D_RETURN_TYPE_MIXED, D3D_SRV_DIMENSION_BUFFER, 12},
-    {"raw", D3D_SIT_BYTEADDRESS, 8, 1, 0, D3D_RETURN_TYPE_MIXED, D3D_SRV_DIMENSION_BUFFEREX, 0},
-    {"maps", D3D_SIT_TEXTURE, 9, 3, D3D_SIF_TEXTURE_COMPONENTS, D3D_RETURN_TYPE_FLOAT, D3D_SRV_DIMENSION_TEXTURE2D,
-     ~0u},
-    {"linearSampler", D3D_SIT_SAMPLER, 2, 1, 0, D3D_RESOURCE_RETURN_TYPE(0), D3D_SRV_DIMENSION_UNKNOWN, 0},
-    {"image", D3D_SIT_UAV_RWTYPED, 0, 1, D3D_SIF_TEXTURE_COMPONENTS, D3D_RETURN_TYPE_FLOAT, D3D_SRV_DIMENSION_TEXTURE2D,
-     ~0u},
-    {"particles", D3D_SIT_UAV_RWSTRUCTURED, 1, 1, 0, D3D_RETURN_TYPE_MIXED, D3D_SRV_DIMENSION_BUFFER, 16},
-    {"words", D3D_SIT_UAV_RWBYTEADDRESS, 2, 1, 0, D3D_RETURN_TYPE_MIXED, D3D_SRV_DIMENSION_BUFFEREX, 0},
-    {"counted", D3D_SIT_UAV_RWSTRUCTURED_WITH_COUNTER, 3, 1, 0, D3D_RETURN_TYPE_MIXED, D3D_SRV_DIMENSION_BUFFER, 16},
+    {"Constants", D3D_SIT_CBUFFER, 1, 1, kPacked, D3D_RESOURCE_RETURN_TYPE(0), D3D_SRV_DIMENSION_UNKNOWN, 0},
+    {"Lookup", D3D_SIT_TBUFFER, 12, 1, kPacked, D3D_RESOURCE_RETURN_TYPE(0), D3D_SRV_DIMENSION_UNKNOWN, 0},
+    {"ramp", D3D_SIT_TEXTURE, 0, 1, kPacked | kFour, D3D_RETURN_TYPE_FLOAT, D3D_SRV_DIMENSION_TEXTURE1D, ~0u},
+    {"layers", D3D_SIT_TEXTURE, 1, 1, kPacked | kFour, D3D_RETURN_TYPE_SINT, D3D_SRV_DIMENSION_TEXTURE2DARRAY, ~0u},
+    // Without a sample count in the declaration there is none to report.
+    {"samples", D3D_SIT_TEXTURE, 2, 1, kPacked | kFour, D3D_RETURN_TYPE_FLOAT, D3D_SRV_DIMENSION_TEXTURE2DMS, 0},
+    {"sky", D3D_SIT_TEXTURE, 3, 1, kPacked | kFour, D3D_RETURN_TYPE_FLOAT, D3D_SRV_DIMENSION_TEXTURECUBE, ~0u},
+    {"skies", D3D_SIT_TEXTURE, 4, 1, kPacked | kFour, D3D_RETURN_TYPE_FLOAT, D3D_SRV_DIMENSION_TEXTURECUBEARRAY, ~0u},
+    {"volume", D3D_SIT_TEXTURE, 5, 1, kPacked | kFour, D3D_RETURN_TYPE_UINT, D3D_SRV_DIMENSION_TEXTURE3D, ~0u},
+    {"pairs", D3D_SIT_TEXTURE, 6, 1, kPacked | kTwo, D3D_RETURN_TYPE_UINT, D3D_SRV_DIMENSION_BUFFER, ~0u},
+    {"points", D3D_SIT_STRUCTURED, 7, 1, kPacked, D3D_RETURN_TYPE_MIXED, D3D_SRV_DIMENSION_BUFFER, 12},
+    {"raw", D3D_SIT_BYTEADDRESS, 8, 1, kPacked, D3D_RETURN_TYPE_MIXED, D3D_SRV_DIMENSION_BUFFEREX, 0},
+    {"maps", D3D_SIT_TEXTURE, 19, 3, kPacked | kFour, D3D_RETURN_TYPE_FLOAT, D3D_SRV_DIMENSION_TEXTURE2D, ~0u},
+    {"linearSampler", D3D_SIT_SAMPLER, 2, 1, kPacked, D3D_RESOURCE_RETURN_TYPE(0), D3D_SRV_DIMENSION_UNKNOWN, 0},
+    {"image", D3D_SIT_UAV_RWTYPED, 0, 1, kPacked | kFour, D3D_RETURN_TYPE_FLOAT, D3D_SRV_DIMENSION_TEXTURE2D, ~0u},
+    {"particles", D3D_SIT_UAV_RWSTRUCTURED, 1, 1, kPacked, D3D_RETURN_TYPE_MIXED, D3D_SRV_DIMENSION_BUFFER, 16},
+    {"words", D3D_SIT_UAV_RWBYTEADDRESS, 2, 1, kPacked, D3D_RETURN_TYPE_MIXED, D3D_SRV_DIMENSION_BUFFEREX, 0},
+    {"counted", D3D_SIT_UAV_RWSTRUCTURED_WITH_COUNTER, 3, 1, kPacked, D3D_RETURN_TYPE_MIXED, D3D_SRV_DIMENSION_BUFFER,
+     16},
+    {"quads", D3D_SIT_TEXTURE, 13, 1, kPacked | kFour, D3D_RETURN_TYPE_FLOAT, D3D_SRV_DIMENSION_TEXTURE2DMS, 4},
+    {"octets", D3D_SIT_TEXTURE, 14, 1, kPacked | kTwo, D3D_RETURN_TYPE_FLOAT, D3D_SRV_DIMENSION_TEXTURE2DMSARRAY, 8},
+    {"colours", D3D_SIT_TEXTURE, 15, 1, kPacked | kFour, D3D_RETURN_TYPE_UNORM, D3D_SRV_DIMENSION_TEXTURE2D, ~0u},
+    {"signs", D3D_SIT_TEXTURE, 16, 1, kPacked, D3D_RETURN_TYPE_SNORM, D3D_SRV_DIMENSION_TEXTURE2D, ~0u},
+    // The same SPIR-V as a ByteAddressBuffer's.
+    {"indices", D3D_SIT_STRUCTURED, 17, 1, kPacked, D3D_RETURN_TYPE_MIXED, D3D_SRV_DIMENSION_BUFFER, 4},
+    {"depths", D3D_SIT_TEXTURE, 18, 1, kPacked, D3D_RETURN_TYPE_FLOAT, D3D_SRV_DIMENSION_TEXTURE2D, ~0u},
+    {"shadowSampler", D3D_SIT_SAMPLER, 3, 1, kPacked | D3D_SIF_COMPARISON_SAMPLER, D3D_RESOURCE_RETURN_TYPE(0),
+     D3D_SRV_DIMENSION_UNKNOWN, 0},
+    // Both have the hidden counter, as an RWStructuredBuffer that calls IncrementCounter.
+    {"appended", D3D_SIT_UAV_APPEND_STRUCTURED, 4, 1, kPacked, D3D_RETURN_TYPE_MIXED, D3D_SRV_DIMENSION_BUFFER, 16},
+    {"consumed", D3D_SIT_UAV_CONSUME_STRUCTURED, 5, 1, kPacked, D3D_RETURN_TYPE_MIXED, D3D_SRV_DIMENSION_BUFFER, 16},
+    {"normals", D3D_SIT_TEXTURE, 9, 1, kTwo, D3D_RETURN_TYPE_FLOAT, D3D_SRV_DIMENSION_TEXTURE2D, ~0u},
+    {"heights", D3D_SIT_TEXTURE, 10, 1, kTwo, D3D_RETURN_TYPE_FLOAT, D3D_SRV_DIMENSION_TEXTURE2D, ~0u},
+    {"pointSampler", D3D_SIT_SAMPLER, 0, 1, 0, D3D_RESOURCE_RETURN_TYPE(0), D3D_SRV_DIMENSION_UNKNOWN, 0},
 };
 
 TEST(ShaderReflection, BindingDescsGiveEachResourceKindItsTypeDimensionAndReturn)
@@ -244,6 +284,65 @@ TEST(ShaderReflection, BindingDescsGiveEachResourceKindItsTypeDimensionAndReturn
         EXPECT_EQ(binding.NumSamples, expected.numSamples);
     }
     reflection->Release();
+}
+
+TEST(ShaderReflection, TbuffersAreAmongTheConstantBuffers)
+{
+    ID3D11ShaderReflection* reflection = Reflect(kResourceShader, "ps_5_0");
+    ASSERT_NE(reflection, nullptr);
+    D3D11_SHADER_DESC desc {};
+    ASSERT_EQ(reflection->GetDesc(&desc), S_OK);
+    EXPECT_EQ(desc.ConstantBuffers, 2u);
+    ID3D11ShaderReflectionConstantBuffer* lookup = reflection->GetConstantBufferByName("Lookup");
+    D3D11_SHADER_BUFFER_DESC bufferDesc {};
+    ASSERT_EQ(lookup->GetDesc(&bufferDesc), S_OK);
+    EXPECT_EQ(bufferDesc.Type, D3D_CT_TBUFFER);
+    EXPECT_EQ(bufferDesc.Variables, 1u);
+    EXPECT_EQ(bufferDesc.Size, 16u);
+    EXPECT_EQ(bufferDesc.uFlags, UINT(D3D_CBF_USERPACKED));
+    D3D11_SHADER_VARIABLE_DESC variable {};
+    ASSERT_EQ(lookup->GetVariableByName("lookup")->GetDesc(&variable), S_OK);
+    EXPECT_EQ(variable.uFlags, UINT(D3D_SVF_USED));
+    ASSERT_EQ(reflection->GetConstantBufferByName("Constants")->GetDesc(&bufferDesc), S_OK);
+    EXPECT_EQ(bufferDesc.Type, D3D_CT_CBUFFER);
+    reflection->Release();
+}
+
+// Declarations are read as the compiler reads the source, after its macros, in each of the
+// ways the pipeline compiles a stage (a domain shader goes through shaderc alone).
+struct MacroCase {
+    const char* profile;
+    const char* source;
+};
+
+const MacroCase kMacroCases[] = {
+    {"ps_5_0", "#define SAMPLES 4\n"
+               "#define PACKED : register(t2)\n"
+               "Texture2DMS<float4, SAMPLES> ms PACKED;\n"
+               "float4 main(float4 p : SV_Position) : SV_Target { return ms.Load(int2(p.xy), 1); }\n"},
+    {"ds_5_0", "#define SAMPLES 4\n"
+               "#define PACKED : register(t2)\n"
+               "Texture2DMS<float4, SAMPLES> ms PACKED;\n"
+               "struct P { float4 p : POSITION; };\n"
+               "struct C { float e[3] : SV_TessFactor; float i : SV_InsideTessFactor; };\n"
+               "[domain(\"tri\")]\n"
+               "float4 main(C c, float3 uvw : SV_DomainLocation, const OutputPatch<P, 3> patch) : SV_Position\n"
+               "{ return uvw.x * patch[0].p + ms.Load(int2(0, 0), 1); }\n"},
+};
+
+TEST(ShaderReflection, DeclarationsAreReadAfterTheMacros)
+{
+    for (const MacroCase& macroCase : kMacroCases) {
+        SCOPED_TRACE(macroCase.profile);
+        ID3D11ShaderReflection* reflection = Reflect(macroCase.source, macroCase.profile);
+        ASSERT_NE(reflection, nullptr);
+        D3D11_SHADER_INPUT_BIND_DESC binding {};
+        ASSERT_EQ(reflection->GetResourceBindingDescByName("ms", &binding), S_OK);
+        EXPECT_EQ(binding.BindPoint, 2u);
+        EXPECT_EQ(binding.uFlags, UINT(D3D_SIF_USERPACKED | D3D_SIF_TEXTURE_COMPONENTS));
+        EXPECT_EQ(binding.NumSamples, 4u);
+        reflection->Release();
+    }
 }
 
 TEST(ShaderReflection, UnknownNamesAndIndicesGiveObjectsWhoseDescFails)

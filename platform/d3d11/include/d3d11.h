@@ -489,6 +489,28 @@ struct D3D11_DEPTH_STENCIL_VIEW_DESC {
     };
 };
 
+// The elements of a buffer a view reads (Offset and Width are the older names of the same fields).
+struct D3D11_BUFFER_SRV {
+    union {
+        UINT FirstElement;
+        UINT ElementOffset;
+    };
+    union {
+        UINT NumElements;
+        UINT ElementWidth;
+    };
+};
+
+enum D3D11_BUFFEREX_SRV_FLAG {
+    D3D11_BUFFEREX_SRV_FLAG_RAW = 0x1,
+};
+
+struct D3D11_BUFFEREX_SRV {
+    UINT FirstElement;
+    UINT NumElements;
+    UINT Flags;
+};
+
 struct D3D11_TEX1D_SRV {
     UINT MostDetailedMip;
     UINT MipLevels;
@@ -543,6 +565,7 @@ struct D3D11_SHADER_RESOURCE_VIEW_DESC {
     DXGI_FORMAT Format;
     D3D11_SRV_DIMENSION ViewDimension;
     union {
+        D3D11_BUFFER_SRV Buffer;
         D3D11_TEX1D_SRV Texture1D;
         D3D11_TEX1D_ARRAY_SRV Texture1DArray;
         D3D11_TEX2D_SRV Texture2D;
@@ -552,6 +575,7 @@ struct D3D11_SHADER_RESOURCE_VIEW_DESC {
         D3D11_TEX3D_SRV Texture3D;
         D3D11_TEXCUBE_SRV TextureCube;
         D3D11_TEXCUBE_ARRAY_SRV TextureCubeArray;
+        D3D11_BUFFEREX_SRV BufferEx;
     };
 };
 

@@ -300,6 +300,8 @@ private:
 
     // context_draw.cpp: brings GL up to date; false when nothing can be drawn.
     bool PrepareDraw(bool indexed);
+    // True when a set stream-output overflow predicate skips the draw or clear.
+    bool SkippedByPredicate();
     void ApplyProgram();
     void ApplyVertexInput();
     void CheckVertexInputLinkage();
@@ -346,7 +348,7 @@ private:
         bool counting = false; // the current draw is counted
         bool rasterizerDiscarded = false;
     } mCapture;
-    Query* mPredicate = nullptr; // with GL's conditional rendering on while set
+    Query* mPredicate = nullptr; // an occlusion predicate with GL's conditional rendering on while set
     BOOL mPredicateValue = FALSE;
     InputLayout* mInputLayout = nullptr;
     std::array<Buffer*, D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT> mVertexBuffers {};

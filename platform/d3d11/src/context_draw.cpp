@@ -314,6 +314,8 @@ bool Context::PrepareDraw(bool indexed)
         return false;
     }
     const GlScope glScope(mDevice);
+    if (SkippedByPredicate())
+        return false;
     if (mDirty & kDirtyProgram)
         ApplyProgram();
     if (!mProgram || mProgram->name == 0)

@@ -126,6 +126,8 @@ void Context::ClearRenderTargetView(ID3D11RenderTargetView* pRenderTargetView, c
     if (!pRenderTargetView || !ColorRGBA)
         return;
     const GlScope glScope(mDevice);
+    if (SkippedByPredicate())
+        return;
     auto* view = static_cast<RenderTargetView*>(pRenderTargetView);
     // A bound target is cleared through the framebuffer the draws use, so that the driver
     // need not switch framebuffers for the clear.
@@ -160,6 +162,8 @@ void Context::ClearDepthStencilView(ID3D11DepthStencilView* pDepthStencilView, U
         return;
     auto* view = static_cast<DepthStencilView*>(pDepthStencilView);
     const GlScope glScope(mDevice);
+    if (SkippedByPredicate())
+        return;
     GLuint framebuffer = 0;
     if (view == mDepthStencilView) {
         if (mDirty & kDirtyFramebuffer) {
@@ -195,7 +199,8 @@ void Context::GenerateMips(ID3D11ShaderResourceView* pShaderResourceView)
     if (!pShaderResourceView)
         return;
     auto* view = static_cast<ShaderResourceView*>(pShaderResourceView);
-    if (!(view->Resource().Desc().MiscFlags & D3D11_RESOURCE_MISC_GENERATE_MIPS)) {
+    const Texture* texture = view->TextureResource();
+    if (!texture || !(texture->Desc().MiscFlags & D3D11_RESOURCE_MISC_GENERATE_MIPS)) {
         Report("GenerateMips: the texture was not created with D3D11_RESOURCE_MISC_GENERATE_MIPS");
         return;
     }

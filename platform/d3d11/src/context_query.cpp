@@ -1,6 +1,9 @@
-// Queries and predication on the immediate context. A set predicate turns GL's conditional
-// rendering on until it is replaced: Direct3D skips draws and clears when the predicate's result
-// equals PredicateValue, GL when its query found no samples, so a TRUE value waits inverted.
+// Queries and predication on the immediate context. A set occlusion predicate turns GL's
+// conditional rendering on until it is replaced: Direct3D skips draws and clears when the
+// predicate's result equals PredicateValue, GL when its query found no samples, so a TRUE value
+// waits inverted. GL's conditional rendering reads occlusion queries only, so a stream-output
+// overflow predicate is read at each draw and clear, waiting for the GPU's counts as GL's
+// waiting conditional rendering does.
 #include "context.h"
 
 #include "debug_message.h"
@@ -52,13 +55,14 @@ HRESULT Context::GetData(ID3D11Asynchronous* pAsync, void* pData, UINT DataSize,
 void Context::SetPredication(ID3D11Predicate* pPredicate, BOOL PredicateValue)
 {
     auto* predicate = static_cast<Query*>(pPredicate);
-    if (predicate && !predicate->IsPredicate()) {
-        Report("SetPredication: only occlusion predicates can predicate rendering");
+    if (predicate && !predicate->IsPredicate() && !predicate->IsOverflowPredicate()) {
+        Report("SetPredication: only occlusion and stream-output overflow predicates can predicate rendering");
         return;
     }
     const GlScope glScope(mDevice);
     if (mPredicate) {
-        glEndConditionalRender();
+        if (mPredicate->IsPredicate())
+            glEndConditionalRender();
         mPredicate->Release();
     }
     mPredicate = predicate;
@@ -66,7 +70,15 @@ void Context::SetPredication(ID3D11Predicate* pPredicate, BOOL PredicateValue)
     if (!predicate)
         return;
     predicate->AddRef();
-    glBeginConditionalRender(predicate->PredicateQuery(), PredicateValue ? GL_QUERY_WAIT_INVERTED : GL_QUERY_WAIT);
+    if (predicate->IsPredicate())
+        glBeginConditionalRender(predicate->PredicateQuery(), PredicateValue ? GL_QUERY_WAIT_INVERTED : GL_QUERY_WAIT);
+}
+
+bool Context::SkippedByPredicate()
+{
+    if (!mPredicate || !mPredicate->IsOverflowPredicate())
+        return false;
+    return (mPredicate->WaitForOverflow() != FALSE) == (mPredicateValue != FALSE);
 }
 
 void Context::GetPredication(ID3D11Predicate** ppPredicate, BOOL* pPredicateValue)

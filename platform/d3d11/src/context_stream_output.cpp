@@ -82,7 +82,7 @@ void Context::SOSetTargets(UINT NumBuffers, ID3D11Buffer* const* ppSOTargets, co
             mStreamOutputOffsets[slot] = cache.FilledBytes(buffer->Id());
         } else {
             mStreamOutputOffsets[slot] = offset;
-            cache.SetFill(buffer->Id(), gl::Fill {offset, 0, 0, true, 0, 0, nullptr});
+            cache.SetFill(buffer->Id(), gl::Fill {offset, 0, 0, 0, 0, true, 0, 0, nullptr});
         }
     }
 }
@@ -124,8 +124,10 @@ bool Context::StartCapture(GLenum primitive)
         const UINT size = (target->Desc().ByteWidth - offset) & ~3u;
         glTransformFeedbackBufferRange(feedback->Name(), static_cast<GLuint>(slot), target->Name(), offset, size);
         const uint32_t stride = mProgram->streamOutputStrides[slot];
+        const uint32_t stream = mProgram->streamOutputStreams[slot];
         if (stride)
-            cache.SetFill(target->Id(), gl::Fill {offset, stride, VerticesPerPrimitive(primitive), false,
+            cache.SetFill(target->Id(), gl::Fill {offset, stride, VerticesPerPrimitive(primitive), stream,
+                                                  gl::GlStream(stream, mProgram->swappedStream), false,
                                                   cache.NextDraw(), kOpen, feedback});
     }
     glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, feedback->Name());
@@ -173,7 +175,7 @@ void Context::BeginStreamOutputDraw()
     const bool resume = mCapture.feedback != nullptr;
     if (!resume && hasTarget)
         StartCapture(primitive);
-    mDevice.StreamOutput().BeginDraw();
+    mDevice.StreamOutput().BeginDraw(mProgram->swappedStream);
     mCapture.counting = true;
     if (resume)
         glResumeTransformFeedback();
@@ -214,7 +216,7 @@ void Context::DrawAuto()
     if (fill && !fill->known && fill->endDraw != kOpen && fill->start == offset && fill->stride == stride) {
         // llvmpipe draws nothing from a capture whose draws were not yet flushed.
         glFlush();
-        glDrawTransformFeedback(mode, fill->feedback->Name());
+        glDrawTransformFeedbackStream(mode, fill->feedback->Name(), fill->glStream);
     } else {
         const uint32_t bytes = cache.FilledBytes(source->Id());
         const uint32_t count = stride && bytes > offset ? (bytes - offset) / stride : 0;

@@ -38,10 +38,15 @@ bool IsOverflowKind(D3D11_QUERY kind)
     return IsStreamOutputKind(kind) && (kind - D3D11_QUERY_SO_STATISTICS) % 2 == 1;
 }
 
-// The one stream this device's shaders write: the kinds for streams 1 to 3 count nothing.
-bool CountsStreamZero(D3D11_QUERY kind)
+// The stream a stream-output kind counts; D3D11_QUERY_SO_STATISTICS counts stream 0 and
+// D3D11_QUERY_SO_OVERFLOW_PREDICATE asks whether any stream overflowed (-1).
+int CountedStream(D3D11_QUERY kind)
 {
-    return kind <= D3D11_QUERY_SO_OVERFLOW_PREDICATE_STREAM0;
+    if (kind == D3D11_QUERY_SO_OVERFLOW_PREDICATE)
+        return -1;
+    if (kind <= D3D11_QUERY_SO_OVERFLOW_PREDICATE)
+        return 0;
+    return (kind - D3D11_QUERY_SO_STATISTICS_STREAM0) / 2;
 }
 
 } // namespace
@@ -205,7 +210,7 @@ HRESULT Query::GetData(void* data, UINT size, UINT flags)
     if (!(flags & D3D11_ASYNC_GETDATA_DONOTFLUSH))
         glFlush();
     if (IsStreamOutputKind(mDesc.Query))
-        return GetStreamOutputData(data);
+        return GetStreamOutputData(data, false);
     if (!Available())
         return S_FALSE;
     if (!data)
@@ -253,18 +258,24 @@ HRESULT Query::GetData(void* data, UINT size, UINT flags)
 }
 
 // Overflow: a primitive that the targets had no room for (generated but not written).
-HRESULT Query::GetStreamOutputData(void* data)
+HRESULT Query::GetStreamOutputData(void* data, bool wait)
 {
-    gl::StreamCounts counts;
-    if (CountsStreamZero(mDesc.Query) && !mDevice.StreamOutput().Sum(mFirstDraw, mEndDraw, false, counts))
+    gl::StreamCountsByStream counts;
+    if (!mDevice.StreamOutput().Sum(mFirstDraw, mEndDraw, wait, counts))
         return S_FALSE;
     if (!data)
         return S_OK;
+    const int stream = CountedStream(mDesc.Query);
     if (IsOverflowKind(mDesc.Query)) {
-        const BOOL overflowed = counts.generated > counts.written ? TRUE : FALSE;
+        BOOL overflowed = FALSE;
+        for (size_t i = 0; i < counts.size(); ++i) {
+            if ((stream < 0 || static_cast<size_t>(stream) == i) && counts[i].generated > counts[i].written)
+                overflowed = TRUE;
+        }
         std::memcpy(data, &overflowed, sizeof(overflowed));
     } else {
-        const D3D11_QUERY_DATA_SO_STATISTICS statistics {counts.written, counts.generated};
+        const gl::StreamCounts& counted = counts[static_cast<size_t>(stream)];
+        const D3D11_QUERY_DATA_SO_STATISTICS statistics {counted.written, counted.generated};
         std::memcpy(data, &statistics, sizeof(statistics));
     }
     return S_OK;
@@ -273,6 +284,19 @@ HRESULT Query::GetStreamOutputData(void* data)
 GLuint Query::PredicateQuery()
 {
     return IsPredicate() ? Name(0) : 0;
+}
+
+bool Query::IsOverflowPredicate() const
+{
+    return IsOverflowKind(mDesc.Query);
+}
+
+BOOL Query::WaitForOverflow()
+{
+    BOOL overflowed = FALSE;
+    if (mState == State::Issued)
+        GetStreamOutputData(&overflowed, true);
+    return overflowed;
 }
 
 } // namespace d3d11

@@ -2,7 +2,8 @@
 // queries (an event is done when the GPU has passed its timestamp), occlusion counts samples,
 // an occlusion predicate asks whether any passed, and pipeline statistics gather GL's eleven
 // counters. GL's clock counts nanoseconds and has no disjoint intervals. Stream-output
-// statistics and overflow predicates add up the per-draw counts of gl/stream_output_cache.h.
+// statistics and overflow predicates add up the per-draw, per-stream counts of
+// gl/stream_output_cache.h.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -28,6 +29,10 @@ public:
     // The GL query that conditional rendering reads; null unless an occlusion predicate.
     GLuint PredicateQuery();
     bool IsPredicate() const { return mDesc.Query == D3D11_QUERY_OCCLUSION_PREDICATE; }
+    // Stream-output overflow predicates, which GL's conditional rendering cannot read: their
+    // result, waited for (FALSE for one never ended).
+    bool IsOverflowPredicate() const;
+    BOOL WaitForOverflow();
 
 private:
     Query(Device& device, const D3D11_QUERY_DESC& desc);
@@ -35,7 +40,7 @@ private:
     bool HasBegin() const;
     GLuint Name(size_t index);
     bool Available();
-    HRESULT GetStreamOutputData(void* data);
+    HRESULT GetStreamOutputData(void* data, bool wait);
 
     enum class State { Created, Building, Issued };
     D3D11_QUERY_DESC mDesc;

@@ -94,7 +94,7 @@ std::vector<uint64_t> ShaderCode::VariantIds() const
 }
 
 HRESULT ShaderCode::Compile(const char* call, hlsl::Stage stage, const void* bytecode, SIZE_T length,
-                            std::unique_ptr<ShaderCode>& code)
+                            std::unique_ptr<ShaderCode>& code, uint32_t rasterizedStream)
 {
     hlsl::Bytecode parsed;
     if (!bytecode || length == 0 || !hlsl::Deserialize(bytecode, length, parsed)) {
@@ -108,7 +108,10 @@ HRESULT ShaderCode::Compile(const char* call, hlsl::Stage stage, const void* byt
     }
     hlsl::GlslShader glsl;
     std::string error;
-    if (!hlsl::TranslateToGlsl(parsed, glsl, error)) {
+    const bool translated = rasterizedStream
+                                ? hlsl::TranslateGeometryRasterizingStream(parsed, rasterizedStream, glsl, error)
+                                : hlsl::TranslateToGlsl(parsed, glsl, error);
+    if (!translated) {
         Report("%s: the shader cannot be translated for this device: %s", call, error.c_str());
         return E_INVALIDARG;
     }

@@ -32,8 +32,9 @@ public:
     ShaderCode& operator=(const ShaderCode&) = delete;
 
     // Reads, checks and compiles byte code of one stage; call names the creating call.
+    // rasterizedStream: a geometry shader's stream (1 to 3) that GL's stream 0 is to carry.
     static HRESULT Compile(const char* call, hlsl::Stage stage, const void* bytecode, SIZE_T length,
-                           std::unique_ptr<ShaderCode>& code);
+                           std::unique_ptr<ShaderCode>& code, uint32_t rasterizedStream = 0);
 
     const hlsl::Bytecode& Bytecode() const { return mBytecode; }
     const hlsl::GlslShader& Glsl() const { return mGlsl; }

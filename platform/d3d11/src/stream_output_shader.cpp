@@ -27,10 +27,11 @@ std::string UpperCase(const char* text)
     return upper;
 }
 
-const hlsl::SignatureElement* FindOutput(const hlsl::Bytecode& bytecode, const std::string& name, UINT index)
+const hlsl::SignatureElement* FindOutput(const hlsl::Bytecode& bytecode, const std::string& name, UINT index,
+                                         UINT stream)
 {
     for (const hlsl::SignatureElement& output : bytecode.outputs) {
-        if (output.semanticName == name && output.semanticIndex == index)
+        if (output.semanticName == name && output.semanticIndex == index && output.stream == stream)
             return &output;
     }
     return nullptr;
@@ -63,10 +64,8 @@ HRESULT ValidateEntry(const hlsl::Bytecode& bytecode, UINT i, const D3D11_SO_DEC
     resolved.semanticName = UpperCase(entry.SemanticName);
     resolved.semanticIndex = entry.SemanticIndex;
     resolved.startComponent = entry.StartComponent;
-    // Shader byte code of this device writes only stream 0.
-    const hlsl::SignatureElement* output = entry.Stream == 0
-                                               ? FindOutput(bytecode, resolved.semanticName, entry.SemanticIndex)
-                                               : nullptr;
+    const hlsl::SignatureElement* output = FindOutput(bytecode, resolved.semanticName, entry.SemanticIndex,
+                                                      entry.Stream);
     if (!output) {
         Report("%s: pSODeclaration[%u] names %s%u, which the shader does not write to stream %u", kCall, i,
                entry.SemanticName, entry.SemanticIndex, entry.Stream);
@@ -95,6 +94,7 @@ HRESULT ResolveStrides(const UINT* strides, UINT stridesCount, gl::StreamOutputD
             return E_INVALIDARG;
         }
         streams[entry.outputSlot] = static_cast<int>(entry.stream);
+        declaration.streams[entry.outputSlot] = entry.stream;
     }
     for (UINT slot = 0; slot < D3D11_SO_BUFFER_SLOT_COUNT; ++slot) {
         const UINT packed = components[slot] * 4;
@@ -144,20 +144,24 @@ HRESULT ValidateDeclaration(const hlsl::Bytecode& bytecode, const D3D11_SO_DECLA
         if (FAILED(valid))
             return valid;
     }
-    // GL rasterizes stream 0 only, the one stream this device's shaders write.
-    declaration.rasterizes = rasterizedStream == 0;
+    // GL rasterizes its stream 0, which carries a geometry shader's rasterized stream.
+    declaration.rasterizes = rasterizedStream == 0 || hlsl::WritesStream(bytecode, rasterizedStream);
+    declaration.swappedStream = rasterizedStream != 0 && declaration.rasterizes ? rasterizedStream : 0;
     return ResolveStrides(strides, strideCount, declaration);
 }
 
-HRESULT MakeCode(const void* bytecode, SIZE_T length, std::unique_ptr<ShaderCode>& code)
+HRESULT MakeCode(const void* bytecode, SIZE_T length, UINT rasterizedStream, std::unique_ptr<ShaderCode>& code)
 {
     hlsl::Bytecode parsed;
     if (!bytecode || length == 0 || !hlsl::Deserialize(bytecode, length, parsed)) {
         Report("%s: the byte code is not valid shader byte code", kCall);
         return E_INVALIDARG;
     }
-    if (parsed.stage == hlsl::Stage::Geometry)
-        return ShaderCode::Compile(kCall, hlsl::Stage::Geometry, bytecode, length, code);
+    if (parsed.stage == hlsl::Stage::Geometry) {
+        const bool swaps = rasterizedStream > 0 && rasterizedStream < D3D11_SO_STREAM_COUNT &&
+                           hlsl::WritesStream(parsed, rasterizedStream);
+        return ShaderCode::Compile(kCall, hlsl::Stage::Geometry, bytecode, length, code, swaps ? rasterizedStream : 0);
+    }
     if (parsed.stage != hlsl::Stage::Vertex && parsed.stage != hlsl::Stage::Domain) {
         Report("%s: the byte code is a %s shader; stream output takes a geometry, vertex or domain shader", kCall,
                parsed.profile.c_str());
@@ -180,7 +184,7 @@ HRESULT Device::CreateGeometryShaderWithStreamOutput(const void* pShaderBytecode
         return E_INVALIDARG;
     const GlScope glScope(*this);
     std::unique_ptr<ShaderCode> code;
-    const HRESULT compiled = MakeCode(pShaderBytecode, BytecodeLength, code);
+    const HRESULT compiled = MakeCode(pShaderBytecode, BytecodeLength, RasterizedStream, code);
     if (FAILED(compiled))
         return compiled;
     if (linkage) {

@@ -1,5 +1,6 @@
 #include "views.h"
 
+#include "buffer_shader_resource.h"
 #include "debug_message.h"
 #include "device.h"
 #include "gl_scope.h"
@@ -292,6 +293,8 @@ HRESULT ShaderResourceView::Validate(ID3D11Resource* resource, const D3D11_SHADE
                                      D3D11_SHADER_RESOURCE_VIEW_DESC& resolved)
 {
     constexpr const char* kCall = "CreateShaderResourceView";
+    if (const Buffer* buffer = AsBuffer(resource))
+        return ValidateBufferShaderResourceView(*buffer, desc, resolved);
     const Texture* texture = ViewedTexture(kCall, resource, D3D11_BIND_SHADER_RESOURCE, "D3D11_BIND_SHADER_RESOURCE");
     if (!texture)
         return E_INVALIDARG;
@@ -312,8 +315,23 @@ HRESULT ShaderResourceView::Validate(ID3D11Resource* resource, const D3D11_SHADE
 ShaderResourceView::ShaderResourceView(Device& device, ID3D11Resource& resource, Texture& texture,
                                        const D3D11_SHADER_RESOURCE_VIEW_DESC& desc, GLuint glTexture,
                                        bool ownsGlTexture)
-    : View(device, "ID3D11ShaderResourceView", resource, desc), mStorage(texture, glTexture, ownsGlTexture, 0, -1)
+    : View(device, "ID3D11ShaderResourceView", resource, desc)
 {
+    mStorage.emplace(texture, glTexture, ownsGlTexture, 0, -1);
+}
+
+ShaderResourceView::ShaderResourceView(Device& device, ID3D11Resource& resource,
+                                       const D3D11_SHADER_RESOURCE_VIEW_DESC& desc, GLuint bufferTexture)
+    : View(device, "ID3D11ShaderResourceView", resource, desc), mBufferTexture(bufferTexture)
+{
+}
+
+ShaderResourceView::~ShaderResourceView()
+{
+    if (!mBufferTexture)
+        return;
+    const GlScope glScope(mDevice);
+    glDeleteTextures(1, &mBufferTexture);
 }
 
 HRESULT ShaderResourceView::Create(Device& device, ID3D11Resource* resource,
@@ -324,6 +342,13 @@ HRESULT ShaderResourceView::Create(Device& device, ID3D11Resource* resource,
     if (FAILED(valid))
         return valid;
     const GlScope glScope(device);
+    if (Buffer* buffer = AsBuffer(resource)) {
+        const GLuint bufferTexture = CreateBufferTexture(*buffer, resolved);
+        if (!bufferTexture)
+            return E_INVALIDARG;
+        *view = new ShaderResourceView(device, *resource, resolved, bufferTexture);
+        return S_OK;
+    }
     Texture& texture = *AsTexture(resource);
     ReadRange range {};
     ResolveReadRange("CreateShaderResourceView", texture, resolved, range);

@@ -1,8 +1,11 @@
-// The three views of a texture. A view keeps its texture alive; its GL side is the texture itself
-// or, for another format, a mip range, a range of slices or a cube, a GL texture view of it.
+// The three views of a texture, and shader-resource views of typed buffers. A view keeps its
+// resource alive; its GL side is the texture itself or, for another format, a mip range, a range
+// of slices or a cube, a GL texture view of it; for a buffer, a GL buffer texture.
 #pragma once
 
 #include <epoxy/gl.h>
+
+#include <optional>
 
 #include "gl/framebuffer_cache.h"
 #include "view.h"
@@ -41,14 +44,19 @@ public:
     static HRESULT Create(Device& device, ID3D11Resource* resource, const D3D11_SHADER_RESOURCE_VIEW_DESC* desc,
                           ShaderResourceView** view);
 
-    GLuint GlTexture() const { return mStorage.GlTexture(); }
-    Texture& Resource() const { return mStorage.Resource(); }
+    GLuint GlTexture() const { return mStorage ? mStorage->GlTexture() : mBufferTexture; }
+    // The viewed texture; null for a view of a buffer.
+    Texture* TextureResource() const { return mStorage ? &mStorage->Resource() : nullptr; }
 
 private:
     ShaderResourceView(Device& device, ID3D11Resource& resource, Texture& texture,
                        const D3D11_SHADER_RESOURCE_VIEW_DESC& desc, GLuint glTexture, bool ownsGlTexture);
+    ShaderResourceView(Device& device, ID3D11Resource& resource, const D3D11_SHADER_RESOURCE_VIEW_DESC& desc,
+                       GLuint bufferTexture);
+    ~ShaderResourceView() override;
 
-    ViewStorage mStorage;
+    std::optional<ViewStorage> mStorage; // views of textures
+    GLuint mBufferTexture = 0; // views of buffers: a GL buffer texture over the viewed elements
 };
 
 class RenderTargetView final : public View<ID3D11RenderTargetView, D3D11_RENDER_TARGET_VIEW_DESC> {

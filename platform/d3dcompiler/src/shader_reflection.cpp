@@ -239,6 +239,7 @@ public:
         pDesc->Name = mpLayout->name.c_str();
         pDesc->StartOffset = mpLayout->offset;
         pDesc->Size = mpLayout->size;
+        pDesc->uFlags = mpLayout->used ? D3D_SVF_USED : 0;
         pDesc->StartTexture = ~0u;
         pDesc->StartSampler = ~0u;
         return S_OK;
@@ -285,10 +286,12 @@ public:
         if (!mpLayout || !pDesc)
             return E_FAIL;
         pDesc->Name = mpLayout->name.c_str();
-        pDesc->Type = mInterfacePointers ? D3D_CT_INTERFACE_POINTERS : D3D_CT_CBUFFER;
+        pDesc->Type = mInterfacePointers        ? D3D_CT_INTERFACE_POINTERS
+                      : mpLayout->textureBuffer ? D3D_CT_TBUFFER
+                                                : D3D_CT_CBUFFER;
         pDesc->Variables = static_cast<UINT>(mVariables.size());
         pDesc->Size = mpLayout->size;
-        pDesc->uFlags = 0;
+        pDesc->uFlags = mpLayout->explicitRegister ? D3D_CBF_USERPACKED : 0;
         return S_OK;
     }
     ID3D11ShaderReflectionVariable* STDMETHODCALLTYPE GetVariableByIndex(UINT Index) override
@@ -521,6 +524,7 @@ private:
         pDesc->ComponentType = static_cast<D3D_REGISTER_COMPONENT_TYPE>(element.componentType);
         pDesc->Mask = element.mask;
         pDesc->ReadWriteMask = element.mask;
+        pDesc->Stream = element.stream;
         return S_OK;
     }
 

@@ -19,6 +19,7 @@ constexpr uint32_t kPixelRgb = 0x40;
 constexpr uint32_t kCaps2CubeMap = 0x200;
 constexpr uint32_t kCaps2AllFaces = 0xFC00;
 constexpr uint32_t kCaps2Volume = 0x200000;
+constexpr uint32_t kDimensionTexture1D = 2;
 constexpr uint32_t kDimensionTexture2D = 3;
 constexpr uint32_t kDimensionTexture3D = 4;
 constexpr uint32_t kDx10MiscTextureCube = 0x4;
@@ -166,6 +167,7 @@ struct Shape {
     uint32_t arraySize = 1;
     bool cube = false;
     bool volume = false;
+    bool oneDimensional = false;
 };
 
 bool CheckShape(const Shape& shape, std::string& error)
@@ -175,6 +177,10 @@ bool CheckShape(const Shape& shape, std::string& error)
         shape.depth > limit) {
         error = "size " + std::to_string(shape.width) + " x " + std::to_string(shape.height) + " x " +
                 std::to_string(shape.depth) + " is outside 1 to " + std::to_string(limit) + " per side";
+        return false;
+    }
+    if (shape.oneDimensional && shape.height != 1) {
+        error = "a 1D texture is one texel high, not " + std::to_string(shape.height);
         return false;
     }
     if (shape.cube && shape.width != shape.height) {
@@ -227,16 +233,21 @@ bool ReadDds(const uint8_t* data, size_t size, Image& image, std::string& error)
         const uint8_t* dx10 = data + at;
         at += kDx10HeaderBytes;
         const uint32_t dimension = ReadU32(dx10 + 4);
-        if (dimension != kDimensionTexture2D && dimension != kDimensionTexture3D) {
-            error = "resource dimension " + std::to_string(dimension) + " is not supported (only 2D and 3D)";
+        if (dimension != kDimensionTexture1D && dimension != kDimensionTexture2D && dimension != kDimensionTexture3D) {
+            error = "resource dimension " + std::to_string(dimension) + " is not a texture's (1D, 2D or 3D)";
             return false;
         }
         shape.volume = dimension == kDimensionTexture3D;
+        shape.oneDimensional = dimension == kDimensionTexture1D;
         shape.depth = shape.volume ? ReadU32(header + 20) : 1;
         shape.cube = (ReadU32(dx10 + 8) & kDx10MiscTextureCube) != 0;
         const uint32_t arraySize = ReadU32(dx10 + 12);
-        if ((shape.volume && (arraySize > 1 || shape.cube)) || arraySize > kMaxArraySize) {
-            error = "array size " + std::to_string(arraySize) + " does not fit a " + (shape.volume ? "3D" : "2D") +
+        if ((shape.volume && (arraySize > 1 || shape.cube)) || (shape.oneDimensional && shape.cube) ||
+            arraySize > kMaxArraySize) {
+            error = "array size " + std::to_string(arraySize) + (shape.cube ? " of cubes" : "") + " does not fit a " +
+                    (shape.volume           ? "3D"
+                     : shape.oneDimensional ? "1D"
+                                            : "2D") +
                     " texture";
             return false;
         }
@@ -266,6 +277,10 @@ bool ReadDds(const uint8_t* data, size_t size, Image& image, std::string& error)
         error = "block-compressed volume textures are not supported";
         return false;
     }
+    if (shape.oneDimensional && layout->blockBytes) {
+        error = "block-compressed formats have no 1D textures";
+        return false;
+    }
 
     // Every slice holds its whole mip chain; a volume level holds its depth slices, which are
     // read as further rows of the level.
@@ -274,6 +289,7 @@ bool ReadDds(const uint8_t* data, size_t size, Image& image, std::string& error)
     result.arraySize = shape.arraySize;
     result.cube = shape.cube;
     result.volume = shape.volume;
+    result.oneDimensional = shape.oneDimensional;
     for (uint32_t slice = 0; slice < shape.arraySize; ++slice) {
         for (uint32_t level = 0; level < mipCount; ++level) {
             const uint32_t levelWidth = std::max(1u, shape.width >> level);

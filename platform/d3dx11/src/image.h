@@ -25,6 +25,7 @@ struct Image {
     uint32_t arraySize = 1; // slices; a cube map's faces are six of them per cube
     bool cube = false;
     bool volume = false;
+    bool oneDimensional = false; // a 1D texture (or array): every level one texel high
 
     uint32_t MipCount() const { return static_cast<uint32_t>(levels.size()) / arraySize; }
     bool SingleImage() const { return arraySize == 1 && !volume; }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "mip_chain.h"
+#include "volume_levels.h"
 
 namespace d3dx11 {
 namespace {
@@ -72,6 +73,30 @@ void Convert(Image& image, DXGI_FORMAT to)
     image.format = to;
 }
 
+bool IsPointFilter(UINT filter)
+{
+    const UINT chosen = IsDefault(filter) ? static_cast<UINT>(D3DX11_FILTER_TRIANGLE) : filter & 0xFF;
+    return chosen == D3DX11_FILTER_POINT || chosen == D3DX11_FILTER_NONE;
+}
+
+// A volume at the size pLoadInfo gives, from its top level; its mip levels are made again.
+bool ResizeVolume(Image& image, uint32_t width, uint32_t height, uint32_t depth, UINT filter, std::string& error)
+{
+    if (width > kMaxVolumeSide || height > kMaxVolumeSide || depth > kMaxVolumeSide) {
+        error = "pLoadInfo->Width, Height and Depth " + std::to_string(width) + " x " + std::to_string(height) + " x " +
+                std::to_string(depth) + " are outside 1 to " + std::to_string(kMaxVolumeSide) + " for a volume";
+        return false;
+    }
+    if (!CanMakeMips(image.format)) {
+        error = "pLoadInfo->Width, Height and Depth: compressed and float volumes are not resized";
+        return false;
+    }
+    MipLevel top = ResampleVolume(image.levels[0], width, height, depth, IsPointFilter(filter));
+    image.levels.clear();
+    image.levels.push_back(std::move(top));
+    return true;
+}
+
 // The top level at a new size: the nearest texel for the point filter (and none), otherwise
 // bilinear between the four nearest.
 MipLevel Resample(const MipLevel& source, uint32_t width, uint32_t height, bool point)
@@ -124,7 +149,9 @@ D3DX11_IMAGE_INFO DescribeStoredImage(const Image& stored, ImageFile kind)
     info.MipLevels = stored.MipCount();
     info.MiscFlags = stored.cube ? static_cast<UINT>(D3D11_RESOURCE_MISC_TEXTURECUBE) : 0;
     info.Format = stored.format;
-    info.ResourceDimension = stored.volume ? D3D11_RESOURCE_DIMENSION_TEXTURE3D : D3D11_RESOURCE_DIMENSION_TEXTURE2D;
+    info.ResourceDimension = stored.volume           ? D3D11_RESOURCE_DIMENSION_TEXTURE3D
+                             : stored.oneDimensional ? D3D11_RESOURCE_DIMENSION_TEXTURE1D
+                                                     : D3D11_RESOURCE_DIMENSION_TEXTURE2D;
     switch (kind) {
     case ImageFile::Bmp: info.ImageFileFormat = D3DX11_IFF_BMP; break;
     case ImageFile::Jpeg: info.ImageFileFormat = D3DX11_IFF_JPG; break;
@@ -164,15 +191,24 @@ bool ApplyLoadInfo(Image stored, ImageFile kind, const D3DX11_IMAGE_LOAD_INFO* i
         return false;
     }
 
-    // Size: a new size resamples the top level and makes the chain again.
+    // Size: a new size resamples the top level and makes the chain again; Depth applies to
+    // volumes only.
     const uint32_t width = IsDefault(load.Width) ? storedWidth : load.Width;
     const uint32_t height = IsDefault(load.Height) ? storedHeight : load.Height;
+    const uint32_t depth = IsDefault(load.Depth) || !image.volume ? storedDepth : load.Depth;
     if (width > kMaxTextureSide || height > kMaxTextureSide) {
         error = "pLoadInfo->Width and Height " + std::to_string(width) + " x " + std::to_string(height) +
                 " are outside 1 to 16384";
         return false;
     }
-    if (width != storedWidth || height != storedHeight) {
+    if (image.oneDimensional && height != 1) {
+        error = "pLoadInfo->Height " + std::to_string(height) + ": a 1D texture is one texel high";
+        return false;
+    }
+    if (image.volume && (width != storedWidth || height != storedHeight || depth != storedDepth)) {
+        if (!ResizeVolume(image, width, height, depth, load.Filter, error))
+            return false;
+    } else if (width != storedWidth || height != storedHeight) {
         if (!image.SingleImage()) {
             error = "pLoadInfo->Width and Height: cube maps, arrays and volumes are not resized";
             return false;
@@ -189,8 +225,8 @@ bool ApplyLoadInfo(Image stored, ImageFile kind, const D3DX11_IMAGE_LOAD_INFO* i
     }
 
     // Levels: the full chain by default, the file's with D3DX11_FROM_FILE, or as many as asked;
-    // each slice makes its own, and a volume keeps the levels its file holds.
-    const uint32_t full = FullChainLength(width, height, storedDepth);
+    // each slice, and a volume over its depth, makes its own.
+    const uint32_t full = FullChainLength(width, height, depth);
     uint32_t levels = load.MipLevels == D3DX11_FROM_FILE ? storedLevels
                       : (load.MipLevels == D3DX11_DEFAULT || load.MipLevels == 0)
                           ? full
@@ -204,6 +240,8 @@ bool ApplyLoadInfo(Image stored, ImageFile kind, const D3DX11_IMAGE_LOAD_INFO* i
             chain.levels = std::move(slice);
             GenerateMipChain(chain);
             slice = std::move(chain.levels);
+        } else if (makeable && image.volume && slice.size() < levels) {
+            GenerateVolumeMipChain(slice);
         }
         levels = std::min<uint32_t>(levels, static_cast<uint32_t>(slice.size()));
     }

@@ -23,7 +23,7 @@ HRESULT Finish(HRESULT hr, HRESULT* pHResult)
     return hr;
 }
 
-// The texture (a 3D one for a volume), and a view of it when ppView is given (the view keeps the
+// The texture (a 1D one for a 1D image, a 3D one for a volume), and a view of it when ppView is given (the view keeps the
 // texture alive).
 HRESULT CreateTexture(ID3D11Device* pDevice, const d3dx11::TextureContents& contents, ID3D11Resource** ppTexture,
                       ID3D11ShaderResourceView** ppView)
@@ -34,7 +34,13 @@ HRESULT CreateTexture(ID3D11Device* pDevice, const d3dx11::TextureContents& cont
     ID3D11Resource* texture = nullptr;
     HRESULT hr = S_OK;
     const D3D11_TEXTURE2D_DESC& desc = contents.desc;
-    if (contents.image.volume) {
+    if (contents.image.oneDimensional) {
+        const D3D11_TEXTURE1D_DESC line {desc.Width, desc.MipLevels, desc.ArraySize,      desc.Format,
+                                         desc.Usage, desc.BindFlags, desc.CPUAccessFlags, desc.MiscFlags};
+        ID3D11Texture1D* created = nullptr;
+        hr = pDevice->CreateTexture1D(&line, levels.data(), &created);
+        texture = created;
+    } else if (contents.image.volume) {
         const D3D11_TEXTURE3D_DESC volume {desc.Width,     desc.Height,         contents.image.levels[0].depth,
                                            desc.MipLevels, desc.Format,         desc.Usage,
                                            desc.BindFlags, desc.CPUAccessFlags, desc.MiscFlags};

@@ -15,7 +15,7 @@ namespace hlsl {
 namespace {
 
 constexpr uint32_t kMagic = 0x4C534856; // "VHSL"
-constexpr uint32_t kVersion = 3;
+constexpr uint32_t kVersion = 4;
 constexpr size_t kChecksumOffset = 8;
 constexpr size_t kBodyOffset = 12;
 // Far above anything a shader declares; it keeps a corrupt count from reserving gigabytes.
@@ -111,12 +111,13 @@ void WriteSignature(Writer& writer, const std::vector<SignatureElement>& element
         writer.U8(static_cast<uint8_t>(element.componentType));
         writer.U8(element.mask);
         writer.U8(element.systemValue ? 1 : 0);
+        writer.U8(element.stream);
     }
 }
 
 bool ReadSignature(Reader& reader, std::vector<SignatureElement>& elements)
 {
-    constexpr size_t kMinElementBytes = 4 + 4 + 4 + 3;
+    constexpr size_t kMinElementBytes = 4 + 4 + 4 + 4;
     uint32_t count = 0;
     if (!reader.Count(count, kMinElementBytes))
         return false;
@@ -126,9 +127,10 @@ bool ReadSignature(Reader& reader, std::vector<SignatureElement>& elements)
         uint8_t systemValue = 0;
         if (!reader.String(element.semanticName) || !reader.U32(element.semanticIndex) ||
             !reader.U32(element.registerIndex) || !reader.U8(componentType) || !reader.U8(element.mask) ||
-            !reader.U8(systemValue))
+            !reader.U8(systemValue) || !reader.U8(element.stream))
             return false;
-        if (componentType > static_cast<uint8_t>(ComponentType::Float32) || element.mask > 0xF || systemValue > 1)
+        if (componentType > static_cast<uint8_t>(ComponentType::Float32) || element.mask > 0xF || systemValue > 1 ||
+            element.stream > 3)
             return false;
         element.componentType = static_cast<ComponentType>(componentType);
         element.systemValue = systemValue != 0;
@@ -225,6 +227,23 @@ bool ReadLinkage(Reader& reader, ClassLinkageTable& linkage)
     return true;
 }
 
+bool ReadDeclaration(Reader& reader, ResourceDeclaration& declaration)
+{
+    uint8_t type = 0;
+    uint8_t explicitRegister = 0;
+    uint8_t norm = 0;
+    if (!reader.U8(type) || !reader.U8(explicitRegister) || !reader.U8(declaration.components) || !reader.U8(norm) ||
+        !reader.U32(declaration.sampleCount))
+        return false;
+    if (type > static_cast<uint8_t>(DeclaredType::SamplerComparisonState) || explicitRegister > 1 ||
+        declaration.components > 4 || norm > static_cast<uint8_t>(ElementNorm::Snorm))
+        return false;
+    declaration.type = static_cast<DeclaredType>(type);
+    declaration.explicitRegister = explicitRegister != 0;
+    declaration.norm = static_cast<ElementNorm>(norm);
+    return true;
+}
+
 } // namespace
 
 std::vector<uint8_t> Serialize(const Bytecode& bytecode)
@@ -244,6 +263,12 @@ std::vector<uint8_t> Serialize(const Bytecode& bytecode)
         writer.String(resource.name);
         writer.U32(resource.slot);
         writer.U32(resource.byteSize);
+        const ResourceDeclaration& declaration = resource.declaration;
+        writer.U8(static_cast<uint8_t>(declaration.type));
+        writer.U8(declaration.explicitRegister ? 1 : 0);
+        writer.U8(declaration.components);
+        writer.U8(static_cast<uint8_t>(declaration.norm));
+        writer.U32(declaration.sampleCount);
     }
     WriteLinkage(writer, bytecode.linkage);
     writer.U32(static_cast<uint32_t>(bytecode.spirv.size()));
@@ -276,7 +301,7 @@ bool Deserialize(const void* data, size_t size, Bytecode& bytecode)
     if (!ReadSignature(reader, result.inputs) || !ReadSignature(reader, result.outputs))
         return false;
 
-    constexpr size_t kMinResourceBytes = 1 + 4 + 4 + 4;
+    constexpr size_t kMinResourceBytes = 1 + 4 + 4 + 4 + 4 + 4;
     uint32_t resourceCount = 0;
     if (!reader.Count(resourceCount, kMinResourceBytes))
         return false;
@@ -287,6 +312,8 @@ bool Deserialize(const void* data, size_t size, Bytecode& bytecode)
             !reader.String(resource.name) || !reader.U32(resource.slot) || !reader.U32(resource.byteSize))
             return false;
         resource.kind = static_cast<ResourceKind>(kind);
+        if (!ReadDeclaration(reader, resource.declaration))
+            return false;
     }
     if (!ReadLinkage(reader, result.linkage))
         return false;

@@ -14,11 +14,13 @@
 #include "hlsl/glsl_translation.h"
 #include "hlsl/shader_layout.h"
 #include "declared_inputs.h"
+#include "geometry_streams.h"
 #include "hlsl_packing.h"
 #include "include_resolver.h"
 #include "interface_lowering.h"
 #include "profile.h"
 #include "reflection.h"
+#include "resource_declarations.h"
 #include "resource_slots.h"
 #include "shader_model_check.h"
 #include "source_text.h"
@@ -243,7 +245,20 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
         return Failure(sourceName + ": error: interface variables need shader model 5 (dynamic linkage); '" +
                        profileName + "' is model " + std::to_string(profile->major) + "." +
                        std::to_string(profile->minor) + "\n");
-    const std::string text = SourceText(lowered.text, options);
+    std::string text = SourceText(lowered.text, options);
+    bool separateStreams = false;
+    if (profile->stage == Stage::Geometry && MayHaveSeveralStreams(text)) {
+        const PreprocessResult preprocessed = PreprocessHere(text, sourceName, defines, includes, options);
+        if (!preprocessed.succeeded)
+            return Failure(preprocessed.messages);
+        StreamRewrite streams = MergeStreamParameters(preprocessed.text, entryPoint, profile->major >= 5);
+        if (!streams.error.empty())
+            return Failure(sourceName + ": error: " + streams.error + "\n");
+        if (streams.rewritten) {
+            text = std::move(streams.source);
+            separateStreams = true;
+        }
+    }
     // Unread inputs stay in the signature, as in Direct3D's, but for a domain shader: its declared
     // patch constants would join its control-point inputs, where Direct3D has them apart. The run
     // that finds them also gives the compiled module when glslang has nothing to say, or the
@@ -263,6 +278,8 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
     if (spirv.empty() && !RunShadercHere(compiler, text, sourceName, entryPoint, profile->stage, defines, includes,
                                          options, false, result.messages, spirv))
         return result;
+    if (separateStreams && !SeparateStreams(spirv, error))
+        return Failure(sourceName + ": error: " + error + "\n");
     // Line markers cost time on every compile, so the module is compiled again with them only
     // when the shader-model check has something to report and needs the lines.
     std::vector<std::string> beyondProfile = FindConstructsBeyondProfile(spirv, *profile, profileName, sourceName);
@@ -289,6 +306,16 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
         result.bytecode = Bytecode();
         return result;
     }
+    // The declarations are read from the text glslang read; without it (a domain shader, a
+    // failed preprocessing), from the source when nothing would change it, else from shaderc's
+    // preprocessed text of it.
+    if (!declared.text.empty())
+        ReadResourceDeclarations(declared.text, result.bytecode.resources);
+    else if (source.find('#') == std::string::npos && defines.empty())
+        ReadResourceDeclarations(source, result.bytecode.resources);
+    else
+        ReadResourceDeclarations(PreprocessHere(source, sourceName, defines, includes, options).text,
+                                 result.bytecode.resources);
     std::vector<std::string> overLimits = FindLimitsExceeded(spirv, result.bytecode.resources, sourceName);
     if (!overLimits.empty()) {
         std::string ignored;

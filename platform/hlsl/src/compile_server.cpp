@@ -2,27 +2,28 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <new>
+#include <thread>
 
 #include "compile_pipeline.h"
 #include "include_resolver.h"
+#include "server_starter.h"
 #include "wire.h"
-
-extern char** environ;
 
 // Sanitizers reserve terabytes of address space for their shadow memory, so an address-space
 // cap would stop them from starting.
@@ -39,9 +40,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The server's end of the connection: the environment variable names its descriptor.
-constexpr const char* kServerVariable = "VELMORA_HLSL_SERVER_FD";
-constexpr int kServerFd = 200;
+constexpr const char* kServerCountVariable = "VELMORA_HLSL_SERVERS";
+constexpr unsigned long kMaxServers = 64;
 constexpr uint64_t kAddressSpaceBytes = uint64_t(4) << 30;
 constexpr uint32_t kMaxFrameBytes = 64u << 20;
 constexpr int kOutOfMemoryExit = 71;
@@ -207,7 +207,10 @@ std::vector<uint8_t> Serve(const std::vector<uint8_t>& request, int fd)
 
 [[noreturn]] void RunServer(int fd)
 {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The server ends when the calling process closes its end of the connection, at its exit or
+    // death; not by a parent-death signal, which comes when the thread that started the server
+    // ends, and a loading thread may start one that other threads go on using.
+    //
     // A crash ends the server by its signal, without the crash reports a sanitizer would write.
     for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
         std::signal(signal, SIG_DFL);
@@ -227,16 +230,18 @@ std::vector<uint8_t> Serve(const std::vector<uint8_t>& request, int fd)
     _exit(0);
 }
 
+// One compile loads glslang's built-in declarations, which every server forked afterwards shares.
+void WarmUp()
+{
+    CompileHere("float4 main() : SV_Position { return 0; }", "warm.hlsl", "main", "vs_5_0", {}, RefusingIncludes(),
+                CompileOptions());
+}
+
 // The program's executable, started as a compile server, serves before anything else of the
 // program runs and never reaches main.
-__attribute__((constructor(101))) void ServeWhenStartedAsServer()
+__attribute__((constructor(101))) void ServeBeforeMain()
 {
-    const char* fd = std::getenv(kServerVariable);
-    if (!fd)
-        return;
-    const int descriptor = std::atoi(fd);
-    unsetenv(kServerVariable);
-    RunServer(descriptor);
+    ServeIfStartedAsServer();
 }
 
 // --- The connection, in the calling process ---
@@ -252,6 +257,7 @@ size_t ResidentBytes(pid_t pid)
 
 class Server {
 public:
+    explicit Server(ServerStarter& starter) : mStarter(starter) {}
     ~Server() { Stop(); }
 
     // The reply to request, serving include requests with includes; false with why.
@@ -290,47 +296,14 @@ public:
     }
 
 private:
-    bool Start(std::string& why)
-    {
-        int ends[2];
-        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
-            why = std::string("could not start (socketpair: ") + std::strerror(errno) + ")";
-            return false;
-        }
-        std::vector<std::string> environment;
-        for (char** variable = environ; variable && *variable; ++variable)
-            environment.emplace_back(*variable);
-        environment.push_back(std::string(kServerVariable) + "=" + std::to_string(kServerFd));
-        std::vector<char*> envp;
-        for (std::string& variable : environment)
-            envp.push_back(variable.data());
-        envp.push_back(nullptr);
-        char name[] = "velmora-hlsl-server";
-        char* argv[] = {name, nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ends[1], kServerFd);
-        pid_t pid = -1;
-        const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv, envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        close(ends[1]);
-        if (spawned != 0) {
-            close(ends[0]);
-            why = std::string("could not start (posix_spawn: ") + std::strerror(spawned) + ")";
-            return false;
-        }
-        mPid = pid;
-        mFd = ends[0];
-        return true;
-    }
+    bool Start(std::string& why) { return mStarter.Start(mPid, mFd, why); }
 
     void Stop()
     {
         if (mPid < 0)
             return;
         close(mFd);
-        kill(mPid, SIGKILL);
-        while (waitpid(mPid, nullptr, 0) < 0 && errno == EINTR) {}
+        mStarter.End(mPid, true);
         mPid = -1;
         mFd = -1;
     }
@@ -340,23 +313,18 @@ private:
     bool Fail(std::string& why, const std::string& seen)
     {
         close(mFd);
-        int status = 0;
-        pid_t ended = 0;
-        for (int i = 0; i < 50 && (ended = waitpid(mPid, &status, WNOHANG)) == 0; ++i)
-            usleep(2000);
-        if (ended == 0) {
-            kill(mPid, SIGKILL);
-            while (waitpid(mPid, &status, 0) < 0 && errno == EINTR) {}
+        const ServerEnding ending = mStarter.End(mPid, false);
+        const int status = ending.status;
+        if (!ending.byItself)
             why = seen;
-        } else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) {
+        else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)
             why = "used more than " + std::to_string(kCompileSeconds) + " s of processor time";
-        } else if (WIFSIGNALED(status)) {
+        else if (WIFSIGNALED(status))
             why = "crashed (signal " + std::to_string(WTERMSIG(status)) + ")";
-        } else if (WIFEXITED(status) && WEXITSTATUS(status) == kOutOfMemoryExit) {
+        else if (WIFEXITED(status) && WEXITSTATUS(status) == kOutOfMemoryExit)
             why = "ran out of its " + std::to_string(kAddressSpaceBytes >> 30) + " GiB of address space";
-        } else {
+        else
             why = seen;
-        }
         mPid = -1;
         mFd = -1;
         return false;
@@ -364,8 +332,10 @@ private:
 
     bool Kill(std::string& why, const std::string& cause)
     {
-        kill(mPid, SIGKILL);
-        Fail(why, cause);
+        close(mFd);
+        mStarter.End(mPid, true);
+        mPid = -1;
+        mFd = -1;
         why = cause;
         return false;
     }
@@ -407,16 +377,67 @@ private:
         return true;
     }
 
+    ServerStarter& mStarter;
     pid_t mPid = -1;
     int mFd = -1;
 };
 
-std::mutex gServerMutex;
+// The servers of the program: compiles from several threads at once each get a server of
+// their own, started when no running one is free, up to a bound; past it they wait for one.
+class ServerPool {
+public:
+    Server& Acquire()
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        mFree.wait(lock, [this] { return !mIdle.empty() || mServers.size() < mBound; });
+        if (mIdle.empty()) {
+            mServers.push_back(std::make_unique<Server>(mStarter));
+            return *mServers.back();
+        }
+        // The one used last is the most likely to be running already.
+        Server& server = *mIdle.back();
+        mIdle.pop_back();
+        return server;
+    }
 
-Server& TheServer()
+    void UseProgram(const std::string& program) { mStarter.UseProgram(program); }
+
+    void Release(Server& server)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mMutex);
+            mIdle.push_back(&server);
+        }
+        mFree.notify_one();
+    }
+
+private:
+    // VELMORA_HLSL_SERVERS, else one per hardware thread up to four: a program compiles from a
+    // few loading threads at most, and each server holds a warm compiler.
+    static size_t Bound()
+    {
+        if (const char* value = std::getenv(kServerCountVariable)) {
+            char* end = nullptr;
+            const unsigned long count = std::strtoul(value, &end, 10);
+            if (*value != '\0' && *end == '\0' && count >= 1 && count <= kMaxServers)
+                return count;
+        }
+        return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    }
+
+    // Before the servers, which end through it.
+    ServerStarter mStarter;
+    std::mutex mMutex;
+    std::condition_variable mFree;
+    std::vector<std::unique_ptr<Server>> mServers;
+    std::vector<Server*> mIdle;
+    const size_t mBound = Bound();
+};
+
+ServerPool& Servers()
 {
-    static Server server;
-    return server;
+    static ServerPool pool;
+    return pool;
 }
 
 std::vector<uint8_t> Request(Kind kind, const std::string& source, const std::string& sourceName,
@@ -446,15 +467,29 @@ std::vector<uint8_t> Request(Kind kind, const std::string& source, const std::st
 bool Run(std::vector<uint8_t> request, IncludeHandler* includes, const std::string& sourceName,
          std::vector<uint8_t>& reply, std::string& failure)
 {
-    const std::lock_guard<std::mutex> lock(gServerMutex);
+    Server& server = Servers().Acquire();
     std::string why;
-    if (TheServer().Exchange(request, includes, reply, why))
+    const bool exchanged = server.Exchange(request, includes, reply, why);
+    Servers().Release(server);
+    if (exchanged)
         return true;
     failure = sourceName + ": error: the HLSL compiler " + why + " on this source\n";
     return false;
 }
 
 } // namespace
+
+void ServeIfStartedAsServer()
+{
+    const int fd = StarterConnection();
+    if (fd >= 0)
+        RunStarter(fd, WarmUp, RunServer);
+}
+
+void UseServerProgram(const std::string& path)
+{
+    Servers().UseProgram(path);
+}
 
 CompileResult CompileInServer(const std::string& source, const std::string& sourceName, const std::string& entryPoint,
                               const std::string& profile, const std::vector<Define>& defines, IncludeHandler* includes,

@@ -129,6 +129,7 @@ DeclaredCompile CompileDeclaringInputs(shaderc_compiler_t compiler, shaderc_comp
         preprocessedQuietly = Preprocess(compiler, options, source, sourceName, entryPoint, kind, text);
     if (text.empty())
         return compiled;
+    compiled.text = text;
     std::vector<uint32_t> unlegalised;
     bool quiet = false;
     std::string parseLog;

@@ -28,6 +28,8 @@ struct DeclaredCompile {
     // messages as shaderc words them, so that shaderc need not compile the source again.
     bool refused = false;
     std::string messages;
+    // The text glslang read, preprocessed; empty when preprocessing failed.
+    std::string text;
 };
 
 // Compiles source as a kind shader with options (their includes and defines; hasDefines says

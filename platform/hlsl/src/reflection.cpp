@@ -64,6 +64,7 @@ void AddSignatureElements(spvc_compiler compiler, const spvc_reflected_resource&
     element.mask = static_cast<uint8_t>((1u << vectorSize) - 1);
     element.systemValue = builtIn || element.semanticName.rfind("SV_", 0) == 0;
     element.registerIndex = builtIn ? 0 : spvc_compiler_get_decoration(compiler, resource.id, SpvDecorationLocation);
+    element.stream = static_cast<uint8_t>(spvc_compiler_get_decoration(compiler, resource.id, SpvDecorationStream));
     // A matrix takes one register per column, each with the next semantic index.
     const unsigned columns = std::max(1u, spvc_type_get_columns(type));
     for (unsigned column = 0; column < columns; ++column) {

@@ -22,6 +22,8 @@ enum InputType : uint32_t {
     kStructuredUav = 6,
     kByteAddress = 7,
     kByteAddressUav = 8,
+    kAppendStructured = 9,
+    kConsumeStructured = 10,
     kStructuredUavWithCounter = 11,
 };
 enum Dimension : uint32_t {
@@ -37,7 +39,8 @@ enum Dimension : uint32_t {
     kTextureCubeArray = 10,
     kBufferEx = 11,
 };
-enum ReturnType : uint32_t { kSInt = 3, kUInt = 4, kFloat = 5, kMixed = 6, kDouble = 7 };
+enum ReturnType : uint32_t { kUnorm = 1, kSnorm = 2, kSInt = 3, kUInt = 4, kFloat = 5, kMixed = 6, kDouble = 7 };
+enum Flags : uint32_t { kUserPacked = 1, kComparisonSampler = 2, kTextureComponents = 0xC };
 constexpr uint32_t kNotMultisampled = 0xFFFFFFFFu;
 // D3D_SIF_TEXTURE_COMPONENTS holds the component count less one.
 constexpr uint32_t ComponentFlags(uint32_t components)
@@ -120,7 +123,8 @@ uint32_t PackedSize(spvc_compiler compiler, spvc_type type)
 
 // A buffer block: a tbuffer holds named members; structured and byte-address buffers hold one
 // runtime array, of uint words for byte-address ones. SPIR-V from HLSL keeps no difference
-// between a ByteAddressBuffer and a StructuredBuffer<uint>; the first, far more common, wins.
+// between a ByteAddressBuffer and a StructuredBuffer<uint>: the first, far more common, stands
+// until the declaration says otherwise (WithDeclaration).
 void ShapeBufferBlock(spvc_compiler compiler, const spvc_reflected_resource& resource, bool unordered, bool hasCounter,
                       ResourceShape& shape)
 {
@@ -169,13 +173,47 @@ ResourceShape ShapeOf(spvc_compiler compiler, spvc_resource_type type, const spv
         shape.inputType = type == SPVC_RESOURCE_TYPE_STORAGE_IMAGE ? kTypedUav : kTexture;
         shape.dimension = DimensionOf(base);
         shape.returnType = ReturnTypeOf(spvc_type_get_basetype(sampled));
-        // SPIR-V keeps no sample count for Texture2DMS<T, N>: it reports 0, as for an unsized one.
+        // The sample count of Texture2DMS<T, N> is the declaration's (WithDeclaration).
         const bool multisampled = shape.dimension == kTexture2DMS || shape.dimension == kTexture2DMSArray;
         shape.numSamples = multisampled ? 0 : kNotMultisampled;
         shape.flags = ComponentFlags(ComponentsOf(spvc_type_get_image_storage_format(base)));
         break;
     }
     }
+    return shape;
+}
+
+// The shape the SPIR-V gives, completed by what the source's declaration says.
+ResourceShape WithDeclaration(ResourceShape shape, const ResourceDeclaration& declaration)
+{
+    if (declaration.explicitRegister)
+        shape.flags |= kUserPacked;
+    switch (declaration.type) {
+    case DeclaredType::StructuredBuffer:
+    case DeclaredType::AppendStructuredBuffer:
+    case DeclaredType::ConsumeStructuredBuffer:
+        // A buffer of uint that ShapeBufferBlock took for a byte-address one.
+        if (shape.inputType == kByteAddress || shape.inputType == kByteAddressUav) {
+            shape.inputType = shape.inputType == kByteAddress ? kStructured : kStructuredUav;
+            shape.dimension = kBuffer;
+            shape.numSamples = 4;
+        }
+        if (declaration.type == DeclaredType::AppendStructuredBuffer)
+            shape.inputType = kAppendStructured;
+        else if (declaration.type == DeclaredType::ConsumeStructuredBuffer)
+            shape.inputType = kConsumeStructured;
+        break;
+    case DeclaredType::SamplerComparisonState: shape.flags |= kComparisonSampler; break;
+    default: break;
+    }
+    if (shape.inputType != kTexture && shape.inputType != kTypedUav)
+        return shape;
+    if (declaration.components != 0)
+        shape.flags = (shape.flags & ~kTextureComponents) | ComponentFlags(declaration.components);
+    if (shape.returnType == kFloat && declaration.norm != ElementNorm::None)
+        shape.returnType = declaration.norm == ElementNorm::Unorm ? kUnorm : kSnorm;
+    if (shape.dimension == kTexture2DMS || shape.dimension == kTexture2DMSArray)
+        shape.numSamples = declaration.sampleCount;
     return shape;
 }
 
@@ -218,7 +256,8 @@ bool ReflectResourceShapes(const Bytecode& bytecode, std::vector<ResourceShape>&
     shapes.clear();
     for (const ResourceBinding& resource : bytecode.resources) {
         const auto found = bySlot.find({resource.kind, resource.slot});
-        shapes.push_back(found != bySlot.end() ? found->second : ResourceShape {});
+        shapes.push_back(
+            WithDeclaration(found != bySlot.end() ? found->second : ResourceShape {}, resource.declaration));
     }
     return true;
 }

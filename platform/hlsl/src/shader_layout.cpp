@@ -114,6 +114,37 @@ private:
     spvc_compiler mCompiler;
 };
 
+// A storage block that is not one runtime array, as structured and byte-address buffers are.
+bool IsTextureBuffer(spvc_compiler compiler, const spvc_reflected_resource& resource)
+{
+    const spvc_type block = spvc_compiler_get_type_handle(compiler, resource.base_type_id);
+    const unsigned members = spvc_type_get_num_member_types(block);
+    if (members != 1)
+        return members > 1;
+    // SPIRV-Cross gives a runtime array the size 0.
+    const spvc_type only = spvc_compiler_get_type_handle(compiler, spvc_type_get_member_type(block, 0));
+    return spvc_type_get_num_array_dimensions(only) != 1 || spvc_type_get_array_dimension(only, 0) != 0;
+}
+
+// SPIRV-Cross names the members the module's code reaches.
+void MarkUsed(spvc_compiler compiler, spvc_variable_id id, std::vector<VariableLayout>& variables)
+{
+    const spvc_buffer_range* ranges = nullptr;
+    size_t count = 0;
+    if (spvc_compiler_get_active_buffer_ranges(compiler, id, &ranges, &count) != SPVC_SUCCESS)
+        return;
+    for (size_t i = 0; i < count; ++i)
+        if (ranges[i].index < variables.size())
+            variables[ranges[i].index].used = true;
+}
+
+uint32_t WholeRegisters(spvc_compiler compiler, spvc_type_id block)
+{
+    size_t size = 0;
+    spvc_compiler_get_declared_struct_size(compiler, spvc_compiler_get_type_handle(compiler, block), &size);
+    return static_cast<uint32_t>((size + kRegisterBytes - 1) / kRegisterBytes * kRegisterBytes);
+}
+
 } // namespace
 
 bool ReflectLayout(const Bytecode& bytecode, ShaderLayout& layout, std::string& error)
@@ -126,19 +157,34 @@ bool ReflectLayout(const Bytecode& bytecode, ShaderLayout& layout, std::string& 
         return false;
     }
     layout = ShaderLayout();
-    const spvc_reflected_resource* list = nullptr;
-    size_t count = 0;
-    spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_UNIFORM_BUFFER, &list, &count);
     LayoutReader reader(compiler);
-    for (size_t i = 0; i < count; ++i) {
-        ConstantBufferLayout buffer;
-        buffer.name = list[i].name;
-        buffer.slot = SlotOfBinding(spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationBinding));
-        buffer.variables = reader.Members(list[i].base_type_id);
-        for (const ResourceBinding& resource : bytecode.resources)
-            if (resource.kind == ResourceKind::ConstantBuffer && resource.slot == buffer.slot)
-                buffer.size = resource.byteSize;
-        layout.constantBuffers.push_back(std::move(buffer));
+    // tbuffers are storage blocks of named members at t# registers; Direct3D lists them among
+    // the constant buffers.
+    for (const spvc_resource_type type : {SPVC_RESOURCE_TYPE_UNIFORM_BUFFER, SPVC_RESOURCE_TYPE_STORAGE_BUFFER}) {
+        const spvc_reflected_resource* list = nullptr;
+        size_t count = 0;
+        spvc_resources_get_resource_list_for_type(resources, type, &list, &count);
+        const ResourceKind kind = type == SPVC_RESOURCE_TYPE_UNIFORM_BUFFER ? ResourceKind::ConstantBuffer
+                                                                            : ResourceKind::Texture;
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t binding = spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationBinding);
+            if (KindOfBinding(binding) != kind ||
+                (kind == ResourceKind::Texture && !IsTextureBuffer(compiler, list[i])))
+                continue;
+            ConstantBufferLayout buffer;
+            buffer.textureBuffer = kind == ResourceKind::Texture;
+            buffer.slot = SlotOfBinding(binding);
+            buffer.variables = reader.Members(list[i].base_type_id);
+            MarkUsed(compiler, list[i].id, buffer.variables);
+            for (const ResourceBinding& resource : bytecode.resources)
+                if (resource.kind == kind && resource.slot == buffer.slot) {
+                    buffer.name = resource.name;
+                    buffer.size = buffer.textureBuffer ? WholeRegisters(compiler, list[i].base_type_id)
+                                                       : resource.byteSize;
+                    buffer.explicitRegister = resource.declaration.explicitRegister;
+                }
+            layout.constantBuffers.push_back(std::move(buffer));
+        }
     }
     if (bytecode.stage == Stage::Compute)
         for (unsigned axis = 0; axis < 3; ++axis)

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <string>
 
+#include "rasterized_stream.h"
 #include "resource_slots.h"
 #include "spirv_module.h"
 #include "spirv_cross_context.h"
@@ -83,7 +84,30 @@ bool MapUniformBlocks(spvc_compiler compiler, spvc_resources resources, Stage st
     return true;
 }
 
-bool MapSamplers(spvc_compiler compiler, Stage stage, GlslShader& shader)
+// Typed buffers (Buffer<T>) take no sampler, so they are not among the combined samplers: GLSL
+// reads them as samplerBuffer uniforms of their own, which the device binds to units by name
+// like the combined ones.
+void MapBufferTextures(spvc_compiler compiler, spvc_resources resources, Stage stage, GlslShader& shader)
+{
+    size_t count = 0;
+    const spvc_reflected_resource* images = ResourceList(resources, SPVC_RESOURCE_TYPE_SEPARATE_IMAGE, count);
+    for (size_t i = 0; i < count; ++i) {
+        const spvc_type type = spvc_compiler_get_type_handle(compiler, images[i].type_id);
+        if (spvc_type_get_image_dimension(type) != SpvDimBuffer)
+            continue;
+        GlslSampler mapped;
+        if (spvc_type_get_num_array_dimensions(type) == 1)
+            mapped.arraySize = spvc_type_get_array_dimension(type, 0);
+        mapped.textureSlot = SlotOfBinding(spvc_compiler_get_decoration(compiler, images[i].id, SpvDecorationBinding));
+        mapped.glName = StagePrefix(stage) + GlslIdentifier(images[i].name);
+        spvc_compiler_set_name(compiler, images[i].id, mapped.glName.c_str());
+        spvc_compiler_unset_decoration(compiler, images[i].id, SpvDecorationDescriptorSet);
+        spvc_compiler_unset_decoration(compiler, images[i].id, SpvDecorationBinding);
+        shader.samplers.push_back(mapped);
+    }
+}
+
+bool MapSamplers(spvc_compiler compiler, spvc_resources resources, Stage stage, GlslShader& shader)
 {
     spvc_variable_id dummySampler = 0;
     if (spvc_compiler_build_dummy_sampler_for_combined_images(compiler, &dummySampler) != SPVC_SUCCESS ||
@@ -109,6 +133,7 @@ bool MapSamplers(spvc_compiler compiler, Stage stage, GlslShader& shader)
         spvc_compiler_unset_decoration(compiler, combined[i].combined_id, SpvDecorationBinding);
         shader.samplers.push_back(mapped);
     }
+    MapBufferTextures(compiler, resources, stage, shader);
     return true;
 }
 
@@ -206,7 +231,7 @@ bool Translate(const Bytecode& bytecode, const std::vector<SpvExecutionMode>& ex
     for (SpvExecutionMode mode : extraModes)
         spvc_compiler_set_execution_mode(compiler, mode);
     const char* source = nullptr;
-    if (!MapSamplers(compiler, bytecode.stage, result) || !SetGlslOptions(compiler) ||
+    if (!MapSamplers(compiler, resources, bytecode.stage, result) || !SetGlslOptions(compiler) ||
         spvc_compiler_compile(compiler, &source) != SPVC_SUCCESS) {
         error = "cannot translate the shader to GLSL: " + context.Error();
         return false;
@@ -230,6 +255,31 @@ bool TranslateDomainToGlsl(const Bytecode& domain, const Bytecode& hull, GlslSha
         return false;
     }
     return Translate(domain, TessellationModes(hull), shader, error);
+}
+
+bool WritesStream(const Bytecode& geometry, uint32_t stream)
+{
+    return geometry.stage == Stage::Geometry && EmitsOnStream(geometry.spirv, stream);
+}
+
+bool TranslateGeometryRasterizingStream(const Bytecode& geometry, uint32_t stream, GlslShader& shader,
+                                        std::string& error)
+{
+    if (geometry.stage != Stage::Geometry || stream == 0 || stream > 3) {
+        error = "TranslateGeometryRasterizingStream needs a geometry shader and a stream from 1 to 3";
+        return false;
+    }
+    Bytecode swapped = geometry;
+    std::map<uint32_t, uint32_t> originalLocations;
+    SwapStreamWithZero(swapped.spirv, stream, originalLocations);
+    if (!Translate(swapped, {}, shader, error))
+        return false;
+    for (GlslOutput& output : shader.outputs) {
+        const auto original = originalLocations.find(output.location);
+        if (original != originalLocations.end())
+            output.location = original->second;
+    }
+    return true;
 }
 
 } // namespace hlsl

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "gl_driver_preload.h"
 #include "win32_sdl.h"
 
 namespace {
@@ -23,11 +24,18 @@ std::string MissingDisplay()
     return "no display could be opened at " + named;
 }
 
+// The GL driver loads while SDL's video subsystem starts.
+bool InitSdlVideo()
+{
+    const win32::GlDriverPreload preload;
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
 bool StartVideo()
 {
     // Ctrl+C and kill must end the program as usual rather than become SDL quit events.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!InitSdlVideo()) {
         OutputDebugStringA(
             (std::string("EnsureVideo: SDL could not start its video subsystem: ") + SDL_GetError() + "\n").c_str());
         return false;

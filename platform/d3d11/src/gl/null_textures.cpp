@@ -11,16 +11,19 @@ struct Shape {
 Shape ShapeOf(GLenum samplerType)
 {
     switch (samplerType) {
-    case GL_SAMPLER_1D:
-    case GL_SAMPLER_1D_SHADOW: return {GL_TEXTURE_1D, GL_RGBA8};
+    case GL_SAMPLER_1D_SHADOW: return {GL_TEXTURE_1D, GL_DEPTH_COMPONENT32F};
+    case GL_SAMPLER_1D_ARRAY_SHADOW: return {GL_TEXTURE_1D_ARRAY, GL_DEPTH_COMPONENT32F};
+    case GL_SAMPLER_2D_SHADOW: return {GL_TEXTURE_2D, GL_DEPTH_COMPONENT32F};
+    case GL_SAMPLER_2D_ARRAY_SHADOW: return {GL_TEXTURE_2D_ARRAY, GL_DEPTH_COMPONENT32F};
+    case GL_SAMPLER_CUBE_SHADOW: return {GL_TEXTURE_CUBE_MAP, GL_DEPTH_COMPONENT32F};
+    case GL_SAMPLER_CUBE_MAP_ARRAY_SHADOW: return {GL_TEXTURE_CUBE_MAP_ARRAY, GL_DEPTH_COMPONENT32F};
+    case GL_SAMPLER_1D: return {GL_TEXTURE_1D, GL_RGBA8};
     case GL_INT_SAMPLER_1D: return {GL_TEXTURE_1D, GL_RGBA32I};
     case GL_UNSIGNED_INT_SAMPLER_1D: return {GL_TEXTURE_1D, GL_RGBA32UI};
-    case GL_SAMPLER_1D_ARRAY:
-    case GL_SAMPLER_1D_ARRAY_SHADOW: return {GL_TEXTURE_1D_ARRAY, GL_RGBA8};
+    case GL_SAMPLER_1D_ARRAY: return {GL_TEXTURE_1D_ARRAY, GL_RGBA8};
     case GL_INT_SAMPLER_1D_ARRAY: return {GL_TEXTURE_1D_ARRAY, GL_RGBA32I};
     case GL_UNSIGNED_INT_SAMPLER_1D_ARRAY: return {GL_TEXTURE_1D_ARRAY, GL_RGBA32UI};
-    case GL_SAMPLER_2D_ARRAY:
-    case GL_SAMPLER_2D_ARRAY_SHADOW: return {GL_TEXTURE_2D_ARRAY, GL_RGBA8};
+    case GL_SAMPLER_2D_ARRAY: return {GL_TEXTURE_2D_ARRAY, GL_RGBA8};
     case GL_INT_SAMPLER_2D_ARRAY: return {GL_TEXTURE_2D_ARRAY, GL_RGBA32I};
     case GL_UNSIGNED_INT_SAMPLER_2D_ARRAY: return {GL_TEXTURE_2D_ARRAY, GL_RGBA32UI};
     case GL_SAMPLER_2D_MULTISAMPLE: return {GL_TEXTURE_2D_MULTISAMPLE, GL_RGBA8};
@@ -32,12 +35,10 @@ Shape ShapeOf(GLenum samplerType)
     case GL_SAMPLER_3D: return {GL_TEXTURE_3D, GL_RGBA8};
     case GL_INT_SAMPLER_3D: return {GL_TEXTURE_3D, GL_RGBA32I};
     case GL_UNSIGNED_INT_SAMPLER_3D: return {GL_TEXTURE_3D, GL_RGBA32UI};
-    case GL_SAMPLER_CUBE:
-    case GL_SAMPLER_CUBE_SHADOW: return {GL_TEXTURE_CUBE_MAP, GL_RGBA8};
+    case GL_SAMPLER_CUBE: return {GL_TEXTURE_CUBE_MAP, GL_RGBA8};
     case GL_INT_SAMPLER_CUBE: return {GL_TEXTURE_CUBE_MAP, GL_RGBA32I};
     case GL_UNSIGNED_INT_SAMPLER_CUBE: return {GL_TEXTURE_CUBE_MAP, GL_RGBA32UI};
-    case GL_SAMPLER_CUBE_MAP_ARRAY:
-    case GL_SAMPLER_CUBE_MAP_ARRAY_SHADOW: return {GL_TEXTURE_CUBE_MAP_ARRAY, GL_RGBA8};
+    case GL_SAMPLER_CUBE_MAP_ARRAY: return {GL_TEXTURE_CUBE_MAP_ARRAY, GL_RGBA8};
     case GL_INT_SAMPLER_CUBE_MAP_ARRAY: return {GL_TEXTURE_CUBE_MAP_ARRAY, GL_RGBA32I};
     case GL_UNSIGNED_INT_SAMPLER_CUBE_MAP_ARRAY: return {GL_TEXTURE_CUBE_MAP_ARRAY, GL_RGBA32UI};
     case GL_SAMPLER_BUFFER: return {GL_TEXTURE_BUFFER, GL_RGBA32F};
@@ -81,7 +82,9 @@ GLuint NullTextures::For(GLenum samplerType)
     case GL_TEXTURE_CUBE_MAP_ARRAY: glTextureStorage3D(texture, 1, shape.format, 1, 1, 6); break;
     default: glTextureStorage3D(texture, 1, shape.format, 1, 1, 1); break;
     }
-    if (shape.target != GL_TEXTURE_BUFFER) {
+    if (shape.format == GL_DEPTH_COMPONENT32F) {
+        glClearTexImage(texture, 0, GL_DEPTH_COMPONENT, GL_FLOAT, zeros);
+    } else if (shape.target != GL_TEXTURE_BUFFER) {
         const bool integer = shape.format == GL_RGBA32I || shape.format == GL_RGBA32UI;
         glClearTexImage(texture, 0, integer ? GL_RGBA_INTEGER : GL_RGBA, integer ? GL_UNSIGNED_INT : GL_UNSIGNED_BYTE,
                         zeros);

@@ -1,7 +1,9 @@
 // What an empty shader-resource slot reads: Direct3D gives 0 in every component. GL samples a
 // unit's texture of the sampler's own target, and its default texture of a target is incomplete
 // and reads (0, 0, 0, 1); so each sampler type gets a one-texel texture of its target and kind
-// (float, signed or unsigned integer), filled with zeros, made on first use.
+// (float, signed or unsigned integer), filled with zeros, made on first use. A shadow sampler
+// (SamplerComparisonState) gets a depth texture of zeros instead, since GL compares only depth
+// textures: the comparison sampler bound to the unit then compares its reference against 0.
 #pragma once
 
 #include <epoxy/gl.h>

@@ -101,6 +101,10 @@ Program Link(std::array<StageCode, kStageCount> stages)
     const StreamOutputDeclaration* streamOutput = stages[static_cast<size_t>(hlsl::Stage::Geometry)].streamOutput;
     GLuint captureShader = 0;
     if (streamOutput) {
+        // Nothing reaches the pixel shader, so it is left out and need not link with a stream
+        // it does not read.
+        if (!streamOutput->rasterizes)
+            stages[static_cast<size_t>(hlsl::Stage::Pixel)] = StageCode {};
         const hlsl::Stage capturing = CapturingStage(stages);
         captureShader = PrepareCapture(name, *streamOutput, stages[static_cast<size_t>(capturing)], capturing);
         if (!captureShader) {
@@ -136,6 +140,8 @@ Program Link(std::array<StageCode, kStageCount> stages)
     if (streamOutput) {
         program.capturesStreamOutput = true;
         program.streamOutputStrides = streamOutput->strides;
+        program.streamOutputStreams = streamOutput->streams;
+        program.swappedStream = streamOutput->swappedStream;
         program.rasterizes = streamOutput->rasterizes;
         const auto bytecodeOf = [&](hlsl::Stage stage) {
             const StageCode& code = stages[static_cast<size_t>(stage)];
@@ -167,17 +173,22 @@ Program Link(std::array<StageCode, kStageCount> stages)
                     {static_cast<uint8_t>(stage), block.slot, location, static_cast<GLsizei>(block.vec4Count), 0, 0});
         }
         for (const hlsl::GlslSampler& sampler : glsl->samplers) {
-            const GLint location = UniformLocation(name, sampler.glName);
-            if (location < 0)
-                continue;
-            // A name seen in an earlier stage is the same GL uniform and keeps its unit.
-            if (std::find(unitNames.begin(), unitNames.end(), sampler.glName) != unitNames.end())
-                continue;
-            const auto unit = static_cast<GLuint>(unitNames.size());
-            unitNames.push_back(sampler.glName);
-            glProgramUniform1i(name, location, static_cast<GLint>(unit));
-            program.samplers.push_back({static_cast<uint8_t>(stage), sampler.textureSlot, sampler.samplerSlot, unit,
-                                        UniformType(name, sampler.glName)});
+            // An array takes one unit per element, each reading the next t# register.
+            for (uint32_t element = 0; element < sampler.arraySize; ++element) {
+                const std::string uniform = sampler.arraySize > 1 ? sampler.glName + "[" + std::to_string(element) + "]"
+                                                                  : sampler.glName;
+                const GLint location = UniformLocation(name, uniform);
+                if (location < 0)
+                    continue;
+                // A name seen in an earlier stage is the same GL uniform and keeps its unit.
+                if (std::find(unitNames.begin(), unitNames.end(), uniform) != unitNames.end())
+                    continue;
+                const auto unit = static_cast<GLuint>(unitNames.size());
+                unitNames.push_back(uniform);
+                glProgramUniform1i(name, location, static_cast<GLint>(unit));
+                program.samplers.push_back({static_cast<uint8_t>(stage), sampler.textureSlot + element,
+                                            sampler.samplerSlot, unit, UniformType(name, uniform)});
+            }
         }
     }
     return program;

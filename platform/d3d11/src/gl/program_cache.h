@@ -49,10 +49,12 @@ struct Program {
     GLuint name = 0; // 0 when the set does not link
     std::vector<FlattenedUniform> flattened;
     std::vector<SamplerUnit> samplers;
-    // Stream output: the bytes per vertex of each target slot (0: not written), whether
+    // Stream output: the bytes per vertex of each target slot (0: not written) and its stream, whether
     // anything is rasterized, and the primitive captured (0: the draw's topology decides).
     bool capturesStreamOutput = false;
     std::array<uint32_t, kStreamOutputSlots> streamOutputStrides {};
+    std::array<uint32_t, kStreamOutputSlots> streamOutputStreams {}; // the stream each slot takes
+    uint32_t swappedStream = 0; // see StreamOutputDeclaration
     bool rasterizes = true;
     GLenum capturedPrimitive = 0;
 };

@@ -29,18 +29,28 @@ std::string WithFlippedY(hlsl::Stage stage, const std::string& source, const Cap
         return source;
     const std::string name(uniform);
     std::string header = "uniform float " + name + " = 1.0;\n";
-    std::string copies;
-    if (capture) {
+    if (capture)
         header += capture->declarations;
-        for (const std::string& copy : capture->copies)
-            copies += stage == hlsl::Stage::Geometry ? copy + ", " : "    " + copy + ";\n";
-    }
     std::string wrapper;
     if (stage == hlsl::Stage::Geometry) {
-        header += "#define EmitVertex() (" + copies + "gl_Position.y *= " + name + ", EmitVertex())\n";
-        header += "#define EmitStreamVertex(stream) (" + copies + "gl_Position.y *= " + name +
+        // EmitStreamVertex takes a constant stream, so each stream's copies are chosen by it.
+        std::string copies;
+        for (size_t stream = 0; capture && stream < capture->copies.size(); ++stream) {
+            if (capture->copies[stream].empty())
+                continue;
+            copies += "(stream) == " + std::to_string(stream) + " ? (";
+            for (const std::string& copy : capture->copies[stream])
+                copies += copy + ", ";
+            copies += "0) : ";
+        }
+        header += "#define velmora_Copies(stream) (" + copies + "0)\n";
+        header += "#define EmitVertex() (velmora_Copies(0), gl_Position.y *= " + name + ", EmitVertex())\n";
+        header += "#define EmitStreamVertex(stream) (velmora_Copies(stream), gl_Position.y *= " + name +
                   ", EmitStreamVertex(stream))\n";
     } else {
+        std::string copies;
+        for (const std::string& copy : capture ? capture->copies[0] : std::vector<std::string> {})
+            copies += "    " + copy + ";\n";
         wrapper = "\nvoid main()\n{\n    velmora_main();\n" + copies + "    gl_Position.y *= " + name + ";\n}\n";
     }
     std::string patched = source.substr(0, declarations) + header + source.substr(declarations, main - declarations);

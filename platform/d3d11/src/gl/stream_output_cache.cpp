@@ -5,44 +5,52 @@
 
 namespace d3d11::gl {
 
-void StreamOutputCache::BeginDraw()
+void StreamOutputCache::BeginDraw(uint32_t swappedStream)
 {
     Draw draw;
-    glCreateQueries(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN, 1, &draw.written);
-    glCreateQueries(GL_PRIMITIVES_GENERATED, 1, &draw.generated);
-    glBeginQueryIndexed(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN, 0, draw.written);
-    glBeginQueryIndexed(GL_PRIMITIVES_GENERATED, 0, draw.generated);
+    draw.swappedStream = swappedStream;
+    glCreateQueries(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN, kVertexStreams, draw.written.data());
+    glCreateQueries(GL_PRIMITIVES_GENERATED, kVertexStreams, draw.generated.data());
+    for (GLuint stream = 0; stream < kVertexStreams; ++stream) {
+        glBeginQueryIndexed(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN, stream, draw.written[stream]);
+        glBeginQueryIndexed(GL_PRIMITIVES_GENERATED, stream, draw.generated[stream]);
+    }
     mDraws.push_back(draw);
 }
 
 void StreamOutputCache::EndDraw()
 {
-    glEndQueryIndexed(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN, 0);
-    glEndQueryIndexed(GL_PRIMITIVES_GENERATED, 0);
+    for (GLuint stream = 0; stream < kVertexStreams; ++stream) {
+        glEndQueryIndexed(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN, stream);
+        glEndQueryIndexed(GL_PRIMITIVES_GENERATED, stream);
+    }
     Prune();
 }
 
-bool StreamOutputCache::Sum(uint64_t first, uint64_t end, bool wait, StreamCounts& counts)
+bool StreamOutputCache::Sum(uint64_t first, uint64_t end, bool wait, StreamCountsByStream& counts)
 {
     counts = {};
     first = std::max(first, mBase);
     end = std::min(end, NextDraw());
     for (uint64_t i = first; i < end; ++i) {
         const Draw& draw = mDraws[i - mBase];
-        if (!wait) {
+        for (size_t stream = 0; stream < kVertexStreams && !wait; ++stream) {
             GLuint available = GL_FALSE;
-            glGetQueryObjectuiv(draw.generated, GL_QUERY_RESULT_AVAILABLE, &available);
+            glGetQueryObjectuiv(draw.generated[stream], GL_QUERY_RESULT_AVAILABLE, &available);
             GLuint writtenAvailable = GL_FALSE;
-            glGetQueryObjectuiv(draw.written, GL_QUERY_RESULT_AVAILABLE, &writtenAvailable);
+            glGetQueryObjectuiv(draw.written[stream], GL_QUERY_RESULT_AVAILABLE, &writtenAvailable);
             if (!available || !writtenAvailable)
                 return false;
         }
-        GLuint64 written = 0;
-        GLuint64 generated = 0;
-        glGetQueryObjectui64v(draw.written, GL_QUERY_RESULT, &written);
-        glGetQueryObjectui64v(draw.generated, GL_QUERY_RESULT, &generated);
-        counts.written += written;
-        counts.generated += generated;
+        for (uint32_t stream = 0; stream < kVertexStreams; ++stream) {
+            GLuint64 written = 0;
+            GLuint64 generated = 0;
+            const uint32_t glStream = GlStream(stream, draw.swappedStream);
+            glGetQueryObjectui64v(draw.written[glStream], GL_QUERY_RESULT, &written);
+            glGetQueryObjectui64v(draw.generated[glStream], GL_QUERY_RESULT, &generated);
+            counts[stream].written += written;
+            counts[stream].generated += generated;
+        }
     }
     return true;
 }
@@ -75,9 +83,9 @@ uint32_t StreamOutputCache::FilledBytes(uint64_t bufferId)
     if (!fill)
         return 0;
     if (!fill->known) {
-        StreamCounts counts;
+        StreamCountsByStream counts;
         Sum(fill->firstDraw, fill->endDraw, true, counts);
-        const uint64_t bytes = fill->start + counts.written * fill->verticesPerPrimitive * fill->stride;
+        const uint64_t bytes = fill->start + counts[fill->stream].written * fill->verticesPerPrimitive * fill->stride;
         fill->start = static_cast<uint32_t>(std::min<uint64_t>(bytes, std::numeric_limits<uint32_t>::max()));
         if (fill->endDraw != std::numeric_limits<uint64_t>::max()) {
             fill->known = true;
@@ -105,8 +113,8 @@ void StreamOutputCache::Prune()
         keep = std::min(keep, holder.second);
     while (mBase < keep && !mDraws.empty()) {
         const Draw& draw = mDraws.front();
-        glDeleteQueries(1, &draw.written);
-        glDeleteQueries(1, &draw.generated);
+        glDeleteQueries(kVertexStreams, draw.written.data());
+        glDeleteQueries(kVertexStreams, draw.generated.data());
         mDraws.pop_front();
         ++mBase;
     }

@@ -1,7 +1,7 @@
 // What stream output has written, kept on the immediate context (GL's transform-feedback and
 // query objects are not shared between contexts). Every draw with a stream-output program gets
-// two GL queries on stream 0, primitives written and primitives generated (the storage
-// needed); Direct3D's stream-output queries add up the draws between their Begin and End, and a
+// two GL queries on each of the four vertex streams, primitives written and primitives
+// generated (the storage needed); Direct3D's stream-output queries add up the draws between their Begin and End, and a
 // buffer's filled size is where its capture started plus what the capture's draws wrote. Each
 // capture (one glBeginTransformFeedback to its End) has a transform-feedback object of its own,
 // from which DrawAuto draws the captured vertices without reading the count back.
@@ -9,10 +9,13 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
+
+#include "stream_output_capture.h"
 
 namespace d3d11::gl {
 
@@ -34,6 +37,8 @@ struct Fill {
     uint32_t start = 0; // bytes
     uint32_t stride = 0; // bytes per captured vertex
     uint32_t verticesPerPrimitive = 0;
+    uint32_t stream = 0; // the vertex stream that feeds the buffer
+    uint32_t glStream = 0; // the GL stream that carries it
     bool known = true; // start is the filled size
     uint64_t firstDraw = 0;
     uint64_t endDraw = 0; // open (UINT64_MAX) while the capture goes on
@@ -44,6 +49,7 @@ struct StreamCounts {
     uint64_t written = 0;
     uint64_t generated = 0;
 };
+using StreamCountsByStream = std::array<StreamCounts, kVertexStreams>;
 
 class StreamOutputCache {
 public:
@@ -54,10 +60,12 @@ public:
 
     // The number the next draw gets.
     uint64_t NextDraw() const { return mBase + mDraws.size(); }
-    void BeginDraw();
+    // swappedStream: the Direct3D stream the draw's GL stream 0 carries (see GlStream).
+    void BeginDraw(uint32_t swappedStream);
     void EndDraw();
-    // The counts of draws [first, end); false while the GPU has not finished them and !wait.
-    bool Sum(uint64_t first, uint64_t end, bool wait, StreamCounts& counts);
+    // Each stream's counts of draws [first, end); false while the GPU has not finished them and
+    // !wait.
+    bool Sum(uint64_t first, uint64_t end, bool wait, StreamCountsByStream& counts);
 
     // A query counting from draw first keeps the draws from there.
     void Hold(uint64_t holderId, uint64_t first);
@@ -71,8 +79,9 @@ public:
 
 private:
     struct Draw {
-        GLuint written = 0;
-        GLuint generated = 0;
+        std::array<GLuint, kVertexStreams> written {};
+        std::array<GLuint, kVertexStreams> generated {};
+        uint32_t swappedStream = 0;
     };
     void Prune();
 

@@ -31,7 +31,8 @@ bool SourceOf(const StreamOutputEntry& entry, const hlsl::Bytecode& bytecode, co
 {
     element = nullptr;
     for (const hlsl::SignatureElement& output : bytecode.outputs) {
-        if (output.semanticName == entry.semanticName && output.semanticIndex == entry.semanticIndex)
+        if (output.semanticName == entry.semanticName && output.semanticIndex == entry.semanticIndex &&
+            output.stream == entry.stream)
             element = &output;
     }
     const std::string semantic = entry.semanticName + std::to_string(entry.semanticIndex);
@@ -146,9 +147,13 @@ bool PlanCapture(const StreamOutputDeclaration& declaration, const hlsl::Bytecod
                 return false;
             const std::string copy = "velmora_so" + std::to_string(i);
             const std::string type = VectorType(element->componentType, entry.componentCount);
+            // Only a geometry shader has streams; the other stages write stream 0.
+            if (bytecode.stage == hlsl::Stage::Geometry)
+                plan.glsl.declarations += "layout(stream = " +
+                                          std::to_string(GlStream(entry.stream, declaration.swappedStream)) + ") ";
             plan.glsl.declarations += "out " + type + " " + copy + ";\n";
-            plan.glsl.copies.push_back(copy + " = " + source + "." +
-                                       std::string("xyzw").substr(entry.startComponent, entry.componentCount));
+            plan.glsl.copies[GlStream(entry.stream, declaration.swappedStream)].push_back(
+                copy + " = " + source + "." + std::string("xyzw").substr(entry.startComponent, entry.componentCount));
             plan.varyings.push_back(copy);
         }
         AddSkip(declaration.strides[slot] / 4 - written, plan.varyings);

@@ -18,6 +18,7 @@
 namespace d3d11::gl {
 
 constexpr size_t kStreamOutputSlots = 4;
+constexpr size_t kVertexStreams = 4;
 
 struct StreamOutputEntry {
     uint32_t stream = 0;
@@ -32,13 +33,24 @@ struct StreamOutputEntry {
 struct StreamOutputDeclaration {
     std::vector<StreamOutputEntry> entries;
     std::array<uint32_t, kStreamOutputSlots> strides {}; // bytes; 0 for a slot no entry writes
-    bool rasterizes = true; // false: nothing reaches the rasterizer (GL has only stream 0 there)
+    std::array<uint32_t, kStreamOutputSlots> streams {}; // the stream that feeds each slot
+    bool rasterizes = true; // false: nothing reaches the rasterizer
+    // GL rasterizes its stream 0 only: a rasterized stream 1 to 3 swaps places with stream 0
+    // in the geometry shader made for the declaration (0: none swapped).
+    uint32_t swappedStream = 0;
 };
 
-// What the capturing stage's GLSL gains: declarations and one copy per entry.
+// The GL stream that carries a Direct3D stream.
+inline uint32_t GlStream(uint32_t stream, uint32_t swappedStream)
+{
+    return stream == swappedStream ? 0 : stream == 0 ? swappedStream : stream;
+}
+
+// What the capturing stage's GLSL gains: declarations and one copy per entry, made before
+// each vertex of the entry's stream leaves the stage.
 struct CaptureCopies {
     std::string declarations;
-    std::vector<std::string> copies; // "velmora_so0 = gl_Position.xyzw"
+    std::array<std::vector<std::string>, kVertexStreams> copies; // "velmora_so0 = gl_Position.xyzw"
 };
 
 struct CapturePlan {

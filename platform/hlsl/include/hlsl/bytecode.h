@@ -23,15 +23,38 @@ struct SignatureElement {
     ComponentType componentType = ComponentType::Unknown;
     uint8_t mask = 0; // components used: x = 1, y = 2, z = 4, w = 8
     bool systemValue = false; // SV_ semantics; all but SV_Target become GL built-ins, without a location
+    uint8_t stream = 0; // a geometry shader's output: the stream (0 to 3) it is emitted on
 };
 
 enum class ResourceKind : uint8_t { ConstantBuffer, Texture, Sampler, UnorderedAccess };
+
+// The declared object types whose SPIR-V another type shares.
+enum class DeclaredType : uint8_t {
+    Unknown, // the source was not read, or declares the name otherwise
+    Other,
+    ByteAddressBuffer, // and RWByteAddressBuffer
+    StructuredBuffer, // and RWStructuredBuffer
+    AppendStructuredBuffer,
+    ConsumeStructuredBuffer,
+    SamplerComparisonState,
+};
+enum class ElementNorm : uint8_t { None, Unorm, Snorm };
+
+// What a resource's declaration in the source says that its SPIR-V does not keep.
+struct ResourceDeclaration {
+    DeclaredType type = DeclaredType::Unknown;
+    bool explicitRegister = false; // ": register(...)" is written
+    uint8_t components = 0; // of a texture's element type, 1 to 4; 0 when not known
+    ElementNorm norm = ElementNorm::None;
+    uint32_t sampleCount = 0; // N of Texture2DMS<T, N>; 0 when not written
+};
 
 struct ResourceBinding {
     ResourceKind kind = ResourceKind::ConstantBuffer;
     std::string name;
     uint32_t slot = 0; // the register number: b#, t#, s#, u#
     uint32_t byteSize = 0; // constant buffers only
+    ResourceDeclaration declaration;
 };
 
 // Dynamic shader linkage. Each interface slot is a specialisation constant that selects the

@@ -22,6 +22,7 @@ struct GlslSampler {
     std::string glName; // the combined sampler uniform
     uint32_t textureSlot = 0; // t#
     int32_t samplerSlot = -1; // s#, or -1 for a texture read without a sampler (Load)
+    uint32_t arraySize = 1; // an array of typed buffers reads textureSlot onwards
 };
 
 // A user-semantic output of a stage before the rasterizer, by the location its signature gives.
@@ -43,5 +44,14 @@ bool TranslateToGlsl(const Bytecode& bytecode, GlslShader& shader, std::string& 
 // [outputtopology]): GL reads spacing and winding from the evaluation stage, Direct3D from the
 // hull shader. TranslateToGlsl alone leaves GL's defaults, equal spacing and counter-clockwise.
 bool TranslateDomainToGlsl(const Bytecode& domain, const Bytecode& hull, GlslShader& shader, std::string& error);
+
+// Whether a geometry shader emits vertices on stream (0 to 3).
+bool WritesStream(const Bytecode& geometry, uint32_t stream);
+
+// A geometry shader's GLSL that emits stream (1 to 3) on GL's stream 0, the one GL rasterizes,
+// and stream 0 on GL's stream `stream`, with the rasterized stream's outputs in the first
+// locations, where the pixel shader reads. The outputs keep their signature locations.
+bool TranslateGeometryRasterizingStream(const Bytecode& geometry, uint32_t stream, GlslShader& shader,
+                                        std::string& error);
 
 } // namespace hlsl

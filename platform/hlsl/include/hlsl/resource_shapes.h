@@ -1,6 +1,7 @@
 // What D3DReflect tells of each bound resource beyond its register: the kind of view, its
 // dimension, what it returns, its sample count or structure stride, array size and flags, read
-// from the byte code's SPIR-V. Values are numbered as Direct3D's D3D_SHADER_INPUT_TYPE,
+// from the byte code's SPIR-V and completed by what the declarations in the source say (the
+// byte code's ResourceDeclaration of each). Values are numbered as Direct3D's D3D_SHADER_INPUT_TYPE,
 // D3D_SRV_DIMENSION, D3D_RESOURCE_RETURN_TYPE and D3D_SHADER_INPUT_FLAGS number them.
 #pragma once
 

@@ -18,6 +18,7 @@ struct VariableLayout {
     uint32_t offset = 0; // bytes from the start of the buffer (of the enclosing structure, for members)
     uint32_t size = 0; // bytes it covers, without the padding after its last component
     std::vector<TypeLayout> type; // exactly one
+    bool used = false; // a buffer's variable that the shader reads; members of structures keep false
 };
 
 struct TypeLayout {
@@ -36,6 +37,8 @@ struct ConstantBufferLayout {
     std::string name;
     uint32_t slot = 0;
     uint32_t size = 0; // whole registers of 16 bytes
+    bool textureBuffer = false; // a tbuffer
+    bool explicitRegister = false; // declared with register()
     std::vector<VariableLayout> variables;
 };
 

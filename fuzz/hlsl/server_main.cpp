@@ -1,0 +1,13 @@
+// The compile server that fuzz_hlsl starts: the compiler built without the fuzzer's
+// instrumentation. It serves only when started as a compile server; the server code runs it
+// before main.
+#include <cstdio>
+
+#include "compile_server.h"
+
+int main()
+{
+    hlsl::ServeIfStartedAsServer();
+    std::fputs("velmora_hlsl_server: serves compiles only when a program starts it as its compile server\n", stderr);
+    return 2;
+}

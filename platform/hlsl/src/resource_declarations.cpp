@@ -1,0 +1,265 @@
+#include "resource_declarations.h"
+
+#include <cctype>
+#include <charconv>
+#include <map>
+#include <string>
+
+namespace hlsl {
+namespace {
+
+bool IsIdentifierChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// The source's tokens one at a time: identifiers and numbers whole, anything else one character
+// each; comments, string literals and directive lines (the preprocessor's #line, #pragma) are
+// skipped.
+class Lexer {
+public:
+    explicit Lexer(std::string_view source) : mSource(source) {}
+
+    // Empty at the end.
+    std::string_view Next()
+    {
+        while (mAt < mSource.size()) {
+            const char c = mSource[mAt];
+            if (c == '\n') {
+                mLineStart = true;
+                ++mAt;
+            } else if (std::isspace(static_cast<unsigned char>(c))) {
+                ++mAt;
+            } else if (c == '#' && mLineStart) {
+                SkipLine();
+            } else if (Ahead("//")) {
+                SkipLine();
+            } else if (Ahead("/*")) {
+                const size_t end = mSource.find("*/", mAt + 2);
+                mAt = end == std::string_view::npos ? mSource.size() : end + 2;
+            } else if (c == '"') {
+                SkipString();
+            } else {
+                mLineStart = false;
+                const size_t start = mAt++;
+                if (IsIdentifierChar(c))
+                    while (mAt < mSource.size() && IsIdentifierChar(mSource[mAt]))
+                        ++mAt;
+                return mSource.substr(start, mAt - start);
+            }
+        }
+        return {};
+    }
+
+private:
+    bool Ahead(std::string_view text) const { return mSource.substr(mAt, text.size()) == text; }
+    // To the end of the line, continued past a backslash before the line break.
+    void SkipLine()
+    {
+        while (mAt < mSource.size() && mSource[mAt] != '\n')
+            mAt += mSource[mAt] == '\\' ? 2 : 1;
+    }
+    void SkipString()
+    {
+        ++mAt;
+        while (mAt < mSource.size() && mSource[mAt] != '"' && mSource[mAt] != '\n')
+            mAt += mSource[mAt] == '\\' ? 2 : 1;
+        ++mAt;
+    }
+
+    std::string_view mSource;
+    size_t mAt = 0;
+    bool mLineStart = true;
+};
+
+struct ObjectType {
+    std::string_view name;
+    DeclaredType type;
+    bool multisampled;
+};
+
+constexpr ObjectType kObjectTypes[] = {
+    {"Texture1D", DeclaredType::Other, false},
+    {"Texture1DArray", DeclaredType::Other, false},
+    {"Texture2D", DeclaredType::Other, false},
+    {"Texture2DArray", DeclaredType::Other, false},
+    {"Texture2DMS", DeclaredType::Other, true},
+    {"Texture2DMSArray", DeclaredType::Other, true},
+    {"Texture3D", DeclaredType::Other, false},
+    {"TextureCube", DeclaredType::Other, false},
+    {"TextureCubeArray", DeclaredType::Other, false},
+    {"Buffer", DeclaredType::Other, false},
+    {"RWTexture1D", DeclaredType::Other, false},
+    {"RWTexture1DArray", DeclaredType::Other, false},
+    {"RWTexture2D", DeclaredType::Other, false},
+    {"RWTexture2DArray", DeclaredType::Other, false},
+    {"RWTexture3D", DeclaredType::Other, false},
+    {"RWBuffer", DeclaredType::Other, false},
+    {"SamplerState", DeclaredType::Other, false},
+    {"sampler", DeclaredType::Other, false},
+    {"SamplerComparisonState", DeclaredType::SamplerComparisonState, false},
+    {"ByteAddressBuffer", DeclaredType::ByteAddressBuffer, false},
+    {"RWByteAddressBuffer", DeclaredType::ByteAddressBuffer, false},
+    {"StructuredBuffer", DeclaredType::StructuredBuffer, false},
+    {"RWStructuredBuffer", DeclaredType::StructuredBuffer, false},
+    {"AppendStructuredBuffer", DeclaredType::AppendStructuredBuffer, false},
+    {"ConsumeStructuredBuffer", DeclaredType::ConsumeStructuredBuffer, false},
+};
+
+const ObjectType* ObjectTypeNamed(std::string_view name)
+{
+    for (const ObjectType& type : kObjectTypes)
+        if (type.name == name)
+            return &type;
+    return nullptr;
+}
+
+uint32_t Number(std::string_view token)
+{
+    uint32_t value = 0;
+    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+    return error == std::errc() && end == token.data() + token.size() ? value : 0;
+}
+
+// The components of a scalar or vector type named by HLSL's keywords ("float2", "uint",
+// "vector<int, 3>"); 0 for anything else (a typedef, a structure, a matrix).
+uint8_t ComponentsOf(const std::vector<std::string_view>& type)
+{
+    if (type.size() == 6 && type[0] == "vector" && type[1] == "<" && type[3] == "," && type[5] == ">") {
+        const uint32_t count = Number(type[4]);
+        return count >= 1 && count <= 4 ? static_cast<uint8_t>(count) : 0;
+    }
+    if (type.size() != 1)
+        return 0;
+    static constexpr std::string_view kScalars[] = {
+        "float", "half",       "double",     "int",      "uint",     "bool",
+        "dword", "min16float", "min10float", "min16int", "min12int", "min16uint",
+    };
+    const std::string_view name = type[0];
+    for (std::string_view scalar : kScalars) {
+        if (name == scalar)
+            return 1;
+        if (name.size() == scalar.size() + 1 && name.substr(0, scalar.size()) == scalar && name.back() >= '1' &&
+            name.back() <= '4')
+            return static_cast<uint8_t>(name.back() - '0');
+    }
+    return 0;
+}
+
+// A template's arguments, from the token after "<" to its ">", split at its own commas; at
+// points past the ">".
+std::vector<std::vector<std::string_view>> TemplateArguments(const std::vector<std::string_view>& head, size_t& at)
+{
+    std::vector<std::vector<std::string_view>> arguments(1);
+    for (int depth = 1; at < head.size(); ++at) {
+        const std::string_view token = head[at];
+        depth += token == "<" ? 1 : token == ">" ? -1 : 0;
+        if (depth == 0) {
+            ++at;
+            break;
+        }
+        if (depth == 1 && token == ",")
+            arguments.emplace_back();
+        else
+            arguments.back().push_back(token);
+    }
+    return arguments;
+}
+
+void ReadElementType(std::vector<std::string_view> element, ResourceDeclaration& declaration)
+{
+    if (!element.empty() && (element[0] == "unorm" || element[0] == "snorm")) {
+        declaration.norm = element[0] == "unorm" ? ElementNorm::Unorm : ElementNorm::Snorm;
+        element.erase(element.begin());
+    }
+    declaration.components = ComponentsOf(element);
+}
+
+// Whether the tokens from at to the next comma outside brackets hold ": register", with at moved
+// to that comma.
+bool DeclaratorHasRegister(const std::vector<std::string_view>& head, size_t& at)
+{
+    bool found = false;
+    for (int depth = 0; at < head.size(); ++at) {
+        const std::string_view token = head[at];
+        if (depth == 0 && token == ",")
+            break;
+        depth += token == "(" || token == "[" ? 1 : token == ")" || token == "]" ? -1 : 0;
+        found = found || (token == "register" && at > 0 && head[at - 1] == ":");
+    }
+    return found;
+}
+
+// One statement's tokens up to its ";" or "{": a resource declaration, with one or more names,
+// or a cbuffer's or tbuffer's head, or anything else, which is left alone.
+void ReadDeclaration(const std::vector<std::string_view>& head, std::map<std::string, ResourceDeclaration>& found)
+{
+    size_t at = 0;
+    while (at < head.size() &&
+           (head[at] == "uniform" || head[at] == "extern" || head[at] == "globallycoherent" || head[at] == "shared"))
+        ++at;
+    if (at + 1 < head.size() && (head[at] == "cbuffer" || head[at] == "tbuffer")) {
+        const std::string name(head[at + 1]);
+        at += 2;
+        ResourceDeclaration& declaration = found[name];
+        declaration.type = DeclaredType::Other;
+        declaration.explicitRegister = DeclaratorHasRegister(head, at);
+        return;
+    }
+    const ObjectType* type = at < head.size() ? ObjectTypeNamed(head[at]) : nullptr;
+    if (!type)
+        return;
+    ResourceDeclaration declaration;
+    declaration.type = type->type;
+    if (++at < head.size() && head[at] == "<") {
+        ++at;
+        const auto arguments = TemplateArguments(head, at);
+        ReadElementType(arguments[0], declaration);
+        if (type->multisampled && arguments.size() == 2 && arguments[1].size() == 1)
+            declaration.sampleCount = Number(arguments[1][0]);
+    }
+    while (at < head.size()) {
+        const std::string name(head[at++]);
+        ResourceDeclaration named = declaration;
+        named.explicitRegister = DeclaratorHasRegister(head, at);
+        found[name] = named;
+        ++at; // the comma
+    }
+}
+
+std::map<std::string, ResourceDeclaration> ScanDeclarations(std::string_view source)
+{
+    std::map<std::string, ResourceDeclaration> found;
+    Lexer lexer(source);
+    std::vector<std::string_view> head;
+    for (std::string_view token = lexer.Next(); !token.empty(); token = lexer.Next()) {
+        if (token == ";" || token == "{" || token == "}") {
+            ReadDeclaration(head, found);
+            head.clear();
+        } else {
+            head.push_back(token);
+        }
+        if (token != "{")
+            continue;
+        for (int depth = 1; depth > 0;) {
+            token = lexer.Next();
+            if (token.empty())
+                break;
+            depth += token == "{" ? 1 : token == "}" ? -1 : 0;
+        }
+    }
+    ReadDeclaration(head, found);
+    return found;
+}
+
+} // namespace
+
+void ReadResourceDeclarations(std::string_view source, std::vector<ResourceBinding>& resources)
+{
+    const std::map<std::string, ResourceDeclaration> declarations = ScanDeclarations(source);
+    for (ResourceBinding& resource : resources)
+        if (const auto found = declarations.find(resource.name); found != declarations.end())
+            resource.declaration = found->second;
+}
+
+} // namespace hlsl

@@ -1,0 +1,19 @@
+// What the global resource declarations of an HLSL source say that its SPIR-V loses: glslang
+// keeps neither a Texture2DMS's sample count, nor unorm/snorm, nor whether register() was
+// written, and it gives ByteAddressBuffer and StructuredBuffer<uint>, or append, consume and
+// counted buffers, the same SPIR-V types. The scan reads the preprocessed source at brace depth
+// zero (cbuffer and struct bodies, functions and state blocks skipped), once, in linear time.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "hlsl/bytecode.h"
+
+namespace hlsl {
+
+// Fills the declaration of each resource that source declares under its name (a variable's, or
+// a cbuffer's or tbuffer's block name); the others keep DeclaredType::Unknown.
+void ReadResourceDeclarations(std::string_view source, std::vector<ResourceBinding>& resources);
+
+} // namespace hlsl
