@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <utility>
+
 #include "hlsl/bytecode.h"
 #include "hlsl/compiler.h"
 #include "hlsl/glsl_translation.h"
@@ -207,6 +211,54 @@ TEST(Interfaces, OnlyTheInterfaceVariablesTheEntryPointCallsTakeSlots)
     result = hlsl::CompileSource(source, "linkage.hlsl", "none", "ps_5_0", {});
     ASSERT_TRUE(result.succeeded) << result.messages;
     EXPECT_EQ(result.bytecode.linkage.slotCount, 0u);
+}
+
+// Files a test hands to #include.
+class TestIncludes : public hlsl::IncludeHandler {
+public:
+    explicit TestIncludes(std::map<std::string, std::string> files) : mFiles(std::move(files)) {}
+    bool Open(bool, const std::string& name, const std::string&, std::string& content) override
+    {
+        const auto found = mFiles.find(name);
+        if (found == mFiles.end())
+            return false;
+        content = found->second;
+        return true;
+    }
+
+private:
+    std::map<std::string, std::string> mFiles;
+};
+
+TEST(Interfaces, InterfacesAndClassesMayComeFromAnIncludedFile)
+{
+    TestIncludes includes(
+        {{"light.hlsli", std::string(kLight) + "class cA : iLight\n{\n    float3 mTint;\n"
+                                               "    float3 Shade(float3 n) { return n * mTint; }\n};\n"}});
+    const std::string source = "#include \"light.hlsli\"\ncbuffer cb { cA gA; };\niLight gLight;\n" + kMain;
+    const hlsl::CompileResult result = hlsl::CompileSource(source, "linkage.hlsl", "main", "ps_5_0", {}, &includes);
+    ASSERT_TRUE(result.succeeded) << result.messages;
+    EXPECT_EQ(result.bytecode.linkage.slotCount, 1u);
+    ASSERT_EQ(result.bytecode.linkage.classes.size(), 1u);
+    EXPECT_EQ(result.bytecode.linkage.instances.front().variable, "gA");
+}
+
+TEST(Interfaces, MessagesNameTheIncludedFileAndItsLine)
+{
+    TestIncludes includes({{"light.hlsli", std::string(kLight) + "class cNone : iLight\n{\n};\n"}});
+    const std::string source = "#include \"light.hlsli\"\niLight gLight;\n" + kMain;
+    const hlsl::CompileResult result = hlsl::CompileSource(source, "linkage.hlsl", "main", "ps_5_0", {}, &includes);
+    EXPECT_FALSE(result.succeeded);
+    EXPECT_THAT(result.messages, HasSubstr("light.hlsli:2: error: class 'cNone' does not implement 'iLight::Shade'"));
+
+    TestIncludes good({{"light.hlsli", std::string(kLight) + "class cA : iLight { float3 Shade(float3 n) "
+                                                             "{ return n; } };\n"}});
+    const std::string wrongMain = "#include \"light.hlsli\"\niLight gLight;\n"
+                                  "float4 main() : SV_Target { return float4(gLight.Shade((float3)0), undeclared); }\n";
+    const hlsl::CompileResult mainError = hlsl::CompileSource(wrongMain, "linkage.hlsl", "main", "ps_5_0", {}, &good);
+    EXPECT_FALSE(mainError.succeeded);
+    EXPECT_THAT(mainError.messages, HasSubstr("linkage.hlsl:3:"));
+    EXPECT_THAT(mainError.messages, HasSubstr("undeclared"));
 }
 
 // The rewrite keeps every line where it was, so glslang's own errors name the author's lines.

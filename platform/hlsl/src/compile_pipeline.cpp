@@ -237,9 +237,19 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
     if (!compiler)
         return Failure(sourceName + ": error: the HLSL compiler cannot start\n");
 
+    // Interfaces and the classes implementing them may come from included files: a source with
+    // includes is rewritten after the preprocessor when its text declares interfaces.
+    const std::string_view raw = WithoutByteOrderMark(source);
+    std::string withIncludes;
+    if (raw.find("#include") != std::string_view::npos) {
+        PreprocessResult included = PreprocessHere(std::string(raw), sourceName, defines, includes, options);
+        if (included.succeeded && included.text.find("interface") != std::string::npos)
+            withIncludes = std::move(included.text);
+    }
     LoweredSource lowered;
     std::string loweringMessages;
-    if (!LowerInterfaces(WithoutByteOrderMark(source), sourceName, lowered, loweringMessages))
+    if (!LowerInterfaces(withIncludes.empty() ? raw : std::string_view(withIncludes), sourceName, lowered,
+                         loweringMessages))
         return Failure(loweringMessages);
     if (lowered.linkage.slotCount > 0 && profile->major < 5)
         return Failure(sourceName + ": error: interface variables need shader model 5 (dynamic linkage); '" +

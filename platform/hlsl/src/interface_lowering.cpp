@@ -16,13 +16,19 @@
 namespace hlsl {
 namespace {
 
+// Where a token is: the file a #line directive names (empty for the source itself) and its line.
+struct Where {
+    std::string_view file;
+    uint32_t line = 1;
+};
+
 struct Token {
     enum class Kind : uint8_t { Identifier, Number, Punctuation };
     Kind kind = Kind::Punctuation;
     std::string_view text;
     size_t begin = 0;
     size_t end = 0;
-    uint32_t line = 1;
+    Where where;
     size_t match = 0; // for ( [ {: the index of the closing token; otherwise 0
 };
 
@@ -36,10 +42,11 @@ bool IsIdentifierChar(char c)
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
-// False when a bracket is left open or closed twice; line is then where.
-bool Tokenize(std::string_view text, std::vector<Token>& tokens, uint32_t& badLine)
+// False when a bracket is left open or closed twice.
+bool Tokenize(std::string_view text, std::vector<Token>& tokens)
 {
     uint32_t line = 1;
+    std::string_view file;
     bool lineStart = true;
     std::vector<size_t> open;
     size_t i = 0;
@@ -56,6 +63,23 @@ bool Tokenize(std::string_view text, std::vector<Token>& tokens, uint32_t& badLi
             continue;
         }
         if (c == '#' && lineStart) { // a directive, with its continuation lines
+            // The preprocessor's #line N "file": the next line is line N of that file.
+            size_t at = i + 1;
+            while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
+                ++at;
+            if (text.compare(at, 4, "line") == 0) {
+                char* numberEnd = nullptr;
+                const std::string rest(text.substr(at + 4, std::min<size_t>(text.size() - at - 4, 24)));
+                const unsigned long number = std::strtoul(rest.c_str(), &numberEnd, 10);
+                if (numberEnd != rest.c_str()) {
+                    line = static_cast<uint32_t>(number) - 1;
+                    const size_t quote = text.find('"', at);
+                    const size_t lineEnd = text.find('\n', at);
+                    const size_t close = quote < lineEnd ? text.find('"', quote + 1) : std::string_view::npos;
+                    if (close < lineEnd)
+                        file = text.substr(quote + 1, close - quote - 1);
+                }
+            }
             while (i < text.size() && text[i] != '\n') {
                 if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\n') {
                     ++line;
@@ -89,7 +113,7 @@ bool Tokenize(std::string_view text, std::vector<Token>& tokens, uint32_t& badLi
         }
         Token token;
         token.begin = i;
-        token.line = line;
+        token.where = {file, line};
         if (IsIdentifierStart(c)) {
             token.kind = Token::Kind::Identifier;
             while (i < text.size() && IsIdentifierChar(text[i]))
@@ -107,20 +131,14 @@ bool Tokenize(std::string_view text, std::vector<Token>& tokens, uint32_t& badLi
         if (c == '(' || c == '[' || c == '{') {
             open.push_back(tokens.size());
         } else if (c == ')' || c == ']' || c == '}') {
-            if (open.empty()) {
-                badLine = line;
+            if (open.empty())
                 return false;
-            }
             tokens[open.back()].match = tokens.size();
             open.pop_back();
         }
         tokens.push_back(token);
     }
-    if (!open.empty()) {
-        badLine = tokens[open.back()].line;
-        return false;
-    }
-    return true;
+    return open.empty();
 }
 
 struct Method {
@@ -148,7 +166,7 @@ struct ClassDecl {
     std::set<std::string> methods; // its own and those it inherits
     std::vector<ClassItem> items; // its own and those it inherits, the base class's first
     bool hasData = false;
-    uint32_t line = 0;
+    Where where;
 };
 
 struct InstanceVariable {
@@ -164,7 +182,7 @@ struct InterfaceUse {
     size_t end = 0;
     std::string element; // the index expression, "0u" for a single interface
     bool noArguments = false;
-    uint32_t line = 0;
+    Where where;
 };
 
 class Lowering {
@@ -174,9 +192,10 @@ public:
     bool Run(LoweredSource& lowered, std::string& messages);
 
 private:
-    void Error(uint32_t line, const std::string& text)
+    void Error(const Where& where, const std::string& text)
     {
-        mMessages += mSourceName + ":" + std::to_string(line) + ": error: " + text + "\n";
+        mMessages += (where.file.empty() ? mSourceName : std::string(where.file)) + ":" + std::to_string(where.line) +
+                     ": error: " + text + "\n";
     }
     bool Is(size_t i, std::string_view text) const { return i < mTokens.size() && mTokens[i].text == text; }
     bool IsIdentifier(size_t i) const { return i < mTokens.size() && mTokens[i].kind == Token::Kind::Identifier; }
@@ -225,7 +244,7 @@ private:
     std::vector<ClassDecl> mClasses;
     std::vector<InstanceVariable> mInstances;
     std::vector<InterfaceVariable> mVariables;
-    std::vector<uint32_t> mVariableLines;
+    std::vector<Where> mVariableLines;
     std::vector<InterfaceUse> mUses;
     struct Insertion {
         size_t at;
@@ -236,7 +255,7 @@ private:
     std::string mMovedOutOfBuffer; // the instances without data of the constant buffer being read
 
     size_t mInterfacesEnd = 0; // the text offset after the last interface declaration
-    uint32_t mInterfacesLine = 0;
+    Where mInterfacesLine;
 };
 
 size_t Lowering::StatementEnd(size_t i) const
@@ -274,7 +293,7 @@ const ClassDecl* Lowering::FindClass(std::string_view name) const
 // interface NAME { RETURN NAME(PARAMETERS); ... };
 size_t Lowering::ParseInterface(size_t i)
 {
-    const uint32_t line = mTokens[i].line;
+    const Where line = mTokens[i].where;
     if (!IsIdentifier(i + 1) || !Is(i + 2, "{")) {
         Error(line, "an interface needs a name and a body");
         return StatementEnd(i);
@@ -288,7 +307,7 @@ size_t Lowering::ParseInterface(size_t i)
         while (j < close && !Is(j, "(") && !Is(j, ";"))
             ++j;
         if (j >= close || !Is(j, "(") || j - first < 2 || !IsIdentifier(j - 1) || !Is(mTokens[j].match + 1, ";")) {
-            Error(mTokens[first].line, "interface '" + decl.name + "' may only declare methods (TYPE NAME(...);)");
+            Error(mTokens[first].where, "interface '" + decl.name + "' may only declare methods (TYPE NAME(...);)");
             j = StatementEnd(first);
             continue;
         }
@@ -314,7 +333,7 @@ size_t Lowering::ParseInterface(size_t i)
             while (last < paramsClose && !Is(last, ","))
                 last = mTokens[last].match ? mTokens[last].match + 1 : last + 1;
             if (name.empty() || last == p + 1) {
-                Error(mTokens[p].line, "every parameter of '" + decl.name + "::" + method.name + "' needs a name");
+                Error(mTokens[p].where, "every parameter of '" + decl.name + "::" + method.name + "' needs a name");
                 break;
             }
             method.parameterNames.push_back(name);
@@ -329,7 +348,7 @@ size_t Lowering::ParseInterface(size_t i)
     const size_t end = Is(close + 1, ";") ? close + 2 : close + 1;
     BlankTokens(i, end - 1);
     mInterfacesEnd = mTokens[end - 1].end;
-    mInterfacesLine = mTokens[end - 1].line;
+    mInterfacesLine = mTokens[end - 1].where;
     return end;
 }
 
@@ -339,14 +358,14 @@ size_t Lowering::ParseInterface(size_t i)
 // define again are written into the class, first, and the base goes.
 size_t Lowering::ParseClass(size_t i)
 {
-    const uint32_t line = mTokens[i].line;
+    const Where line = mTokens[i].where;
     if (!IsIdentifier(i + 1)) {
         Error(line, "a class needs a name");
         return StatementEnd(i);
     }
     ClassDecl decl;
     decl.name = mTokens[i + 1].text;
-    decl.line = line;
+    decl.where = line;
     size_t j = i + 2;
     if (Is(j, ":")) {
         const size_t colon = j;
@@ -357,14 +376,14 @@ size_t Lowering::ParseClass(size_t i)
                 continue;
             }
             if (!IsIdentifier(j)) {
-                Error(mTokens[j].line, "the bases of class '" + decl.name + "' are names, separated by commas");
+                Error(mTokens[j].where, "the bases of class '" + decl.name + "' are names, separated by commas");
                 return StatementEnd(i);
             }
             if (FindInterface(mTokens[j].text)) {
                 decl.interfaces.emplace_back(mTokens[j].text);
                 BlankTokens(j, j);
             } else if (!decl.baseClass.empty()) {
-                Error(mTokens[j].line, "class '" + decl.name + "' may inherit from one class only");
+                Error(mTokens[j].where, "class '" + decl.name + "' may inherit from one class only");
             } else {
                 decl.baseClass = mTokens[j].text;
                 if (FindClass(decl.baseClass))
@@ -436,12 +455,12 @@ std::optional<size_t> Lowering::ParseVariable(size_t i, bool topLevel)
     const bool isStatic = j > i && Text(i, j).find("static") != std::string::npos;
     const size_t end = StatementEnd(i);
     if (interface && !topLevel) {
-        Error(mTokens[i].line, "an interface variable must be a global outside constant buffers");
+        Error(mTokens[i].where, "an interface variable must be a global outside constant buffers");
         return end;
     }
     for (size_t k = j + 1; k < end;) {
         if (!IsIdentifier(k)) {
-            Error(mTokens[k].line, "cannot read the declaration of '" + std::string(mTokens[j].text) + "' variables");
+            Error(mTokens[k].where, "cannot read the declaration of '" + std::string(mTokens[j].text) + "' variables");
             return end;
         }
         const std::string name(mTokens[k].text);
@@ -451,7 +470,7 @@ std::optional<size_t> Lowering::ParseVariable(size_t i, bool topLevel)
             const size_t close = mTokens[next].match;
             if (close != next + 2 || mTokens[next + 1].kind != Token::Kind::Number ||
                 std::strtoul(std::string(mTokens[next + 1].text).c_str(), nullptr, 0) == 0) {
-                Error(mTokens[next].line, "the array '" + name + "' needs a constant number of elements");
+                Error(mTokens[next].where, "the array '" + name + "' needs a constant number of elements");
                 return end;
             }
             elements = static_cast<uint32_t>(std::strtoul(std::string(mTokens[next + 1].text).c_str(), nullptr, 0));
@@ -459,8 +478,8 @@ std::optional<size_t> Lowering::ParseVariable(size_t i, bool topLevel)
         }
         while (next < end && !Is(next, ",") && !Is(next, ";")) {
             if (interface && Is(next, "=")) {
-                Error(mTokens[next].line, "the interface variable '" + name +
-                                              "' cannot be initialised; the application binds its class instance");
+                Error(mTokens[next].where, "the interface variable '" + name +
+                                               "' cannot be initialised; the application binds its class instance");
                 return end;
             }
             next = mTokens[next].match ? mTokens[next].match + 1 : next + 1;
@@ -471,7 +490,7 @@ std::optional<size_t> Lowering::ParseVariable(size_t i, bool topLevel)
             variable.interfaceName = interface->name;
             mVariables.push_back(variable);
             mVariables.back().elements = elements;
-            mVariableLines.push_back(mTokens[k].line);
+            mVariableLines.push_back(mTokens[k].where);
         } else if (!isStatic) {
             mInstances.push_back({type->name, name, elements});
         }
@@ -525,7 +544,7 @@ void Lowering::FindUses()
         const InterfaceVariable& variable = *found->second;
         InterfaceUse use;
         use.variable = variable.name;
-        use.line = mTokens[i].line;
+        use.where = mTokens[i].where;
         use.begin = mTokens[i].begin;
         size_t j = i + 1;
         if (Is(j, "[")) {
@@ -536,8 +555,8 @@ void Lowering::FindUses()
         }
         if ((variable.elements == 0) != (use.element == "0u") || !Is(j, ".") || !IsIdentifier(j + 1) ||
             !Is(j + 2, "(")) {
-            Error(use.line, "the interface variable '" + variable.name + "' can only be called through: " +
-                                variable.name + (variable.elements ? "[i]" : "") + ".Method(...)");
+            Error(use.where, "the interface variable '" + variable.name + "' can only be called through: " +
+                                 variable.name + (variable.elements ? "[i]" : "") + ".Method(...)");
             continue;
         }
         use.method = mTokens[j + 1].text;
@@ -545,13 +564,13 @@ void Lowering::FindUses()
         const bool known = std::any_of(interface->methods.begin(), interface->methods.end(),
                                        [&](const Method& method) { return method.name == use.method; });
         if (!known) {
-            Error(use.line, "interface '" + interface->name + "' has no method '" + use.method + "'");
+            Error(use.where, "interface '" + interface->name + "' has no method '" + use.method + "'");
             continue;
         }
         if (use.begin < mInterfacesEnd) {
-            Error(use.line, "a call through the interface variable '" + variable.name +
-                                "' must come after every interface declaration (the last ends on line " +
-                                std::to_string(mInterfacesLine) + ")");
+            Error(use.where, "a call through the interface variable '" + variable.name +
+                                 "' must come after every interface declaration (the last ends on line " +
+                                 std::to_string(mInterfacesLine.line) + ")");
             continue;
         }
         use.end = mTokens[j + 2].end;
@@ -576,7 +595,7 @@ void Lowering::CheckImplementations()
         for (const std::string& name : InterfacesOf(type)) {
             for (const Method& method : FindInterface(name)->methods) {
                 if (!type.methods.count(method.name))
-                    Error(type.line,
+                    Error(type.where,
                           "class '" + type.name + "' does not implement '" + name + "::" + method.name + "'");
             }
         }
@@ -635,8 +654,7 @@ std::string Lowering::Dispatchers(const ClassLinkageTable& linkage, bool prototy
 bool Lowering::Run(LoweredSource& lowered, std::string& messages)
 {
     mText = std::string(mSource);
-    uint32_t badLine = 0;
-    if (!Tokenize(mSource, mTokens, badLine)) {
+    if (!Tokenize(mSource, mTokens)) {
         // glslang words the error; the source goes to it as it is.
         lowered.text = mText;
         return true;
@@ -675,9 +693,9 @@ bool Lowering::Run(LoweredSource& lowered, std::string& messages)
     }
     constexpr uint32_t kMaxSlots = 256; // the most instances a shader can have in Direct3D
     if (linkage.slotCount > kMaxSlots) {
-        messages += mSourceName + ":" + std::to_string(mVariableLines.back()) +
-                    ": error: the interface variables need " + std::to_string(linkage.slotCount) +
-                    " slots, more than the " + std::to_string(kMaxSlots) + " a shader can have\n";
+        Error(mVariableLines.back(), "the interface variables need " + std::to_string(linkage.slotCount) +
+                                         " slots, more than the " + std::to_string(kMaxSlots) + " a shader can have");
+        messages += mMessages;
         return false;
     }
     // Instances without data are left out of the compiled shader, as Direct3D's compiler leaves
@@ -717,8 +735,7 @@ bool LowerInterfaces(std::string_view source, const std::string& sourceName, Low
 {
     lowered = LoweredSource();
     std::vector<Token> tokens;
-    uint32_t badLine = 0;
-    Tokenize(source, tokens, badLine);
+    Tokenize(source, tokens);
     const bool declaresInterfaces = std::any_of(tokens.begin(), tokens.end(),
                                                 [](const Token& token) { return token.text == "interface"; });
     if (!declaresInterfaces) {

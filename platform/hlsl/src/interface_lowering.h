@@ -20,7 +20,8 @@ struct LoweredSource {
 };
 
 // False with "name:line: error: ..." lines in messages when the interfaces are used in a way
-// this lowering cannot express. A source without `interface` comes back as it is.
+// this lowering cannot express. A source without `interface` comes back as it is. The
+// preprocessor's #line directives name the files and lines of the messages.
 bool LowerInterfaces(std::string_view source, const std::string& sourceName, LoweredSource& lowered,
                      std::string& messages);
 
