@@ -176,6 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
                      std::string(kLight) + "iLight gLight;\n" + kMain + "interface iOther { float Other(); };\n",
                      "linkage.hlsl:3: error: a call through the interface variable 'gLight' must come after every "
                      "interface declaration (the last ends on line 4)"},
+        RefusedCase {"MoreSlotsThanAShaderHas", std::string(kLight) + "iLight gLight[300];\n" + kMain,
+                     "linkage.hlsl:2: error: the array 'gLight' has 300 elements, more than the 256 it can have"},
         RefusedCase {"InsideAConstantBuffer", std::string(kLight) + "cbuffer cb\n{\n    iLight gLight;\n};\n" + kMain,
                      "linkage.hlsl:4: error: an interface variable must be a global outside constant buffers"}),
     [](const ::testing::TestParamInfo<RefusedCase>& param) { return std::string(param.param.what); });

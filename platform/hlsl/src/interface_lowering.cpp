@@ -16,6 +16,9 @@
 namespace hlsl {
 namespace {
 
+constexpr uint32_t kMaxSlots = 256; // the most class instances a shader can have in Direct3D
+constexpr uint32_t kMaxInstanceSites = 4096; // the most elements the byte code's tables hold
+
 // Where a token is: the file a #line directive names (empty for the source itself) and its line.
 struct Where {
     std::string_view file;
@@ -473,7 +476,15 @@ std::optional<size_t> Lowering::ParseVariable(size_t i, bool topLevel)
                 Error(mTokens[next].where, "the array '" + name + "' needs a constant number of elements");
                 return end;
             }
-            elements = static_cast<uint32_t>(std::strtoul(std::string(mTokens[next + 1].text).c_str(), nullptr, 0));
+            const unsigned long length = std::strtoul(std::string(mTokens[next + 1].text).c_str(), nullptr, 0);
+            // A constant buffer holds 4,096 registers, a shader 256 interface slots.
+            const unsigned long most = interface ? kMaxSlots : kMaxInstanceSites;
+            if (length > most) {
+                Error(mTokens[next].where, "the array '" + name + "' has " + std::to_string(length) +
+                                               " elements, more than the " + std::to_string(most) + " it can have");
+                return end;
+            }
+            elements = static_cast<uint32_t>(length);
             next = close + 1;
         }
         while (next < end && !Is(next, ",") && !Is(next, ";")) {
@@ -691,7 +702,6 @@ bool Lowering::Run(LoweredSource& lowered, std::string& messages)
         linkage.slotCount += std::max(variable.elements, 1u);
         linkage.variables.push_back(variable);
     }
-    constexpr uint32_t kMaxSlots = 256; // the most instances a shader can have in Direct3D
     if (linkage.slotCount > kMaxSlots) {
         Error(mVariableLines.back(), "the interface variables need " + std::to_string(linkage.slotCount) +
                                          " slots, more than the " + std::to_string(kMaxSlots) + " a shader can have");
@@ -708,6 +718,12 @@ bool Lowering::Run(LoweredSource& lowered, std::string& messages)
     }
     for (const ClassDecl& decl : mClasses)
         linkage.instances.push_back({decl.name, "", 0, 0, 0, 0});
+    if (linkage.instances.size() > kMaxInstanceSites) {
+        messages += mSourceName + ": error: the classes and their instances with data are " +
+                    std::to_string(linkage.instances.size()) + ", more than the " + std::to_string(kMaxInstanceSites) +
+                    " a shader's linkage can hold\n";
+        return false;
+    }
 
     // Every change from the back, so that the offsets of those before it stay valid: the
     // definitions, the calls, the prototypes (the calls all come after them), the inherited
