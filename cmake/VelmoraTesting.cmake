@@ -41,10 +41,21 @@ function(velmora_sanitizer_environment test)
     endif()
 endfunction()
 
+# Test programs are built for compile speed: GoogleTest's headers are parsed once for all of
+# them, and their own code is not optimised (what they test, the libraries, still is).
+set(VELMORA_TEST_COMPILE_OPTIONS -O0)
+file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/velmora_test_headers.cpp CONTENT "")
+add_library(velmora_test_headers OBJECT ${CMAKE_CURRENT_BINARY_DIR}/velmora_test_headers.cpp)
+target_link_libraries(velmora_test_headers PRIVATE GTest::gtest GTest::gmock)
+target_compile_options(velmora_test_headers PRIVATE ${VELMORA_TEST_COMPILE_OPTIONS})
+target_precompile_headers(velmora_test_headers PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+
 function(velmora_add_test name)
     cmake_parse_arguments(ARG "DISPLAY" "" "SOURCES;LIBRARIES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_compile_options(${name} PRIVATE ${VELMORA_TEST_COMPILE_OPTIONS})
+    target_precompile_headers(${name} REUSE_FROM velmora_test_headers)
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
     if(ARG_DISPLAY)
         set_tests_properties(${name} PROPERTIES LABELS display RESOURCE_LOCK display)

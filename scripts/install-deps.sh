@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format-14
+  build-essential cmake ninja-build pkg-config lld clang libclang-rt-14-dev clang-format-14
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libepoxy-dev libegl-dev libgl1-mesa-dri
   libshaderc-dev glslang-dev spirv-tools libspirv-cross-c-shared-dev

@@ -2,7 +2,8 @@
 # Runs every libFuzzer target of a build folder (build-dir/bin/fuzz_*) for a bounded time,
 # starting from its committed seed corpus fuzz/<area>/corpus when there is one (fuzz_<area>).
 #   FUZZ_SECONDS  seconds per target (default 60)
-#   FUZZ_WORKERS  parallel fuzzing processes per target (default 1)
+#   FUZZ_WORKERS  parallel fuzzing processes per target (default 1; libFuzzer's fork mode, each
+#                 process with compile servers of its own)
 #   FUZZ_SEED     libFuzzer's random seed (default 0: a new one each run); a fixed seed makes a
 #                 short run repeat the same inputs, as CI wants
 # New inputs go to a scratch corpus, so the committed seeds stay as they are; crashes are kept

@@ -133,7 +133,8 @@ bool MeasureStartUp()
                 kStartUps);
     Print("floor (SDL2 + GL, one cleared frame)", floor);
     Print("demo, warm shader caches", warm);
-    std::printf("  demo, cold shader caches (first start): %.0f ms\n", cold.milliseconds[0]);
+    std::printf("  demo, cold shader caches (first start): %.0f ms, %.2f x the floor\n", cold.milliseconds[0],
+                cold.milliseconds[0] / Median(floor.milliseconds));
     std::printf("  warm demo / floor: %.2f (goal <= %.1f); %s\n", ratio, kStartUpGoal,
                 warm.closedCleanly && cold.closedCleanly
                     ? "every demo run ended with exit code 0 when its window was closed"

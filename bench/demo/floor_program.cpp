@@ -1,6 +1,8 @@
 // The floor of a start-up on this driver: a plain SDL2 + OpenGL 4.5 program that opens an
 // 800 x 600 window, presents one frame cleared to the demo's clear colour, and ends when its
-// window is closed. The demo's start-up is measured against it.
+// window is closed. The demo's start-up is measured against it. It loads the GL driver when
+// SDL's first GL window needs it, as such a program does; the Win32 stand-in loads it while
+// SDL's video subsystem starts, so the demo's window can be up sooner than the floor's.
 #include <SDL.h>
 #include <epoxy/gl.h>
 

@@ -1,6 +1,5 @@
-// The compile server that fuzz_hlsl starts: the compiler built without the fuzzer's
-// instrumentation. It serves only when started as a compile server; the server code runs it
-// before main.
+// The compile servers' starter that fuzz_hlsl starts: the compiler built without the fuzzer's
+// instrumentation. It runs only when started as a starter, before main.
 #include <cstdio>
 
 #include "compile_server.h"

@@ -273,5 +273,59 @@ TEST_F(Sampling, AnSrgbViewDecodesToLinear)
     EXPECT_NEAR(128, ReadTarget()[0].r, 2);
 }
 
+// A depth texture read both with a plain and with a comparison sampler is one texture in its
+// register (the compiler makes two variables of it): the plain read gives the depth it was
+// cleared to, 0.25, and 0.125 is not GREATER than it.
+TEST_F(Sampling, ATextureReadWithAndWithoutAComparisonSamplerIsOneTexture)
+{
+    UseRenderTarget(1, 1);
+    const D3D11_TEXTURE2D_DESC desc {1,
+                                     1,
+                                     1,
+                                     1,
+                                     DXGI_FORMAT_R32_TYPELESS,
+                                     {1, 0},
+                                     D3D11_USAGE_DEFAULT,
+                                     D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_DEPTH_STENCIL,
+                                     0,
+                                     0};
+    ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&desc, nullptr, &mTexture));
+    D3D11_DEPTH_STENCIL_VIEW_DESC depthDesc {};
+    depthDesc.Format = DXGI_FORMAT_D32_FLOAT;
+    depthDesc.ViewDimension = D3D11_DSV_DIMENSION_TEXTURE2D;
+    Ref<ID3D11DepthStencilView> depthView;
+    ASSERT_EQ(S_OK, mDevice->CreateDepthStencilView(mTexture.get(), &depthDesc, &depthView));
+    mContext->ClearDepthStencilView(depthView.get(), D3D11_CLEAR_DEPTH, 0.25f, 0);
+    D3D11_SHADER_RESOURCE_VIEW_DESC viewDesc {};
+    viewDesc.Format = DXGI_FORMAT_R32_FLOAT;
+    viewDesc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2D;
+    viewDesc.Texture2D = {0, 1};
+    ASSERT_EQ(S_OK, mDevice->CreateShaderResourceView(mTexture.get(), &viewDesc, &mView));
+    ID3D11ShaderResourceView* views[] = {mView.get()};
+    mContext->PSSetShaderResources(20, 1, views);
+    UseSampler(D3D11_FILTER_MIN_MAG_MIP_POINT, D3D11_TEXTURE_ADDRESS_CLAMP);
+    const D3D11_SAMPLER_DESC comparisonDesc {D3D11_FILTER_COMPARISON_MIN_MAG_MIP_POINT,
+                                             D3D11_TEXTURE_ADDRESS_CLAMP,
+                                             D3D11_TEXTURE_ADDRESS_CLAMP,
+                                             D3D11_TEXTURE_ADDRESS_CLAMP,
+                                             0,
+                                             1,
+                                             D3D11_COMPARISON_GREATER,
+                                             {0, 0, 0, 0},
+                                             0,
+                                             D3D11_FLOAT32_MAX};
+    Ref<ID3D11SamplerState> comparison;
+    ASSERT_EQ(S_OK, mDevice->CreateSamplerState(&comparisonDesc, &comparison));
+    ID3D11SamplerState* samplers[] = {comparison.get()};
+    mContext->PSSetSamplers(1, 1, samplers);
+    DrawFullScreen("Texture2D<float> depths : register(t20);\n"
+                   "SamplerState plain : register(s0);\n"
+                   "SamplerComparisonState greater : register(s1);\n"
+                   "struct VSOut { float4 pos : SV_Position; float2 uv : TEXCOORD0; };\n"
+                   "float4 PSMain(VSOut i) : SV_Target\n"
+                   "{ return float4(depths.Sample(plain, i.uv), depths.SampleCmp(greater, i.uv, 0.125), 0, 1); }\n");
+    EXPECT_EQ((Rgba {64, 0, 0, 255}), ReadTarget()[0]);
+}
+
 } // namespace
 } // namespace d3d11_test

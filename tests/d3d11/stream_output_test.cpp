@@ -466,6 +466,57 @@ TEST_F(StreamOutput, EachStreamIsCapturedIntoItsOwnBufferAndCountedByItsQueries)
     EXPECT_EQ(TRUE, Result<BOOL>(queries[1].get())) << "D3D11_QUERY_SO_OVERFLOW_PREDICATE asks for any stream";
 }
 
+TEST_F(StreamOutput, DrawAutoDrawsWhatEachStreamCaptured)
+{
+    UseRenderTarget(8, 8);
+    Ref<ID3D11VertexShader> vertex(MakeVertexShader(kFourStreams));
+    const std::vector<uint8_t> code = Compile(kFourStreams, "GSMain", "gs_5_0");
+    Ref<ID3D11GeometryShader> geometry;
+    ASSERT_EQ(S_OK, mDevice->CreateGeometryShaderWithStreamOutput(code.data(), code.size(), kFourStreamEntries, 6,
+                                                                  kFourStreamStrides, 4, D3D11_SO_NO_RASTERIZED_STREAM,
+                                                                  nullptr, &geometry));
+    Ref<ID3D11Buffer> buffers[4];
+    ID3D11Buffer* targets[4] = {};
+    for (size_t i = 0; i < 4; ++i) {
+        buffers[i].Attach(MakeTarget(8 * kFourStreamStrides[i], D3D11_BIND_VERTEX_BUFFER));
+        targets[i] = buffers[i].get();
+    }
+    const UINT offsets[] = {0, 0, 0, 0};
+    mContext->SOSetTargets(4, targets, offsets);
+    mContext->VSSetShader(vertex.get(), nullptr, 0);
+    mContext->GSSetShader(geometry.get(), nullptr, 0);
+    mContext->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_POINTLIST);
+    mContext->Draw(3, 0);
+    mContext->SOSetTargets(0, nullptr, nullptr);
+    mContext->GSSetShader(nullptr, nullptr, 0);
+
+    const char* const replay = "float4 VSReplay(float4 v : VALUE) : SV_Position { return v; }";
+    const std::vector<uint8_t> replayCode = Compile(replay, "VSReplay", "vs_5_0");
+    Ref<ID3D11VertexShader> replayShader;
+    ASSERT_EQ(S_OK, mDevice->CreateVertexShader(replayCode.data(), replayCode.size(), nullptr, &replayShader));
+    const UINT64 captured[] = {3, 6, 2, 3}; // vertices per stream, as kFourStreams emits them
+    for (UINT stream = 0; stream < 4; ++stream) {
+        SCOPED_TRACE(stream);
+        const D3D11_INPUT_ELEMENT_DESC element {
+            "VALUE", 0, kFourStreamStrides[stream] == 8 ? DXGI_FORMAT_R32G32_FLOAT : DXGI_FORMAT_R32G32B32A32_FLOAT,
+            0,       0, D3D11_INPUT_PER_VERTEX_DATA,
+            0};
+        Ref<ID3D11InputLayout> layout;
+        ASSERT_EQ(S_OK, mDevice->CreateInputLayout(&element, 1, replayCode.data(), replayCode.size(), &layout));
+        ID3D11Buffer* source = buffers[stream].get();
+        const UINT stride = kFourStreamStrides[stream];
+        const UINT offset = 0;
+        mContext->IASetVertexBuffers(0, 1, &source, &stride, &offset);
+        mContext->IASetInputLayout(layout.get());
+        mContext->VSSetShader(replayShader.get(), nullptr, 0);
+        Ref<ID3D11Query> statistics(MakeQuery(D3D11_QUERY_PIPELINE_STATISTICS));
+        mContext->Begin(statistics.get());
+        mContext->DrawAuto();
+        mContext->End(statistics.get());
+        EXPECT_EQ(captured[stream], Result<D3D11_QUERY_DATA_PIPELINE_STATISTICS>(statistics.get()).IAVertices);
+    }
+}
+
 // Stream 0 carries data only; stream 1 carries points to draw, each one pixel of an 8 x 8
 // target, in orange.
 const char* const kDrawnStream = R"(
@@ -504,14 +555,19 @@ TEST_F(StreamOutput, TheRasterizedStreamIsDrawnWhileTheOthersAreCaptured)
         Ref<ID3D11VertexShader> vertex(MakeVertexShader(kDrawnStream));
         Ref<ID3D11PixelShader> pixel(MakePixelShader(kDrawnStream));
         const std::vector<uint8_t> code = Compile(kDrawnStream, "GSMain", "gs_5_0");
-        const D3D11_SO_DECLARATION_ENTRY entries[] = {{0, "TEXCOORD", 0, 0, 2, 0}};
-        Ref<ID3D11GeometryShader> geometry(MakeStreamOutputShader(code, entries, 1, 8, test.rasterized));
+        // Stream 1's positions too, from the built-in that the streams share.
+        const D3D11_SO_DECLARATION_ENTRY entries[] = {{0, "TEXCOORD", 0, 0, 2, 0}, {1, "SV_POSITION", 0, 0, 4, 1}};
+        const UINT strides[] = {8, 16};
+        Ref<ID3D11GeometryShader> geometry;
+        ASSERT_EQ(S_OK, mDevice->CreateGeometryShaderWithStreamOutput(code.data(), code.size(), entries, 2, strides, 2,
+                                                                      test.rasterized, nullptr, &geometry));
         Ref<ID3D11Buffer> target(MakeTarget(3 * 8));
+        Ref<ID3D11Buffer> positions(MakeTarget(3 * 16));
         Ref<ID3D11Query> data(MakeQuery(D3D11_QUERY_SO_STATISTICS_STREAM0));
         Ref<ID3D11Query> drawn(MakeQuery(D3D11_QUERY_SO_STATISTICS_STREAM1));
-        ID3D11Buffer* targets[] = {target.get()};
-        const UINT offset = 0;
-        mContext->SOSetTargets(1, targets, &offset);
+        ID3D11Buffer* targets[] = {target.get(), positions.get()};
+        const UINT offsets[] = {0, 0};
+        mContext->SOSetTargets(2, targets, offsets);
         mContext->VSSetShader(vertex.get(), nullptr, 0);
         mContext->GSSetShader(geometry.get(), nullptr, 0);
         mContext->PSSetShader(pixel.get(), nullptr, 0);
@@ -524,6 +580,8 @@ TEST_F(StreamOutput, TheRasterizedStreamIsDrawnWhileTheOthersAreCaptured)
         mContext->SOSetTargets(0, nullptr, nullptr);
 
         EXPECT_EQ(Floats({0, 0, 1, -1, 2, -2}), ReadFloats(target.get()));
+        EXPECT_EQ(Floats({-0.625f, 0.375f, 0.5f, 1, -0.125f, 0.375f, 0.5f, 1, 0.375f, 0.375f, 0.5f, 1}),
+                  ReadFloats(positions.get()));
         EXPECT_EQ(3u, Result<D3D11_QUERY_DATA_SO_STATISTICS>(data.get()).NumPrimitivesWritten);
         EXPECT_EQ(3u, Result<D3D11_QUERY_DATA_SO_STATISTICS>(drawn.get()).PrimitivesStorageNeeded);
         const std::vector<Rgba> pixels = ReadTarget();

@@ -346,6 +346,8 @@ TEST_F(DdsVolumes, ShapesDirect3DCannotHoldAreRefusedAndNamed)
     };
     D3DX11_IMAGE_LOAD_INFO tooDeep;
     tooDeep.Depth = 4096;
+    D3DX11_IMAGE_LOAD_INFO huge;
+    huge.Width = huge.Height = huge.Depth = 2048;
     D3DX11_IMAGE_LOAD_INFO twoHigh;
     twoHigh.Height = 2;
     const Case cases[] = {
@@ -356,6 +358,7 @@ TEST_F(DdsVolumes, ShapesDirect3DCannotHoldAreRefusedAndNamed)
         {"a 1D texture loaded two texels high", dds_test::WriteDds({8, 1, 1, 1, 1, false, false, true, true}, Mark),
          twoHigh, "pLoadInfo->Height 2"},
         {"a volume loaded 4096 deep", dds_test::WriteDds(kVolume, VolumeTexel), tooDeep, "Depth 4 x 4 x 4096"},
+        {"a volume loaded 2048 x 2048 x 2048", dds_test::WriteDds(kVolume, VolumeTexel), huge, "would take more than"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -182,4 +182,24 @@ TEST(MipChain, OddSidesFoldTheirLastTexelsIn)
     EXPECT_EQ(Texel(image.levels[1], 0, 0)[0], 60);
 }
 
+// Inside a row the texels average 2 x 2 blocks; the last of an odd row folds in a third column.
+TEST(MipChain, AnOddRowEndsInAThreeColumnAverage)
+{
+    Image image;
+    d3dx11::MipLevel top;
+    top.width = 5;
+    top.height = 2;
+    top.rowPitch = 20;
+    const uint8_t reds[2][5] = {{10, 20, 30, 40, 50}, {30, 40, 0, 0, 5}};
+    for (uint32_t y = 0; y < 2; ++y)
+        for (uint32_t x = 0; x < 5; ++x)
+            top.bytes.insert(top.bytes.end(), {reds[y][x], 0, 0, 255});
+    image.levels.push_back(top);
+    d3dx11::GenerateMipChain(image);
+    ASSERT_EQ(image.levels.size(), 3u);
+    ASSERT_EQ(image.levels[1].width, 2u);
+    EXPECT_EQ(Texel(image.levels[1], 0, 0), (std::array<uint8_t, 4> {25, 0, 0, 255}));
+    EXPECT_EQ(Texel(image.levels[1], 1, 0), (std::array<uint8_t, 4> {21, 0, 0, 255})); // 125 / 6, rounded
+}
+
 } // namespace

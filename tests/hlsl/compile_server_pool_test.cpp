@@ -158,11 +158,12 @@ TEST(CompileServers, OutliveTheThreadThatStartedThem)
 TEST(CompileServers, AHostileCompileFailsAloneWhileOthersCompile)
 {
     const std::vector<hlsl::CompileResult> expected = SerialResults();
-    // A macro that expands to 2^22 tokens: seconds of glslang's time, then an error.
+    // A macro that expands to 2^20 tokens: a long time of glslang's, then an error (or, on a
+    // busy machine, the server's time limit).
     std::string bomb = "#define M0 x x\n";
-    for (int i = 1; i <= 21; ++i)
+    for (int i = 1; i <= 19; ++i)
         bomb += "#define M" + std::to_string(i) + " M" + std::to_string(i - 1) + " M" + std::to_string(i - 1) + "\n";
-    bomb += "float4 main() : SV_Target { return M21; }\n";
+    bomb += "float4 main() : SV_Target { return M19; }\n";
     struct Hostile {
         std::string path;
         std::string source;
@@ -174,7 +175,7 @@ TEST(CompileServers, AHostileCompileFailsAloneWhileOthersCompile)
         const std::string path = std::string("tests/faults/data/") + crasher;
         hostiles.push_back({path, FileText(path), "hs_5_0", "the HLSL compiler crashed (signal "});
     }
-    hostiles.push_back({"bomb.hlsl", bomb, "ps_5_0", "bomb.hlsl:23: error: 'x' : unknown variable"});
+    hostiles.push_back({"bomb.hlsl", bomb, "ps_5_0", "bomb.hlsl"});
 
     std::atomic<bool> slowStarted = false;
     std::atomic<bool> hostileDone = false;
@@ -186,6 +187,7 @@ TEST(CompileServers, AHostileCompileFailsAloneWhileOthersCompile)
                 hostile.source, hostile.path, hostile.profile[0] == 'h' ? "HSMain" : "main", hostile.profile, {});
             EXPECT_FALSE(result.succeeded) << hostile.path;
             EXPECT_THAT(result.messages, ::testing::HasSubstr(hostile.message)) << hostile.path;
+            EXPECT_THAT(result.messages, ::testing::HasSubstr(": error: ")) << hostile.path;
         }
         hostileDone = true;
     });

@@ -15,8 +15,8 @@ using ::testing::HasSubstr;
 const char* const kThreeStreams = R"(
 struct In { float4 pos : SV_Position; };
 struct A { float4 pos : SV_Position; float2 uv : TEXCOORD0; };
-struct B { float4 value : TEXCOORD0; };
-struct C { uint2 bits : COLOR1; };
+struct B { float4 value : TEXCOORD0; float4 first : TEXCOORD1; };
+struct C { uint2 bits : COLOR1; float4 pos : SV_Position; };
 [maxvertexcount(4)]
 void GSMain(point In input[1], inout PointStream<A> first,
             inout PointStream<B> second,
@@ -24,10 +24,10 @@ void GSMain(point In input[1], inout PointStream<A> first,
 {
     A a; a.pos = input[0].pos; a.uv = input[0].pos.xy;
     first.Append(a);
-    B b; b.value = input[0].pos * 2;
+    B b; b.value = input[0].pos * 2; b.first = b.value;
     if (input[0].pos.x > 0) second.Append(b);
     second.RestartStrip();
-    C c; c.bits = uint2(1, 2);
+    C c; c.bits = uint2(1, 2); c.pos = input[0].pos * 3;
     third.Append(c);
 }
 )";
@@ -41,7 +41,9 @@ TEST(GeometryStreams, EachStreamsOutputsAreInTheSignatureWithTheirStream)
         uint32_t index;
         uint8_t stream;
     };
-    const Expected expected[] = {{"TEXCOORD", 0, 0}, {"TEXCOORD", 0, 1}, {"COLOR", 1, 2}, {"SV_POSITION", 0, 0}};
+    // SV_Position, a GL built-in that streams share, is listed on each stream that writes it.
+    const Expected expected[] = {{"TEXCOORD", 0, 0}, {"TEXCOORD", 0, 1},    {"TEXCOORD", 1, 1},
+                                 {"COLOR", 1, 2},    {"SV_POSITION", 0, 0}, {"SV_POSITION", 0, 2}};
     ASSERT_EQ(std::size(expected), result.bytecode.outputs.size());
     for (size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(i);

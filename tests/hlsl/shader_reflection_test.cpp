@@ -175,7 +175,7 @@ const char* const kResourceShader =
     "Buffer<uint2> pairs : register(t6);\n"
     "StructuredBuffer<float3> points : register(t7);\n"
     "ByteAddressBuffer raw : register(t8);\n"
-    "Texture2D<float4> maps[3] : register(t19);\n"
+    "Texture2D<float4> maps[3] : register(t9);\n"
     "SamplerState linearSampler : register(s2);\n"
     "RWTexture2D<float4> image : register(u0);\n"
     "RWStructuredBuffer<float4> particles : register(u1);\n"
@@ -190,7 +190,8 @@ const char* const kResourceShader =
     "SamplerComparisonState shadowSampler : register(s3);\n"
     "AppendStructuredBuffer<float4> appended : register(u4);\n"
     "ConsumeStructuredBuffer<float4> consumed : register(u5);\n"
-    "// The compiler chooses these registers.\n"
+    "// The compiler chooses these registers: the lowest free ones, past every array's.\n"
+    "Texture2D<float4> details[2];\n"
     "Texture2D<float2> /* comments do not end the declaration */ normals, heights;\n"
     "SamplerState pointSampler;\n"
     "float4 main(float4 p : SV_Position) : SV_Target\n"
@@ -201,7 +202,8 @@ const char* const kResourceShader =
     "               float4(points[0], 0) + raw.Load(0) + maps[1].Sample(linearSampler, p.xy) + particles[0];\n"
     "    r += quads.Load(int2(0, 0), 1) + octets.Load(int3(0, 0, 0), 2).xyxy + colours.Sample(linearSampler, p.xy) +\n"
     "         signs.Sample(pointSampler, p.xy) + indices[2] + depths.SampleCmp(shadowSampler, p.xy, 0.5) +\n"
-    "         normals.Sample(pointSampler, p.xy).xyxy + heights.Sample(pointSampler, p.xy).x;\n"
+    "         normals.Sample(pointSampler, p.xy).xyxy + heights.Sample(pointSampler, p.xy).x +\n"
+    "         details[1].Sample(pointSampler, p.xy) + depths.Sample(pointSampler, p.xy);\n"
     "    appended.Append(consumed.Consume());\n"
     "    image[int2(0, 0)] = r;\n"
     "    words.Store(0, 1u);\n"
@@ -239,7 +241,7 @@ const BindingCase kBindingCases[] = {
     {"pairs", D3D_SIT_TEXTURE, 6, 1, kPacked | kTwo, D3D_RETURN_TYPE_UINT, D3D_SRV_DIMENSION_BUFFER, ~0u},
     {"points", D3D_SIT_STRUCTURED, 7, 1, kPacked, D3D_RETURN_TYPE_MIXED, D3D_SRV_DIMENSION_BUFFER, 12},
     {"raw", D3D_SIT_BYTEADDRESS, 8, 1, kPacked, D3D_RETURN_TYPE_MIXED, D3D_SRV_DIMENSION_BUFFEREX, 0},
-    {"maps", D3D_SIT_TEXTURE, 19, 3, kPacked | kFour, D3D_RETURN_TYPE_FLOAT, D3D_SRV_DIMENSION_TEXTURE2D, ~0u},
+    {"maps", D3D_SIT_TEXTURE, 9, 3, kPacked | kFour, D3D_RETURN_TYPE_FLOAT, D3D_SRV_DIMENSION_TEXTURE2D, ~0u},
     {"linearSampler", D3D_SIT_SAMPLER, 2, 1, kPacked, D3D_RESOURCE_RETURN_TYPE(0), D3D_SRV_DIMENSION_UNKNOWN, 0},
     {"image", D3D_SIT_UAV_RWTYPED, 0, 1, kPacked | kFour, D3D_RETURN_TYPE_FLOAT, D3D_SRV_DIMENSION_TEXTURE2D, ~0u},
     {"particles", D3D_SIT_UAV_RWSTRUCTURED, 1, 1, kPacked, D3D_RETURN_TYPE_MIXED, D3D_SRV_DIMENSION_BUFFER, 16},
@@ -252,14 +254,16 @@ const BindingCase kBindingCases[] = {
     {"signs", D3D_SIT_TEXTURE, 16, 1, kPacked, D3D_RETURN_TYPE_SNORM, D3D_SRV_DIMENSION_TEXTURE2D, ~0u},
     // The same SPIR-V as a ByteAddressBuffer's.
     {"indices", D3D_SIT_STRUCTURED, 17, 1, kPacked, D3D_RETURN_TYPE_MIXED, D3D_SRV_DIMENSION_BUFFER, 4},
+    // Read with and without a comparison sampler, which glslang makes two variables of.
     {"depths", D3D_SIT_TEXTURE, 18, 1, kPacked, D3D_RETURN_TYPE_FLOAT, D3D_SRV_DIMENSION_TEXTURE2D, ~0u},
     {"shadowSampler", D3D_SIT_SAMPLER, 3, 1, kPacked | D3D_SIF_COMPARISON_SAMPLER, D3D_RESOURCE_RETURN_TYPE(0),
      D3D_SRV_DIMENSION_UNKNOWN, 0},
     // Both have the hidden counter, as an RWStructuredBuffer that calls IncrementCounter.
     {"appended", D3D_SIT_UAV_APPEND_STRUCTURED, 4, 1, kPacked, D3D_RETURN_TYPE_MIXED, D3D_SRV_DIMENSION_BUFFER, 16},
     {"consumed", D3D_SIT_UAV_CONSUME_STRUCTURED, 5, 1, kPacked, D3D_RETURN_TYPE_MIXED, D3D_SRV_DIMENSION_BUFFER, 16},
-    {"normals", D3D_SIT_TEXTURE, 9, 1, kTwo, D3D_RETURN_TYPE_FLOAT, D3D_SRV_DIMENSION_TEXTURE2D, ~0u},
-    {"heights", D3D_SIT_TEXTURE, 10, 1, kTwo, D3D_RETURN_TYPE_FLOAT, D3D_SRV_DIMENSION_TEXTURE2D, ~0u},
+    {"details", D3D_SIT_TEXTURE, 19, 2, kFour, D3D_RETURN_TYPE_FLOAT, D3D_SRV_DIMENSION_TEXTURE2D, ~0u},
+    {"normals", D3D_SIT_TEXTURE, 21, 1, kTwo, D3D_RETURN_TYPE_FLOAT, D3D_SRV_DIMENSION_TEXTURE2D, ~0u},
+    {"heights", D3D_SIT_TEXTURE, 22, 1, kTwo, D3D_RETURN_TYPE_FLOAT, D3D_SRV_DIMENSION_TEXTURE2D, ~0u},
     {"pointSampler", D3D_SIT_SAMPLER, 0, 1, 0, D3D_RESOURCE_RETURN_TYPE(0), D3D_SRV_DIMENSION_UNKNOWN, 0},
 };
 

@@ -63,11 +63,29 @@ Elements ElementsOf(const D3D11_SHADER_RESOURCE_VIEW_DESC& desc)
     return {desc.Buffer.FirstElement, desc.Buffer.NumElements};
 }
 
-GLint OffsetAlignment()
+GLint OffsetAlignment(GLenum name)
 {
     GLint alignment = 1;
-    glGetIntegerv(GL_TEXTURE_BUFFER_OFFSET_ALIGNMENT, &alignment);
+    glGetIntegerv(name, &alignment);
     return alignment;
+}
+
+// Typed views: a format GL buffer textures hold.
+HRESULT ValidateTypedElement(DXGI_FORMAT element)
+{
+    const gl::FormatInfo* format = gl::FindFormat(element);
+    if (!format || format->typeless || format->compressed || format->depth || !format->internalFormat) {
+        Report("%s: Format %d cannot be the element of a typed buffer view", kCall, static_cast<int>(element));
+        return E_INVALIDARG;
+    }
+    if (!IsBufferTextureFormat(format->internalFormat) || element == DXGI_FORMAT_B8G8R8A8_UNORM ||
+        element == DXGI_FORMAT_B8G8R8X8_UNORM) {
+        Report("%s: Format %d has no GL buffer texture; typed buffer views here hold 8-, 16- and 32-bit "
+               "R, RG and RGBA elements (UNORM, UINT, SINT, FLOAT) and 32-bit RGB ones",
+               kCall, static_cast<int>(element));
+        return E_INVALIDARG;
+    }
+    return S_OK;
 }
 
 } // namespace
@@ -102,50 +120,65 @@ HRESULT ValidateBufferShaderResourceView(const Buffer& buffer, const D3D11_SHADE
         Report("%s: BufferEx.Flags 0x%X has unknown flags", kCall, resolved.BufferEx.Flags);
         return E_INVALIDARG;
     }
-    if (structured || (ex && (resolved.BufferEx.Flags & D3D11_BUFFEREX_SRV_FLAG_RAW))) {
-        // Shaders here read StructuredBuffer and ByteAddressBuffer only as unordered-access views.
-        Report("%s: views of structured buffers and raw views are not supported for shader reading here; "
-               "bind the buffer as an unordered-access view",
-               kCall);
-        return E_NOTIMPL;
+    const bool raw = ex && (resolved.BufferEx.Flags & D3D11_BUFFEREX_SRV_FLAG_RAW);
+    if (raw) {
+        if (resolved.Format != DXGI_FORMAT_R32_TYPELESS ||
+            !(bufferDesc.MiscFlags & D3D11_RESOURCE_MISC_BUFFER_ALLOW_RAW_VIEWS)) {
+            Report("%s: a raw view needs Format R32_TYPELESS over a buffer with BUFFER_ALLOW_RAW_VIEWS", kCall);
+            return E_INVALIDARG;
+        }
+    } else if (structured) {
+        if (resolved.Format != DXGI_FORMAT_UNKNOWN) {
+            Report("%s: a view of a structured buffer has Format UNKNOWN, not %d", kCall,
+                   static_cast<int>(resolved.Format));
+            return E_INVALIDARG;
+        }
+    } else if (const HRESULT typed = ValidateTypedElement(resolved.Format); FAILED(typed)) {
+        return typed;
     }
-    const gl::FormatInfo* format = gl::FindFormat(resolved.Format);
-    if (!format || format->typeless || format->compressed || format->depth || !format->internalFormat) {
-        Report("%s: Format %d cannot be the element of a typed buffer view", kCall, static_cast<int>(resolved.Format));
-        return E_INVALIDARG;
-    }
-    if (!IsBufferTextureFormat(format->internalFormat) || resolved.Format == DXGI_FORMAT_B8G8R8A8_UNORM ||
-        resolved.Format == DXGI_FORMAT_B8G8R8X8_UNORM) {
-        Report("%s: Format %d has no GL buffer texture; typed buffer views here hold 8-, 16- and 32-bit "
-               "R, RG and RGBA elements (UNORM, UINT, SINT, FLOAT) and 32-bit RGB ones",
-               kCall, static_cast<int>(resolved.Format));
-        return E_INVALIDARG;
-    }
+    const BufferViewRange range = RangeOfBufferView(buffer, resolved);
     const Elements elements = ElementsOf(resolved);
-    const uint64_t end = (uint64_t {elements.first} + elements.count) * format->bytes;
-    if (elements.count == 0 || end > bufferDesc.ByteWidth) {
+    if (elements.count == 0 ||
+        static_cast<uint64_t>(range.offset) + static_cast<uint64_t>(range.size) > bufferDesc.ByteWidth) {
         Report("%s: FirstElement %u and NumElements %u (of %u bytes each) do not lie within the buffer's %u bytes",
-               kCall, elements.first, elements.count, format->bytes, bufferDesc.ByteWidth);
+               kCall, elements.first, elements.count, range.elementBytes, bufferDesc.ByteWidth);
         return E_INVALIDARG;
     }
     return S_OK;
 }
 
-GLuint CreateBufferTexture(const Buffer& buffer, const D3D11_SHADER_RESOURCE_VIEW_DESC& desc)
+BufferViewRange RangeOfBufferView(const Buffer& buffer, const D3D11_SHADER_RESOURCE_VIEW_DESC& desc)
 {
-    const gl::FormatInfo& format = *gl::FindFormat(desc.Format);
+    const bool raw = desc.ViewDimension == D3D11_SRV_DIMENSION_BUFFEREX &&
+                     (desc.BufferEx.Flags & D3D11_BUFFEREX_SRV_FLAG_RAW);
+    const bool structured = buffer.Desc().MiscFlags & D3D11_RESOURCE_MISC_BUFFER_STRUCTURED;
+    BufferViewRange range;
+    range.storage = raw || structured;
+    range.elementBytes = raw ? 4 : structured ? buffer.Desc().StructureByteStride : gl::FindFormat(desc.Format)->bytes;
     const Elements elements = ElementsOf(desc);
-    const auto offset = static_cast<GLintptr>(elements.first) * format.bytes;
-    if (offset % OffsetAlignment() != 0) {
-        Report("%s: FirstElement %u puts the view at byte %lld of the buffer; GL buffer textures here start at "
-               "multiples of %d bytes",
-               kCall, elements.first, static_cast<long long>(offset), OffsetAlignment());
-        return 0;
-    }
+    range.offset = static_cast<GLintptr>(elements.first) * range.elementBytes;
+    range.size = static_cast<GLsizeiptr>(elements.count) * range.elementBytes;
+    return range;
+}
+
+bool CheckBufferViewAlignment(const BufferViewRange& range)
+{
+    const GLint alignment = OffsetAlignment(range.storage ? GL_SHADER_STORAGE_BUFFER_OFFSET_ALIGNMENT
+                                                          : GL_TEXTURE_BUFFER_OFFSET_ALIGNMENT);
+    if (range.offset % alignment == 0)
+        return true;
+    Report("%s: FirstElement puts the view at byte %lld of the buffer; GL %s here start at multiples of %d bytes",
+           kCall, static_cast<long long>(range.offset), range.storage ? "storage ranges" : "buffer textures",
+           alignment);
+    return false;
+}
+
+GLuint CreateBufferTexture(const Buffer& buffer, const D3D11_SHADER_RESOURCE_VIEW_DESC& desc,
+                           const BufferViewRange& range)
+{
     GLuint texture = 0;
     glCreateTextures(GL_TEXTURE_BUFFER, 1, &texture);
-    glTextureBufferRange(texture, format.internalFormat, buffer.Name(), offset,
-                         static_cast<GLsizeiptr>(elements.count) * format.bytes);
+    glTextureBufferRange(texture, gl::FindFormat(desc.Format)->internalFormat, buffer.Name(), range.offset, range.size);
     return texture;
 }
 

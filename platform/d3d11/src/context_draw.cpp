@@ -273,6 +273,12 @@ void Context::ApplyTextures()
             mUnitSamplers[unit.unit] = sampler;
         }
     }
+    // Structured and raw buffers; an empty slot (or a view of another kind) reads zeros.
+    for (const gl::StorageBlockBinding& block : mProgram->storageBlocks) {
+        const ShaderResourceView* view = mStages[block.stage].resources[block.slot];
+        if (!view || !view->BindStorage(block.binding))
+            glBindBufferBase(GL_SHADER_STORAGE_BUFFER, block.binding, mDevice.NullTextures().ZeroBuffer());
+    }
 }
 
 void Context::ApplyTopology(bool indexed)

@@ -37,10 +37,18 @@ bool SlotsInRange(const char* call, const hlsl::GlslShader& glsl)
         }
     }
     for (const hlsl::GlslSampler& sampler : glsl.samplers) {
-        if (sampler.textureSlot >= D3D11_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT ||
+        if (uint64_t {sampler.textureSlot} + sampler.arraySize > D3D11_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT ||
             sampler.samplerSlot >= D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT) {
-            Report("%s: texture register t%u or sampler register s%d is beyond the slots a stage has", call,
-                   sampler.textureSlot, sampler.samplerSlot);
+            Report("%s: texture register t%u (of an array of %u) or sampler register s%d is beyond the slots a "
+                   "stage has",
+                   call, sampler.textureSlot, sampler.arraySize, sampler.samplerSlot);
+            return false;
+        }
+    }
+    for (const hlsl::GlslStorageBlock& block : glsl.storageBlocks) {
+        if (block.slot >= D3D11_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT) {
+            Report("%s: buffer register t%u is beyond t%d", call, block.slot,
+                   D3D11_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT - 1);
             return false;
         }
     }

@@ -1,6 +1,5 @@
 #include "views.h"
 
-#include "buffer_shader_resource.h"
 #include "debug_message.h"
 #include "device.h"
 #include "gl_scope.h"
@@ -321,9 +320,19 @@ ShaderResourceView::ShaderResourceView(Device& device, ID3D11Resource& resource,
 }
 
 ShaderResourceView::ShaderResourceView(Device& device, ID3D11Resource& resource,
-                                       const D3D11_SHADER_RESOURCE_VIEW_DESC& desc, GLuint bufferTexture)
-    : View(device, "ID3D11ShaderResourceView", resource, desc), mBufferTexture(bufferTexture)
+                                       const D3D11_SHADER_RESOURCE_VIEW_DESC& desc, const Buffer& buffer,
+                                       const BufferViewRange& range, GLuint bufferTexture)
+    : View(device, "ID3D11ShaderResourceView", resource, desc), mBuffer(&buffer), mRange(range),
+      mBufferTexture(bufferTexture)
 {
+}
+
+bool ShaderResourceView::BindStorage(GLuint binding) const
+{
+    if (!mRange.storage)
+        return false;
+    glBindBufferRange(GL_SHADER_STORAGE_BUFFER, binding, mBuffer->Name(), mRange.offset, mRange.size);
+    return true;
 }
 
 ShaderResourceView::~ShaderResourceView()
@@ -342,11 +351,12 @@ HRESULT ShaderResourceView::Create(Device& device, ID3D11Resource* resource,
     if (FAILED(valid))
         return valid;
     const GlScope glScope(device);
-    if (Buffer* buffer = AsBuffer(resource)) {
-        const GLuint bufferTexture = CreateBufferTexture(*buffer, resolved);
-        if (!bufferTexture)
+    if (const Buffer* buffer = AsBuffer(resource)) {
+        const BufferViewRange range = RangeOfBufferView(*buffer, resolved);
+        if (!CheckBufferViewAlignment(range))
             return E_INVALIDARG;
-        *view = new ShaderResourceView(device, *resource, resolved, bufferTexture);
+        const GLuint bufferTexture = range.storage ? 0 : CreateBufferTexture(*buffer, resolved, range);
+        *view = new ShaderResourceView(device, *resource, resolved, *buffer, range, bufferTexture);
         return S_OK;
     }
     Texture& texture = *AsTexture(resource);

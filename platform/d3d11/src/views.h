@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "buffer_shader_resource.h"
 #include "gl/framebuffer_cache.h"
 #include "view.h"
 
@@ -44,19 +45,26 @@ public:
     static HRESULT Create(Device& device, ID3D11Resource* resource, const D3D11_SHADER_RESOURCE_VIEW_DESC* desc,
                           ShaderResourceView** view);
 
+    // The texture a shader samples; 0 for structured and raw views.
     GLuint GlTexture() const { return mStorage ? mStorage->GlTexture() : mBufferTexture; }
     // The viewed texture; null for a view of a buffer.
     Texture* TextureResource() const { return mStorage ? &mStorage->Resource() : nullptr; }
+    // Structured and raw views: binds the viewed range as a shader-storage buffer; false (and
+    // nothing bound) for other views.
+    bool BindStorage(GLuint binding) const;
 
 private:
     ShaderResourceView(Device& device, ID3D11Resource& resource, Texture& texture,
                        const D3D11_SHADER_RESOURCE_VIEW_DESC& desc, GLuint glTexture, bool ownsGlTexture);
     ShaderResourceView(Device& device, ID3D11Resource& resource, const D3D11_SHADER_RESOURCE_VIEW_DESC& desc,
-                       GLuint bufferTexture);
+                       const Buffer& buffer, const BufferViewRange& range, GLuint bufferTexture);
     ~ShaderResourceView() override;
 
     std::optional<ViewStorage> mStorage; // views of textures
-    GLuint mBufferTexture = 0; // views of buffers: a GL buffer texture over the viewed elements
+    // Views of buffers: the viewed elements, and for typed views a GL buffer texture over them.
+    const Buffer* mBuffer = nullptr;
+    BufferViewRange mRange;
+    GLuint mBufferTexture = 0;
 };
 
 class RenderTargetView final : public View<ID3D11RenderTargetView, D3D11_RENDER_TARGET_VIEW_DESC> {

@@ -91,6 +91,12 @@ bool ResizeVolume(Image& image, uint32_t width, uint32_t height, uint32_t depth,
         error = "pLoadInfo->Width, Height and Depth: compressed and float volumes are not resized";
         return false;
     }
+    if (uint64_t {width} * height * depth * 4 > kMaxDecodedBytes) {
+        error = "pLoadInfo->Width, Height and Depth " + std::to_string(width) + " x " + std::to_string(height) + " x " +
+                std::to_string(depth) + " would take more than the " + std::to_string(kMaxDecodedBytes >> 20) +
+                " MiB a decoded image may";
+        return false;
+    }
     MipLevel top = ResampleVolume(image.levels[0], width, height, depth, IsPointFilter(filter));
     image.levels.clear();
     image.levels.push_back(std::move(top));

@@ -10,12 +10,14 @@
 #include <memory>
 #include <optional>
 
+#include "comparison_clones.h"
 #include "compile_limits.h"
 #include "hlsl/glsl_translation.h"
 #include "hlsl/shader_layout.h"
 #include "declared_inputs.h"
 #include "geometry_streams.h"
 #include "hlsl_packing.h"
+#include "implicit_registers.h"
 #include "include_resolver.h"
 #include "interface_lowering.h"
 #include "profile.h"
@@ -223,6 +225,19 @@ bool LocateClassInstances(Bytecode& bytecode, std::string& error)
     return true;
 }
 
+// The text whose declarations tell what the SPIR-V loses: the text glslang read; without it (a
+// domain shader, a failed preprocessing), the source when nothing would change it, else
+// shaderc's preprocessed text of it.
+std::string DeclarationText(std::string glslangText, const std::string& source, const std::string& sourceName,
+                            const std::vector<Define>& defines, IncludeHandler* includes, const CompileOptions& options)
+{
+    if (!glslangText.empty())
+        return glslangText;
+    if (source.find('#') == std::string::npos && defines.empty())
+        return source;
+    return PreprocessHere(source, sourceName, defines, includes, options).text;
+}
+
 } // namespace
 
 CompileResult CompileHere(const std::string& source, const std::string& sourceName, const std::string& entryPoint,
@@ -288,7 +303,8 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
     if (spirv.empty() && !RunShadercHere(compiler, text, sourceName, entryPoint, profile->stage, defines, includes,
                                          options, false, result.messages, spirv))
         return result;
-    if (separateStreams && !SeparateStreams(spirv, error))
+    BuiltInStreams builtInStreams;
+    if (separateStreams && !SeparateStreams(spirv, builtInStreams, error))
         return Failure(sourceName + ": error: " + error + "\n");
     // Line markers cost time on every compile, so the module is compiled again with them only
     // when the shader-model check has something to report and needs the lines.
@@ -311,21 +327,18 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
     ApplyHlslPacking(result.bytecode.spirv);
     result.bytecode.linkage = std::move(lowered.linkage);
     KeepCalledInterfaces(result.bytecode.spirv, result.bytecode.linkage);
-    if (!Reflect(result.bytecode, error) || !LocateClassInstances(result.bytecode, error)) {
-        result.messages += sourceName + ": error: " + error + "\n";
+    const ResourceDeclarations declarations = ScanResourceDeclarations(
+        DeclarationText(std::move(declared.text), lowered.text, sourceName, defines, includes, options));
+    if (!RestoreComparisonCloneBindings(result.bytecode.spirv) ||
+        !SeparateImplicitRegisters(result.bytecode.spirv, declarations) || !Reflect(result.bytecode, error) ||
+        !LocateClassInstances(result.bytecode, error)) {
+        result.messages += sourceName + ": error: " + (error.empty() ? "cannot reflect the compiled shader" : error) +
+                           "\n";
         result.bytecode = Bytecode();
         return result;
     }
-    // The declarations are read from the text glslang read; without it (a domain shader, a
-    // failed preprocessing), from the source when nothing would change it, else from shaderc's
-    // preprocessed text of it.
-    if (!declared.text.empty())
-        ReadResourceDeclarations(declared.text, result.bytecode.resources);
-    else if (source.find('#') == std::string::npos && defines.empty())
-        ReadResourceDeclarations(source, result.bytecode.resources);
-    else
-        ReadResourceDeclarations(PreprocessHere(source, sourceName, defines, includes, options).text,
-                                 result.bytecode.resources);
+    AssignBuiltInStreams(builtInStreams, result.bytecode.outputs);
+    ApplyResourceDeclarations(declarations, result.bytecode.resources);
     std::vector<std::string> overLimits = FindLimitsExceeded(spirv, result.bytecode.resources, sourceName);
     if (!overLimits.empty()) {
         std::string ignored;

@@ -237,8 +237,8 @@ void WarmUp()
                 CompileOptions());
 }
 
-// The program's executable, started as a compile server, serves before anything else of the
-// program runs and never reaches main.
+// The program's executable, started as the servers' starter, runs it before anything else of
+// the program runs and never reaches main.
 __attribute__((constructor(101))) void ServeBeforeMain()
 {
     ServeIfStartedAsServer();

@@ -1,13 +1,13 @@
 // The compile servers: long-lived child processes, started as compiles need them, that run
 // every compile of the program (glslang crashes and hangs on some sources, and a hostile one
-// can take all memory). Each is a fresh start of the program's own executable that serves
-// before main runs, one compile at a time, with caps: address space (outside sanitizer
-// builds), resident memory, processor and wall time per compile, and the size of what it sends
-// back (messages are cut at 64 KiB with a count of what was left out). Compiles from several
-// threads at once each take a server of their own, up to a bound; a compile that breaks a cap,
-// or whose server crashes, fails with the cause, and the next compile there starts a new
-// server. Includes through a caller's handler are asked for over the connection and served
-// here, in the calling process, so that no compile runs in it.
+// can take all memory). Each is forked from one starter process (server_starter.h) and runs
+// one compile at a time, with caps: address space (outside sanitizer builds), resident memory,
+// processor and wall time per compile, and the size of what it sends back (messages are cut at
+// 64 KiB with a count of what was left out). Compiles from several threads at once each take a
+// server of their own, up to a bound; a compile that breaks a cap, or whose server crashes,
+// fails with the cause, and the next compile there gets a new server. Includes through a
+// caller's handler are asked for over the connection and served here, in the calling process,
+// so that no compile runs in it.
 #pragma once
 
 #include <string>
@@ -32,7 +32,7 @@ CompileResult CompileInServer(const std::string& source, const std::string& sour
 // without the sanitizers).
 void UseServerProgram(const std::string& path);
 
-// Serves compiles, and never returns, when this process was started as a compile server.
+// Runs the servers' starter, and never returns, when this process was started as one.
 void ServeIfStartedAsServer();
 
 PreprocessResult PreprocessInServer(const std::string& source, const std::string& sourceName,

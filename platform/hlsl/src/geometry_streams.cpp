@@ -205,7 +205,12 @@ bool RewriteBody(const std::string& body, const std::vector<StreamParameter>& st
             ++at;
             continue;
         }
-        const size_t index = StreamNamed(streams, identifier);
+        size_t before = at;
+        while (before > 0 && std::isspace(static_cast<unsigned char>(body[before - 1])))
+            --before;
+        // A member that happens to share a stream's name is no stream.
+        const size_t index = before > 0 && body[before - 1] == '.' ? std::string::npos
+                                                                   : StreamNamed(streams, identifier);
         const size_t dot = SkipSpace(body, end);
         size_t methodEnd = dot + 1;
         const std::string method = index != std::string::npos && dot < body.size() && body[dot] == '.'
@@ -356,7 +361,7 @@ size_t StringWords(const std::string& text)
 
 } // namespace
 
-bool SeparateStreams(std::vector<uint32_t>& spirv, std::string& error)
+bool SeparateStreams(std::vector<uint32_t>& spirv, BuiltInStreams& builtIns, std::string& error)
 {
     constexpr size_t kHeaderWords = 5;
     std::vector<Instruction> instructions;
@@ -373,6 +378,8 @@ bool SeparateStreams(std::vector<uint32_t>& spirv, std::string& error)
     uint32_t marker = 0;
     std::map<uint32_t, uint32_t> streamOf;
     std::map<uint32_t, uint32_t> intConstants;
+    std::set<uint32_t> builtInIds;
+    std::map<uint32_t, std::string> semanticOf;
     for (const Instruction& in : instructions) {
         const uint32_t* w = &spirv[in.at];
         if (in.opcode == SpvOpDecorateString && in.count >= 4 && w[2] == SpvDecorationUserSemantic &&
@@ -388,14 +395,19 @@ bool SeparateStreams(std::vector<uint32_t>& spirv, std::string& error)
         if (in.opcode == SpvOpConstant && in.count == 4)
             intConstants[w[2]] = w[3];
         if (in.opcode == SpvOpDecorate && in.count >= 3 && w[2] == SpvDecorationBuiltIn)
-            streamOf.erase(w[1]); // built-ins, which streams share, stay on stream 0
+            builtInIds.insert(w[1]);
+        if (in.opcode == SpvOpDecorateString && in.count >= 4 && w[2] == SpvDecorationUserSemantic)
+            semanticOf[w[1]] = StringAt(spirv, in.at + 3, in.at + in.count);
     }
+    for (uint32_t id : builtInIds)
+        streamOf.erase(id); // built-ins, which the streams share, take no stream
     if (marker == 0) {
         error = "the merged output stream has no stream number";
         return false;
     }
     std::vector<uint32_t> out(spirv.begin(), spirv.begin() + kHeaderWords);
     uint32_t stream = UINT32_MAX; // the number stored last in this block
+    std::set<uint32_t> storedBuiltIns; // since the last emit
     bool capabilityAdded = false;
     for (const Instruction& in : instructions) {
         const uint32_t* w = &spirv[in.at];
@@ -407,6 +419,8 @@ bool SeparateStreams(std::vector<uint32_t>& spirv, std::string& error)
                 stream = constant != intConstants.end() ? w[2] : UINT32_MAX;
                 continue;
             }
+            if (builtInIds.count(w[1]))
+                storedBuiltIns.insert(w[1]);
             break;
         case SpvOpEmitVertex:
             if (stream == UINT32_MAX) {
@@ -415,6 +429,11 @@ bool SeparateStreams(std::vector<uint32_t>& spirv, std::string& error)
             }
             out.push_back((2u << 16) | SpvOpEmitStreamVertex);
             out.push_back(stream);
+            for (uint32_t builtIn : storedBuiltIns) {
+                if (semanticOf.count(builtIn))
+                    builtIns[semanticOf[builtIn]].insert(intConstants[stream]);
+            }
+            storedBuiltIns.clear();
             continue;
         case SpvOpVariable:
             if (w[2] == marker)
@@ -457,6 +476,28 @@ bool SeparateStreams(std::vector<uint32_t>& spirv, std::string& error)
     }
     spirv = std::move(out);
     return true;
+}
+
+void AssignBuiltInStreams(const BuiltInStreams& builtIns, std::vector<SignatureElement>& outputs)
+{
+    std::vector<SignatureElement> assigned;
+    for (const SignatureElement& element : outputs) {
+        const std::set<uint32_t>* streams = nullptr;
+        for (const auto& [semantic, writers] : builtIns) {
+            if (element.systemValue && (semantic == element.semanticName ||
+                                        semantic == element.semanticName + std::to_string(element.semanticIndex)))
+                streams = &writers;
+        }
+        if (!streams || streams->empty()) {
+            assigned.push_back(element);
+            continue;
+        }
+        for (uint32_t stream : *streams) {
+            assigned.push_back(element);
+            assigned.back().stream = static_cast<uint8_t>(stream);
+        }
+    }
+    outputs = std::move(assigned);
 }
 
 } // namespace hlsl

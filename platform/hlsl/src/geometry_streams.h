@@ -8,8 +8,12 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "hlsl/bytecode.h"
 
 namespace hlsl {
 
@@ -27,8 +31,15 @@ bool MayHaveSeveralStreams(const std::string& source);
 // shaderModel5: multiple streams need gs_5_0, as in Direct3D.
 StreamRewrite MergeStreamParameters(const std::string& preprocessed, const std::string& entryPoint, bool shaderModel5);
 
+// The streams whose vertices write a built-in output, by the output's semantic ("SV_POSITION").
+using BuiltInStreams = std::map<std::string, std::set<uint32_t>>;
+
 // The module compiled from a merged source, with each emit on its stream; false with error
-// when an emit's stream cannot be told.
-bool SeparateStreams(std::vector<uint32_t>& spirv, std::string& error);
+// when an emit's stream cannot be told. Built-in outputs, which the streams share, stay
+// undecorated; builtIns says which streams write them.
+bool SeparateStreams(std::vector<uint32_t>& spirv, BuiltInStreams& builtIns, std::string& error);
+
+// The signature's built-in elements on each stream that writes them.
+void AssignBuiltInStreams(const BuiltInStreams& builtIns, std::vector<SignatureElement>& outputs);
 
 } // namespace hlsl

@@ -114,6 +114,11 @@ bool ReflectResources(spvc_compiler compiler, spvc_resources resources, std::vec
                 resource.name = spvc_compiler_get_name(compiler, list[i].base_type_id);
             if (!CounterOwner(resource.name).empty())
                 continue; // a buffer's hidden counter, part of its register
+            // A texture read with and without a comparison sampler: two variables, one register.
+            if (std::any_of(bindings.begin(), bindings.end(), [&resource](const ResourceBinding& other) {
+                    return other.kind == resource.kind && other.slot == resource.slot && other.name == resource.name;
+                }))
+                continue;
             if (spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationDescriptorSet) != 0) {
                 error = "'" + resource.name +
                         "' is in a register space other than space0; spaces need shader model 5.1";

@@ -2,8 +2,6 @@
 
 #include <cctype>
 #include <charconv>
-#include <map>
-#include <string>
 
 namespace hlsl {
 namespace {
@@ -192,7 +190,7 @@ bool DeclaratorHasRegister(const std::vector<std::string_view>& head, size_t& at
 
 // One statement's tokens up to its ";" or "{": a resource declaration, with one or more names,
 // or a cbuffer's or tbuffer's head, or anything else, which is left alone.
-void ReadDeclaration(const std::vector<std::string_view>& head, std::map<std::string, ResourceDeclaration>& found)
+void ReadDeclaration(const std::vector<std::string_view>& head, ResourceDeclarations& found)
 {
     size_t at = 0;
     while (at < head.size() &&
@@ -227,9 +225,11 @@ void ReadDeclaration(const std::vector<std::string_view>& head, std::map<std::st
     }
 }
 
-std::map<std::string, ResourceDeclaration> ScanDeclarations(std::string_view source)
+} // namespace
+
+ResourceDeclarations ScanResourceDeclarations(std::string_view source)
 {
-    std::map<std::string, ResourceDeclaration> found;
+    ResourceDeclarations found;
     Lexer lexer(source);
     std::vector<std::string_view> head;
     for (std::string_view token = lexer.Next(); !token.empty(); token = lexer.Next()) {
@@ -252,11 +252,8 @@ std::map<std::string, ResourceDeclaration> ScanDeclarations(std::string_view sou
     return found;
 }
 
-} // namespace
-
-void ReadResourceDeclarations(std::string_view source, std::vector<ResourceBinding>& resources)
+void ApplyResourceDeclarations(const ResourceDeclarations& declarations, std::vector<ResourceBinding>& resources)
 {
-    const std::map<std::string, ResourceDeclaration> declarations = ScanDeclarations(source);
     for (ResourceBinding& resource : resources)
         if (const auto found = declarations.find(resource.name); found != declarations.end())
             resource.declaration = found->second;

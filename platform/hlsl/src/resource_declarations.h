@@ -5,6 +5,8 @@
 // zero (cbuffer and struct bodies, functions and state blocks skipped), once, in linear time.
 #pragma once
 
+#include <map>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,8 +14,12 @@
 
 namespace hlsl {
 
-// Fills the declaration of each resource that source declares under its name (a variable's, or
-// a cbuffer's or tbuffer's block name); the others keep DeclaredType::Unknown.
-void ReadResourceDeclarations(std::string_view source, std::vector<ResourceBinding>& resources);
+using ResourceDeclarations = std::map<std::string, ResourceDeclaration>;
+
+// The declarations by name: a resource variable's, or a cbuffer's or tbuffer's block name.
+ResourceDeclarations ScanResourceDeclarations(std::string_view source);
+
+// Gives each resource the declaration of its name; the others keep DeclaredType::Unknown.
+void ApplyResourceDeclarations(const ResourceDeclarations& declarations, std::vector<ResourceBinding>& resources);
 
 } // namespace hlsl

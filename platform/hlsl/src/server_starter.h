@@ -1,7 +1,7 @@
 // The starter of the compile servers: one child process, started from the program's
 // executable at the first compile, that loads the compiler, warms it with one compile and then
 // forks every compile server from itself. A server that crashes is replaced by a fork of a warm
-// process in about a millisecond, where a fresh start and glslang's set-up take tens of them.
+// process, many times quicker than a fresh start with glslang's set-up.
 // The starter is the servers' parent: it reaps them and tells how each one ended, so that the
 // program never signals or waits for a process it did not start. It ends when the program
 // closes its end, and its servers with it.

@@ -52,6 +52,19 @@ bool ForEachInstruction(const std::vector<uint32_t>& words, const std::function<
     return true;
 }
 
+void SetBindings(std::vector<uint32_t>& words, const std::map<uint32_t, uint32_t>& bindings)
+{
+    std::vector<std::pair<size_t, uint32_t>> patches; // word -> binding
+    ForEachInstruction(words, [&](const SpirvInstruction& instruction) {
+        if (instruction.opcode != SpvOpDecorate || instruction.Operand(1) != SpvDecorationBinding)
+            return;
+        if (const auto found = bindings.find(instruction.Operand(0)); found != bindings.end())
+            patches.emplace_back(static_cast<size_t>(instruction.words + 3 - words.data()), found->second);
+    });
+    for (const auto& [word, binding] : patches)
+        words[word] = binding;
+}
+
 std::vector<uint32_t> StripDebugInfo(const std::vector<uint32_t>& words)
 {
     if (words.size() < kHeaderWords)

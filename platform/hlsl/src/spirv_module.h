@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct SpirvInstruction {
 
 // Calls visit for each instruction after the header; false if the module is malformed.
 bool ForEachInstruction(const std::vector<uint32_t>& words, const std::function<void(const SpirvInstruction&)>& visit);
+
+// Rewrites the Binding decoration of each variable in bindings (variable id -> binding).
+void SetBindings(std::vector<uint32_t>& words, const std::map<uint32_t, uint32_t>& bindings);
 
 // The module without source text, file names, line markers and processing notes.
 std::vector<uint32_t> StripDebugInfo(const std::vector<uint32_t>& words);

@@ -1,13 +1,15 @@
 // SPIR-V -> GLSL 4.50 for one stage. Direct3D gives each stage its own b#, t# and s# slots while
 // GL's bindings are global, so blocks are renamed per stage ("VS_" + name) and bound at
-// UniformBufferBinding(stage, slot); textures and samplers become combined samplers that the
-// device binds to units by name.
+// UniformBufferBinding(stage, slot); textures and samplers become combined samplers (typed
+// buffers sampler uniforms of their own) that the device binds to units by name, and structured
+// and raw buffers at t# storage blocks that it binds by name.
 #include "hlsl/bytecode.h"
 #include "hlsl/gl_bindings.h"
 #include "hlsl/glsl_translation.h"
 
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "rasterized_stream.h"
 #include "resource_slots.h"
@@ -139,8 +141,14 @@ bool MapSamplers(spvc_compiler compiler, spvc_resources resources, Stage stage, 
 
 // Unordered-access resources keep their u# register as their GL image or storage binding; the
 // compiler gives each hidden counter ("name@count") a binding of no register, which becomes
-// the counter binding of its buffer's register.
-void MapUnorderedAccess(spvc_compiler compiler, spvc_resources resources)
+// the counter binding of its buffer's register. Storage buffers at t# registers (structured
+// and raw buffers read through shader-resource views) get names of their stage instead and are
+// bound by name, like the uniform blocks: blocks of one element type share their SPIR-V type,
+// whose name only one of them can declare, so each variable is named too and the translation
+// reads the block names back once the GLSL is written (shaderResourceBlocks, in the order of
+// shader.storageBlocks).
+void MapUnorderedAccess(spvc_compiler compiler, spvc_resources resources, Stage stage, GlslShader& shader,
+                        std::vector<spvc_variable_id>& shaderResourceBlocks)
 {
     for (spvc_resource_type type : {SPVC_RESOURCE_TYPE_STORAGE_IMAGE, SPVC_RESOURCE_TYPE_STORAGE_BUFFER}) {
         size_t count = 0;
@@ -148,6 +156,18 @@ void MapUnorderedAccess(spvc_compiler compiler, spvc_resources resources)
         for (size_t i = 0; i < count; ++i) {
             const uint32_t binding = spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationBinding);
             spvc_compiler_unset_decoration(compiler, list[i].id, SpvDecorationDescriptorSet);
+            if (type == SPVC_RESOURCE_TYPE_STORAGE_BUFFER && KindOfBinding(binding) == ResourceKind::Texture &&
+                CounterOwner(list[i].name).empty()) {
+                GlslStorageBlock block;
+                block.slot = SlotOfBinding(binding);
+                const std::string name = StagePrefix(stage) + GlslIdentifier(list[i].name);
+                spvc_compiler_set_name(compiler, list[i].base_type_id, name.c_str());
+                spvc_compiler_set_name(compiler, list[i].id, (name + "_block").c_str());
+                spvc_compiler_unset_decoration(compiler, list[i].id, SpvDecorationBinding);
+                shader.storageBlocks.push_back(block);
+                shaderResourceBlocks.push_back(list[i].id);
+                continue;
+            }
             const std::string owner = CounterOwner(list[i].name);
             uint32_t mapped = SlotOfBinding(binding);
             for (size_t j = 0; j < count && !owner.empty(); ++j) {
@@ -224,7 +244,8 @@ bool Translate(const Bytecode& bytecode, const std::vector<SpvExecutionMode>& ex
     GlslShader result;
     if (!MapUniformBlocks(compiler, resources, bytecode.stage, result, error))
         return false;
-    MapUnorderedAccess(compiler, resources);
+    std::vector<spvc_variable_id> shaderResourceBlocks;
+    MapUnorderedAccess(compiler, resources, bytecode.stage, result, shaderResourceBlocks);
     NameOutputs(compiler, resources, bytecode.stage, result);
     for (uint32_t variable : storeOnly.variables)
         spvc_compiler_set_decoration(compiler, variable, SpvDecorationNonReadable, 0);
@@ -237,6 +258,9 @@ bool Translate(const Bytecode& bytecode, const std::vector<SpvExecutionMode>& ex
         return false;
     }
     result.source = source;
+    for (size_t i = 0; i < shaderResourceBlocks.size(); ++i)
+        result.storageBlocks[i].glName = spvc_compiler_get_remapped_declared_block_name(compiler,
+                                                                                        shaderResourceBlocks[i]);
     shader = std::move(result);
     return true;
 }

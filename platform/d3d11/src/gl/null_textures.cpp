@@ -1,5 +1,8 @@
 #include "null_textures.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace d3d11::gl {
 namespace {
 
@@ -93,8 +96,20 @@ GLuint NullTextures::For(GLenum samplerType)
     return texture;
 }
 
+GLuint NullTextures::ZeroBuffer()
+{
+    if (!mZeroBuffer) {
+        const std::vector<uint8_t> zeros(kZeroBufferBytes, 0);
+        glCreateBuffers(1, &mZeroBuffer);
+        glNamedBufferStorage(mZeroBuffer, kZeroBufferBytes, zeros.data(), 0);
+    }
+    return mZeroBuffer;
+}
+
 void NullTextures::Clear()
 {
+    glDeleteBuffers(1, &mZeroBuffer);
+    mZeroBuffer = 0;
     for (const auto& [key, texture] : mTextures)
         glDeleteTextures(1, &texture);
     for (const auto& [key, buffer] : mBuffers)

@@ -21,13 +21,18 @@ public:
 
     // The texture for a sampler uniform of this GL type (GL_SAMPLER_CUBE, GL_INT_SAMPLER_3D...).
     GLuint For(GLenum samplerType);
+    // What an empty structured or raw buffer slot binds: a buffer of zeros (kZeroBufferBytes).
+    GLuint ZeroBuffer();
     // Deletes every texture; the owner's GL context is current.
     void Clear();
+
+    static constexpr GLsizeiptr kZeroBufferBytes = 4096;
 
 private:
     // By target and internal format.
     std::map<std::pair<GLenum, GLenum>, GLuint> mTextures;
     std::map<std::pair<GLenum, GLenum>, GLuint> mBuffers; // the zeros under each buffer texture
+    GLuint mZeroBuffer = 0;
 };
 
 } // namespace d3d11::gl

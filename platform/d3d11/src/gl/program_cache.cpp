@@ -172,6 +172,14 @@ Program Link(std::array<StageCode, kStageCount> stages)
                 program.flattened.push_back(
                     {static_cast<uint8_t>(stage), block.slot, location, static_cast<GLsizei>(block.vec4Count), 0, 0});
         }
+        for (const hlsl::GlslStorageBlock& block : glsl->storageBlocks) {
+            const GLuint index = glGetProgramResourceIndex(name, GL_SHADER_STORAGE_BLOCK, block.glName.c_str());
+            if (index == GL_INVALID_INDEX)
+                continue;
+            const auto binding = kFirstShaderResourceStorageBinding + static_cast<GLuint>(program.storageBlocks.size());
+            glShaderStorageBlockBinding(name, index, binding);
+            program.storageBlocks.push_back({static_cast<uint8_t>(stage), block.slot, binding});
+        }
         for (const hlsl::GlslSampler& sampler : glsl->samplers) {
             // An array takes one unit per element, each reading the next t# register.
             for (uint32_t element = 0; element < sampler.arraySize; ++element) {

@@ -45,10 +45,21 @@ struct SamplerUnit {
     GLenum samplerType; // the uniform's GL type, which decides what an empty slot binds
 };
 
+// A structured or raw buffer a stage reads (t#), at a shader-storage binding after the
+// unordered-access views' (u0 to u7) and their counters' (hlsl::CounterBufferBinding).
+constexpr GLuint kFirstShaderResourceStorageBinding = 16;
+
+struct StorageBlockBinding {
+    uint8_t stage;
+    uint32_t slot; // t#
+    GLuint binding;
+};
+
 struct Program {
     GLuint name = 0; // 0 when the set does not link
     std::vector<FlattenedUniform> flattened;
     std::vector<SamplerUnit> samplers;
+    std::vector<StorageBlockBinding> storageBlocks;
     // Stream output: the bytes per vertex of each target slot (0: not written) and its stream, whether
     // anything is rasterized, and the primitive captured (0: the draw's topology decides).
     bool capturesStreamOutput = false;

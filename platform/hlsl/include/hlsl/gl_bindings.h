@@ -3,8 +3,9 @@
 // has its own b0. Both sides need the same number, so it lives here rather than in the
 // Direct3D 11 stand-in's GL backend: the GLSL translation writes it into each uniform block's
 // binding, and the device binds the stage's constant buffers there at a draw. The other
-// registers need no shared rule: t# and s# become combined samplers that the device binds to
-// texture units by name, and u# stays the GL image or storage binding as it is. The hidden
+// registers need no shared rule: t# and s# become combined samplers (and t# structured buffers
+// storage blocks) that the device binds by name, and u# stays the GL image or storage binding
+// as it is. The hidden
 // counter of an append, consume or counter buffer at u# is a storage buffer of its own, bound
 // at CounterBufferBinding(u#), after the eight u# registers.
 #pragma once

@@ -25,6 +25,13 @@ struct GlslSampler {
     uint32_t arraySize = 1; // an array of typed buffers reads textureSlot onwards
 };
 
+// A structured or raw buffer the stage reads (StructuredBuffer, ByteAddressBuffer at t#): a
+// read-only storage block that the device binds by name.
+struct GlslStorageBlock {
+    std::string glName; // the block in the GLSL
+    uint32_t slot = 0; // t#
+};
+
 // A user-semantic output of a stage before the rasterizer, by the location its signature gives.
 struct GlslOutput {
     uint32_t location = 0;
@@ -35,6 +42,7 @@ struct GlslShader {
     std::string source;
     std::vector<GlslUniformBlock> uniformBlocks;
     std::vector<GlslSampler> samplers;
+    std::vector<GlslStorageBlock> storageBlocks;
     std::vector<GlslOutput> outputs; // vertex, domain and geometry shaders: what stream output can capture
 };
 

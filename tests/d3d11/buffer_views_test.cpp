@@ -1,7 +1,8 @@
-// Typed buffers (Buffer<T>) read through shader-resource views in every stage: alone, beside a
-// sampled texture, several of other element types, between textures in neighbouring slots, as
-// an array, through a view of part of the buffer and from an empty slot; and typed
-// unordered-access buffers (RWBuffer<T>) written by pixel and compute shaders.
+// Buffers read through shader-resource views in every stage: typed ones (Buffer<T>) alone, beside
+// a sampled texture, several of other element types, between textures in neighbouring slots, as
+// an array, through a view of part of the buffer and from an empty slot; structured and raw ones
+// (StructuredBuffer, ByteAddressBuffer) beside them; and typed unordered-access buffers
+// (RWBuffer<T>) written by pixel and compute shaders.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,45 +16,11 @@ namespace {
 
 using Float4 = std::array<float, 4>;
 
-// The resources every case may read: t0 to t3 and s0 are set in the stage under test.
-const char* const kResourceCases[][2] = {
-    {"one typed buffer", R"(
-Buffer<float4> a : register(t0);
-float4 Read() { return a.Load(1); })"},
-    {"beside a sampled texture", R"(
-Texture2D tex : register(t0);
-SamplerState smp : register(s0);
-Buffer<float4> a : register(t1);
-float4 Read() { return a.Load(1) + tex.SampleLevel(smp, float2(0.5, 0.5), 0); })"},
-    {"several of other element types", R"(
-Buffer<float4> a : register(t1);
-Buffer<uint> b : register(t2);
-Buffer<int2> c : register(t3);
-float4 Read() { return a[0] + float4(b.Load(2), c.Load(1), 0) / 8; })"},
-    {"between textures in neighbouring slots", R"(
-Texture2D<float4> below : register(t0);
-Buffer<float4> a : register(t1);
-Texture2D<float4> above : register(t2);
-float4 Read() { return below.Load(int3(0, 0, 0)) + a.Load(0) + above.Load(int3(0, 0, 0)); })"},
-    {"an array of typed buffers", R"(
-Buffer<float4> pair[2] : register(t1);
-float4 Read() { return pair[0].Load(0) + pair[1].Load(0); })"},
-    {"through a view of part of the buffer", R"(
-Buffer<float4> part : register(t3);
-float4 Read() { return part.Load(0); })"},
-};
-
 // Element 0 and 1 of the float4 buffer.
 const float kFloat4s[] = {0.125f, 0.25f, 0.375f, 0.5f, 0.5f, 0.25f, 0.125f, 1};
 const UINT kUints[] = {1, 2, 3};
 const INT kInt2s[] = {0, 0, -2, 4};
 const float kTextureTexel[] = {0.25f, 0, 0, 0};
-
-// Per case: what Read returns with the bindings each case gets in Bind below.
-const Float4 kExpected[] = {
-    {0.5f, 0.25f, 0.125f, 1},      {0.75f, 0.25f, 0.125f, 1},  {0.5f, 0, 0.875f, 0.5f},
-    {0.625f, 0.25f, 0.375f, 0.5f}, {0.625f, 0.5f, 0.5f, 1.5f}, {0.5f, 0.25f, 0.125f, 1},
-};
 
 const char* const kDrawStages = R"(
 struct V { float4 pos : SV_Position; nointerpolation float4 color : COLOR0; };
@@ -146,7 +113,7 @@ const StageCase kStages[] = {
     {StageUnderTest::Pixel, "pixel", "IN_PS"},   {StageUnderTest::Compute, "compute", "IN_CS"},
 };
 
-class TypedBufferViews : public DeviceTest {
+class BufferViews : public DeviceTest {
 protected:
     void SetUp() override
     {
@@ -158,6 +125,27 @@ protected:
         mSecondFloat4View.Attach(MakeView(mFloat4s.get(), DXGI_FORMAT_R32G32B32A32_FLOAT, 1, 1));
         mUintView.Attach(MakeView(mUints.get(), DXGI_FORMAT_R32_UINT, 0, 3));
         mInt2View.Attach(MakeView(mInt2s.get(), DXGI_FORMAT_R32G32_SINT, 0, 2));
+        const D3D11_BUFFER_DESC structuredDesc {sizeof(kFloat4s),
+                                                D3D11_USAGE_DEFAULT,
+                                                D3D11_BIND_SHADER_RESOURCE,
+                                                0,
+                                                D3D11_RESOURCE_MISC_BUFFER_STRUCTURED,
+                                                16};
+        const D3D11_SUBRESOURCE_DATA float4s {kFloat4s, 0, 0};
+        ASSERT_EQ(S_OK, mDevice->CreateBuffer(&structuredDesc, &float4s, &mStructured));
+        ASSERT_EQ(S_OK, mDevice->CreateShaderResourceView(mStructured.get(), nullptr, &mStructuredView));
+        const D3D11_BUFFER_DESC rawDesc {sizeof(kFloat4s),
+                                         D3D11_USAGE_DEFAULT,
+                                         D3D11_BIND_SHADER_RESOURCE,
+                                         0,
+                                         D3D11_RESOURCE_MISC_BUFFER_ALLOW_RAW_VIEWS,
+                                         0};
+        ASSERT_EQ(S_OK, mDevice->CreateBuffer(&rawDesc, &float4s, &mRaw));
+        D3D11_SHADER_RESOURCE_VIEW_DESC rawView {};
+        rawView.Format = DXGI_FORMAT_R32_TYPELESS;
+        rawView.ViewDimension = D3D11_SRV_DIMENSION_BUFFEREX;
+        rawView.BufferEx = {0, 8, D3D11_BUFFEREX_SRV_FLAG_RAW};
+        ASSERT_EQ(S_OK, mDevice->CreateShaderResourceView(mRaw.get(), &rawView, &mRawView));
         const D3D11_TEXTURE2D_DESC textureDesc {
             1, 1, 1, 1, DXGI_FORMAT_R32G32B32A32_FLOAT, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, 0};
         const D3D11_SUBRESOURCE_DATA texel {kTextureTexel, sizeof(kTextureTexel), 0};
@@ -183,12 +171,21 @@ protected:
         mSecondFloat4View.Reset();
         mUintView.Reset();
         mInt2View.Reset();
+        mStructuredView.Reset();
+        mRawView.Reset();
         mTextureView.Reset();
+        mStructured.Reset();
+        mRaw.Reset();
         mFloat4s.Reset();
         mUints.Reset();
         mInt2s.Reset();
         mTexture.Reset();
         mSampler.Reset();
+        mPlainVertex.Reset();
+        mPlainPatchVertex.Reset();
+        mPlainHull.Reset();
+        mPlainDomain.Reset();
+        mPlainPixel.Reset();
         DeviceTest::TearDown();
     }
 
@@ -204,18 +201,10 @@ protected:
         return view;
     }
 
-    // t0 to t3 and s0 of the stage as case `resources` reads them.
-    void Bind(StageUnderTest stage, size_t resources)
+    // t0 to t3, and the point sampler at s0, of the stage.
+    void Bind(StageUnderTest stage, const std::array<ID3D11ShaderResourceView*, 4>& resources)
     {
-        ID3D11ShaderResourceView* views[4] = {};
-        switch (resources) {
-        case 0: views[0] = mFloat4View.get(); break;
-        case 1: views[0] = mTextureView.get(), views[1] = mFloat4View.get(); break;
-        case 2: views[1] = mFloat4View.get(), views[2] = mUintView.get(), views[3] = mInt2View.get(); break;
-        case 3: views[0] = mTextureView.get(), views[1] = mFloat4View.get(), views[2] = mTextureView.get(); break;
-        case 4: views[1] = mFloat4View.get(), views[2] = mSecondFloat4View.get(); break;
-        default: views[3] = mSecondFloat4View.get(); break;
-        }
+        ID3D11ShaderResourceView* const* views = resources.data();
         ID3D11SamplerState* samplers[] = {mSampler.get()};
         switch (stage) {
         case StageUnderTest::Vertex:
@@ -267,28 +256,40 @@ protected:
         return shader;
     }
 
+    // A draw whose stage under test comes from source; the other stages read nothing.
     Float4 DrawWith(StageUnderTest stage, const std::string& source)
     {
+        if (!mPlainPixel) {
+            const std::string plain = std::string("float4 Read() { return 0; }\n") + kDrawStages;
+            mPlainVertex.Attach(Make<ID3D11VertexShader>(plain, "VSMain", "vs_5_0"));
+            mPlainPatchVertex.Attach(Make<ID3D11VertexShader>(plain, "VSPatch", "vs_5_0"));
+            mPlainHull.Attach(Make<ID3D11HullShader>(plain, "HSMain", "hs_5_0"));
+            mPlainDomain.Attach(Make<ID3D11DomainShader>(plain, "DSMain", "ds_5_0"));
+            mPlainPixel.Attach(Make<ID3D11PixelShader>(plain, "PSMain", "ps_5_0"));
+        }
         UseRenderTarget(1, 1, DXGI_FORMAT_R32G32B32A32_FLOAT);
         const float clear[4] = {-1, -1, -1, -1};
         mContext->ClearRenderTargetView(mTargetView.get(), clear);
         const bool tessellated = stage == StageUnderTest::Hull || stage == StageUnderTest::Domain;
-        Ref<ID3D11VertexShader> vertex(Make<ID3D11VertexShader>(source, tessellated ? "VSPatch" : "VSMain", "vs_5_0"));
-        Ref<ID3D11PixelShader> pixel(Make<ID3D11PixelShader>(source, "PSMain", "ps_5_0"));
+        Ref<ID3D11VertexShader> vertex;
         Ref<ID3D11HullShader> hull;
         Ref<ID3D11DomainShader> domain;
         Ref<ID3D11GeometryShader> geometry;
-        if (tessellated) {
-            hull.Attach(Make<ID3D11HullShader>(source, "HSMain", "hs_5_0"));
-            domain.Attach(Make<ID3D11DomainShader>(source, "DSMain", "ds_5_0"));
+        Ref<ID3D11PixelShader> pixel;
+        switch (stage) {
+        case StageUnderTest::Vertex: vertex.Attach(Make<ID3D11VertexShader>(source, "VSMain", "vs_5_0")); break;
+        case StageUnderTest::Hull: hull.Attach(Make<ID3D11HullShader>(source, "HSMain", "hs_5_0")); break;
+        case StageUnderTest::Domain: domain.Attach(Make<ID3D11DomainShader>(source, "DSMain", "ds_5_0")); break;
+        case StageUnderTest::Geometry: geometry.Attach(Make<ID3D11GeometryShader>(source, "GSMain", "gs_5_0")); break;
+        case StageUnderTest::Pixel: pixel.Attach(Make<ID3D11PixelShader>(source, "PSMain", "ps_5_0")); break;
+        case StageUnderTest::Compute: break;
         }
-        if (stage == StageUnderTest::Geometry)
-            geometry.Attach(Make<ID3D11GeometryShader>(source, "GSMain", "gs_5_0"));
-        mContext->VSSetShader(vertex.get(), nullptr, 0);
-        mContext->HSSetShader(hull.get(), nullptr, 0);
-        mContext->DSSetShader(domain.get(), nullptr, 0);
+        ID3D11VertexShader* plainVertex = tessellated ? mPlainPatchVertex.get() : mPlainVertex.get();
+        mContext->VSSetShader(vertex ? vertex.get() : plainVertex, nullptr, 0);
+        mContext->HSSetShader(hull ? hull.get() : tessellated ? mPlainHull.get() : nullptr, nullptr, 0);
+        mContext->DSSetShader(domain ? domain.get() : tessellated ? mPlainDomain.get() : nullptr, nullptr, 0);
         mContext->GSSetShader(geometry.get(), nullptr, 0);
-        mContext->PSSetShader(pixel.get(), nullptr, 0);
+        mContext->PSSetShader(pixel ? pixel.get() : mPlainPixel.get(), nullptr, 0);
         mContext->IASetInputLayout(nullptr);
         mContext->IASetPrimitiveTopology(tessellated ? D3D11_PRIMITIVE_TOPOLOGY_3_CONTROL_POINT_PATCHLIST
                                                      : D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
@@ -340,28 +341,101 @@ protected:
     Ref<ID3D11ShaderResourceView> mSecondFloat4View; // element 1 only
     Ref<ID3D11ShaderResourceView> mUintView;
     Ref<ID3D11ShaderResourceView> mInt2View;
+    Ref<ID3D11Buffer> mStructured; // the float4s again, as structured and as raw buffers
+    Ref<ID3D11ShaderResourceView> mStructuredView;
+    Ref<ID3D11Buffer> mRaw;
+    Ref<ID3D11ShaderResourceView> mRawView;
     Ref<ID3D11Texture2D> mTexture;
     Ref<ID3D11ShaderResourceView> mTextureView;
     Ref<ID3D11SamplerState> mSampler;
+    // The stages a draw does not test, made at the first draw.
+    Ref<ID3D11VertexShader> mPlainVertex;
+    Ref<ID3D11VertexShader> mPlainPatchVertex;
+    Ref<ID3D11HullShader> mPlainHull;
+    Ref<ID3D11DomainShader> mPlainDomain;
+    Ref<ID3D11PixelShader> mPlainPixel;
 };
 
-TEST_F(TypedBufferViews, EveryStageReadsTypedBuffersBesideOtherResources)
+TEST_F(BufferViews, EveryStageReadsBuffersBesideOtherResources)
 {
+    struct Case {
+        const char* name;
+        const char* resources; // declarations and Read()
+        std::array<ID3D11ShaderResourceView*, 4> views; // t0 to t3
+        Float4 read;
+    };
+    ID3D11ShaderResourceView* const texture = mTextureView.get();
+    ID3D11ShaderResourceView* const float4s = mFloat4View.get();
+    ID3D11ShaderResourceView* const second = mSecondFloat4View.get();
+    ID3D11ShaderResourceView* const structured = mStructuredView.get();
+    const Case cases[] = {
+        {"beside a sampled texture",
+         R"(
+Texture2D tex : register(t0);
+SamplerState smp : register(s0);
+Buffer<float4> a : register(t1);
+float4 Read() { return a.Load(1) + tex.SampleLevel(smp, float2(0.5, 0.5), 0); })",
+         {texture, float4s, nullptr, nullptr},
+         {0.75f, 0.25f, 0.125f, 1}},
+        {"several of other element types",
+         R"(
+Buffer<float4> a : register(t1);
+Buffer<uint> b : register(t2);
+Buffer<int2> c : register(t3);
+float4 Read() { return a[0] + float4(b.Load(2), c.Load(1), 0) / 8; })",
+         {nullptr, float4s, mUintView.get(), mInt2View.get()},
+         {0.5f, 0, 0.875f, 0.5f}},
+        {"between textures in neighbouring slots",
+         R"(
+Texture2D<float4> below : register(t0);
+Buffer<float4> a : register(t1);
+Texture2D<float4> above : register(t2);
+float4 Read() { return below.Load(int3(0, 0, 0)) + a.Load(0) + above.Load(int3(0, 0, 0)); })",
+         {texture, float4s, texture, nullptr},
+         {0.625f, 0.25f, 0.375f, 0.5f}},
+        {"an array of typed buffers",
+         R"(
+Buffer<float4> pair[2] : register(t1);
+float4 Read() { return pair[0].Load(0) + pair[1].Load(0); })",
+         {nullptr, float4s, second, nullptr},
+         {0.625f, 0.5f, 0.5f, 1.5f}},
+        {"through a view of part of the buffer",
+         R"(
+Buffer<float4> part : register(t3);
+float4 Read() { return part.Load(0); })",
+         {nullptr, nullptr, nullptr, second},
+         {0.5f, 0.25f, 0.125f, 1}},
+        {"two structured buffers of one element beside a typed one",
+         R"(
+StructuredBuffer<float4> s : register(t2);
+Buffer<float4> a : register(t1);
+StructuredBuffer<float4> t : register(t0);
+float4 Read() { return s[0] + t[1] - a[0]; })",
+         {structured, float4s, structured, nullptr},
+         {0.5f, 0.25f, 0.125f, 1}},
+        {"a raw buffer beside a texture",
+         R"(
+Texture2D<float4> tex : register(t0);
+ByteAddressBuffer r : register(t3);
+float4 Read() { return asfloat(r.Load4(16)) + tex.Load(int3(0, 0, 0)); })",
+         {texture, nullptr, nullptr, mRawView.get()},
+         {0.75f, 0.25f, 0.125f, 1}},
+    };
     for (const StageCase& stage : kStages) {
-        for (size_t resources = 0; resources < std::size(kResourceCases); ++resources) {
-            SCOPED_TRACE(std::string(stage.name) + " shader, " + kResourceCases[resources][0]);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(stage.name) + " shader, " + c.name);
             mContext->ClearState();
-            Bind(stage.stage, resources);
-            const std::string source = std::string("#define ") + stage.define + " 1\n" + kResourceCases[resources][1] +
-                                       "\n" + (stage.stage == StageUnderTest::Compute ? kComputeStage : kDrawStages);
+            Bind(stage.stage, c.views);
+            const std::string source = std::string("#define ") + stage.define + " 1\n" + c.resources + "\n" +
+                                       (stage.stage == StageUnderTest::Compute ? kComputeStage : kDrawStages);
             const Float4 read = stage.stage == StageUnderTest::Compute ? DispatchWith(source)
                                                                        : DrawWith(stage.stage, source);
-            EXPECT_EQ(kExpected[resources], read);
+            EXPECT_EQ(c.read, read);
         }
     }
 }
 
-TEST_F(TypedBufferViews, ViewsOfBuffersAreCheckedAsTheRuntimeChecksThem)
+TEST_F(BufferViews, ViewsOfBuffersAreCheckedAsTheRuntimeChecksThem)
 {
     Ref<ID3D11Buffer> vertices(MakeBuffer(D3D11_BIND_VERTEX_BUFFER, kFloat4s, sizeof(kFloat4s)));
     auto view = [](D3D11_SRV_DIMENSION dimension, DXGI_FORMAT format, UINT first, UINT count, UINT flags = 0) {
@@ -397,6 +471,19 @@ TEST_F(TypedBufferViews, ViewsOfBuffersAreCheckedAsTheRuntimeChecksThem)
          "NumElements 0"},
         {"unknown BufferEx flags", mFloat4s.get(), view(bufferEx, DXGI_FORMAT_R32_FLOAT, 0, 1, 2), false, E_INVALIDARG,
          "Flags 0x2"},
+        {"typed, off a 16-byte boundary", mFloat4s.get(), view(buffer, DXGI_FORMAT_R32_FLOAT, 1, 1), false,
+         E_INVALIDARG, "multiples of 16"},
+        {"structured, all elements", mStructured.get(), {}, true, S_OK, ""},
+        {"structured, the second element", mStructured.get(), view(buffer, DXGI_FORMAT_UNKNOWN, 1, 1), false, S_OK, ""},
+        {"structured with a format", mStructured.get(), view(buffer, DXGI_FORMAT_R32_FLOAT, 0, 1), false, E_INVALIDARG,
+         "Format UNKNOWN, not 41"},
+        {"structured past the end", mStructured.get(), view(buffer, DXGI_FORMAT_UNKNOWN, 0, 3), false, E_INVALIDARG,
+         "NumElements 3"},
+        {"raw", mRaw.get(), view(bufferEx, DXGI_FORMAT_R32_TYPELESS, 0, 8, D3D11_BUFFEREX_SRV_FLAG_RAW), false, S_OK,
+         ""},
+        {"raw over a buffer without raw views", mFloat4s.get(),
+         view(bufferEx, DXGI_FORMAT_R32_TYPELESS, 0, 8, D3D11_BUFFEREX_SRV_FLAG_RAW), false, E_INVALIDARG,
+         "BUFFER_ALLOW_RAW_VIEWS"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -411,12 +498,14 @@ TEST_F(TypedBufferViews, ViewsOfBuffersAreCheckedAsTheRuntimeChecksThem)
 }
 
 // Direct3D reads 0 in every component from an empty slot, whatever the element type.
-TEST_F(TypedBufferViews, AnEmptySlotReadsZero)
+TEST_F(BufferViews, AnEmptySlotReadsZero)
 {
     const char* const declarations[][2] = {
         {"Buffer<float4>", "a.Load(5)"},
         {"Buffer<int4>", "float4(a.Load(0))"},
         {"Buffer<uint2>", "float4(a.Load(0), 0, 0)"},
+        {"StructuredBuffer<float4>", "a[3]"},
+        {"ByteAddressBuffer", "asfloat(a.Load4(32))"},
     };
     for (const auto& [type, read] : declarations) {
         SCOPED_TRACE(type);
@@ -428,7 +517,7 @@ TEST_F(TypedBufferViews, AnEmptySlotReadsZero)
 }
 
 // A pixel shader writes a typed buffer through a view bound beside the render target.
-TEST_F(TypedBufferViews, APixelShaderWritesATypedUnorderedAccessBuffer)
+TEST_F(BufferViews, APixelShaderWritesATypedUnorderedAccessBuffer)
 {
     const UINT zeros[4] = {};
     Ref<ID3D11Buffer> output(MakeBuffer(D3D11_BIND_UNORDERED_ACCESS, zeros, sizeof(zeros)));

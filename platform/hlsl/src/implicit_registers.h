@@ -1,0 +1,19 @@
+// Direct3D's compiler gives a resource declared without register() the lowest registers of its
+// class that its array size leaves free. glslang does so too, but counts an array of N as one
+// binding, as a Vulkan descriptor array is, so an implicit resource can land on the second
+// register of an array. This moves each implicit resource that overlaps another's registers to
+// the lowest free range of its size, in the module's Binding decorations.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "resource_declarations.h"
+
+namespace hlsl {
+
+// Resources missing from declarations count as explicit and stay. False when SPIRV-Cross cannot
+// read the module (which is then unchanged).
+bool SeparateImplicitRegisters(std::vector<uint32_t>& spirv, const ResourceDeclarations& declarations);
+
+} // namespace hlsl
