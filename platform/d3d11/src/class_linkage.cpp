@@ -103,7 +103,7 @@ bool ClassLinkage::Gather(const hlsl::ClassLinkageTable& table)
             auto variable = std::find_if(mVariables.begin(), mVariables.end(),
                                          [&](const Variable& known) { return known.name == site.variable; });
             if (variable == mVariables.end()) {
-                mVariables.push_back({site.variable, site.className, site.elements, {}});
+                mVariables.push_back({site.variable, site.className, {}});
                 variable = mVariables.end() - 1;
             }
             if (variable->sites.size() <= site.element)
@@ -136,9 +136,9 @@ HRESULT ClassLinkage::GetClassInstance(LPCSTR pClassInstanceName, UINT InstanceI
                    pClassInstanceName);
             return E_INVALIDARG;
         }
-        if (InstanceIndex >= std::max<uint32_t>(variable->elements, 1)) {
-            Report("GetClassInstance: InstanceIndex %u is beyond the %u element(s) of '%s'", InstanceIndex,
-                   std::max<uint32_t>(variable->elements, 1), pClassInstanceName);
+        if (InstanceIndex >= variable->sites.size()) {
+            Report("GetClassInstance: InstanceIndex %u is beyond the %zu element(s) of '%s'", InstanceIndex,
+                   variable->sites.size(), pClassInstanceName);
             return E_INVALIDARG;
         }
         const hlsl::ClassInstanceSite& site = variable->sites[InstanceIndex];

@@ -63,7 +63,6 @@ private:
     struct Variable {
         std::string name;
         std::string typeName;
-        uint32_t elements = 0;
         std::vector<hlsl::ClassInstanceSite> sites; // one per element
     };
     UINT TypeId(const std::string& typeName); // under mMutex

@@ -216,6 +216,8 @@ bool ReadLinkage(Reader& reader, ClassLinkageTable& linkage)
         if (!reader.String(site.className) || !reader.String(site.variable) || !reader.U32(site.element) ||
             !reader.U32(site.elements) || !reader.U32(site.constantBuffer) || !reader.U32(site.offset))
             return false;
+        if (site.elements > kMaxElements || site.element >= std::max(site.elements, 1u))
+            return false;
     }
     // Every slot a variable names lies below the count, which Direct3D caps at 256 instances.
     if (!reader.U32(linkage.slotCount) || linkage.slotCount > 256)
