@@ -516,8 +516,7 @@ void Context::ClearState()
     ReleaseUnorderedAccessViews();
     if (mCapture.feedback || mStreamOutputTargets != decltype(mStreamOutputTargets) {})
         SOSetTargets(0, nullptr, nullptr);
-    if (mPredicate) // a deferred context's recorded state has none and must not touch GL
-        SetPredication(nullptr, FALSE);
+    SetPredication(nullptr, FALSE);
     InvalidateApplied();
 }
 
