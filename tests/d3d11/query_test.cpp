@@ -481,25 +481,28 @@ std::vector<Predication::Command> Predication::Commands()
 }
 
 // Each command runs unless the predicate's result equals the value, on the immediate context
-// and played back from a deferred one, for an occlusion predicate that found samples or none
-// and a stream-output overflow predicate (whose streams did not overflow).
+// and played back from a deferred one, for an occlusion predicate that found samples or none,
+// a hint whose result is in (which then skips as the others do) and a stream-output overflow
+// predicate (whose streams did not overflow).
 TEST_F(Predication, EveryPredicatedCommandRunsOnlyWhenTheResultDiffersFromTheValue)
 {
     struct Predicate {
         const char* name;
         D3D11_QUERY kind;
+        UINT miscFlags;
         bool drawsInside;
         bool result;
     };
     const Predicate predicates[] = {
-        {"samples passed", D3D11_QUERY_OCCLUSION_PREDICATE, true, true},
-        {"no samples passed", D3D11_QUERY_OCCLUSION_PREDICATE, false, false},
-        {"no overflow", D3D11_QUERY_SO_OVERFLOW_PREDICATE_STREAM0, false, false},
+        {"samples passed", D3D11_QUERY_OCCLUSION_PREDICATE, 0, true, true},
+        {"no samples passed", D3D11_QUERY_OCCLUSION_PREDICATE, 0, false, false},
+        {"hint, samples passed", D3D11_QUERY_OCCLUSION_PREDICATE, D3D11_QUERY_MISC_PREDICATEHINT, true, true},
+        {"no overflow", D3D11_QUERY_SO_OVERFLOW_PREDICATE_STREAM0, 0, false, false},
     };
     Ref<ID3D11DeviceContext> deferred;
     ASSERT_EQ(S_OK, mDevice->CreateDeferredContext(0, &deferred));
     for (const Predicate& p : predicates) {
-        const D3D11_QUERY_DESC desc {p.kind, 0};
+        const D3D11_QUERY_DESC desc {p.kind, p.miscFlags};
         Ref<ID3D11Predicate> predicate;
         ASSERT_EQ(S_OK, mDevice->CreatePredicate(&desc, &predicate));
         Reset();
@@ -509,6 +512,8 @@ TEST_F(Predication, EveryPredicatedCommandRunsOnlyWhenTheResultDiffersFromTheVal
             mContext->Draw(3, 0);
         }
         mContext->End(predicate.get());
+        while (p.miscFlags && mContext->GetData(predicate.get(), nullptr, 0, 0) == S_FALSE)
+            std::this_thread::yield();
         for (const BOOL value : {TRUE, FALSE}) {
             for (const bool playedBack : {false, true}) {
                 for (const Command& command : Commands()) {

@@ -516,7 +516,8 @@ void Context::ClearState()
     ReleaseUnorderedAccessViews();
     if (mCapture.feedback || mStreamOutputTargets != decltype(mStreamOutputTargets) {})
         SOSetTargets(0, nullptr, nullptr);
-    SetPredication(nullptr, FALSE);
+    if (mPredicate) // a deferred context's recorded state has none and must not touch GL
+        SetPredication(nullptr, FALSE);
     InvalidateApplied();
 }
 

@@ -72,11 +72,12 @@ void Context::SetPredication(ID3D11Predicate* pPredicate, BOOL PredicateValue)
         Report("SetPredication: only occlusion and stream-output overflow predicates can predicate rendering");
         return;
     }
-    const GlScope glScope(mDevice); // releasing the last reference deletes GL queries
     if (predicate)
         predicate->AddRef();
-    if (mPredicate)
+    if (mPredicate) {
+        const GlScope glScope(mDevice); // releasing the last reference deletes GL queries
         mPredicate->Release();
+    }
     mPredicate = predicate;
     mPredicateValue = predicate ? PredicateValue : FALSE;
 }
