@@ -950,8 +950,6 @@ struct D3D11_CLASS_INSTANCE_DESC {
     BOOL Created;
 };
 
-// Dynamic shader linkage is not supported: the device makes no class linkage, and shaders are
-// created and bound with null linkage and no class instances.
 struct ID3D11ClassLinkage;
 
 struct ID3D11ClassInstance : ID3D11DeviceChild {
@@ -1208,6 +1206,10 @@ struct ID3D11DeviceContext : ID3D11DeviceChild {
                                                              ID3D11UnorderedAccessView** ppUnorderedAccessViews) = 0;
     virtual void STDMETHODCALLTYPE Dispatch(UINT ThreadGroupCountX, UINT ThreadGroupCountY, UINT ThreadGroupCountZ) = 0;
     virtual void STDMETHODCALLTYPE DispatchIndirect(ID3D11Buffer* pBufferForArgs, UINT AlignedByteOffsetForArgs) = 0;
+    virtual void STDMETHODCALLTYPE DrawInstancedIndirect(ID3D11Buffer* pBufferForArgs,
+                                                         UINT AlignedByteOffsetForArgs) = 0;
+    virtual void STDMETHODCALLTYPE DrawIndexedInstancedIndirect(ID3D11Buffer* pBufferForArgs,
+                                                                UINT AlignedByteOffsetForArgs) = 0;
     virtual void STDMETHODCALLTYPE ClearUnorderedAccessViewUint(ID3D11UnorderedAccessView* pUnorderedAccessView,
                                                                 const UINT Values[4]) = 0;
     virtual void STDMETHODCALLTYPE ClearUnorderedAccessViewFloat(ID3D11UnorderedAccessView* pUnorderedAccessView,
@@ -1248,12 +1250,6 @@ struct ID3D11DeviceContext : ID3D11DeviceChild {
                                                 const UINT* pOffsets) = 0;
     virtual void STDMETHODCALLTYPE SOGetTargets(UINT NumBuffers, ID3D11Buffer** ppSOTargets) = 0;
     virtual void STDMETHODCALLTYPE DrawAuto() = 0;
-    // Draws whose arguments a D3D11_RESOURCE_MISC_DRAWINDIRECT_ARGS buffer holds at a multiple of 4
-    // bytes: a D3D11_DRAW_INDEXED_INSTANCED_INDIRECT_ARGS or a D3D11_DRAW_INSTANCED_INDIRECT_ARGS.
-    virtual void STDMETHODCALLTYPE DrawIndexedInstancedIndirect(ID3D11Buffer* pBufferForArgs,
-                                                                UINT AlignedByteOffsetForArgs) = 0;
-    virtual void STDMETHODCALLTYPE DrawInstancedIndirect(ID3D11Buffer* pBufferForArgs,
-                                                         UINT AlignedByteOffsetForArgs) = 0;
 
     // Command lists: FinishCommandList ends a deferred context's recording (DXGI_ERROR_INVALID_CALL
     // on the immediate context); ExecuteCommandList plays one back.

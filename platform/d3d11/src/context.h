@@ -141,6 +141,9 @@ public:
                                          UINT StartInstanceLocation) override;
     void STDMETHODCALLTYPE DrawIndexedInstanced(UINT IndexCountPerInstance, UINT InstanceCount, UINT StartIndexLocation,
                                                 INT BaseVertexLocation, UINT StartInstanceLocation) override;
+    void STDMETHODCALLTYPE DrawInstancedIndirect(ID3D11Buffer* pBufferForArgs, UINT AlignedByteOffsetForArgs) override;
+    void STDMETHODCALLTYPE DrawIndexedInstancedIndirect(ID3D11Buffer* pBufferForArgs,
+                                                        UINT AlignedByteOffsetForArgs) override;
 
     // --- Resource transfers and clears (context_map_copy_clear.cpp) ---
     HRESULT STDMETHODCALLTYPE Map(ID3D11Resource* pResource, UINT Subresource, D3D11_MAP MapType, UINT MapFlags,
@@ -244,11 +247,6 @@ public:
     void STDMETHODCALLTYPE SOGetTargets(UINT NumBuffers, ID3D11Buffer** ppSOTargets) override;
     void STDMETHODCALLTYPE DrawAuto() override;
 
-    // --- Draws with arguments in a buffer (context_draw_indirect.cpp) ---
-    void STDMETHODCALLTYPE DrawIndexedInstancedIndirect(ID3D11Buffer* pBufferForArgs,
-                                                        UINT AlignedByteOffsetForArgs) override;
-    void STDMETHODCALLTYPE DrawInstancedIndirect(ID3D11Buffer* pBufferForArgs, UINT AlignedByteOffsetForArgs) override;
-
     // --- Command lists (command_list.cpp) ---
     void STDMETHODCALLTYPE ExecuteCommandList(ID3D11CommandList* pCommandList, BOOL RestoreContextState) override;
     HRESULT STDMETHODCALLTYPE FinishCommandList(BOOL RestoreDeferredContextState,
@@ -272,9 +270,16 @@ private:
         kDirtyAll = 0x1FF,
     };
 
+    static constexpr size_t kMaxClassInstances = 256; // per shader, as Direct3D documents
+
     struct StageBindings {
         IUnknown* shader = nullptr;
         gl::StageCode code;
+        // The class instances bound with the shader, referenced; a shader whose interface slots
+        // they do not fill is disabled, as Direct3D disables it: the stage runs no shader.
+        std::array<ID3D11ClassInstance*, kMaxClassInstances> classInstances {};
+        UINT classInstanceCount = 0;
+        bool disabled = false;
         std::array<Buffer*, D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT> constantBuffers {};
         std::array<ShaderResourceView*, D3D11_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT> resources {};
         std::array<SamplerState*, D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT> samplers {};
@@ -282,9 +287,11 @@ private:
     };
 
     template <typename Impl, typename Interface>
-    void SetShader(hlsl::Stage stage, Interface* shader);
+    void SetShader(hlsl::Stage stage, Interface* shader, ID3D11ClassInstance* const* instances, UINT count);
     template <typename Interface>
-    void GetShader(hlsl::Stage stage, Interface** shader, UINT* classInstanceCount);
+    void GetShader(hlsl::Stage stage, Interface** shader, ID3D11ClassInstance** instances, UINT* count);
+    void ReleaseClassInstances(StageBindings& bindings);
+    bool Runs(hlsl::Stage stage) { return StageOf(stage).shader && !StageOf(stage).disabled; }
     void SetConstantBuffers(hlsl::Stage stage, UINT start, UINT count, ID3D11Buffer* const* buffers);
     void SetShaderResources(hlsl::Stage stage, UINT start, UINT count, ID3D11ShaderResourceView* const* views);
     void SetSamplers(hlsl::Stage stage, UINT start, UINT count, ID3D11SamplerState* const* samplers);
@@ -296,8 +303,14 @@ private:
 
     // context_draw.cpp: brings GL up to date; false when nothing can be drawn.
     bool PrepareDraw(bool indexed);
-    // True when a set stream-output overflow predicate skips the draw or clear.
+    // After the draw call: ends the stream-output capture, the pixel-view writes and predication.
+    void FinishDraw();
+    // context_query.cpp: whether the set predicate skips a command, waiting for its result.
     bool SkippedByPredicate();
+    // Around a draw or a render-target or depth-stencil clear: false when the predicate skips
+    // it; else GL's conditional rendering may be on until EndPredicatedRendering.
+    bool BeginPredicatedRendering();
+    void EndPredicatedRendering();
     void ApplyProgram();
     void ApplyVertexInput();
     void CheckVertexInputLinkage();
@@ -344,8 +357,9 @@ private:
         bool counting = false; // the current draw is counted
         bool rasterizerDiscarded = false;
     } mCapture;
-    Query* mPredicate = nullptr; // an occlusion predicate with GL's conditional rendering on while set
+    Query* mPredicate = nullptr;
     BOOL mPredicateValue = FALSE;
+    bool mConditionalRendering = false; // on for the one command being predicated
     InputLayout* mInputLayout = nullptr;
     std::array<Buffer*, D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT> mVertexBuffers {};
     std::array<gl::VertexBufferBinding, D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT> mVertexBindings {};

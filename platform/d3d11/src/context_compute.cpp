@@ -15,14 +15,15 @@
 
 namespace d3d11 {
 
-void Context::CSSetShader(ID3D11ComputeShader* pComputeShader, ID3D11ClassInstance* const*, UINT)
+void Context::CSSetShader(ID3D11ComputeShader* pComputeShader, ID3D11ClassInstance* const* ppClassInstances,
+                          UINT NumClassInstances)
 {
-    SetShader<ComputeShader>(hlsl::Stage::Compute, pComputeShader);
+    SetShader<ComputeShader>(hlsl::Stage::Compute, pComputeShader, ppClassInstances, NumClassInstances);
 }
 
-void Context::CSGetShader(ID3D11ComputeShader** pp, ID3D11ClassInstance**, UINT* pNum)
+void Context::CSGetShader(ID3D11ComputeShader** pp, ID3D11ClassInstance** ppClassInstances, UINT* pNum)
 {
-    GetShader(hlsl::Stage::Compute, pp, pNum);
+    GetShader(hlsl::Stage::Compute, pp, ppClassInstances, pNum);
 }
 
 void Context::CSSetConstantBuffers(UINT s, UINT n, ID3D11Buffer* const* pp)
@@ -193,8 +194,8 @@ void Context::FinishPixelViews()
 bool Context::PrepareDispatch(const char* call)
 {
     const StageBindings& compute = StageOf(hlsl::Stage::Compute);
-    if (!compute.shader) {
-        Report("%s: no compute shader is bound; nothing runs", call);
+    if (!Runs(hlsl::Stage::Compute)) {
+        Report("%s: no compute shader is bound%s; nothing runs", call, compute.shader ? " (it is disabled)" : "");
         return false;
     }
     std::array<gl::StageCode, gl::kStageCount> stages {};
@@ -223,6 +224,8 @@ void Context::Dispatch(UINT ThreadGroupCountX, UINT ThreadGroupCountY, UINT Thre
                ThreadGroupCountY, ThreadGroupCountZ, kMax);
         return;
     }
+    if (SkippedByPredicate())
+        return;
     const GlScope glScope(mDevice);
     if (!PrepareDispatch("Dispatch"))
         return;
@@ -240,6 +243,8 @@ void Context::DispatchIndirect(ID3D11Buffer* pBufferForArgs, UINT AlignedByteOff
                "12 bytes at a multiple of 4 within it; nothing runs");
         return;
     }
+    if (SkippedByPredicate())
+        return;
     const GlScope glScope(mDevice);
     if (!PrepareDispatch("DispatchIndirect"))
         return;
@@ -252,14 +257,14 @@ void Context::DispatchIndirect(ID3D11Buffer* pBufferForArgs, UINT AlignedByteOff
 
 void Context::ClearUnorderedAccessViewUint(ID3D11UnorderedAccessView* pUnorderedAccessView, const UINT Values[4])
 {
-    if (!pUnorderedAccessView || !Values)
+    if (!pUnorderedAccessView || !Values || SkippedByPredicate())
         return;
     static_cast<UnorderedAccessView*>(pUnorderedAccessView)->ClearUint(Values);
 }
 
 void Context::ClearUnorderedAccessViewFloat(ID3D11UnorderedAccessView* pUnorderedAccessView, const FLOAT Values[4])
 {
-    if (!pUnorderedAccessView || !Values)
+    if (!pUnorderedAccessView || !Values || SkippedByPredicate())
         return;
     static_cast<UnorderedAccessView*>(pUnorderedAccessView)->ClearFloat(Values);
 }
@@ -281,6 +286,8 @@ void Context::CopyStructureCount(ID3D11Buffer* pDstBuffer, UINT DstAlignedByteOf
                DstAlignedByteOffset);
         return;
     }
+    if (SkippedByPredicate())
+        return;
     destination->CopyRegionFromGl(view->CounterBuffer(), 0, DstAlignedByteOffset, sizeof(UINT));
 }
 
