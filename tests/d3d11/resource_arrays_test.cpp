@@ -1,7 +1,8 @@
 // Arrays of shader resources: `Texture2D maps[3] : register(t9)` takes t9 to t11, and each
 // element reads the view bound at its own slot, in every kind of texture and typed buffer, by
 // constant and by uniform index, in vertex, pixel and compute shaders; an empty slot among them
-// reads zero. Arrays of unordered-access textures write each element's own view.
+// reads zero. Each element of an array of samplers samples with the state at its own s# slot,
+// and each element of an array of unordered-access textures writes its own view.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -94,6 +95,8 @@ protected:
     void SetUp() override
     {
         DeviceTest::SetUp();
+        if (HasFatalFailure())
+            return;
         const D3D11_SAMPLER_DESC samplerDesc {D3D11_FILTER_MIN_MAG_MIP_POINT,
                                               D3D11_TEXTURE_ADDRESS_CLAMP,
                                               D3D11_TEXTURE_ADDRESS_CLAMP,
@@ -110,7 +113,8 @@ protected:
 
     void TearDown() override
     {
-        mContext->ClearState();
+        if (mContext)
+            mContext->ClearState();
         for (auto& view : mViews)
             view.Reset();
         for (auto& resource : mResources)
@@ -312,6 +316,57 @@ TEST_F(ResourceArrays, AnEmptySlotInTheArrayReadsZero)
             Bind(stage.stage, {mViews[0].get(), nullptr, mViews[2].get()}, 0);
             EXPECT_EQ(WeightedSum({true, false, true}), Run(stage.stage, ReadFunction(kind, false)));
         }
+    }
+}
+
+// SamplerState pair[2] at s1 and s2, clamping and wrapping, read by constant index and in an
+// unrolled loop: u = 1.25 clamps to the second texel and wraps to the first.
+TEST_F(ResourceArrays, EachSamplerElementSamplesWithTheStateAtItsOwnSlot)
+{
+    const float texels[2][4] = {{0.25f, 0, 0, 1}, {0, 0.5f, 0, 1}};
+    const D3D11_TEXTURE2D_DESC desc {
+        2, 1, 1, 1, DXGI_FORMAT_R32G32B32A32_FLOAT, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, 0};
+    const D3D11_SUBRESOURCE_DATA data {texels, sizeof(texels), 0};
+    Ref<ID3D11Texture2D> texture;
+    ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&desc, &data, &texture));
+    Ref<ID3D11ShaderResourceView> view;
+    ASSERT_EQ(S_OK, mDevice->CreateShaderResourceView(texture.get(), nullptr, &view));
+    D3D11_SAMPLER_DESC wrapDesc {};
+    wrapDesc.Filter = D3D11_FILTER_MIN_MAG_MIP_POINT;
+    wrapDesc.AddressU = wrapDesc.AddressV = wrapDesc.AddressW = D3D11_TEXTURE_ADDRESS_WRAP;
+    wrapDesc.MaxLOD = D3D11_FLOAT32_MAX;
+    Ref<ID3D11SamplerState> wrap;
+    ASSERT_EQ(S_OK, mDevice->CreateSamplerState(&wrapDesc, &wrap));
+    const std::string declarations = "Texture2D<float4> tex : register(t0);\n"
+                                     "SamplerState pair[2] : register(s1);\n";
+    const char* const reads[] = {
+        "float4 Read() { return tex.SampleLevel(pair[0], float2(1.25, 0.5), 0) + "
+        "2 * tex.SampleLevel(pair[1], float2(1.25, 0.5), 0); }\n",
+        "float4 Read() { float4 sum = 0; [unroll] for (int i = 0; i < 2; ++i) "
+        "sum += (i + 1) * tex.SampleLevel(pair[i], float2(1.25, 0.5), 0); return sum; }\n",
+    };
+    const Float4 clampedPlusTwiceWrapped {0.5f, 0.5f, 0, 3};
+    ID3D11ShaderResourceView* views[] = {view.get()};
+    ID3D11SamplerState* samplers[] = {mSampler.get(), wrap.get()};
+    for (const StageCase& stage : kStages) {
+        SCOPED_TRACE(std::string(stage.name) + " shader");
+        mContext->ClearState();
+        switch (stage.stage) {
+        case Stage::Vertex:
+            mContext->VSSetShaderResources(0, 1, views);
+            mContext->VSSetSamplers(1, 2, samplers);
+            break;
+        case Stage::Pixel:
+            mContext->PSSetShaderResources(0, 1, views);
+            mContext->PSSetSamplers(1, 2, samplers);
+            break;
+        case Stage::Compute:
+            mContext->CSSetShaderResources(0, 1, views);
+            mContext->CSSetSamplers(1, 2, samplers);
+            break;
+        }
+        for (const char* read : reads)
+            EXPECT_EQ(clampedPlusTwiceWrapped, Run(stage.stage, declarations + read)) << read;
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "rasterized_stream.h"
 #include "resource_slots.h"
+#include "sampler_arrays.h"
 #include "spirv_module.h"
 #include "spirv_cross_context.h"
 #include "std140_layout.h"
@@ -250,7 +251,9 @@ bool Translate(const Bytecode& bytecode, const std::vector<SpvExecutionMode>& ex
                std::string& error)
 {
     SpirvCrossContext context;
-    const StoreOnlyImages storeOnly = MakeStoreOnlyImagesFormatless(bytecode.spirv);
+    StoreOnlyImages storeOnly = MakeStoreOnlyImagesFormatless(bytecode.spirv);
+    if (!SplitSamplerArrays(storeOnly.spirv, error))
+        return false;
     spvc_compiler compiler = context.CreateCompiler(storeOnly.spirv, SPVC_BACKEND_GLSL);
     spvc_resources resources = nullptr;
     if (!compiler || spvc_compiler_create_shader_resources(compiler, &resources) != SPVC_SUCCESS) {
