@@ -18,7 +18,8 @@
 namespace {
 
 constexpr int kWarmUpFrames = 3;
-constexpr int kFrames = 100;
+// Enough frames that the median frame time holds still on a shared machine.
+constexpr int kFrames = 400;
 constexpr int kStartUps = 7;
 // The warm demo's most start-up time against the floor program's.
 constexpr double kStartUpGoal = 1.2;
@@ -59,22 +60,24 @@ bool CompareFrameRates()
     // Both must have drawn the same picture for the comparison to mean anything.
     const double same = bench::AlikeShare(framework.ReadFrame(), plain.ReadFrame(), 2);
 
-    double frameworkSeconds = 0;
-    double plainSeconds = 0;
+    // Medians, not sums: a frame the scheduler delayed by tens of milliseconds says nothing of
+    // either path.
+    std::vector<double> frameworkSeconds;
+    std::vector<double> plainSeconds;
     for (int frame = 0; frame < kFrames; ++frame) {
         // Which path goes first changes every frame, so that neither always follows the other.
         if (frame % 2) {
-            frameworkSeconds += SecondsFor(frameworkFrame, frameworkFinish);
-            plainSeconds += SecondsFor(plainFrame, plainFinish);
+            frameworkSeconds.push_back(SecondsFor(frameworkFrame, frameworkFinish));
+            plainSeconds.push_back(SecondsFor(plainFrame, plainFinish));
         } else {
-            plainSeconds += SecondsFor(plainFrame, plainFinish);
-            frameworkSeconds += SecondsFor(frameworkFrame, frameworkFinish);
+            plainSeconds.push_back(SecondsFor(plainFrame, plainFinish));
+            frameworkSeconds.push_back(SecondsFor(frameworkFrame, frameworkFinish));
         }
     }
-    const double frameworkFps = kFrames / frameworkSeconds;
-    const double plainFps = kFrames / plainSeconds;
+    const double frameworkFps = 1 / Median(frameworkSeconds);
+    const double plainFps = 1 / Median(plainSeconds);
     const double ratio = frameworkFps / plainFps;
-    std::printf("Demo scene, 800 x 600, %d frames each, alternating\n"
+    std::printf("Demo scene, 800 x 600, %d frames each, alternating, from the median frame time\n"
                 "  framework %.1f fps, plain OpenGL %.1f fps, ratio %.3f (goal >= %.2f); %.2f %% of pixels alike\n",
                 kFrames, frameworkFps, plainFps, ratio, kGoal, same * 100);
     return ratio >= kGoal;

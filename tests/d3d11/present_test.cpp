@@ -130,8 +130,9 @@ TEST(Present, EveryTexelReachesTheWindowUnchanged)
     }
 }
 
-// Present draws into the window with GL state of its own; the next draw still uses what the
-// program set before it: here a scissor rectangle over the left half and additive blending.
+// Present copies into the window with GL state of its own (no scissor test, no sRGB writes,
+// the window's framebuffer); the next draw still uses what the program set before it: here a
+// scissor rectangle over the left half and additive blending.
 TEST(Present, TheNextDrawUsesTheStateSetBeforePresent)
 {
     HWND window = ShowPresentWindow();

@@ -202,6 +202,11 @@ TEST_F(Sampling, AComparisonOnAnEmptySlotComparesAgainstZero)
         {"Texture2DArray", "tex.SampleCmpLevelZero(smp, float3(i.uv, 1), 0.5)"},
         {"TextureCube", "tex.SampleCmp(smp, float3(i.uv, 1), 0.5)"},
         {"TextureCube", "tex.SampleCmpLevelZero(smp, float3(1, i.uv), 0.5)"},
+        {"Texture1D", "tex.SampleCmp(smp, i.uv.x, 0.5)"},
+        {"Texture1D", "tex.SampleCmpLevelZero(smp, i.uv.x, 0.5, 1)"},
+        {"Texture1DArray", "tex.SampleCmp(smp, float2(i.uv.x, 0), 0.5)"},
+        {"TextureCubeArray", "tex.SampleCmp(smp, float4(i.uv, 1, 0), 0.5)"},
+        {"TextureCubeArray", "tex.SampleCmpLevelZero(smp, float4(i.uv, 1, 0), 0.5)"},
     };
     UseRenderTarget(2, 2);
     ID3D11ShaderResourceView* none[] = {nullptr};
@@ -234,6 +239,93 @@ TEST_F(Sampling, AComparisonOnAnEmptySlotComparesAgainstZero)
             EXPECT_EQ((Rgba {expected, expected, expected, expected}), ReadTarget()[0]);
         }
     }
+}
+
+// Comparisons of the dimensions whose GLSL calls the translation rewrites compare the shader's
+// reference with the bound depth (0.5, cleared through a depth-stencil view): the reference is
+// the pixel's u, 0.25 < 0.5 passes on the left pixel and 0.75 < 0.5 fails on the right one.
+TEST_F(Sampling, ComparisonsOfOneDimensionalAndCubeArrayTexturesReadTheBoundDepth)
+{
+    const UINT depthBindings = D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_DEPTH_STENCIL;
+    const D3D11_TEXTURE1D_DESC lineDesc {2, 1, 1, DXGI_FORMAT_R32_TYPELESS, D3D11_USAGE_DEFAULT, depthBindings, 0, 0};
+    Ref<ID3D11Texture1D> line;
+    ASSERT_EQ(S_OK, mDevice->CreateTexture1D(&lineDesc, nullptr, &line));
+    D3D11_DEPTH_STENCIL_VIEW_DESC lineDepth {};
+    lineDepth.Format = DXGI_FORMAT_D32_FLOAT;
+    lineDepth.ViewDimension = D3D11_DSV_DIMENSION_TEXTURE1D;
+    D3D11_SHADER_RESOURCE_VIEW_DESC lineView {};
+    lineView.Format = DXGI_FORMAT_R32_FLOAT;
+    lineView.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE1D;
+    lineView.Texture1D = {0, 1};
+    const D3D11_TEXTURE2D_DESC cubeDesc {1,
+                                         1,
+                                         1,
+                                         6,
+                                         DXGI_FORMAT_R32_TYPELESS,
+                                         {1, 0},
+                                         D3D11_USAGE_DEFAULT,
+                                         depthBindings,
+                                         0,
+                                         D3D11_RESOURCE_MISC_TEXTURECUBE};
+    Ref<ID3D11Texture2D> cube;
+    ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&cubeDesc, nullptr, &cube));
+    D3D11_DEPTH_STENCIL_VIEW_DESC cubeDepth {};
+    cubeDepth.Format = DXGI_FORMAT_D32_FLOAT;
+    cubeDepth.ViewDimension = D3D11_DSV_DIMENSION_TEXTURE2DARRAY;
+    cubeDepth.Texture2DArray = {0, 0, 6};
+    D3D11_SHADER_RESOURCE_VIEW_DESC cubeView {};
+    cubeView.Format = DXGI_FORMAT_R32_FLOAT;
+    cubeView.ViewDimension = D3D11_SRV_DIMENSION_TEXTURECUBEARRAY;
+    cubeView.TextureCubeArray = {0, 1, 0, 1};
+    Ref<ID3D11DepthStencilView> depthViews[2];
+    Ref<ID3D11ShaderResourceView> lineSrv;
+    Ref<ID3D11ShaderResourceView> cubeSrv;
+    ASSERT_EQ(S_OK, mDevice->CreateDepthStencilView(line.get(), &lineDepth, &depthViews[0]));
+    ASSERT_EQ(S_OK, mDevice->CreateDepthStencilView(cube.get(), &cubeDepth, &depthViews[1]));
+    ASSERT_EQ(S_OK, mDevice->CreateShaderResourceView(line.get(), &lineView, &lineSrv));
+    ASSERT_EQ(S_OK, mDevice->CreateShaderResourceView(cube.get(), &cubeView, &cubeSrv));
+    for (Ref<ID3D11DepthStencilView>& view : depthViews)
+        mContext->ClearDepthStencilView(view.get(), D3D11_CLEAR_DEPTH, 0.5f, 0);
+    const D3D11_SAMPLER_DESC samplerDesc {D3D11_FILTER_COMPARISON_MIN_MAG_MIP_POINT,
+                                          D3D11_TEXTURE_ADDRESS_CLAMP,
+                                          D3D11_TEXTURE_ADDRESS_CLAMP,
+                                          D3D11_TEXTURE_ADDRESS_CLAMP,
+                                          0,
+                                          1,
+                                          D3D11_COMPARISON_LESS,
+                                          {0, 0, 0, 0},
+                                          0,
+                                          D3D11_FLOAT32_MAX};
+    Ref<ID3D11SamplerState> sampler;
+    ASSERT_EQ(S_OK, mDevice->CreateSamplerState(&samplerDesc, &sampler));
+    ID3D11SamplerState* samplers[] = {sampler.get()};
+    mContext->PSSetSamplers(0, 1, samplers);
+    struct Case {
+        const char* declaration;
+        const char* read;
+        ID3D11ShaderResourceView* view;
+    };
+    const Case cases[] = {
+        {"Texture1D", "tex.SampleCmp(smp, i.uv.x, i.uv.x)", lineSrv.get()},
+        {"Texture1D", "tex.SampleCmpLevelZero(smp, i.uv.x, i.uv.x)", lineSrv.get()},
+        {"TextureCubeArray", "tex.SampleCmpLevelZero(smp, float4(1, 0, 0, 0), i.uv.x)", cubeSrv.get()},
+    };
+    UseRenderTarget(2, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.read);
+        ID3D11ShaderResourceView* views[] = {c.view};
+        mContext->PSSetShaderResources(0, 1, views);
+        DrawFullScreen(std::string(c.declaration) + " tex : register(t0);\n" +
+                       "SamplerComparisonState smp : register(s0);\n"
+                       "struct VSOut { float4 pos : SV_Position; float2 uv : TEXCOORD0; };\n"
+                       "float4 PSMain(VSOut i) : SV_Target { return " +
+                       c.read + "; }\n");
+        const std::vector<Rgba> pixels = ReadTarget();
+        EXPECT_EQ((Rgba {255, 255, 255, 255}), pixels[0]);
+        EXPECT_EQ((Rgba {0, 0, 0, 0}), pixels[1]);
+    }
+    ID3D11ShaderResourceView* none[] = {nullptr};
+    mContext->PSSetShaderResources(0, 1, none);
 }
 
 TEST_F(Sampling, AViewOfOneMipLevelSamplesThatLevel)

@@ -3,7 +3,6 @@
 #include <win32_sdl.h>
 
 #include <algorithm>
-#include <string>
 
 #include "context.h"
 #include "debug_message.h"
@@ -28,12 +27,6 @@ bool PresentableFormat(DXGI_FORMAT format)
     case DXGI_FORMAT_R10G10B10A2_UNORM: return true;
     default: return false;
     }
-}
-
-// Formats whose texels a shader reads and the window's 8-bit framebuffer stores unchanged.
-bool CopiedByDraw(DXGI_FORMAT format)
-{
-    return format == DXGI_FORMAT_R8G8B8A8_UNORM || format == DXGI_FORMAT_B8G8R8A8_UNORM;
 }
 
 constexpr UINT kMaxBufferCount = 16;
@@ -107,7 +100,6 @@ HRESULT SwapChain::Create(Device& device, Factory& factory, const DXGI_SWAP_CHAI
 SwapChain::~SwapChain()
 {
     const GlScope glScope(mDevice);
-    mFlipDraw.reset();
     glDeleteFramebuffers(1, &mReadFramebuffer);
     glDeleteTextures(1, &mResolvedTexture);
     if (mBackBuffer)
@@ -215,21 +207,12 @@ HRESULT SwapChain::Present(UINT SyncInterval, UINT Flags)
     if (mResolvedTexture)
         gl::Resolve({mBackBuffer->Name(), GL_TEXTURE_2D_MULTISAMPLE, 0, 0}, {mResolvedTexture, GL_TEXTURE_2D, 0, 0},
                     mBackBuffer->StorageFormat(), sourceWidth, sourceHeight);
-    // The window's framebuffer is bottom-up: the copy flips the back buffer into it. A draw
-    // copies 8-bit UNORM texels unchanged to a window of the buffer's size; scaling, and the
-    // formats a draw would convert, go through the blit.
-    std::string error;
-    const bool drawn = sourceWidth == width && sourceHeight == height && CopiedByDraw(mDesc.BufferDesc.Format) &&
-                       mFlipDraw->Draw(mResolvedTexture ? mResolvedTexture : mBackBuffer->Name(), width, height, error);
-    if (!error.empty())
-        Report("Present: %s; the back buffer is blitted instead", error.c_str());
-    if (!drawn) {
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_FRAMEBUFFER_SRGB);
-        glBlitNamedFramebuffer(mReadFramebuffer, 0, 0, 0, sourceWidth, sourceHeight, 0, height, width, 0,
-                               GL_COLOR_BUFFER_BIT,
-                               sourceWidth == width && sourceHeight == height ? GL_NEAREST : GL_LINEAR);
-    }
+    // The window's framebuffer is bottom-up: the blit flips the back buffer into it.
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_FRAMEBUFFER_SRGB);
+    glBlitNamedFramebuffer(mReadFramebuffer, 0, 0, 0, sourceWidth, sourceHeight, 0, height, width, 0,
+                           GL_COLOR_BUFFER_BIT,
+                           sourceWidth == width && sourceHeight == height ? GL_NEAREST : GL_LINEAR);
     glEnable(GL_FRAMEBUFFER_SRGB);
     SDL_GL_SwapWindow(mWindow);
     ++mPresentCount;

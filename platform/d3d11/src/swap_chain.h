@@ -1,16 +1,12 @@
 // IDXGISwapChain: one back-buffer texture that Present copies, flipped, to the window's
-// default framebuffer (gl/flip_draw.h, or a blit) before swapping; a multisampled back buffer is
-// resolved first. Full-screen is a borderless window over the whole display.
+// default framebuffer before swapping; a multisampled back buffer is resolved first. Full-screen is a borderless window over the whole display.
 #pragma once
 
 #include <d3d11.h>
 #include <dxgi.h>
 #include <epoxy/gl.h>
 
-#include <memory>
-
 #include "com_object.h"
-#include "gl/flip_draw.h"
 #include "live_object.h"
 #include "private_data.h"
 #include "texture.h"
@@ -67,7 +63,6 @@ private:
     Texture2D* mBackBuffer = nullptr;
     GLuint mReadFramebuffer = 0;
     GLuint mResolvedTexture = 0; // what a multisampled back buffer is resolved into
-    std::unique_ptr<gl::FlipDraw> mFlipDraw = std::make_unique<gl::FlipDraw>(); // goes while the context is current
 };
 
 } // namespace d3d11

@@ -14,6 +14,7 @@
 #include "rasterized_stream.h"
 #include "resource_slots.h"
 #include "sampler_arrays.h"
+#include "shadow_lookups.h"
 #include "spirv_module.h"
 #include "spirv_cross_context.h"
 #include "std140_layout.h"
@@ -276,7 +277,7 @@ bool Translate(const Bytecode& bytecode, const std::vector<SpvExecutionMode>& ex
         error = "cannot translate the shader to GLSL: " + context.Error();
         return false;
     }
-    result.source = source;
+    result.source = RewriteShadowLookups(source);
     for (size_t i = 0; i < shaderResourceBlocks.size(); ++i)
         result.storageBlocks[i].glName = spvc_compiler_get_remapped_declared_block_name(compiler,
                                                                                         shaderResourceBlocks[i]);
