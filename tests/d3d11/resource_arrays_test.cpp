@@ -2,7 +2,7 @@
 // element reads the view bound at its own slot, in every kind of texture and typed buffer, by
 // constant and by uniform index, in vertex, pixel and compute shaders; an empty slot among them
 // reads zero. Each element of an array of samplers samples with the state at its own s# slot,
-// and each element of an array of unordered-access textures writes its own view.
+// and each element of an array of unordered-access textures or typed buffers writes its own view.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -404,6 +404,40 @@ void CSMain()
         std::memcpy(texel.data(), bytes.data(), sizeof(texel));
         EXPECT_EQ(kTexels[i], texel);
     }
+}
+
+// A RWBuffer<float4> array at u1 and u2: each element writes its own view.
+TEST_F(ResourceArrays, EachUnorderedAccessBufferElementWritesItsOwnView)
+{
+    std::array<Ref<ID3D11Buffer>, 2> buffers;
+    std::array<Ref<ID3D11UnorderedAccessView>, 2> views;
+    for (size_t i = 0; i < 2; ++i) {
+        const D3D11_BUFFER_DESC desc {16, D3D11_USAGE_DEFAULT, D3D11_BIND_UNORDERED_ACCESS, 0, 0, 0};
+        ASSERT_EQ(S_OK, mDevice->CreateBuffer(&desc, nullptr, &buffers[i]));
+        D3D11_UNORDERED_ACCESS_VIEW_DESC view {};
+        view.Format = DXGI_FORMAT_R32G32B32A32_FLOAT;
+        view.ViewDimension = D3D11_UAV_DIMENSION_BUFFER;
+        view.Buffer.NumElements = 1;
+        ASSERT_EQ(S_OK, mDevice->CreateUnorderedAccessView(buffers[i].get(), &view, &views[i]));
+    }
+    const std::vector<uint8_t> code = Compile(R"(
+RWBuffer<float4> written[2] : register(u1);
+[numthreads(1, 1, 1)]
+void CSMain()
+{
+    written[0][0] = float4(0.25, 0, 0, 1);
+    written[1][0] = float4(0, 0.5, 0, 1);
+}
+)",
+                                              "CSMain", "cs_5_0");
+    Ref<ID3D11ComputeShader> compute;
+    ASSERT_EQ(S_OK, mDevice->CreateComputeShader(code.data(), code.size(), nullptr, &compute));
+    ID3D11UnorderedAccessView* bound[] = {views[0].get(), views[1].get()};
+    mContext->CSSetUnorderedAccessViews(1, 2, bound, nullptr);
+    mContext->CSSetShader(compute.get(), nullptr, 0);
+    mContext->Dispatch(1, 1, 1);
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(kTexels[i], ReadBack(buffers[i].get())) << "element " << i;
 }
 
 } // namespace
