@@ -318,13 +318,17 @@ TEST_F(Validation, StateDescriptionsWithInvalidEnumsAreRefused)
     }
 }
 
-// The device makes no class linkage, so any non-null one is invalid: each shader kind's creation
-// refuses it before looking at the byte code.
-TEST_F(Validation, ShadersWithAClassLinkageOfNoDeviceOfOursAreRefused)
+// A class linkage belongs to the device that made it: each shader kind's creation refuses one of
+// another device before looking at the byte code.
+TEST_F(Validation, ShadersWithAClassLinkageOfAnotherDeviceAreRefused)
 {
     const std::vector<uint8_t> code = Compile("float4 main() : SV_Position { return 0; }", "main", "vs_5_0");
-    int notALinkage = 0;
-    ID3D11ClassLinkage* const linkage = reinterpret_cast<ID3D11ClassLinkage*>(&notALinkage);
+    Ref<ID3D11Device> otherDevice;
+    ASSERT_EQ(S_OK, D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION,
+                                      &otherDevice, nullptr, nullptr));
+    Ref<ID3D11ClassLinkage> otherLinkage;
+    ASSERT_EQ(S_OK, otherDevice->CreateClassLinkage(&otherLinkage));
+    ID3D11ClassLinkage* const linkage = otherLinkage.get();
     const struct {
         const char* call;
         HRESULT (*create)(ID3D11Device*, const std::vector<uint8_t>&, ID3D11ClassLinkage*, ID3D11DeviceChild**);

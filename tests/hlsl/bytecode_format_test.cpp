@@ -105,4 +105,36 @@ TEST(BytecodeFormat, HugeCountsAreRefusedWithoutAllocating)
     EXPECT_FALSE(hlsl::Deserialize(bytes.data(), bytes.size(), bytecode));
 }
 
+// Byte code comes from the application, which may write its own with a valid checksum: a
+// linkage table whose entries point outside itself is refused before the device indexes it.
+TEST(BytecodeFormat, LinkageTablesPointingOutsideThemselvesAreRefused)
+{
+    struct Case {
+        const char* what;
+        void (*damage)(hlsl::ClassLinkageTable&);
+    };
+    const Case cases[] = {
+        {"a slot beyond the count", [](hlsl::ClassLinkageTable& t) { t.variables[0].firstSlot = 1; }},
+        {"an array beyond the count", [](hlsl::ClassLinkageTable& t) { t.variables[0].elements = 2; }},
+        {"more slots than a shader has", [](hlsl::ClassLinkageTable& t) { t.slotCount = 257; }},
+        {"an element beyond its array", [](hlsl::ClassLinkageTable& t) { t.instances[0].element = 2; }},
+        {"an element far beyond its array", [](hlsl::ClassLinkageTable& t) { t.instances[0].element = ~0u; }},
+    };
+    hlsl::Bytecode valid = CompiledVertexShader();
+    valid.linkage.interfaces = {"iLight"};
+    valid.linkage.classes = {{"cA", "", {"iLight"}, true}};
+    valid.linkage.variables = {{"gLight", "iLight", 0, 0, 0}};
+    valid.linkage.instances = {{"cA", "gA", 1, 2, 0, 16}};
+    valid.linkage.slotCount = 1;
+    std::vector<uint8_t> bytes = hlsl::Serialize(valid);
+    hlsl::Bytecode read;
+    ASSERT_TRUE(hlsl::Deserialize(bytes.data(), bytes.size(), read));
+    for (const Case& c : cases) {
+        hlsl::Bytecode damaged = valid;
+        c.damage(damaged.linkage);
+        bytes = hlsl::Serialize(damaged);
+        EXPECT_FALSE(hlsl::Deserialize(bytes.data(), bytes.size(), read)) << c.what;
+    }
+}
+
 } // namespace

@@ -934,8 +934,6 @@ struct D3D11_CLASS_INSTANCE_DESC {
     BOOL Created;
 };
 
-// Dynamic shader linkage is not supported: the device makes no class linkage, and shaders are
-// created and bound with null linkage and no class instances.
 struct ID3D11ClassLinkage;
 
 struct ID3D11ClassInstance : ID3D11DeviceChild {

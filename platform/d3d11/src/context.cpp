@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "buffer.h"
+#include "class_linkage.h"
 #include "context_slots.h"
 #include "debug_message.h"
 #include "device.h"
+#include "gl_scope.h"
 #include "input_layout.h"
 #include "shaders.h"
 #include "states.h"
@@ -57,82 +59,125 @@ void Context::InvalidateApplied()
 // --- Shader stages ---
 
 template <typename Impl, typename Interface>
-void Context::SetShader(hlsl::Stage stage, Interface* shader)
+void Context::SetShader(hlsl::Stage stage, Interface* shader, ID3D11ClassInstance* const* instances, UINT count)
 {
     StageBindings& bindings = StageOf(stage);
+    const UINT held = instances ? std::min<UINT>(count, kMaxClassInstances) : 0;
     IUnknown* object = shader;
-    if (bindings.shader == object)
+    if (bindings.shader == object && bindings.classInstanceCount == held &&
+        std::equal(instances, instances + held, bindings.classInstances.begin()))
         return;
+    for (UINT i = 0; i < held; ++i) {
+        if (instances[i])
+            instances[i]->AddRef();
+    }
+    ReleaseClassInstances(bindings);
+    std::copy(instances, instances + held, bindings.classInstances.begin());
+    bindings.classInstanceCount = held;
     if (shader)
         shader->AddRef();
     IUnknown* old = bindings.shader;
     bindings.shader = object;
-    bindings.code = shader ? static_cast<Impl*>(shader)->AsStageCode() : gl::StageCode {};
+    bindings.code = {};
+    bindings.disabled = false;
+    if (shader) {
+        const Impl& impl = *static_cast<Impl*>(shader);
+        std::vector<uint32_t> slots;
+        bindings.disabled = !SelectClassInstances(impl.Code(), instances, count, slots);
+        if (!bindings.disabled && slots.empty()) {
+            bindings.code = impl.AsStageCode();
+        } else if (!bindings.disabled) {
+            const GlScope glScope(mDevice);
+            bindings.code = impl.AsStageCode(slots);
+            bindings.disabled = bindings.code.id == 0;
+        }
+    }
     if (old)
         old->Release();
     mDirty |= kDirtyProgram | kDirtyTextures | kDirtyBlend;
 }
 
-template <typename Interface>
-void Context::GetShader(hlsl::Stage stage, Interface** shader, UINT* classInstanceCount)
+void Context::ReleaseClassInstances(StageBindings& bindings)
 {
-    if (classInstanceCount)
-        *classInstanceCount = 0;
-    HandOut(static_cast<Interface*>(StageOf(stage).shader), shader);
+    for (UINT i = 0; i < bindings.classInstanceCount; ++i) {
+        if (bindings.classInstances[i])
+            bindings.classInstances[i]->Release();
+        bindings.classInstances[i] = nullptr;
+    }
+    bindings.classInstanceCount = 0;
+}
+
+template <typename Interface>
+void Context::GetShader(hlsl::Stage stage, Interface** shader, ID3D11ClassInstance** instances, UINT* count)
+{
+    const StageBindings& bindings = StageOf(stage);
+    if (instances && count) {
+        for (UINT i = 0; i < std::min(*count, bindings.classInstanceCount); ++i)
+            HandOut(bindings.classInstances[i], &instances[i]);
+    }
+    if (count)
+        *count = bindings.classInstanceCount;
+    HandOut(static_cast<Interface*>(bindings.shader), shader);
 }
 
 // The compute stage's own file sets and gets its shader through these too.
-template void Context::SetShader<ComputeShader, ID3D11ComputeShader>(hlsl::Stage, ID3D11ComputeShader*);
-template void Context::GetShader<ID3D11ComputeShader>(hlsl::Stage, ID3D11ComputeShader**, UINT*);
+template void Context::SetShader<ComputeShader, ID3D11ComputeShader>(hlsl::Stage, ID3D11ComputeShader*,
+                                                                     ID3D11ClassInstance* const*, UINT);
+template void Context::GetShader<ID3D11ComputeShader>(hlsl::Stage, ID3D11ComputeShader**, ID3D11ClassInstance**, UINT*);
 
-void Context::VSSetShader(ID3D11VertexShader* pVertexShader, ID3D11ClassInstance* const*, UINT)
+void Context::VSSetShader(ID3D11VertexShader* pVertexShader, ID3D11ClassInstance* const* ppClassInstances,
+                          UINT NumClassInstances)
 {
-    SetShader<VertexShader>(hlsl::Stage::Vertex, pVertexShader);
+    SetShader<VertexShader>(hlsl::Stage::Vertex, pVertexShader, ppClassInstances, NumClassInstances);
 }
 
-void Context::PSSetShader(ID3D11PixelShader* pPixelShader, ID3D11ClassInstance* const*, UINT)
+void Context::PSSetShader(ID3D11PixelShader* pPixelShader, ID3D11ClassInstance* const* ppClassInstances,
+                          UINT NumClassInstances)
 {
-    SetShader<PixelShader>(hlsl::Stage::Pixel, pPixelShader);
+    SetShader<PixelShader>(hlsl::Stage::Pixel, pPixelShader, ppClassInstances, NumClassInstances);
 }
 
-void Context::GSSetShader(ID3D11GeometryShader* pShader, ID3D11ClassInstance* const*, UINT)
+void Context::GSSetShader(ID3D11GeometryShader* pShader, ID3D11ClassInstance* const* ppClassInstances,
+                          UINT NumClassInstances)
 {
-    SetShader<GeometryShader>(hlsl::Stage::Geometry, pShader);
+    SetShader<GeometryShader>(hlsl::Stage::Geometry, pShader, ppClassInstances, NumClassInstances);
 }
 
-void Context::HSSetShader(ID3D11HullShader* pHullShader, ID3D11ClassInstance* const*, UINT)
+void Context::HSSetShader(ID3D11HullShader* pHullShader, ID3D11ClassInstance* const* ppClassInstances,
+                          UINT NumClassInstances)
 {
-    SetShader<HullShader>(hlsl::Stage::Hull, pHullShader);
+    SetShader<HullShader>(hlsl::Stage::Hull, pHullShader, ppClassInstances, NumClassInstances);
 }
 
-void Context::DSSetShader(ID3D11DomainShader* pDomainShader, ID3D11ClassInstance* const*, UINT)
+void Context::DSSetShader(ID3D11DomainShader* pDomainShader, ID3D11ClassInstance* const* ppClassInstances,
+                          UINT NumClassInstances)
 {
-    SetShader<DomainShader>(hlsl::Stage::Domain, pDomainShader);
+    SetShader<DomainShader>(hlsl::Stage::Domain, pDomainShader, ppClassInstances, NumClassInstances);
 }
 
-void Context::VSGetShader(ID3D11VertexShader** pp, ID3D11ClassInstance**, UINT* pNum)
+void Context::VSGetShader(ID3D11VertexShader** pp, ID3D11ClassInstance** ppClassInstances, UINT* pNum)
 {
-    GetShader(hlsl::Stage::Vertex, pp, pNum);
+    GetShader(hlsl::Stage::Vertex, pp, ppClassInstances, pNum);
 }
 
-void Context::PSGetShader(ID3D11PixelShader** pp, ID3D11ClassInstance**, UINT* pNum)
+void Context::PSGetShader(ID3D11PixelShader** pp, ID3D11ClassInstance** ppClassInstances, UINT* pNum)
 {
-    GetShader(hlsl::Stage::Pixel, pp, pNum);
+    GetShader(hlsl::Stage::Pixel, pp, ppClassInstances, pNum);
 }
 
-void Context::GSGetShader(ID3D11GeometryShader** pp, ID3D11ClassInstance**, UINT* pNum)
+void Context::GSGetShader(ID3D11GeometryShader** pp, ID3D11ClassInstance** ppClassInstances, UINT* pNum)
 {
-    GetShader(hlsl::Stage::Geometry, pp, pNum);
+    GetShader(hlsl::Stage::Geometry, pp, ppClassInstances, pNum);
 }
 
-void Context::HSGetShader(ID3D11HullShader** pp, ID3D11ClassInstance**, UINT* pNum)
+void Context::HSGetShader(ID3D11HullShader** pp, ID3D11ClassInstance** ppClassInstances, UINT* pNum)
 {
-    GetShader(hlsl::Stage::Hull, pp, pNum);
+    GetShader(hlsl::Stage::Hull, pp, ppClassInstances, pNum);
 }
 
-void Context::DSGetShader(ID3D11DomainShader** pp, ID3D11ClassInstance**, UINT* pNum)
+void Context::DSGetShader(ID3D11DomainShader** pp, ID3D11ClassInstance** ppClassInstances, UINT* pNum)
 {
-    GetShader(hlsl::Stage::Domain, pp, pNum);
+    GetShader(hlsl::Stage::Domain, pp, ppClassInstances, pNum);
 }
 
 void Context::SetConstantBuffers(hlsl::Stage stage, UINT start, UINT count, ID3D11Buffer* const* buffers)
@@ -485,6 +530,8 @@ void Context::ClearState()
         IUnknown* shader = bindings.shader;
         bindings.shader = nullptr;
         bindings.code = {};
+        bindings.disabled = false;
+        ReleaseClassInstances(bindings);
         if (shader)
             shader->Release();
         for (Buffer*& buffer : bindings.constantBuffers)

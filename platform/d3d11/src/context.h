@@ -267,9 +267,16 @@ private:
         kDirtyAll = 0x1FF,
     };
 
+    static constexpr size_t kMaxClassInstances = 256; // per shader, as Direct3D documents
+
     struct StageBindings {
         IUnknown* shader = nullptr;
         gl::StageCode code;
+        // The class instances bound with the shader, referenced; a shader whose interface slots
+        // they do not fill is disabled, as Direct3D disables it: the stage runs no shader.
+        std::array<ID3D11ClassInstance*, kMaxClassInstances> classInstances {};
+        UINT classInstanceCount = 0;
+        bool disabled = false;
         std::array<Buffer*, D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT> constantBuffers {};
         std::array<ShaderResourceView*, D3D11_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT> resources {};
         std::array<SamplerState*, D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT> samplers {};
@@ -277,9 +284,11 @@ private:
     };
 
     template <typename Impl, typename Interface>
-    void SetShader(hlsl::Stage stage, Interface* shader);
+    void SetShader(hlsl::Stage stage, Interface* shader, ID3D11ClassInstance* const* instances, UINT count);
     template <typename Interface>
-    void GetShader(hlsl::Stage stage, Interface** shader, UINT* classInstanceCount);
+    void GetShader(hlsl::Stage stage, Interface** shader, ID3D11ClassInstance** instances, UINT* count);
+    void ReleaseClassInstances(StageBindings& bindings);
+    bool Runs(hlsl::Stage stage) { return StageOf(stage).shader && !StageOf(stage).disabled; }
     void SetConstantBuffers(hlsl::Stage stage, UINT start, UINT count, ID3D11Buffer* const* buffers);
     void SetShaderResources(hlsl::Stage stage, UINT start, UINT count, ID3D11ShaderResourceView* const* views);
     void SetSamplers(hlsl::Stage stage, UINT start, UINT count, ID3D11SamplerState* const* samplers);

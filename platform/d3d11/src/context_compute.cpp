@@ -15,14 +15,15 @@
 
 namespace d3d11 {
 
-void Context::CSSetShader(ID3D11ComputeShader* pComputeShader, ID3D11ClassInstance* const*, UINT)
+void Context::CSSetShader(ID3D11ComputeShader* pComputeShader, ID3D11ClassInstance* const* ppClassInstances,
+                          UINT NumClassInstances)
 {
-    SetShader<ComputeShader>(hlsl::Stage::Compute, pComputeShader);
+    SetShader<ComputeShader>(hlsl::Stage::Compute, pComputeShader, ppClassInstances, NumClassInstances);
 }
 
-void Context::CSGetShader(ID3D11ComputeShader** pp, ID3D11ClassInstance**, UINT* pNum)
+void Context::CSGetShader(ID3D11ComputeShader** pp, ID3D11ClassInstance** ppClassInstances, UINT* pNum)
 {
-    GetShader(hlsl::Stage::Compute, pp, pNum);
+    GetShader(hlsl::Stage::Compute, pp, ppClassInstances, pNum);
 }
 
 void Context::CSSetConstantBuffers(UINT s, UINT n, ID3D11Buffer* const* pp)
@@ -193,8 +194,8 @@ void Context::FinishPixelViews()
 bool Context::PrepareDispatch(const char* call)
 {
     const StageBindings& compute = StageOf(hlsl::Stage::Compute);
-    if (!compute.shader) {
-        Report("%s: no compute shader is bound; nothing runs", call);
+    if (!Runs(hlsl::Stage::Compute)) {
+        Report("%s: no compute shader is bound%s; nothing runs", call, compute.shader ? " (it is disabled)" : "");
         return false;
     }
     std::array<gl::StageCode, gl::kStageCount> stages {};

@@ -193,7 +193,7 @@ void Context::ApplyBlend()
 {
     const D3D11_BLEND_DESC& desc = mBlendState ? mBlendState->Desc() : BlendState::Defaults();
     // Without a pixel shader Direct3D writes no colour.
-    const bool writesColor = StageOf(hlsl::Stage::Pixel).shader != nullptr;
+    const bool writesColor = Runs(hlsl::Stage::Pixel);
     for (GLuint i = 0; i < D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT; ++i) {
         const D3D11_RENDER_TARGET_BLEND_DESC& target = desc.RenderTarget[i];
         if (target.BlendEnable) {
@@ -302,9 +302,12 @@ void Context::ApplyTopology(bool indexed)
 
 bool Context::PrepareDraw(bool indexed)
 {
-    if (!StageOf(hlsl::Stage::Vertex).shader) {
+    if (!Runs(hlsl::Stage::Vertex)) {
         if (!mReportedNoVertexShader)
-            Report("Draw: no vertex shader is bound; nothing is drawn");
+            Report(StageOf(hlsl::Stage::Vertex).shader
+                       ? "Draw: the vertex shader is disabled (its interface slots lack class instances); nothing is "
+                         "drawn"
+                       : "Draw: no vertex shader is bound; nothing is drawn");
         mReportedNoVertexShader = true;
         return false;
     }

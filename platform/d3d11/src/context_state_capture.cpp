@@ -20,6 +20,7 @@ constexpr UINT kTargets = D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT;
 constexpr UINT kViews = D3D11_PS_CS_UAV_REGISTER_COUNT;
 constexpr UINT kRectangles = D3D11_VIEWPORT_AND_SCISSORRECT_OBJECT_COUNT_PER_PIPELINE;
 constexpr UINT kStreamOutTargets = D3D11_SO_BUFFER_SLOT_COUNT;
+constexpr UINT kClassInstances = 256; // the most a shader can have
 
 template <typename... Params, typename... Stored>
 void Add(std::vector<Command>& commands, void (STDMETHODCALLTYPE Dc::*method)(Params...), Stored... stored)
@@ -49,8 +50,11 @@ void CaptureShader(std::vector<Command>& commands, Dc& source,
                    void (STDMETHODCALLTYPE Dc::*set)(Shader*, ID3D11ClassInstance* const*, UINT))
 {
     Shader* shader = nullptr;
-    (source.*get)(&shader, nullptr, nullptr);
-    Add(commands, set, HeldObject<Shader>::Adopt(shader), nullptr, 0u);
+    std::array<ID3D11ClassInstance*, kClassInstances> instances {};
+    UINT count = kClassInstances;
+    (source.*get)(&shader, instances.data(), &count);
+    Add(commands, set, HeldObject<Shader>::Adopt(shader),
+        HeldObjects<ID3D11ClassInstance, kClassInstances>::Adopt(instances.data(), count), count);
 }
 
 #define VELMORA_CAPTURE_STAGE(commands, source, X)                                                                     \

@@ -30,6 +30,7 @@ class DeferredContext final : public DeviceChild<ID3D11DeviceContext> {
     static constexpr size_t kViews = D3D11_PS_CS_UAV_REGISTER_COUNT;
     static constexpr size_t kRectangles = D3D11_VIEWPORT_AND_SCISSORRECT_OBJECT_COUNT_PER_PIPELINE;
     static constexpr size_t kStreamOutputTargets = D3D11_SO_BUFFER_SLOT_COUNT;
+    static constexpr size_t kClassInstances = 256; // the most a shader can have
 
 public:
     // Null when memory runs out.
@@ -37,29 +38,29 @@ public:
     ~DeferredContext() override;
 
     // --- Shader stages: recorded and applied to the recorded state ---
-    void STDMETHODCALLTYPE VSSetShader(ID3D11VertexShader* p, ID3D11ClassInstance* const*, UINT) override
+    void STDMETHODCALLTYPE VSSetShader(ID3D11VertexShader* p, ID3D11ClassInstance* const* c, UINT n) override
     {
-        Set(&Dc::VSSetShader, Hold(p), nullptr, 0u);
+        Set(&Dc::VSSetShader, Hold(p), Hold<kClassInstances>(c, n), n);
     }
-    void STDMETHODCALLTYPE HSSetShader(ID3D11HullShader* p, ID3D11ClassInstance* const*, UINT) override
+    void STDMETHODCALLTYPE HSSetShader(ID3D11HullShader* p, ID3D11ClassInstance* const* c, UINT n) override
     {
-        Set(&Dc::HSSetShader, Hold(p), nullptr, 0u);
+        Set(&Dc::HSSetShader, Hold(p), Hold<kClassInstances>(c, n), n);
     }
-    void STDMETHODCALLTYPE DSSetShader(ID3D11DomainShader* p, ID3D11ClassInstance* const*, UINT) override
+    void STDMETHODCALLTYPE DSSetShader(ID3D11DomainShader* p, ID3D11ClassInstance* const* c, UINT n) override
     {
-        Set(&Dc::DSSetShader, Hold(p), nullptr, 0u);
+        Set(&Dc::DSSetShader, Hold(p), Hold<kClassInstances>(c, n), n);
     }
-    void STDMETHODCALLTYPE GSSetShader(ID3D11GeometryShader* p, ID3D11ClassInstance* const*, UINT) override
+    void STDMETHODCALLTYPE GSSetShader(ID3D11GeometryShader* p, ID3D11ClassInstance* const* c, UINT n) override
     {
-        Set(&Dc::GSSetShader, Hold(p), nullptr, 0u);
+        Set(&Dc::GSSetShader, Hold(p), Hold<kClassInstances>(c, n), n);
     }
-    void STDMETHODCALLTYPE PSSetShader(ID3D11PixelShader* p, ID3D11ClassInstance* const*, UINT) override
+    void STDMETHODCALLTYPE PSSetShader(ID3D11PixelShader* p, ID3D11ClassInstance* const* c, UINT n) override
     {
-        Set(&Dc::PSSetShader, Hold(p), nullptr, 0u);
+        Set(&Dc::PSSetShader, Hold(p), Hold<kClassInstances>(c, n), n);
     }
-    void STDMETHODCALLTYPE CSSetShader(ID3D11ComputeShader* p, ID3D11ClassInstance* const*, UINT) override
+    void STDMETHODCALLTYPE CSSetShader(ID3D11ComputeShader* p, ID3D11ClassInstance* const* c, UINT n) override
     {
-        Set(&Dc::CSSetShader, Hold(p), nullptr, 0u);
+        Set(&Dc::CSSetShader, Hold(p), Hold<kClassInstances>(c, n), n);
     }
     void STDMETHODCALLTYPE VSSetConstantBuffers(UINT s, UINT n, ID3D11Buffer* const* p) override
     {

@@ -363,55 +363,45 @@ HRESULT Device::CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC* pInputElementD
 HRESULT Device::CreateVertexShader(const void* pShaderBytecode, SIZE_T BytecodeLength,
                                    ID3D11ClassLinkage* pClassLinkage, ID3D11VertexShader** ppVertexShader)
 {
-    if (FAILED(CheckClassLinkage("CreateVertexShader", pClassLinkage)))
-        return E_INVALIDARG;
     VertexShader* shader = nullptr;
     const HRESULT result = VertexShader::Create(*this, "CreateVertexShader", "ID3D11VertexShader", pShaderBytecode,
-                                                BytecodeLength, &shader);
+                                                BytecodeLength, pClassLinkage, &shader);
     return HandOver(result, shader, ppVertexShader);
 }
 
 HRESULT Device::CreateGeometryShader(const void* pShaderBytecode, SIZE_T BytecodeLength,
                                      ID3D11ClassLinkage* pClassLinkage, ID3D11GeometryShader** ppGeometryShader)
 {
-    if (FAILED(CheckClassLinkage("CreateGeometryShader", pClassLinkage)))
-        return E_INVALIDARG;
     GeometryShader* shader = nullptr;
     const HRESULT result = GeometryShader::Create(*this, "CreateGeometryShader", "ID3D11GeometryShader",
-                                                  pShaderBytecode, BytecodeLength, &shader);
+                                                  pShaderBytecode, BytecodeLength, pClassLinkage, &shader);
     return HandOver(result, shader, ppGeometryShader);
 }
 
 HRESULT Device::CreatePixelShader(const void* pShaderBytecode, SIZE_T BytecodeLength, ID3D11ClassLinkage* pClassLinkage,
                                   ID3D11PixelShader** ppPixelShader)
 {
-    if (FAILED(CheckClassLinkage("CreatePixelShader", pClassLinkage)))
-        return E_INVALIDARG;
     PixelShader* shader = nullptr;
     const HRESULT result = PixelShader::Create(*this, "CreatePixelShader", "ID3D11PixelShader", pShaderBytecode,
-                                               BytecodeLength, &shader);
+                                               BytecodeLength, pClassLinkage, &shader);
     return HandOver(result, shader, ppPixelShader);
 }
 
 HRESULT Device::CreateHullShader(const void* pShaderBytecode, SIZE_T BytecodeLength, ID3D11ClassLinkage* pClassLinkage,
                                  ID3D11HullShader** ppHullShader)
 {
-    if (FAILED(CheckClassLinkage("CreateHullShader", pClassLinkage)))
-        return E_INVALIDARG;
     HullShader* shader = nullptr;
     const HRESULT result = HullShader::Create(*this, "CreateHullShader", "ID3D11HullShader", pShaderBytecode,
-                                              BytecodeLength, &shader);
+                                              BytecodeLength, pClassLinkage, &shader);
     return HandOver(result, shader, ppHullShader);
 }
 
 HRESULT Device::CreateDomainShader(const void* pShaderBytecode, SIZE_T BytecodeLength,
                                    ID3D11ClassLinkage* pClassLinkage, ID3D11DomainShader** ppDomainShader)
 {
-    if (FAILED(CheckClassLinkage("CreateDomainShader", pClassLinkage)))
-        return E_INVALIDARG;
     DomainShader* shader = nullptr;
     const HRESULT result = DomainShader::Create(*this, "CreateDomainShader", "ID3D11DomainShader", pShaderBytecode,
-                                                BytecodeLength, &shader);
+                                                BytecodeLength, pClassLinkage, &shader);
     return HandOver(result, shader, ppDomainShader);
 }
 
@@ -474,11 +464,9 @@ HRESULT Device::CreateUnorderedAccessView(ID3D11Resource* pResource, const D3D11
 HRESULT Device::CreateComputeShader(const void* pShaderBytecode, SIZE_T BytecodeLength,
                                     ID3D11ClassLinkage* pClassLinkage, ID3D11ComputeShader** ppComputeShader)
 {
-    if (FAILED(CheckClassLinkage("CreateComputeShader", pClassLinkage)))
-        return E_INVALIDARG;
     ComputeShader* shader = nullptr;
     const HRESULT result = ComputeShader::Create(*this, "CreateComputeShader", "ID3D11ComputeShader", pShaderBytecode,
-                                                 BytecodeLength, &shader);
+                                                 BytecodeLength, pClassLinkage, &shader);
     return HandOver(result, shader, ppComputeShader);
 }
 

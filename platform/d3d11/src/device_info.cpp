@@ -1,5 +1,8 @@
-// What the device supports (CheckFeatureSupport), its exception mode, class linkage (not
-// supported) and the private data an application attaches to it.
+// What the device supports (CheckFeatureSupport), its exception mode, its class linkages and
+// the private data an application attaches to it.
+#include <new>
+
+#include "class_linkage.h"
 #include "debug_message.h"
 #include "device.h"
 
@@ -59,10 +62,17 @@ HRESULT Device::CheckFeatureSupport(D3D11_FEATURE Feature, void* pFeatureSupport
 
 HRESULT Device::CreateClassLinkage(ID3D11ClassLinkage** ppLinkage)
 {
-    if (ppLinkage)
+    if (!ppLinkage) {
+        Report("CreateClassLinkage: ppLinkage is null");
+        return E_INVALIDARG;
+    }
+    try {
+        *ppLinkage = new ClassLinkage(*this);
+    } catch (const std::bad_alloc&) {
         *ppLinkage = nullptr;
-    Report("CreateClassLinkage: dynamic shader linkage is not supported; create shaders with null class linkage");
-    return E_NOTIMPL;
+        return E_OUTOFMEMORY;
+    }
+    return S_OK;
 }
 
 HRESULT Device::SetExceptionMode(UINT RaiseFlags)

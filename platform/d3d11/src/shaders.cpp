@@ -1,7 +1,9 @@
 #include "shaders.h"
 
+#include <algorithm>
 #include <string>
 
+#include "class_linkage.h"
 #include "debug_message.h"
 #include "device.h"
 #include "gl_scope.h"
@@ -55,13 +57,48 @@ bool SlotsInRange(const char* call, const hlsl::GlslShader& glsl)
 
 } // namespace
 
-HRESULT CheckClassLinkage(const char* call, ID3D11ClassLinkage* linkage)
+ShaderCode::~ShaderCode()
 {
-    if (!linkage)
-        return S_OK;
-    Report("%s: pClassLinkage is not a class linkage of this device, which makes none (no dynamic shader linkage)",
-           call);
-    return E_INVALIDARG;
+    glDeleteShader(mShader);
+    for (const auto& [slots, variant] : mVariants)
+        glDeleteShader(variant->shader);
+}
+
+const ShaderCode::Variant* ShaderCode::VariantFor(const char* call, hlsl::Stage stage,
+                                                  const std::vector<uint32_t>& slots)
+{
+    const std::lock_guard lock(mVariantsMutex);
+    const auto found = mVariants.find(slots);
+    if (found != mVariants.end())
+        return found->second->shader ? found->second.get() : nullptr;
+    auto variant = std::make_unique<Variant>();
+    variant->id = NextObjectId();
+    variant->glsl = mGlsl;
+    // SPIRV-Cross gives each specialisation constant a macro that a definition before it sets.
+    std::string definitions;
+    for (const hlsl::InterfaceVariable& variable : mBytecode.linkage.variables) {
+        for (uint32_t element = 0; element < std::max(variable.elements, 1u); ++element)
+            definitions += "#define SPIRV_CROSS_CONSTANT_ID_" + std::to_string(variable.firstConstant + element) + " " +
+                           std::to_string(slots[variable.firstSlot + element]) + "u\n";
+    }
+    const size_t afterVersion = variant->glsl.source.find('\n') + 1;
+    variant->glsl.source.insert(afterVersion, definitions);
+    std::string log;
+    variant->shader = gl::CompileShader(stage, variant->glsl.source, log);
+    if (!variant->shader)
+        Report("%s: the driver rejected the shader specialised for its class instances: %s", call, log.c_str());
+    const Variant* result = variant->shader ? variant.get() : nullptr;
+    mVariants.emplace(slots, std::move(variant));
+    return result;
+}
+
+std::vector<uint64_t> ShaderCode::VariantIds() const
+{
+    const std::lock_guard lock(mVariantsMutex);
+    std::vector<uint64_t> ids;
+    for (const auto& [slots, variant] : mVariants)
+        ids.push_back(variant->id);
+    return ids;
 }
 
 HRESULT ShaderCode::Compile(const char* call, hlsl::Stage stage, const void* bytecode, SIZE_T length,
@@ -100,14 +137,24 @@ HRESULT ShaderCode::Compile(const char* call, hlsl::Stage stage, const void* byt
 
 template <typename Interface, hlsl::Stage kStage>
 HRESULT Shader<Interface, kStage>::Create(Device& device, const char* call, const char* interfaceName,
-                                          const void* bytecode, SIZE_T length, Shader** shader)
+                                          const void* bytecode, SIZE_T length, ID3D11ClassLinkage* linkage,
+                                          Shader** shader)
 {
+    ClassLinkage* checkedLinkage = nullptr;
+    if (FAILED(CheckClassLinkage(call, device, linkage, &checkedLinkage)))
+        return E_INVALIDARG;
     const GlScope glScope(device);
     std::unique_ptr<ShaderCode> code;
     const HRESULT compiled = ShaderCode::Compile(call, kStage, bytecode, length, code);
-    if (SUCCEEDED(compiled))
-        *shader = new Shader(device, interfaceName, std::move(code));
-    return compiled;
+    if (FAILED(compiled))
+        return compiled;
+    if (checkedLinkage) {
+        if (!checkedLinkage->Gather(code->Bytecode().linkage))
+            return E_OUTOFMEMORY;
+        code->SetLinkageId(checkedLinkage->Id());
+    }
+    *shader = new Shader(device, interfaceName, std::move(code));
+    return S_OK;
 }
 
 template <typename Interface, hlsl::Stage kStage>
@@ -115,6 +162,8 @@ Shader<Interface, kStage>::~Shader()
 {
     const GlScope glScope(this->mDevice);
     this->mDevice.ForgetObject(this->Id());
+    for (uint64_t variant : mCode->VariantIds())
+        this->mDevice.ForgetObject(variant);
     mCode.reset(); // its GL shader goes while the scope's context is current
 }
 

@@ -6,25 +6,28 @@
 #include <hlsl/bytecode.h>
 #include <hlsl/glsl_translation.h>
 
+#include <map>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "device_child.h"
 #include "gl/program_cache.h"
 
 namespace d3d11 {
 
-// What every shader kind shares.
-// The device makes no class linkage (CreateClassLinkage fails), so a non-null one is none of its
-// own and is refused with E_INVALIDARG, as Direct3D refuses an invalid class linkage.
-HRESULT CheckClassLinkage(const char* call, ID3D11ClassLinkage* linkage);
+class ClassLinkage;
 
+// What every shader kind shares. A shader with interface slots is compiled again for each set of
+// class instances bound to them (a variant: the slots' specialisation constants set in its
+// GLSL), once per set, and kept until the shader goes.
 class ShaderCode {
 public:
     ShaderCode(hlsl::Bytecode bytecode, hlsl::GlslShader glsl, GLuint shader)
         : mBytecode(std::move(bytecode)), mGlsl(std::move(glsl)), mShader(shader)
     {
     }
-    ~ShaderCode() { glDeleteShader(mShader); }
+    ~ShaderCode();
     ShaderCode(const ShaderCode&) = delete;
     ShaderCode& operator=(const ShaderCode&) = delete;
 
@@ -36,6 +39,21 @@ public:
     const hlsl::Bytecode& Bytecode() const { return mBytecode; }
     const hlsl::GlslShader& Glsl() const { return mGlsl; }
     GLuint Shader() const { return mShader; }
+
+    // The class linkage the shader was created with (its object id), 0 for none.
+    uint64_t LinkageId() const { return mLinkageId; }
+    void SetLinkageId(uint64_t id) { mLinkageId = id; }
+
+    // The shader with each interface slot set to the given value (hlsl::ClassLinkageTable);
+    // null when the driver refuses it, which is reported once. Call with a GL context current.
+    struct Variant {
+        uint64_t id = 0; // the program cache's key for it
+        hlsl::GlslShader glsl;
+        GLuint shader = 0;
+    };
+    const Variant* VariantFor(const char* call, hlsl::Stage stage, const std::vector<uint32_t>& slots);
+    // The ids of every variant made, for the caches built from them.
+    std::vector<uint64_t> VariantIds() const;
     // A geometry shader made with stream output; its byte code may be a vertex or domain
     // shader's, which only names what is captured (no GL shader then).
     const gl::StreamOutputDeclaration* StreamOutput() const { return mStreamOutput.get(); }
@@ -49,13 +67,16 @@ private:
     hlsl::GlslShader mGlsl;
     GLuint mShader;
     std::unique_ptr<gl::StreamOutputDeclaration> mStreamOutput;
+    uint64_t mLinkageId = 0;
+    mutable std::mutex mVariantsMutex; // a deferred context's recorded state may bind it on another thread
+    std::map<std::vector<uint32_t>, std::unique_ptr<Variant>> mVariants;
 };
 
 template <typename Interface, hlsl::Stage kStage>
 class Shader final : public DeviceChild<Interface> {
 public:
     static HRESULT Create(Device& device, const char* call, const char* interfaceName, const void* bytecode,
-                          SIZE_T length, Shader** shader);
+                          SIZE_T length, ID3D11ClassLinkage* linkage, Shader** shader);
 
     static Shader* Adopt(Device& device, const char* interfaceName, std::unique_ptr<ShaderCode> code)
     {
@@ -67,6 +88,14 @@ public:
         if (mCode->Bytecode().stage != kStage)
             return {this->Id(), 0, nullptr, nullptr, mCode->StreamOutput()};
         return {this->Id(), mCode->Shader(), &mCode->Glsl(), &mCode->Bytecode(), mCode->StreamOutput()};
+    }
+    // The stage code with the interface slots set; a stage without code when the variant fails.
+    gl::StageCode AsStageCode(const std::vector<uint32_t>& slots) const
+    {
+        const ShaderCode::Variant* variant = mCode->VariantFor("SetShader", kStage, slots);
+        if (!variant || mCode->Bytecode().stage != kStage)
+            return {};
+        return {variant->id, variant->shader, &variant->glsl, &mCode->Bytecode(), mCode->StreamOutput()};
     }
     const ShaderCode& Code() const { return *mCode; }
 

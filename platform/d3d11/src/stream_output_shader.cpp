@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "class_linkage.h"
 #include "debug_message.h"
 #include "device.h"
 #include "gl_scope.h"
@@ -178,13 +179,19 @@ HRESULT Device::CreateGeometryShaderWithStreamOutput(const void* pShaderBytecode
                                                      ID3D11ClassLinkage* pClassLinkage,
                                                      ID3D11GeometryShader** ppGeometryShader)
 {
-    if (FAILED(CheckClassLinkage(kCall, pClassLinkage)))
+    ClassLinkage* linkage = nullptr;
+    if (FAILED(CheckClassLinkage(kCall, *this, pClassLinkage, &linkage)))
         return E_INVALIDARG;
     const GlScope glScope(*this);
     std::unique_ptr<ShaderCode> code;
     const HRESULT compiled = MakeCode(pShaderBytecode, BytecodeLength, RasterizedStream, code);
     if (FAILED(compiled))
         return compiled;
+    if (linkage) {
+        if (!linkage->Gather(code->Bytecode().linkage))
+            return E_OUTOFMEMORY;
+        code->SetLinkageId(linkage->Id());
+    }
     auto declaration = std::make_unique<gl::StreamOutputDeclaration>();
     const HRESULT valid = ValidateDeclaration(code->Bytecode(), pSODeclaration, NumEntries, pBufferStrides, NumStrides,
                                               RasterizedStream, *declaration);

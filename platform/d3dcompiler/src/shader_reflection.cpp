@@ -4,6 +4,7 @@
 // name that does not exist are the kind's invalid object, whose GetDesc fails, as Direct3D's.
 #include <d3dcompiler.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -48,14 +49,34 @@ D3D_SHADER_VARIABLE_TYPE TypeOf(const hlsl::TypeLayout& type)
     return D3D_SVT_FLOAT;
 }
 
+class TypeReflection;
+
+// The types of dynamic linkage: each interface and class of the shader as a type of its own,
+// which class types name as their base and interfaces.
+class LinkageTypes {
+public:
+    explicit LinkageTypes(const hlsl::ClassLinkageTable& table);
+    const hlsl::ClassLinkageTable& Table() const { return mTable; }
+    const hlsl::ClassType* FindClass(const std::string& name) const;
+    bool IsInterface(const std::string& name) const;
+    TypeReflection* Interface(const std::string& name) const;
+    TypeReflection* Class(const std::string& name) const;
+
+private:
+    const hlsl::ClassLinkageTable& mTable;
+    std::vector<hlsl::TypeLayout> mLayouts; // the interfaces', then the classes' (names only)
+    std::vector<std::unique_ptr<TypeReflection>> mTypes;
+};
+
 class TypeReflection final : public ID3D11ShaderReflectionType {
 public:
-    // layout null: the invalid type.
-    TypeReflection(const hlsl::TypeLayout* layout, uint32_t offset) : mpLayout(layout), mOffset(offset)
+    // layout null: the invalid type. linkage null: a shader without interfaces.
+    TypeReflection(const hlsl::TypeLayout* layout, uint32_t offset, const LinkageTypes* linkage = nullptr)
+        : mpLayout(layout), mOffset(offset), mpLinkage(linkage)
     {
         if (layout)
             for (const hlsl::VariableLayout& member : layout->members)
-                mMembers.push_back(std::make_unique<TypeReflection>(&member.type[0], member.offset));
+                mMembers.push_back(std::make_unique<TypeReflection>(&member.type[0], member.offset, linkage));
     }
 
     static TypeReflection* Invalid()
@@ -70,6 +91,12 @@ public:
             return E_FAIL;
         pDesc->Class = ClassOf(mpLayout->typeClass);
         pDesc->Type = TypeOf(*mpLayout);
+        if (mpLinkage && mpLinkage->IsInterface(mpLayout->name)) {
+            pDesc->Class = D3D_SVC_INTERFACE_POINTER;
+            pDesc->Type = D3D_SVT_INTERFACE_POINTER;
+        } else if (mpLinkage && mpLinkage->FindClass(mpLayout->name)) {
+            pDesc->Class = D3D_SVC_INTERFACE_CLASS;
+        }
         pDesc->Rows = mpLayout->rows;
         pDesc->Columns = mpLayout->columns;
         pDesc->Elements = mpLayout->elements;
@@ -98,22 +125,107 @@ public:
         return pType == this ? S_OK : S_FALSE;
     }
     ID3D11ShaderReflectionType* STDMETHODCALLTYPE GetSubType() override { return nullptr; }
-    ID3D11ShaderReflectionType* STDMETHODCALLTYPE GetBaseClass() override { return nullptr; }
-    UINT STDMETHODCALLTYPE GetNumInterfaces() override { return 0; }
-    ID3D11ShaderReflectionType* STDMETHODCALLTYPE GetInterfaceByIndex(UINT) override { return nullptr; }
+    ID3D11ShaderReflectionType* STDMETHODCALLTYPE GetBaseClass() override
+    {
+        const hlsl::ClassType* type = ClassType();
+        return type && !type->baseClass.empty()
+                   ? reinterpret_cast<ID3D11ShaderReflectionType*>(mpLinkage->Class(type->baseClass))
+                   : nullptr;
+    }
+    UINT STDMETHODCALLTYPE GetNumInterfaces() override
+    {
+        const hlsl::ClassType* type = ClassType();
+        return type ? static_cast<UINT>(type->interfaces.size()) : 0;
+    }
+    ID3D11ShaderReflectionType* STDMETHODCALLTYPE GetInterfaceByIndex(UINT uIndex) override
+    {
+        const hlsl::ClassType* type = ClassType();
+        return type && uIndex < type->interfaces.size()
+                   ? reinterpret_cast<ID3D11ShaderReflectionType*>(mpLinkage->Interface(type->interfaces[uIndex]))
+                   : nullptr;
+    }
     HRESULT STDMETHODCALLTYPE IsOfType(ID3D11ShaderReflectionType* pType) override { return IsEqual(pType); }
-    HRESULT STDMETHODCALLTYPE ImplementsInterface(ID3D11ShaderReflectionType*) override { return S_FALSE; }
+    HRESULT STDMETHODCALLTYPE ImplementsInterface(ID3D11ShaderReflectionType* pBase) override
+    {
+        const hlsl::ClassType* type = ClassType();
+        D3D11_SHADER_TYPE_DESC base {};
+        if (!type || !pBase || FAILED(pBase->GetDesc(&base)) || base.Class != D3D_SVC_INTERFACE_POINTER)
+            return S_FALSE;
+        for (const std::string& name : type->interfaces)
+            if (name == base.Name)
+                return S_OK;
+        return S_FALSE;
+    }
 
 private:
+    const hlsl::ClassType* ClassType() const
+    {
+        return mpLayout && mpLinkage ? mpLinkage->FindClass(mpLayout->name) : nullptr;
+    }
+
     const hlsl::TypeLayout* mpLayout;
     uint32_t mOffset;
+    const LinkageTypes* mpLinkage;
     std::vector<std::unique_ptr<TypeReflection>> mMembers;
 };
 
+LinkageTypes::LinkageTypes(const hlsl::ClassLinkageTable& table) : mTable(table)
+{
+    for (const std::string& name : table.interfaces) {
+        hlsl::TypeLayout layout;
+        layout.typeClass = hlsl::TypeLayout::Class::Structure;
+        layout.name = name;
+        mLayouts.push_back(layout);
+    }
+    for (const hlsl::ClassType& type : table.classes) {
+        hlsl::TypeLayout layout;
+        layout.typeClass = hlsl::TypeLayout::Class::Structure;
+        layout.name = type.name;
+        mLayouts.push_back(layout);
+    }
+    for (const hlsl::TypeLayout& layout : mLayouts)
+        mTypes.push_back(std::make_unique<TypeReflection>(&layout, 0, this));
+}
+
+const hlsl::ClassType* LinkageTypes::FindClass(const std::string& name) const
+{
+    for (const hlsl::ClassType& type : mTable.classes)
+        if (type.name == name)
+            return &type;
+    return nullptr;
+}
+
+bool LinkageTypes::IsInterface(const std::string& name) const
+{
+    for (const std::string& known : mTable.interfaces)
+        if (known == name)
+            return true;
+    return false;
+}
+
+TypeReflection* LinkageTypes::Interface(const std::string& name) const
+{
+    for (size_t i = 0; i < mTable.interfaces.size(); ++i)
+        if (mTable.interfaces[i] == name)
+            return mTypes[i].get();
+    return nullptr;
+}
+
+TypeReflection* LinkageTypes::Class(const std::string& name) const
+{
+    for (size_t i = 0; i < mTable.classes.size(); ++i)
+        if (mTable.classes[i].name == name)
+            return mTypes[mTable.interfaces.size() + i].get();
+    return nullptr;
+}
+
 class VariableReflection final : public ID3D11ShaderReflectionVariable {
 public:
-    VariableReflection(const hlsl::VariableLayout* layout, ID3D11ShaderReflectionConstantBuffer* buffer)
-        : mpLayout(layout), mpBuffer(buffer), mType(layout ? &layout->type[0] : nullptr, 0)
+    // firstSlot: the first interface slot of an interface variable, else ~0u.
+    VariableReflection(const hlsl::VariableLayout* layout, ID3D11ShaderReflectionConstantBuffer* buffer,
+                       const LinkageTypes* linkage = nullptr, uint32_t firstSlot = ~0u)
+        : mpLayout(layout), mpBuffer(buffer), mType(layout ? &layout->type[0] : nullptr, 0, linkage),
+          mFirstSlot(firstSlot)
     {
     }
 
@@ -137,21 +249,30 @@ public:
         return mpLayout ? static_cast<ID3D11ShaderReflectionType*>(&mType) : TypeReflection::Invalid();
     }
     ID3D11ShaderReflectionConstantBuffer* STDMETHODCALLTYPE GetBuffer() override;
-    UINT STDMETHODCALLTYPE GetInterfaceSlot(UINT) override { return ~0u; }
+    UINT STDMETHODCALLTYPE GetInterfaceSlot(UINT uArrayIndex) override
+    {
+        if (mFirstSlot == ~0u || uArrayIndex >= std::max(mpLayout->type[0].elements, 1u))
+            return ~0u;
+        return mFirstSlot + uArrayIndex;
+    }
 
 private:
     const hlsl::VariableLayout* mpLayout;
     ID3D11ShaderReflectionConstantBuffer* mpBuffer;
     TypeReflection mType;
+    uint32_t mFirstSlot;
 };
 
 class ConstantBufferReflection final : public ID3D11ShaderReflectionConstantBuffer {
 public:
-    explicit ConstantBufferReflection(const hlsl::ConstantBufferLayout* layout) : mpLayout(layout)
+    // interfaces: the interface variables when this is the buffer of interface pointers.
+    ConstantBufferReflection(const hlsl::ConstantBufferLayout* layout, const LinkageTypes* linkage = nullptr,
+                             const std::vector<hlsl::InterfaceVariable>* interfaces = nullptr)
+        : mpLayout(layout), mInterfacePointers(interfaces != nullptr)
     {
-        if (layout)
-            for (const hlsl::VariableLayout& variable : layout->variables)
-                mVariables.push_back(std::make_unique<VariableReflection>(&variable, this));
+        for (size_t i = 0; layout && i < layout->variables.size(); ++i)
+            mVariables.push_back(std::make_unique<VariableReflection>(&layout->variables[i], this, linkage,
+                                                                      interfaces ? (*interfaces)[i].firstSlot : ~0u));
     }
 
     static ConstantBufferReflection* Invalid()
@@ -165,7 +286,9 @@ public:
         if (!mpLayout || !pDesc)
             return E_FAIL;
         pDesc->Name = mpLayout->name.c_str();
-        pDesc->Type = mpLayout->textureBuffer ? D3D_CT_TBUFFER : D3D_CT_CBUFFER;
+        pDesc->Type = mInterfacePointers        ? D3D_CT_INTERFACE_POINTERS
+                      : mpLayout->textureBuffer ? D3D_CT_TBUFFER
+                                                : D3D_CT_CBUFFER;
         pDesc->Variables = static_cast<UINT>(mVariables.size());
         pDesc->Size = mpLayout->size;
         pDesc->uFlags = mpLayout->explicitRegister ? D3D_CBF_USERPACKED : 0;
@@ -191,6 +314,7 @@ public:
 
 private:
     const hlsl::ConstantBufferLayout* mpLayout;
+    bool mInterfacePointers;
     std::vector<std::unique_ptr<VariableReflection>> mVariables;
 };
 
@@ -253,10 +377,36 @@ UINT ProgramType(hlsl::Stage stage)
 class ShaderReflection final : public com::ComObject<ID3D11ShaderReflection> {
 public:
     ShaderReflection(hlsl::Bytecode bytecode, hlsl::ShaderLayout layout, std::vector<hlsl::ResourceShape> shapes)
-        : mBytecode(std::move(bytecode)), mLayout(std::move(layout)), mShapes(std::move(shapes))
+        : mBytecode(std::move(bytecode)), mLayout(std::move(layout)), mShapes(std::move(shapes)),
+          mLinkageTypes(mBytecode.linkage)
     {
-        for (const hlsl::ConstantBufferLayout& buffer : mLayout.constantBuffers)
-            mBuffers.push_back(std::make_unique<ConstantBufferReflection>(&buffer));
+        const LinkageTypes* linkage = mBytecode.linkage.interfaces.empty() ? nullptr : &mLinkageTypes;
+        // Interface variables are listed, as Direct3D lists them, in a buffer of interface
+        // pointers after the constant buffers, one 16-byte pointer per slot.
+        const bool interfacePointers = mBytecode.linkage.slotCount > 0;
+        if (interfacePointers) {
+            hlsl::ConstantBufferLayout pointers;
+            pointers.name = "$ThisPointer";
+            pointers.size = mBytecode.linkage.slotCount * 16;
+            for (const hlsl::InterfaceVariable& slots : mBytecode.linkage.variables) {
+                hlsl::VariableLayout variable;
+                variable.name = slots.name;
+                variable.offset = slots.firstSlot * 16;
+                variable.size = std::max(slots.elements, 1u) * 16;
+                hlsl::TypeLayout type;
+                type.typeClass = hlsl::TypeLayout::Class::Structure;
+                type.name = slots.interfaceName;
+                type.elements = slots.elements;
+                variable.type.push_back(type);
+                pointers.variables.push_back(variable);
+            }
+            mLayout.constantBuffers.push_back(pointers);
+        }
+        for (size_t i = 0; i < mLayout.constantBuffers.size(); ++i) {
+            const bool pointers = interfacePointers && i + 1 == mLayout.constantBuffers.size();
+            mBuffers.push_back(std::make_unique<ConstantBufferReflection>(
+                &mLayout.constantBuffers[i], linkage, pointers ? &mBytecode.linkage.variables : nullptr));
+        }
         // The profile's digits: "vs_5_0" is model 5.0.
         const std::string& profile = mBytecode.profile;
         if (profile.size() >= 6) {
@@ -341,7 +491,7 @@ public:
     UINT STDMETHODCALLTYPE GetBitwiseInstructionCount() override { return 0; }
     D3D_PRIMITIVE STDMETHODCALLTYPE GetGSInputPrimitive() override { return D3D_PRIMITIVE_UNDEFINED; }
     BOOL STDMETHODCALLTYPE IsSampleFrequencyShader() override { return FALSE; }
-    UINT STDMETHODCALLTYPE GetNumInterfaceSlots() override { return 0; }
+    UINT STDMETHODCALLTYPE GetNumInterfaceSlots() override { return mBytecode.linkage.slotCount; }
     HRESULT STDMETHODCALLTYPE GetMinFeatureLevel(D3D_FEATURE_LEVEL* pLevel) override
     {
         if (!pLevel)
@@ -381,6 +531,7 @@ private:
     hlsl::Bytecode mBytecode;
     hlsl::ShaderLayout mLayout;
     std::vector<hlsl::ResourceShape> mShapes; // one per entry of mBytecode.resources
+    LinkageTypes mLinkageTypes;
     std::vector<std::unique_ptr<ConstantBufferReflection>> mBuffers;
     UINT mMajor = 4;
     UINT mMinor = 0;

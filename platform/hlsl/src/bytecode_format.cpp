@@ -7,13 +7,15 @@
 
 #include <spirv_cross/spirv.h>
 
+#include <algorithm>
+
 #include "spirv_module.h"
 
 namespace hlsl {
 namespace {
 
 constexpr uint32_t kMagic = 0x4C534856; // "VHSL"
-constexpr uint32_t kVersion = 3;
+constexpr uint32_t kVersion = 4;
 constexpr size_t kChecksumOffset = 8;
 constexpr size_t kBodyOffset = 12;
 // Far above anything a shader declares; it keeps a corrupt count from reserving gigabytes.
@@ -136,6 +138,97 @@ bool ReadSignature(Reader& reader, std::vector<SignatureElement>& elements)
     return true;
 }
 
+void WriteStrings(Writer& writer, const std::vector<std::string>& strings)
+{
+    writer.U32(static_cast<uint32_t>(strings.size()));
+    for (const std::string& string : strings)
+        writer.String(string);
+}
+
+bool ReadStrings(Reader& reader, std::vector<std::string>& strings)
+{
+    uint32_t count = 0;
+    if (!reader.Count(count, 4))
+        return false;
+    strings.resize(count);
+    for (std::string& string : strings) {
+        if (!reader.String(string))
+            return false;
+    }
+    return true;
+}
+
+void WriteLinkage(Writer& writer, const ClassLinkageTable& linkage)
+{
+    WriteStrings(writer, linkage.interfaces);
+    writer.U32(static_cast<uint32_t>(linkage.classes.size()));
+    for (const ClassType& type : linkage.classes) {
+        writer.String(type.name);
+        writer.String(type.baseClass);
+        WriteStrings(writer, type.interfaces);
+        writer.U8(type.hasData ? 1 : 0);
+    }
+    writer.U32(static_cast<uint32_t>(linkage.variables.size()));
+    for (const InterfaceVariable& variable : linkage.variables) {
+        writer.String(variable.name);
+        writer.String(variable.interfaceName);
+        writer.U32(variable.firstSlot);
+        writer.U32(variable.firstConstant);
+        writer.U32(variable.elements);
+    }
+    writer.U32(static_cast<uint32_t>(linkage.instances.size()));
+    for (const ClassInstanceSite& site : linkage.instances) {
+        writer.String(site.className);
+        writer.String(site.variable);
+        writer.U32(site.element);
+        writer.U32(site.elements);
+        writer.U32(site.constantBuffer);
+        writer.U32(site.offset);
+    }
+    writer.U32(linkage.slotCount);
+}
+
+bool ReadLinkage(Reader& reader, ClassLinkageTable& linkage)
+{
+    uint32_t count = 0;
+    if (!ReadStrings(reader, linkage.interfaces) || !reader.Count(count, 4 + 4 + 4 + 1))
+        return false;
+    linkage.classes.resize(count);
+    for (ClassType& type : linkage.classes) {
+        uint8_t hasData = 0;
+        if (!reader.String(type.name) || !reader.String(type.baseClass) || !ReadStrings(reader, type.interfaces) ||
+            !reader.U8(hasData) || hasData > 1)
+            return false;
+        type.hasData = hasData != 0;
+    }
+    if (!reader.Count(count, 4 * 5))
+        return false;
+    linkage.variables.resize(count);
+    for (InterfaceVariable& variable : linkage.variables) {
+        if (!reader.String(variable.name) || !reader.String(variable.interfaceName) ||
+            !reader.U32(variable.firstSlot) || !reader.U32(variable.firstConstant) || !reader.U32(variable.elements))
+            return false;
+    }
+    if (!reader.Count(count, 4 * 6))
+        return false;
+    linkage.instances.resize(count);
+    for (ClassInstanceSite& site : linkage.instances) {
+        if (!reader.String(site.className) || !reader.String(site.variable) || !reader.U32(site.element) ||
+            !reader.U32(site.elements) || !reader.U32(site.constantBuffer) || !reader.U32(site.offset))
+            return false;
+        if (site.elements > kMaxElements || site.element >= std::max(site.elements, 1u))
+            return false;
+    }
+    // Every slot a variable names lies below the count, which Direct3D caps at 256 instances.
+    if (!reader.U32(linkage.slotCount) || linkage.slotCount > 256)
+        return false;
+    for (const InterfaceVariable& variable : linkage.variables) {
+        if (uint64_t {variable.firstSlot} + std::max(variable.elements, 1u) > linkage.slotCount)
+            return false;
+    }
+    return true;
+}
+
 bool ReadDeclaration(Reader& reader, ResourceDeclaration& declaration)
 {
     uint8_t type = 0;
@@ -179,6 +272,7 @@ std::vector<uint8_t> Serialize(const Bytecode& bytecode)
         writer.U8(static_cast<uint8_t>(declaration.norm));
         writer.U32(declaration.sampleCount);
     }
+    WriteLinkage(writer, bytecode.linkage);
     writer.U32(static_cast<uint32_t>(bytecode.spirv.size()));
     for (uint32_t word : bytecode.spirv)
         writer.U32(word);
@@ -223,6 +317,8 @@ bool Deserialize(const void* data, size_t size, Bytecode& bytecode)
         if (!ReadDeclaration(reader, resource.declaration))
             return false;
     }
+    if (!ReadLinkage(reader, result.linkage))
+        return false;
 
     uint32_t wordCount = 0;
     if (!reader.U32(wordCount) || wordCount != reader.Remaining() / 4 || reader.Remaining() % 4 != 0)

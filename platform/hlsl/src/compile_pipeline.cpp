@@ -4,18 +4,22 @@
 #include "compile_pipeline.h"
 
 #include <shaderc/shaderc.h>
+#include <spirv_cross/spirv.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
 #include "comparison_clones.h"
 #include "compile_limits.h"
 #include "hlsl/glsl_translation.h"
+#include "hlsl/shader_layout.h"
 #include "declared_inputs.h"
 #include "geometry_streams.h"
 #include "hlsl_packing.h"
 #include "implicit_registers.h"
 #include "include_resolver.h"
+#include "interface_lowering.h"
 #include "profile.h"
 #include "reflection.h"
 #include "resource_declarations.h"
@@ -173,6 +177,54 @@ std::string FindLegacySemantics(const Bytecode& bytecode, const std::string& sou
     return messages;
 }
 
+// Direct3D gives slots only to the interface variables the entry point calls through: those
+// whose specialisation constants the compiled module still has (legalisation removes the rest).
+void KeepCalledInterfaces(const std::vector<uint32_t>& spirv, ClassLinkageTable& linkage)
+{
+    if (linkage.variables.empty())
+        return;
+    std::vector<uint32_t> constants;
+    ForEachInstruction(spirv, [&](const SpirvInstruction& in) {
+        if (in.opcode == SpvOpDecorate && in.Operand(1) == SpvDecorationSpecId)
+            constants.push_back(in.Operand(2));
+    });
+    std::vector<InterfaceVariable> called;
+    linkage.slotCount = 0;
+    for (InterfaceVariable& variable : linkage.variables) {
+        if (std::find(constants.begin(), constants.end(), variable.firstConstant) == constants.end())
+            continue;
+        variable.firstSlot = linkage.slotCount;
+        linkage.slotCount += std::max(variable.elements, 1u);
+        called.push_back(std::move(variable));
+    }
+    linkage.variables = std::move(called);
+}
+
+// Where each class instance the source declares lies: its constant buffer and byte offset.
+bool LocateClassInstances(Bytecode& bytecode, std::string& error)
+{
+    if (bytecode.linkage.instances.empty())
+        return true;
+    ShaderLayout layout;
+    if (!ReflectLayout(bytecode, layout, error))
+        return false;
+    for (ClassInstanceSite& site : bytecode.linkage.instances) {
+        for (const ConstantBufferLayout& buffer : layout.constantBuffers) {
+            for (const VariableLayout& variable : buffer.variables) {
+                if (site.variable.empty() || variable.name != site.variable)
+                    continue;
+                // Array elements of a structure each start on a 16-byte register.
+                uint32_t elementSize = 0;
+                for (const VariableLayout& member : variable.type.front().members)
+                    elementSize = std::max(elementSize, member.offset + member.size);
+                site.constantBuffer = buffer.slot;
+                site.offset = variable.offset + site.element * ((elementSize + 15) / 16 * 16);
+            }
+        }
+    }
+    return true;
+}
+
 // The text whose declarations tell what the SPIR-V loses: the text glslang read; without it (a
 // domain shader, a failed preprocessing), the source when nothing would change it, else
 // shaderc's preprocessed text of it.
@@ -200,7 +252,25 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
     if (!compiler)
         return Failure(sourceName + ": error: the HLSL compiler cannot start\n");
 
-    std::string text = SourceText(source, options);
+    // Interfaces and the classes implementing them may come from included files: a source with
+    // includes is rewritten after the preprocessor when its text declares interfaces.
+    const std::string_view raw = WithoutByteOrderMark(source);
+    std::string withIncludes;
+    if (raw.find("#include") != std::string_view::npos) {
+        PreprocessResult included = PreprocessHere(std::string(raw), sourceName, defines, includes, options);
+        if (included.succeeded && included.text.find("interface") != std::string::npos)
+            withIncludes = std::move(included.text);
+    }
+    LoweredSource lowered;
+    std::string loweringMessages;
+    if (!LowerInterfaces(withIncludes.empty() ? raw : std::string_view(withIncludes), sourceName, lowered,
+                         loweringMessages))
+        return Failure(loweringMessages);
+    if (lowered.linkage.slotCount > 0 && profile->major < 5)
+        return Failure(sourceName + ": error: interface variables need shader model 5 (dynamic linkage); '" +
+                       profileName + "' is model " + std::to_string(profile->major) + "." +
+                       std::to_string(profile->minor) + "\n");
+    std::string text = SourceText(lowered.text, options);
     bool separateStreams = false;
     if (profile->stage == Stage::Geometry && MayHaveSeveralStreams(text)) {
         const PreprocessResult preprocessed = PreprocessHere(text, sourceName, defines, includes, options);
@@ -255,10 +325,13 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
     result.bytecode.entryPoint = entryPoint;
     result.bytecode.spirv = StripDebugInfo(spirv);
     ApplyHlslPacking(result.bytecode.spirv);
+    result.bytecode.linkage = std::move(lowered.linkage);
+    KeepCalledInterfaces(result.bytecode.spirv, result.bytecode.linkage);
     const ResourceDeclarations declarations = ScanResourceDeclarations(
-        DeclarationText(std::move(declared.text), source, sourceName, defines, includes, options));
+        DeclarationText(std::move(declared.text), lowered.text, sourceName, defines, includes, options));
     if (!RestoreComparisonCloneBindings(result.bytecode.spirv) ||
-        !SeparateImplicitRegisters(result.bytecode.spirv, declarations) || !Reflect(result.bytecode, error)) {
+        !SeparateImplicitRegisters(result.bytecode.spirv, declarations) || !Reflect(result.bytecode, error) ||
+        !LocateClassInstances(result.bytecode, error)) {
         result.messages += sourceName + ": error: " + (error.empty() ? "cannot reflect the compiled shader" : error) +
                            "\n";
         result.bytecode = Bytecode();

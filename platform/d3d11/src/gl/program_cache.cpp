@@ -37,6 +37,14 @@ GLuint DomainShaderForHull(const StageCode& domain, const StageCode& hull, hlsl:
         Report("Draw: the domain shader cannot be combined with the hull shader: %s", error.c_str());
         return 0;
     }
+    // A variant for class instances carries its interface slots' definitions after the version
+    // line; the new translation keeps them.
+    const std::string& bound = domain.glsl->source;
+    const size_t first = bound.find('\n') + 1;
+    size_t end = first;
+    while (bound.compare(end, 31, "#define SPIRV_CROSS_CONSTANT_ID") == 0)
+        end = bound.find('\n', end) + 1;
+    glsl.source.insert(glsl.source.find('\n') + 1, bound, first, end - first);
     const GLuint shader = CompileShader(hlsl::Stage::Domain, glsl.source, error);
     if (!shader)
         Report("Draw: the driver rejected the domain shader for this hull shader: %s", error.c_str());

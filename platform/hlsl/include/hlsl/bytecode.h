@@ -57,6 +57,44 @@ struct ResourceBinding {
     ResourceDeclaration declaration;
 };
 
+// Dynamic shader linkage. Each interface slot is a specialisation constant that selects the
+// class instance bound there: 0 for none, else 1 + the index of the instance in `instances`.
+// Calls through the slot return zero while it is 0. Slots count only the interface variables
+// the entry point calls through, as Direct3D's do.
+struct ClassType {
+    std::string name;
+    std::string baseClass; // empty without one
+    std::vector<std::string> interfaces; // those it implements, its base class's included
+    bool hasData = false; // it or its base class declares data members
+};
+
+struct InterfaceVariable {
+    std::string name;
+    std::string interfaceName;
+    uint32_t firstSlot = 0;
+    uint32_t firstConstant = 0; // the specialisation constant of its first slot; one per slot after it
+    uint32_t elements = 0; // array length; 0 for a single interface
+};
+
+// What a slot can be bound to: a class-typed variable the source declares (one element of it),
+// found by GetClassInstance, or, without a variable, an instance CreateClassInstance made.
+struct ClassInstanceSite {
+    std::string className;
+    std::string variable; // empty for a created instance
+    uint32_t element = 0;
+    uint32_t elements = 0; // the variable's array length; 0 for a single instance
+    uint32_t constantBuffer = 0; // b# of the buffer holding the variable
+    uint32_t offset = 0; // its byte offset there
+};
+
+struct ClassLinkageTable {
+    std::vector<std::string> interfaces;
+    std::vector<ClassType> classes;
+    std::vector<InterfaceVariable> variables;
+    std::vector<ClassInstanceSite> instances;
+    uint32_t slotCount = 0;
+};
+
 struct Bytecode {
     Stage stage = Stage::Vertex;
     std::string profile; // "vs_4_0", ...
@@ -64,6 +102,7 @@ struct Bytecode {
     std::vector<SignatureElement> inputs;
     std::vector<SignatureElement> outputs;
     std::vector<ResourceBinding> resources;
+    ClassLinkageTable linkage;
     std::vector<uint32_t> spirv;
 };
 
