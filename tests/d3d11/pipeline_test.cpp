@@ -1,7 +1,8 @@
 // Triangles through the whole pipeline: position, winding and culling, depth testing and
-// clamping, viewports and blending, checked by the pixels they leave.
+// clamping, viewports and blending, direct and indirect draws, checked by the pixels they leave.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "d3d11_test_support.h"
@@ -288,6 +289,64 @@ TEST_F(Pipeline, IndexedDrawsHonourStartIndexAndBaseVertex)
     mContext->IASetIndexBuffer(indexBuffer.get(), DXGI_FORMAT_R16_UINT, 0);
     mContext->DrawIndexed(3, 3, 1);
     EXPECT_EQ((Rgba {0, 0, 255, 255}), PixelAt(ReadTarget(), 1, 1));
+}
+
+// Indirect draws read Direct3D's argument layout at the given offset, and an indexed one
+// honours the index buffer's own offset as the direct draw does.
+TEST_F(Pipeline, IndirectDrawsTakeTheirArgumentsFromTheBuffer)
+{
+    std::vector<Vertex> vertices = {{0, 0, 0, 0, 0, 0, 0}}; // never drawn: the first vertex is 1
+    for (const Vertex& vertex : UpperLeftHalf(0.5f, 0, 0, 1))
+        vertices.push_back(vertex);
+    Ref<ID3D11Buffer> vertexBuffer(
+        MakeBuffer(D3D11_BIND_VERTEX_BUFFER, vertices.data(), UINT(vertices.size() * sizeof(Vertex))));
+    const uint16_t indices[] = {2, 2, 2, 0, 1, 2};
+    Ref<ID3D11Buffer> indexBuffer(MakeBuffer(D3D11_BIND_INDEX_BUFFER, indices, sizeof(indices)));
+    ID3D11Buffer* buffers[] = {vertexBuffer.get()};
+    const UINT stride = sizeof(Vertex);
+    const UINT offset = 0;
+    mContext->IASetVertexBuffers(0, 1, buffers, &stride, &offset);
+    struct Case {
+        bool indexed;
+        UINT indexOffset;
+        std::vector<UINT> arguments; // read from byte 4
+    };
+    const Case cases[] = {
+        {false, 0, {99, 3, 1, 1, 0}},
+        {true, 0, {99, 3, 1, 3, 1, 0}},
+        {true, 2 * sizeof(uint16_t), {99, 3, 1, 1, 1, 0}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.indexed ? "indexed" : "not indexed") + ", index offset " +
+                     std::to_string(test.indexOffset));
+        Clear(0, 0, 0, 0);
+        const D3D11_BUFFER_DESC desc {UINT(test.arguments.size() * sizeof(UINT)),
+                                      D3D11_USAGE_DEFAULT,
+                                      0,
+                                      0,
+                                      D3D11_RESOURCE_MISC_DRAWINDIRECT_ARGS,
+                                      0};
+        const D3D11_SUBRESOURCE_DATA data {test.arguments.data(), 0, 0};
+        Ref<ID3D11Buffer> arguments;
+        ASSERT_EQ(S_OK, mDevice->CreateBuffer(&desc, &data, &arguments));
+        mContext->IASetIndexBuffer(indexBuffer.get(), DXGI_FORMAT_R16_UINT, test.indexOffset);
+        if (test.indexed)
+            mContext->DrawIndexedInstancedIndirect(arguments.get(), 4);
+        else
+            mContext->DrawInstancedIndirect(arguments.get(), 4);
+        const std::vector<Rgba> pixels = ReadTarget();
+        EXPECT_EQ((Rgba {0, 0, 255, 255}), PixelAt(pixels, 1, 1));
+        EXPECT_EQ((Rgba {0, 0, 0, 0}), PixelAt(pixels, 6, 6));
+    }
+
+    DebugOutput output;
+    const UINT unflagged[] = {3, 1, 1, 0};
+    Ref<ID3D11Buffer> plain(MakeBuffer(D3D11_BIND_VERTEX_BUFFER, unflagged, sizeof(unflagged)));
+    Clear(0, 0, 0, 0);
+    mContext->DrawInstancedIndirect(plain.get(), 0);
+    EXPECT_NE(std::string::npos, output.Stop().find("DrawInstancedIndirect: the arguments need a buffer made with "
+                                                    "D3D11_RESOURCE_MISC_DRAWINDIRECT_ARGS"));
+    EXPECT_EQ((Rgba {0, 0, 0, 0}), PixelAt(ReadTarget(), 1, 1));
 }
 
 TEST_F(Pipeline, PixelPositionIsThePixelCentreFromTheTopLeft)

@@ -620,7 +620,10 @@ TEST_F(StreamOutput, AnOverflowPredicateSkipsDrawsAndClearsWhenItsResultIsTheVal
         mContext->PSSetShader(pixel.get(), nullptr, 0);
         mContext->SetPredication(predicate.get(), test.value);
         mContext->ClearRenderTargetView(mTargetView.get(), white);
+        mContext->SetPredication(nullptr, FALSE); // reading back copies, which the predicate would skip
         const Rgba cleared = ReadTarget()[0];
+        mContext->ClearRenderTargetView(mTargetView.get(), black);
+        mContext->SetPredication(predicate.get(), test.value);
         DrawColoured(0, 6);
         mContext->SetPredication(nullptr, FALSE);
         const std::vector<Rgba> pixels = ReadTarget();

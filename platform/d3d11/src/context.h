@@ -141,6 +141,9 @@ public:
                                          UINT StartInstanceLocation) override;
     void STDMETHODCALLTYPE DrawIndexedInstanced(UINT IndexCountPerInstance, UINT InstanceCount, UINT StartIndexLocation,
                                                 INT BaseVertexLocation, UINT StartInstanceLocation) override;
+    void STDMETHODCALLTYPE DrawInstancedIndirect(ID3D11Buffer* pBufferForArgs, UINT AlignedByteOffsetForArgs) override;
+    void STDMETHODCALLTYPE DrawIndexedInstancedIndirect(ID3D11Buffer* pBufferForArgs,
+                                                        UINT AlignedByteOffsetForArgs) override;
 
     // --- Resource transfers and clears (context_map_copy_clear.cpp) ---
     HRESULT STDMETHODCALLTYPE Map(ID3D11Resource* pResource, UINT Subresource, D3D11_MAP MapType, UINT MapFlags,
@@ -300,8 +303,14 @@ private:
 
     // context_draw.cpp: brings GL up to date; false when nothing can be drawn.
     bool PrepareDraw(bool indexed);
-    // True when a set stream-output overflow predicate skips the draw or clear.
+    // After the draw call: ends the stream-output capture, the pixel-view writes and predication.
+    void FinishDraw();
+    // context_query.cpp: whether the set predicate skips a command, waiting for its result.
     bool SkippedByPredicate();
+    // Around a draw or a render-target or depth-stencil clear: false when the predicate skips
+    // it; else GL's conditional rendering may be on until EndPredicatedRendering.
+    bool BeginPredicatedRendering();
+    void EndPredicatedRendering();
     void ApplyProgram();
     void ApplyVertexInput();
     void CheckVertexInputLinkage();
@@ -348,8 +357,9 @@ private:
         bool counting = false; // the current draw is counted
         bool rasterizerDiscarded = false;
     } mCapture;
-    Query* mPredicate = nullptr; // an occlusion predicate with GL's conditional rendering on while set
+    Query* mPredicate = nullptr;
     BOOL mPredicateValue = FALSE;
+    bool mConditionalRendering = false; // on for the one command being predicated
     InputLayout* mInputLayout = nullptr;
     std::array<Buffer*, D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT> mVertexBuffers {};
     std::array<gl::VertexBufferBinding, D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT> mVertexBindings {};

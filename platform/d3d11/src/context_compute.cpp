@@ -224,6 +224,8 @@ void Context::Dispatch(UINT ThreadGroupCountX, UINT ThreadGroupCountY, UINT Thre
                ThreadGroupCountY, ThreadGroupCountZ, kMax);
         return;
     }
+    if (SkippedByPredicate())
+        return;
     const GlScope glScope(mDevice);
     if (!PrepareDispatch("Dispatch"))
         return;
@@ -241,6 +243,8 @@ void Context::DispatchIndirect(ID3D11Buffer* pBufferForArgs, UINT AlignedByteOff
                "12 bytes at a multiple of 4 within it; nothing runs");
         return;
     }
+    if (SkippedByPredicate())
+        return;
     const GlScope glScope(mDevice);
     if (!PrepareDispatch("DispatchIndirect"))
         return;
@@ -253,14 +257,14 @@ void Context::DispatchIndirect(ID3D11Buffer* pBufferForArgs, UINT AlignedByteOff
 
 void Context::ClearUnorderedAccessViewUint(ID3D11UnorderedAccessView* pUnorderedAccessView, const UINT Values[4])
 {
-    if (!pUnorderedAccessView || !Values)
+    if (!pUnorderedAccessView || !Values || SkippedByPredicate())
         return;
     static_cast<UnorderedAccessView*>(pUnorderedAccessView)->ClearUint(Values);
 }
 
 void Context::ClearUnorderedAccessViewFloat(ID3D11UnorderedAccessView* pUnorderedAccessView, const FLOAT Values[4])
 {
-    if (!pUnorderedAccessView || !Values)
+    if (!pUnorderedAccessView || !Values || SkippedByPredicate())
         return;
     static_cast<UnorderedAccessView*>(pUnorderedAccessView)->ClearFloat(Values);
 }
@@ -282,6 +286,8 @@ void Context::CopyStructureCount(ID3D11Buffer* pDstBuffer, UINT DstAlignedByteOf
                DstAlignedByteOffset);
         return;
     }
+    if (SkippedByPredicate())
+        return;
     destination->CopyRegionFromGl(view->CounterBuffer(), 0, DstAlignedByteOffset, sizeof(UINT));
 }
 

@@ -115,6 +115,8 @@ void Context::CopySubresourceRegion(ID3D11Resource* pDstResource, UINT DstSubres
             Report("%s: the destination buffer is immutable, or DstY or DstZ is not 0", kCall);
             return;
         }
+        if (SkippedByPredicate())
+            return;
         if (CopyBufferRegion(*destination, DstSubresource, DstX,
                              *static_cast<Buffer*>(static_cast<ID3D11Buffer*>(pSrcResource)), SrcSubresource, pSrcBox))
             gl::CheckErrors(kCall);
@@ -125,6 +127,8 @@ void Context::CopySubresourceRegion(ID3D11Resource* pDstResource, UINT DstSubres
         Report("%s: the destination texture is immutable", kCall);
         return;
     }
+    if (SkippedByPredicate())
+        return;
     if (CopyTextureRegion(destination, DstSubresource, DstX, DstY, DstZ, *AsTexture(pSrcResource), SrcSubresource,
                           pSrcBox))
         gl::CheckErrors(kCall);

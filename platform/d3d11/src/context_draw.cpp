@@ -38,6 +38,26 @@ const void* IndexOffset(UINT baseOffset, UINT startIndex, DXGI_FORMAT format)
                                          uintptr_t {startIndex} * IndexSize(format));
 }
 
+// The buffer of an indirect draw's arguments, or null (reported) unless it was made with
+// D3D11_RESOURCE_MISC_DRAWINDIRECT_ARGS and holds the arguments at a multiple of 4.
+Buffer* IndirectArguments(const char* call, ID3D11Buffer* pBufferForArgs, UINT offset, UINT bytes)
+{
+    auto* buffer = static_cast<Buffer*>(pBufferForArgs);
+    if (!buffer || !(buffer->Desc().MiscFlags & D3D11_RESOURCE_MISC_DRAWINDIRECT_ARGS) || offset % 4 != 0 ||
+        uint64_t {offset} + bytes > buffer->Desc().ByteWidth) {
+        Report("%s: the arguments need a buffer made with D3D11_RESOURCE_MISC_DRAWINDIRECT_ARGS and %u bytes at a "
+               "multiple of 4 within it; nothing is drawn",
+               call, bytes);
+        return nullptr;
+    }
+    return buffer;
+}
+
+const void* ByteOffset(UINT offset)
+{
+    return reinterpret_cast<const void*>(uintptr_t {offset});
+}
+
 } // namespace
 
 void Context::ApplyProgram()
@@ -320,8 +340,6 @@ bool Context::PrepareDraw(bool indexed)
         return false;
     }
     const GlScope glScope(mDevice);
-    if (SkippedByPredicate())
-        return false;
     if (mDirty & kDirtyProgram)
         ApplyProgram();
     if (!mProgram || mProgram->name == 0)
@@ -349,8 +367,17 @@ bool Context::PrepareDraw(bool indexed)
     ApplyFlattenedConstants();
     ApplyTopology(indexed);
     BindPixelViews();
+    if (!BeginPredicatedRendering())
+        return false;
     BeginStreamOutputDraw();
     return true;
+}
+
+void Context::FinishDraw()
+{
+    FinishStreamOutputDraw();
+    FinishPixelViews();
+    EndPredicatedRendering();
 }
 
 void Context::Draw(UINT VertexCount, UINT StartVertexLocation)
@@ -359,8 +386,7 @@ void Context::Draw(UINT VertexCount, UINT StartVertexLocation)
         return;
     glDrawArrays(gl::PrimitiveTopology(mTopology).mode, static_cast<GLint>(StartVertexLocation),
                  static_cast<GLsizei>(VertexCount));
-    FinishStreamOutputDraw();
-    FinishPixelViews();
+    FinishDraw();
     gl::CheckErrors("Draw");
 }
 
@@ -371,8 +397,7 @@ void Context::DrawIndexed(UINT IndexCount, UINT StartIndexLocation, INT BaseVert
     glDrawElementsBaseVertex(gl::PrimitiveTopology(mTopology).mode, static_cast<GLsizei>(IndexCount),
                              IndexType(mIndexFormat), IndexOffset(mIndexOffset, StartIndexLocation, mIndexFormat),
                              BaseVertexLocation);
-    FinishStreamOutputDraw();
-    FinishPixelViews();
+    FinishDraw();
     gl::CheckErrors("DrawIndexed");
 }
 
@@ -384,8 +409,7 @@ void Context::DrawInstanced(UINT VertexCountPerInstance, UINT InstanceCount, UIN
     glDrawArraysInstancedBaseInstance(gl::PrimitiveTopology(mTopology).mode, static_cast<GLint>(StartVertexLocation),
                                       static_cast<GLsizei>(VertexCountPerInstance), static_cast<GLsizei>(InstanceCount),
                                       StartInstanceLocation);
-    FinishStreamOutputDraw();
-    FinishPixelViews();
+    FinishDraw();
     gl::CheckErrors("DrawInstanced");
 }
 
@@ -398,9 +422,52 @@ void Context::DrawIndexedInstanced(UINT IndexCountPerInstance, UINT InstanceCoun
         gl::PrimitiveTopology(mTopology).mode, static_cast<GLsizei>(IndexCountPerInstance), IndexType(mIndexFormat),
         IndexOffset(mIndexOffset, StartIndexLocation, mIndexFormat), static_cast<GLsizei>(InstanceCount),
         BaseVertexLocation, StartInstanceLocation);
-    FinishStreamOutputDraw();
-    FinishPixelViews();
+    FinishDraw();
     gl::CheckErrors("DrawIndexedInstanced");
+}
+
+void Context::DrawInstancedIndirect(ID3D11Buffer* pBufferForArgs, UINT AlignedByteOffsetForArgs)
+{
+    Buffer* arguments = IndirectArguments("DrawInstancedIndirect", pBufferForArgs, AlignedByteOffsetForArgs,
+                                          4 * sizeof(UINT));
+    if (!arguments || !PrepareDraw(false))
+        return;
+    // Direct3D's four arguments are GL's DrawArraysIndirectCommand.
+    glBindBuffer(GL_DRAW_INDIRECT_BUFFER, arguments->Name());
+    glDrawArraysIndirect(gl::PrimitiveTopology(mTopology).mode, ByteOffset(AlignedByteOffsetForArgs));
+    glBindBuffer(GL_DRAW_INDIRECT_BUFFER, 0);
+    FinishDraw();
+    gl::CheckErrors("DrawInstancedIndirect");
+}
+
+void Context::DrawIndexedInstancedIndirect(ID3D11Buffer* pBufferForArgs, UINT AlignedByteOffsetForArgs)
+{
+    Buffer* arguments = IndirectArguments("DrawIndexedInstancedIndirect", pBufferForArgs, AlignedByteOffsetForArgs,
+                                          5 * sizeof(UINT));
+    if (!arguments || !PrepareDraw(true))
+        return;
+    const GLenum mode = gl::PrimitiveTopology(mTopology).mode;
+    if (mIndexOffset == 0) {
+        // Direct3D's five arguments are GL's DrawElementsIndirectCommand.
+        glBindBuffer(GL_DRAW_INDIRECT_BUFFER, arguments->Name());
+        glDrawElementsIndirect(mode, IndexType(mIndexFormat), ByteOffset(AlignedByteOffsetForArgs));
+        glBindBuffer(GL_DRAW_INDIRECT_BUFFER, 0);
+    } else {
+        // GL's indirect draws read indices from the start of the index buffer, so an index
+        // buffer bound at an offset takes the arguments through the CPU.
+        struct {
+            UINT indexCount, instanceCount, startIndex;
+            INT baseVertex;
+            UINT startInstance;
+        } args {};
+        glGetNamedBufferSubData(arguments->Name(), AlignedByteOffsetForArgs, sizeof(args), &args);
+        glDrawElementsInstancedBaseVertexBaseInstance(
+            mode, static_cast<GLsizei>(args.indexCount), IndexType(mIndexFormat),
+            IndexOffset(mIndexOffset, args.startIndex, mIndexFormat), static_cast<GLsizei>(args.instanceCount),
+            args.baseVertex, args.startInstance);
+    }
+    FinishDraw();
+    gl::CheckErrors("DrawIndexedInstancedIndirect");
 }
 
 } // namespace d3d11

@@ -1,5 +1,5 @@
 // Map/Unmap, UpdateSubresource, CopyResource, the view clears, mip generation and Flush of
-// the immediate context.
+// the immediate context. Map is not predicated: Direct3D predicates the rest.
 #include "context.h"
 
 #include <algorithm>
@@ -75,7 +75,8 @@ void Context::UpdateSubresource(ID3D11Resource* pDstResource, UINT DstSubresourc
             Report("UpdateSubresource: only subresource 0 of a D3D11_USAGE_DEFAULT buffer can be updated");
             return;
         }
-        buffer.Update(pDstBox, pSrcData);
+        if (!SkippedByPredicate())
+            buffer.Update(pDstBox, pSrcData);
         return;
     }
     Texture& texture = *AsTexture(pDstResource);
@@ -85,7 +86,8 @@ void Context::UpdateSubresource(ID3D11Resource* pDstResource, UINT DstSubresourc
                "multisampled can be updated");
         return;
     }
-    texture.Update(DstSubresource, pDstBox, pSrcData, SrcRowPitch, SrcDepthPitch);
+    if (!SkippedByPredicate())
+        texture.Update(DstSubresource, pDstBox, pSrcData, SrcRowPitch, SrcDepthPitch);
 }
 
 void Context::CopyResource(ID3D11Resource* pDstResource, ID3D11Resource* pSrcResource)
@@ -107,6 +109,8 @@ void Context::CopyResource(ID3D11Resource* pDstResource, ID3D11Resource* pSrcRes
             Report("CopyResource: buffers must have the same size, and the destination must not be immutable");
             return;
         }
+        if (SkippedByPredicate())
+            return;
         destination.CopyFrom(source);
     } else {
         Texture& destination = *AsTexture(pDstResource);
@@ -116,6 +120,8 @@ void Context::CopyResource(ID3D11Resource* pDstResource, ID3D11Resource* pSrcRes
                    "and the destination must not be immutable");
             return;
         }
+        if (SkippedByPredicate())
+            return;
         destination.CopyFrom(source);
     }
     gl::CheckErrors("CopyResource");
@@ -126,7 +132,7 @@ void Context::ClearRenderTargetView(ID3D11RenderTargetView* pRenderTargetView, c
     if (!pRenderTargetView || !ColorRGBA)
         return;
     const GlScope glScope(mDevice);
-    if (SkippedByPredicate())
+    if (!BeginPredicatedRendering())
         return;
     auto* view = static_cast<RenderTargetView*>(pRenderTargetView);
     // A bound target is cleared through the framebuffer the draws use, so that the driver
@@ -151,6 +157,7 @@ void Context::ClearRenderTargetView(ID3D11RenderTargetView* pRenderTargetView, c
     glDisable(GL_SCISSOR_TEST);
     glColorMaski(GLuint(drawBuffer), GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearNamedFramebufferfv(framebuffer, GL_COLOR, drawBuffer, ColorRGBA);
+    EndPredicatedRendering();
     mDirty |= kDirtyRasterizer | kDirtyBlend;
     gl::CheckErrors("ClearRenderTargetView");
 }
@@ -162,7 +169,7 @@ void Context::ClearDepthStencilView(ID3D11DepthStencilView* pDepthStencilView, U
         return;
     auto* view = static_cast<DepthStencilView*>(pDepthStencilView);
     const GlScope glScope(mDevice);
-    if (SkippedByPredicate())
+    if (!BeginPredicatedRendering())
         return;
     GLuint framebuffer = 0;
     if (view == mDepthStencilView) {
@@ -190,6 +197,7 @@ void Context::ClearDepthStencilView(ID3D11DepthStencilView* pDepthStencilView, U
         glClearNamedFramebufferfv(framebuffer, GL_DEPTH, 0, &depth);
     else if (clearStencil)
         glClearNamedFramebufferiv(framebuffer, GL_STENCIL, 0, &stencil);
+    EndPredicatedRendering();
     mDirty |= kDirtyRasterizer | kDirtyDepthStencil;
     gl::CheckErrors("ClearDepthStencilView");
 }
@@ -204,6 +212,8 @@ void Context::GenerateMips(ID3D11ShaderResourceView* pShaderResourceView)
         Report("GenerateMips: the texture was not created with D3D11_RESOURCE_MISC_GENERATE_MIPS");
         return;
     }
+    if (SkippedByPredicate())
+        return;
     const GlScope glScope(mDevice);
     glGenerateTextureMipmap(view->GlTexture());
 }

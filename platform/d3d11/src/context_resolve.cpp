@@ -84,7 +84,7 @@ void Context::ResolveSubresource(ID3D11Resource* pDstResource, UINT DstSubresour
     }
     Texture* destination = AsTexture2D(pDstResource);
     Texture* source = AsTexture2D(pSrcResource);
-    if (!CheckResolve(destination, DstSubresource, source, SrcSubresource, Format))
+    if (!CheckResolve(destination, DstSubresource, source, SrcSubresource, Format) || SkippedByPredicate())
         return;
     const GlScope glScope(mDevice);
     const gl::SubresourceLayout layout = destination->LayoutOf(DstSubresource);

@@ -223,8 +223,7 @@ void Context::DrawAuto()
         if (count)
             glDrawArrays(mode, 0, static_cast<GLsizei>(count));
     }
-    FinishStreamOutputDraw();
-    FinishPixelViews();
+    FinishDraw();
     gl::CheckErrors("DrawAuto");
 }
 

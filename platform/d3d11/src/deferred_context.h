@@ -199,6 +199,14 @@ public:
     {
         Record(&Dc::DrawIndexedInstanced, n, i, s, base, si);
     }
+    void STDMETHODCALLTYPE DrawInstancedIndirect(ID3D11Buffer* p, UINT offset) override
+    {
+        Record(&Dc::DrawInstancedIndirect, Hold(p), offset);
+    }
+    void STDMETHODCALLTYPE DrawIndexedInstancedIndirect(ID3D11Buffer* p, UINT offset) override
+    {
+        Record(&Dc::DrawIndexedInstancedIndirect, Hold(p), offset);
+    }
     // --- Stream output ---
     void STDMETHODCALLTYPE SOSetTargets(UINT n, ID3D11Buffer* const* p, const UINT* offsets) override
     {

@@ -281,22 +281,29 @@ HRESULT Query::GetStreamOutputData(void* data, bool wait)
     return S_OK;
 }
 
-GLuint Query::PredicateQuery()
+bool Query::CanPredicate() const
 {
-    return IsPredicate() ? Name(0) : 0;
+    return mDesc.Query == D3D11_QUERY_OCCLUSION_PREDICATE || IsOverflowKind(mDesc.Query);
 }
 
-bool Query::IsOverflowPredicate() const
+GLuint Query::ConditionalRenderQuery()
 {
-    return IsOverflowKind(mDesc.Query);
+    return mDesc.Query == D3D11_QUERY_OCCLUSION_PREDICATE && mState == State::Issued ? Name(0) : 0;
 }
 
-BOOL Query::WaitForOverflow()
+bool Query::PredicateResult(BOOL& result)
 {
-    BOOL overflowed = FALSE;
-    if (mState == State::Issued)
-        GetStreamOutputData(&overflowed, true);
-    return overflowed;
+    result = FALSE;
+    if (mState != State::Issued)
+        return true;
+    if (IsOverflowKind(mDesc.Query))
+        return GetStreamOutputData(&result, !IsHint()) == S_OK;
+    if (IsHint() && !Available())
+        return false;
+    GLuint any = 0;
+    glGetQueryObjectuiv(Name(0), GL_QUERY_RESULT, &any);
+    result = any ? TRUE : FALSE;
+    return true;
 }
 
 } // namespace d3d11

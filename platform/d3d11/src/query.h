@@ -26,13 +26,15 @@ public:
     void Begin();
     void End();
     HRESULT GetData(void* data, UINT size, UINT flags);
-    // The GL query that conditional rendering reads; null unless an occlusion predicate.
-    GLuint PredicateQuery();
-    bool IsPredicate() const { return mDesc.Query == D3D11_QUERY_OCCLUSION_PREDICATE; }
-    // Stream-output overflow predicates, which GL's conditional rendering cannot read: their
-    // result, waited for (FALSE for one never ended).
-    bool IsOverflowPredicate() const;
-    BOOL WaitForOverflow();
+    // Predication. Occlusion and stream-output overflow predicates can predicate commands.
+    bool CanPredicate() const;
+    // The GL query that conditional rendering reads: an ended occlusion predicate's, else 0.
+    GLuint ConditionalRenderQuery();
+    // A D3D11_QUERY_MISC_PREDICATEHINT predicate lets commands run while its result is out.
+    bool IsHint() const { return (mDesc.MiscFlags & D3D11_QUERY_MISC_PREDICATEHINT) != 0; }
+    // The predicate's result, waited for unless it is a hint (false: a hint's result is not
+    // in yet). A predicate never ended answers FALSE.
+    bool PredicateResult(BOOL& result);
 
 private:
     Query(Device& device, const D3D11_QUERY_DESC& desc);
