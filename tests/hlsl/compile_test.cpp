@@ -140,6 +140,21 @@ TEST(Compile, ConstantBufferOver64KiBFails)
     EXPECT_TRUE(hlsl::CompileSource(largest, "largest.hlsl", "PSMain", "ps_4_0", {}).succeeded);
 }
 
+// GLSL has no arrays of separate samplers: each element read becomes a sampler of its own,
+// which needs an index known when the shader is translated.
+TEST(Compile, SamplerArrayIndexedByAComputedValueFailsNamingTheArray)
+{
+    const std::string source =
+        "Texture2D tex : register(t0);\n"
+        "SamplerState pair[2] : register(s1);\n"
+        "cbuffer Choice : register(b0) { uint chosen; };\n"
+        "float4 PSMain(float2 uv : TEXCOORD0) : SV_TARGET { return tex.Sample(pair[chosen], uv); }";
+    const hlsl::CompileResult result = hlsl::CompileSource(source, "pair.hlsl", "PSMain", "ps_5_0", {});
+    EXPECT_FALSE(result.succeeded);
+    EXPECT_THAT(result.messages,
+                HasSubstr("pair.hlsl: error: the sampler array 'pair' is indexed by a value the shader computes"));
+}
+
 TEST(Compile, RegisterSpacesFail)
 {
     const std::string source = "cbuffer Spaced : register(b0, space1) { float4 value; };\n"

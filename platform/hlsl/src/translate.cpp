@@ -13,6 +13,7 @@
 
 #include "rasterized_stream.h"
 #include "resource_slots.h"
+#include "sampler_arrays.h"
 #include "shadow_lookups.h"
 #include "spirv_module.h"
 #include "spirv_cross_context.h"
@@ -110,6 +111,21 @@ void MapBufferTextures(spvc_compiler compiler, spvc_resources resources, Stage s
     }
 }
 
+// An array of textures (Texture2D maps[3]) makes an array of combined samplers, one element per
+// t# register from the array's own.
+uint32_t ArraySizeOfImage(spvc_compiler compiler, spvc_resources resources, spvc_variable_id image)
+{
+    size_t count = 0;
+    const spvc_reflected_resource* images = ResourceList(resources, SPVC_RESOURCE_TYPE_SEPARATE_IMAGE, count);
+    for (size_t i = 0; i < count; ++i) {
+        if (images[i].id != image)
+            continue;
+        const spvc_type type = spvc_compiler_get_type_handle(compiler, images[i].type_id);
+        return spvc_type_get_num_array_dimensions(type) == 1 ? spvc_type_get_array_dimension(type, 0) : 1;
+    }
+    return 1;
+}
+
 bool MapSamplers(spvc_compiler compiler, spvc_resources resources, Stage stage, GlslShader& shader)
 {
     spvc_variable_id dummySampler = 0;
@@ -121,6 +137,7 @@ bool MapSamplers(spvc_compiler compiler, spvc_resources resources, Stage stage, 
     spvc_compiler_get_combined_image_samplers(compiler, &combined, &count);
     for (size_t i = 0; i < count; ++i) {
         GlslSampler mapped;
+        mapped.arraySize = ArraySizeOfImage(compiler, resources, combined[i].image_id);
         const std::string imageName = spvc_compiler_get_name(compiler, combined[i].image_id);
         mapped.textureSlot = SlotOfBinding(
             spvc_compiler_get_decoration(compiler, combined[i].image_id, SpvDecorationBinding));
@@ -235,7 +252,9 @@ bool Translate(const Bytecode& bytecode, const std::vector<SpvExecutionMode>& ex
                std::string& error)
 {
     SpirvCrossContext context;
-    const StoreOnlyImages storeOnly = MakeStoreOnlyImagesFormatless(bytecode.spirv);
+    StoreOnlyImages storeOnly = MakeStoreOnlyImagesFormatless(bytecode.spirv);
+    if (!SplitSamplerArrays(storeOnly.spirv, error))
+        return false;
     spvc_compiler compiler = context.CreateCompiler(storeOnly.spirv, SPVC_BACKEND_GLSL);
     spvc_resources resources = nullptr;
     if (!compiler || spvc_compiler_create_shader_resources(compiler, &resources) != SPVC_SUCCESS) {

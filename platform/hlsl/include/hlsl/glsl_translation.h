@@ -22,7 +22,7 @@ struct GlslSampler {
     std::string glName; // the combined sampler uniform
     uint32_t textureSlot = 0; // t#
     int32_t samplerSlot = -1; // s#, or -1 for a texture read without a sampler (Load)
-    uint32_t arraySize = 1; // an array of typed buffers reads textureSlot onwards
+    uint32_t arraySize = 1; // an array (of textures or typed buffers) reads textureSlot onwards
 };
 
 // A structured or raw buffer the stage reads (StructuredBuffer, ByteAddressBuffer at t#): a
