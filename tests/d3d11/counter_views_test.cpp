@@ -47,6 +47,19 @@ void CSMain(uint3 id : SV_DispatchThreadID)
 }
 )";
 
+// Neither has a register(): the hidden counter is part of the append view, so the texture is u1.
+const char* const kAppendAndMark = R"(
+AppendStructuredBuffer<uint> odd;
+RWTexture2D<uint> marks;
+[numthreads(8, 1, 1)]
+void CSMain(uint3 id : SV_DispatchThreadID)
+{
+    if (id.x & 1)
+        odd.Append(id.x);
+    marks[uint2(id.x, 0)] = id.x + 100;
+}
+)";
+
 std::vector<uint32_t> OddNumbers(UINT bound, UINT add = 0)
 {
     std::vector<uint32_t> numbers;
@@ -155,6 +168,25 @@ TEST_F(CounterViews, TheOddNumbersAppendedAreCountedAndConsumedBack)
     Dispatch(kConsume, 0, {append.get(), outputView.get()}, {kKeep, 0}, 4);
     EXPECT_EQ(OddNumbers(kBound, 1), Sorted(ReadWords(output.get(), 0, appended)));
     EXPECT_EQ(0u, Count(append.get())) << "every appended number was consumed";
+}
+
+TEST_F(CounterViews, ImplicitRegistersLeaveNoSlotForTheHiddenCounter)
+{
+    Ref<ID3D11Buffer> buffer(MakeStructured(kCapacity));
+    Ref<ID3D11UnorderedAccessView> append(MakeView(buffer.get(), D3D11_BUFFER_UAV_FLAG_APPEND));
+    const D3D11_TEXTURE2D_DESC desc {
+        8, 1, 1, 1, DXGI_FORMAT_R32_UINT, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_UNORDERED_ACCESS, 0, 0};
+    Ref<ID3D11Texture2D> marks;
+    ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&desc, nullptr, &marks));
+    Ref<ID3D11UnorderedAccessView> marksView;
+    ASSERT_EQ(S_OK, mDevice->CreateUnorderedAccessView(marks.get(), nullptr, &marksView));
+    Dispatch(kAppendAndMark, 0, {append.get(), marksView.get()}, {0, kKeep}, 1);
+    ASSERT_EQ(4u, Count(append.get()));
+    EXPECT_EQ(OddNumbers(8), Sorted(ReadWords(buffer.get(), 0, 4)));
+    const std::vector<uint8_t> bytes = ReadBytes(marks.get(), 0, 4);
+    std::vector<uint32_t> written(8);
+    std::memcpy(written.data(), bytes.data(), 32);
+    EXPECT_EQ((std::vector<uint32_t> {100, 101, 102, 103, 104, 105, 106, 107}), written);
 }
 
 TEST_F(CounterViews, InitialCountsSetTheHiddenCounterAndMinusOneKeepsIt)

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "dds_reader.h"
+#include "dds_writer.h"
 #include "image_decoder.h"
 #include "mip_chain.h"
 
@@ -151,6 +152,70 @@ TEST(DecodeImage, UncompressedDdsGetsAFullChainCompressedKeepsItsLevels)
 {
     EXPECT_EQ(Decode("tests/d3dx11/data/bgra_16x8.dds").levels.size(), 5u);
     EXPECT_EQ(Decode("tests/d3dx11/data/bc3_64x32.dds").levels.size(), 1u);
+}
+
+// Generated DDS files of one level per slice, decoded as the default load makes them: a volume
+// halves over all three axes, and every slice of an array or cube map gets a chain of its own.
+struct LayeredFile {
+    const char* name;
+    dds_test::DdsShape shape;
+    uint32_t slices;
+    std::vector<std::array<uint32_t, 3>> chain; // width, height, depth of each level of a slice
+};
+
+// Red from x and z, green from the slice.
+dds_test::Texel LayeredTexel(uint32_t slice, uint32_t, uint32_t x, uint32_t, uint32_t z)
+{
+    return {static_cast<uint8_t>(10 * x + 40 * z), static_cast<uint8_t>(50 * slice), 0, 255};
+}
+
+void PrintTo(const LayeredFile& file, std::ostream* out)
+{
+    *out << file.name;
+}
+
+class DecodeLayeredDds : public ::testing::TestWithParam<LayeredFile> {};
+
+TEST_P(DecodeLayeredDds, EachSliceGetsItsOwnFullChain)
+{
+    const LayeredFile& file = GetParam();
+    const std::vector<uint8_t> bytes = dds_test::WriteDds(file.shape, LayeredTexel);
+    Image image;
+    std::string error;
+    ASSERT_TRUE(d3dx11::DecodeImage(bytes.data(), bytes.size(), image, error)) << error;
+    ASSERT_EQ(image.levels.size(), file.slices * file.chain.size());
+    for (uint32_t slice = 0; slice < file.slices; ++slice) {
+        for (size_t level = 0; level < file.chain.size(); ++level) {
+            const d3dx11::MipLevel& made = image.levels[slice * file.chain.size() + level];
+            EXPECT_EQ((std::array<uint32_t, 3> {made.width, made.height, made.depth}), file.chain[level])
+                << "slice " << slice << " level " << level;
+            EXPECT_EQ(made.bytes.size(), size_t {made.width} * made.height * made.depth * 4);
+            EXPECT_EQ(Texel(made, 0, 0)[1], 50 * slice) << "slice " << slice << " level " << level;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, DecodeLayeredDds,
+    ::testing::Values(LayeredFile {"Volume", {2, 2, 4, 1, 1, false, true, false}, 1, {{2, 2, 4}, {1, 1, 2}, {1, 1, 1}}},
+                      LayeredFile {"Array", {4, 2, 1, 1, 2, false, false, true}, 2, {{4, 2, 1}, {2, 1, 1}, {1, 1, 1}}},
+                      LayeredFile {"Cube", {2, 2, 1, 1, 1, true, false, false}, 6, {{2, 2, 1}, {1, 1, 1}}}),
+    [](const ::testing::TestParamInfo<LayeredFile>& file) { return std::string(file.param.name); });
+
+// A volume's levels average the depth slices too: 2 x 2 x 4 halves to 1 x 1 x 2, each texel the
+// mean of a 2 x 2 x 2 block.
+TEST(DecodeImage, AVolumesLevelsAverageOverItsDepth)
+{
+    const std::vector<uint8_t> bytes = dds_test::WriteDds({2, 2, 4, 1, 1, false, true, false}, LayeredTexel);
+    Image image;
+    std::string error;
+    ASSERT_TRUE(d3dx11::DecodeImage(bytes.data(), bytes.size(), image, error)) << error;
+    ASSERT_EQ(image.levels.size(), 3u);
+    const d3dx11::MipLevel& half = image.levels[1];
+    ASSERT_EQ(half.bytes.size(), 8u);
+    EXPECT_EQ(half.bytes[0], 25); // x 0..1, z 0..1: (0 + 10 + 40 + 50) / 4
+    EXPECT_EQ(half.bytes[4], 105); // z 2..3: (80 + 90 + 120 + 130) / 4
+    EXPECT_EQ(image.levels[2].bytes[0], 65);
 }
 
 TEST(MipChain, EachLevelAveragesTheOneAbove)

@@ -290,6 +290,55 @@ TEST(ShaderReflection, BindingDescsGiveEachResourceKindItsTypeDimensionAndReturn
     reflection->Release();
 }
 
+// A buffer's hidden counter (Append, Consume, IncrementCounter) is part of its UAV and takes no
+// register: the UAVs declared without register() take u0, u1, u2 in their order.
+struct ImplicitUavCase {
+    const char* name;
+    const char* source;
+};
+
+const ImplicitUavCase kImplicitUavCases[] = {
+    {"AppendThenTexture", "AppendStructuredBuffer<uint> first;\n"
+                          "RWTexture2D<float4> second;\n"
+                          "RWByteAddressBuffer third;\n"
+                          "[numthreads(1, 1, 1)] void main(uint3 id : SV_DispatchThreadID)\n"
+                          "{ first.Append(id.x); second[id.xy] = 1; third.Store(0, 1u); }\n"},
+    {"ConsumeThenBuffer", "ConsumeStructuredBuffer<uint> first;\n"
+                          "RWStructuredBuffer<uint> second;\n"
+                          "RWTexture2D<float4> third;\n"
+                          "[numthreads(1, 1, 1)] void main(uint3 id : SV_DispatchThreadID)\n"
+                          "{ second[0] = first.Consume(); third[id.xy] = 1; }\n"},
+    {"CounterBetween", "RWTexture2D<float4> first;\n"
+                       "RWStructuredBuffer<uint> second;\n"
+                       "AppendStructuredBuffer<uint> third;\n"
+                       "[numthreads(1, 1, 1)] void main(uint3 id : SV_DispatchThreadID)\n"
+                       "{ first[id.xy] = 1; second[second.IncrementCounter()] = 1; third.Append(2); }\n"},
+};
+
+class ImplicitUavRegisters : public ::testing::TestWithParam<ImplicitUavCase> {};
+
+TEST_P(ImplicitUavRegisters, HiddenCountersTakeNoRegister)
+{
+    ID3D11ShaderReflection* reflection = Reflect(GetParam().source, "cs_5_0");
+    ASSERT_NE(reflection, nullptr);
+    D3D11_SHADER_DESC desc {};
+    ASSERT_EQ(reflection->GetDesc(&desc), S_OK);
+    EXPECT_EQ(desc.BoundResources, 3u);
+    const char* const names[] = {"first", "second", "third"};
+    for (UINT slot = 0; slot < 3; ++slot) {
+        D3D11_SHADER_INPUT_BIND_DESC binding {};
+        ASSERT_EQ(reflection->GetResourceBindingDescByName(names[slot], &binding), S_OK) << names[slot];
+        EXPECT_EQ(binding.BindPoint, slot) << names[slot];
+        EXPECT_EQ(binding.BindCount, 1u) << names[slot];
+    }
+    reflection->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shaders, ImplicitUavRegisters, ::testing::ValuesIn(kImplicitUavCases),
+                         [](const ::testing::TestParamInfo<ImplicitUavCase>& shader) {
+                             return std::string(shader.param.name);
+                         });
+
 TEST(ShaderReflection, TbuffersAreAmongTheConstantBuffers)
 {
     ID3D11ShaderReflection* reflection = Reflect(kResourceShader, "ps_5_0");

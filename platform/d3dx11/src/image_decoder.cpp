@@ -5,7 +5,7 @@
 
 #include "dds_reader.h"
 #include "image_formats.h"
-#include "mip_chain.h"
+#include "load_info.h"
 
 namespace d3dx11 {
 namespace {
@@ -122,14 +122,16 @@ bool DecodeStoredImage(const uint8_t* data, size_t size, Image& image, ImageFile
 bool DecodeImage(const uint8_t* data, size_t size, Image& image, std::string& error)
 {
     ImageFile kind = ImageFile::Png;
-    if (!DecodeStoredImage(data, size, image, kind, error))
+    Image stored;
+    if (!DecodeStoredImage(data, size, stored, kind, error))
         return false;
-    // The default load makes a full chain; the levels a file lacks are made here for 8-bit
-    // four-channel formats, while compressed and float files keep the levels they hold.
-    if (!CanMakeMips(image.format))
-        return true;
+    // The default load makes the chain: each slice of an array or cube map its own, a volume over
+    // its depth too; compressed and float files keep the levels they hold.
     try {
-        GenerateMipChain(image);
+        TextureContents texture;
+        if (!ApplyLoadInfo(std::move(stored), kind, nullptr, texture, error))
+            return false;
+        image = std::move(texture.image);
         return true;
     } catch (const std::bad_alloc&) {
         image = Image();

@@ -1,6 +1,6 @@
 // Image files into textures' contents: PNG, JPEG, BMP and TGA through stb as R8G8B8A8_UNORM
 // with a full mip chain; DDS through our reader, its chain completed for uncompressed 8-bit
-// files (compressed and float ones keep the levels they hold).
+// files as the default load completes it (compressed and float ones keep the levels they hold).
 #pragma once
 
 #include <cstddef>
@@ -17,7 +17,8 @@ enum class ImageFile { Png, Jpeg, Bmp, Tga, Dds };
 // False with a reason in error when the bytes are no image of these kinds, or one too large.
 bool DecodeStoredImage(const uint8_t* data, size_t size, Image& image, ImageFile& kind, std::string& error);
 
-// As the default load makes it: the stored image with its chain completed where it can be.
+// As the default load makes it (ApplyLoadInfo without load information): the stored image with
+// the chain of each slice, or of a volume over all three axes, completed where it can be.
 bool DecodeImage(const uint8_t* data, size_t size, Image& image, std::string& error);
 
 // Whether the mip chain of an image of this format can be made here (8-bit, four channels).

@@ -105,13 +105,15 @@ bool SeparateImplicitRegisters(std::vector<uint32_t>& spirv, const ResourceDecla
                     return other->kind == placed.kind && Overlaps(*other, slot, placed.count);
                 });
             };
-            if (!placed.explicitRegister && taken(placed.slot)) {
+            if (!placed.explicitRegister) {
                 uint32_t slot = 0;
                 while (taken(slot))
                     ++slot;
-                placed.slot = slot;
-                for (uint32_t variable : placed.variables)
-                    moved[variable] = BindingBase(placed.kind) + slot;
+                if (slot != placed.slot) {
+                    placed.slot = slot;
+                    for (uint32_t variable : placed.variables)
+                        moved[variable] = BindingBase(placed.kind) + slot;
+                }
             }
             settled.push_back(&placed);
         }

@@ -1,8 +1,9 @@
 // Direct3D's compiler gives a resource declared without register() the lowest registers of its
 // class that its array size leaves free. glslang does so too, but counts an array of N as one
 // binding, as a Vulkan descriptor array is, so an implicit resource can land on the second
-// register of an array. This moves each implicit resource that overlaps another's registers to
-// the lowest free range of its size, in the module's Binding decorations.
+// register of an array; and it gives a buffer's hidden counter a u# register of its own, where
+// Direct3D's counter is part of the buffer's view. This moves each implicit resource, in
+// glslang's order, to the lowest free range of its size, in the module's Binding decorations.
 #pragma once
 
 #include <cstdint>
