@@ -31,7 +31,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "texinfo: cannot load '%s': %s\n", argv[1], error.c_str());
         return 1;
     }
-    std::printf("%s: %u x %u, DXGI format %d, %zu mip levels\n", argv[1], image.levels[0].width, image.levels[0].height,
-                static_cast<int>(image.format), image.levels.size());
+    std::printf("%s: %u x %u, DXGI format %d, %u mip levels", argv[1], image.levels[0].width, image.levels[0].height,
+                static_cast<int>(image.format), image.MipCount());
+    // Each slice of an array or cube map has its own chain of that many levels.
+    if (image.arraySize > 1)
+    {
+        std::printf(", %u slices", image.arraySize);
+    }
+    std::printf("\n");
     return 0;
 }
