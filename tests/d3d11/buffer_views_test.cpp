@@ -300,40 +300,6 @@ protected:
         return color;
     }
 
-    Float4 DispatchWith(const std::string& source)
-    {
-        const Float4 unwritten {-1, -1, -1, -1};
-        Ref<ID3D11Buffer> output(MakeBuffer(D3D11_BIND_UNORDERED_ACCESS, unwritten.data(), sizeof(unwritten)));
-        D3D11_UNORDERED_ACCESS_VIEW_DESC desc {};
-        desc.Format = DXGI_FORMAT_R32G32B32A32_FLOAT;
-        desc.ViewDimension = D3D11_UAV_DIMENSION_BUFFER;
-        desc.Buffer.NumElements = 1;
-        Ref<ID3D11UnorderedAccessView> view;
-        EXPECT_EQ(S_OK, mDevice->CreateUnorderedAccessView(output.get(), &desc, &view));
-        Ref<ID3D11ComputeShader> compute(Make<ID3D11ComputeShader>(source, "CSMain", "cs_5_0"));
-        ID3D11UnorderedAccessView* views[] = {view.get()};
-        mContext->CSSetUnorderedAccessViews(0, 1, views, nullptr);
-        mContext->CSSetShader(compute.get(), nullptr, 0);
-        mContext->Dispatch(1, 1, 1);
-        return ReadFloat4(output.get());
-    }
-
-    Float4 ReadFloat4(ID3D11Buffer* buffer)
-    {
-        const D3D11_BUFFER_DESC stagingDesc {16, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ, 0, 0};
-        Ref<ID3D11Buffer> staging;
-        EXPECT_EQ(S_OK, mDevice->CreateBuffer(&stagingDesc, nullptr, &staging));
-        const D3D11_BOX first {0, 0, 0, 16, 1, 1};
-        mContext->CopySubresourceRegion(staging.get(), 0, 0, 0, 0, buffer, 0, &first);
-        D3D11_MAPPED_SUBRESOURCE mapped {};
-        Float4 value {};
-        EXPECT_EQ(S_OK, mContext->Map(staging.get(), 0, D3D11_MAP_READ, 0, &mapped));
-        if (mapped.pData)
-            std::memcpy(value.data(), mapped.pData, sizeof(value));
-        mContext->Unmap(staging.get(), 0);
-        return value;
-    }
-
     Ref<ID3D11Buffer> mFloat4s;
     Ref<ID3D11Buffer> mUints;
     Ref<ID3D11Buffer> mInt2s;
@@ -428,7 +394,7 @@ float4 Read() { return asfloat(r.Load4(16)) + tex.Load(int3(0, 0, 0)); })",
             Bind(stage.stage, c.views);
             const std::string source = std::string("#define ") + stage.define + " 1\n" + c.resources + "\n" +
                                        (stage.stage == StageUnderTest::Compute ? kComputeStage : kDrawStages);
-            const Float4 read = stage.stage == StageUnderTest::Compute ? DispatchWith(source)
+            const Float4 read = stage.stage == StageUnderTest::Compute ? DispatchForFloat4(source)
                                                                        : DrawWith(stage.stage, source);
             EXPECT_EQ(c.read, read);
         }

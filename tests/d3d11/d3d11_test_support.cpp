@@ -199,4 +199,40 @@ ID3D11Buffer* DeviceTest::MakeBuffer(UINT bindFlags, const void* data, UINT size
     return buffer;
 }
 
+std::array<float, 4> DeviceTest::DispatchForFloat4(const std::string& source)
+{
+    const std::array<float, 4> unwritten {-1, -1, -1, -1};
+    Ref<ID3D11Buffer> output(MakeBuffer(D3D11_BIND_UNORDERED_ACCESS, unwritten.data(), sizeof(unwritten)));
+    D3D11_UNORDERED_ACCESS_VIEW_DESC desc {};
+    desc.Format = DXGI_FORMAT_R32G32B32A32_FLOAT;
+    desc.ViewDimension = D3D11_UAV_DIMENSION_BUFFER;
+    desc.Buffer.NumElements = 1;
+    Ref<ID3D11UnorderedAccessView> view;
+    EXPECT_EQ(S_OK, mDevice->CreateUnorderedAccessView(output.get(), &desc, &view));
+    const std::vector<uint8_t> code = Compile(source, "CSMain", "cs_5_0");
+    Ref<ID3D11ComputeShader> compute;
+    EXPECT_EQ(S_OK, mDevice->CreateComputeShader(code.data(), code.size(), nullptr, &compute));
+    ID3D11UnorderedAccessView* views[] = {view.get()};
+    mContext->CSSetUnorderedAccessViews(0, 1, views, nullptr);
+    mContext->CSSetShader(compute.get(), nullptr, 0);
+    mContext->Dispatch(1, 1, 1);
+    return ReadFloat4(output.get());
+}
+
+std::array<float, 4> DeviceTest::ReadFloat4(ID3D11Buffer* buffer)
+{
+    const D3D11_BUFFER_DESC stagingDesc {16, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ, 0, 0};
+    Ref<ID3D11Buffer> staging;
+    EXPECT_EQ(S_OK, mDevice->CreateBuffer(&stagingDesc, nullptr, &staging));
+    const D3D11_BOX first {0, 0, 0, 16, 1, 1};
+    mContext->CopySubresourceRegion(staging.get(), 0, 0, 0, 0, buffer, 0, &first);
+    D3D11_MAPPED_SUBRESOURCE mapped {};
+    std::array<float, 4> value {};
+    EXPECT_EQ(S_OK, mContext->Map(staging.get(), 0, D3D11_MAP_READ, 0, &mapped));
+    if (mapped.pData)
+        std::memcpy(value.data(), mapped.pData, sizeof(value));
+    mContext->Unmap(staging.get(), 0);
+    return value;
+}
+
 } // namespace d3d11_test

@@ -6,6 +6,7 @@
 #include <d3d11.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -94,6 +95,11 @@ protected:
     ID3D11VertexShader* MakeVertexShader(const std::string& source, const std::string& entryPoint = "VSMain");
     ID3D11PixelShader* MakePixelShader(const std::string& source, const std::string& entryPoint = "PSMain");
     ID3D11Buffer* MakeBuffer(UINT bindFlags, const void* data, UINT size, D3D11_USAGE usage = D3D11_USAGE_DEFAULT);
+    // What a compute shader (entry CSMain) writes to u0, a one-element R32G32B32A32_FLOAT
+    // buffer that starts as -1s, after one group runs.
+    std::array<float, 4> DispatchForFloat4(const std::string& source);
+    // A buffer's first 16 bytes as floats, through a staging copy and Map(READ).
+    std::array<float, 4> ReadFloat4(ID3D11Buffer* buffer);
 
     ID3D11Device* mDevice = nullptr;
     ID3D11DeviceContext* mContext = nullptr;

@@ -209,7 +209,7 @@ protected:
     Float4 Run(Stage stage, const std::string& read)
     {
         if (stage == Stage::Compute)
-            return Dispatch(read + kComputeStage);
+            return DispatchForFloat4(read + kComputeStage);
         const std::string source = std::string(stage == Stage::Vertex ? "#define IN_VS 1\n" : "#define IN_PS 1\n") +
                                    read + kDrawStages;
         Ref<ID3D11VertexShader> vertex(MakeVertexShader(source));
@@ -226,42 +226,6 @@ protected:
         Float4 color {};
         std::memcpy(color.data(), bytes.data(), sizeof(color));
         return color;
-    }
-
-    Float4 Dispatch(const std::string& source)
-    {
-        const Float4 unwritten {-1, -1, -1, -1};
-        Ref<ID3D11Buffer> output(MakeBuffer(D3D11_BIND_UNORDERED_ACCESS, unwritten.data(), sizeof(unwritten)));
-        D3D11_UNORDERED_ACCESS_VIEW_DESC desc {};
-        desc.Format = DXGI_FORMAT_R32G32B32A32_FLOAT;
-        desc.ViewDimension = D3D11_UAV_DIMENSION_BUFFER;
-        desc.Buffer.NumElements = 1;
-        Ref<ID3D11UnorderedAccessView> view;
-        EXPECT_EQ(S_OK, mDevice->CreateUnorderedAccessView(output.get(), &desc, &view));
-        const std::vector<uint8_t> code = Compile(source, "CSMain", "cs_5_0");
-        Ref<ID3D11ComputeShader> compute;
-        EXPECT_EQ(S_OK, mDevice->CreateComputeShader(code.data(), code.size(), nullptr, &compute));
-        ID3D11UnorderedAccessView* views[] = {view.get()};
-        mContext->CSSetUnorderedAccessViews(0, 1, views, nullptr);
-        mContext->CSSetShader(compute.get(), nullptr, 0);
-        mContext->Dispatch(1, 1, 1);
-        return ReadBack(output.get());
-    }
-
-    Float4 ReadBack(ID3D11Buffer* buffer)
-    {
-        const D3D11_BUFFER_DESC stagingDesc {16, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ, 0, 0};
-        Ref<ID3D11Buffer> staging;
-        EXPECT_EQ(S_OK, mDevice->CreateBuffer(&stagingDesc, nullptr, &staging));
-        const D3D11_BOX first {0, 0, 0, 16, 1, 1};
-        mContext->CopySubresourceRegion(staging.get(), 0, 0, 0, 0, buffer, 0, &first);
-        D3D11_MAPPED_SUBRESOURCE mapped {};
-        Float4 value {};
-        EXPECT_EQ(S_OK, mContext->Map(staging.get(), 0, D3D11_MAP_READ, 0, &mapped));
-        if (mapped.pData)
-            std::memcpy(value.data(), mapped.pData, sizeof(value));
-        mContext->Unmap(staging.get(), 0);
-        return value;
     }
 
     std::array<Ref<ID3D11Resource>, kElements> mResources;
@@ -437,7 +401,7 @@ void CSMain()
     mContext->CSSetShader(compute.get(), nullptr, 0);
     mContext->Dispatch(1, 1, 1);
     for (size_t i = 0; i < 2; ++i)
-        EXPECT_EQ(kTexels[i], ReadBack(buffers[i].get())) << "element " << i;
+        EXPECT_EQ(kTexels[i], ReadFloat4(buffers[i].get())) << "element " << i;
 }
 
 } // namespace
