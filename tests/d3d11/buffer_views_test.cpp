@@ -151,16 +151,7 @@ protected:
         const D3D11_SUBRESOURCE_DATA texel {kTextureTexel, sizeof(kTextureTexel), 0};
         ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&textureDesc, &texel, &mTexture));
         ASSERT_EQ(S_OK, mDevice->CreateShaderResourceView(mTexture.get(), nullptr, &mTextureView));
-        const D3D11_SAMPLER_DESC samplerDesc {D3D11_FILTER_MIN_MAG_MIP_POINT,
-                                              D3D11_TEXTURE_ADDRESS_CLAMP,
-                                              D3D11_TEXTURE_ADDRESS_CLAMP,
-                                              D3D11_TEXTURE_ADDRESS_CLAMP,
-                                              0,
-                                              1,
-                                              D3D11_COMPARISON_NEVER,
-                                              {0, 0, 0, 0},
-                                              0,
-                                              D3D11_FLOAT32_MAX};
+        const D3D11_SAMPLER_DESC samplerDesc = PointClampSamplerDesc();
         ASSERT_EQ(S_OK, mDevice->CreateSamplerState(&samplerDesc, &mSampler));
     }
 

@@ -33,6 +33,20 @@ std::string DebugOutput::Stop()
     return ::testing::internal::GetCapturedStderr();
 }
 
+D3D11_SAMPLER_DESC PointClampSamplerDesc()
+{
+    return {D3D11_FILTER_MIN_MAG_MIP_POINT,
+            D3D11_TEXTURE_ADDRESS_CLAMP,
+            D3D11_TEXTURE_ADDRESS_CLAMP,
+            D3D11_TEXTURE_ADDRESS_CLAMP,
+            0,
+            1,
+            D3D11_COMPARISON_NEVER,
+            {0, 0, 0, 0},
+            0,
+            D3D11_FLOAT32_MAX};
+}
+
 std::vector<uint8_t> ScreenshotOfWindow(const std::string& title, UINT width, UINT height)
 {
     const std::string path = ::testing::TempDir() + "velmora_" + title + ".rgb";

@@ -71,6 +71,10 @@ private:
 // the source does not compile.
 std::vector<uint8_t> Compile(const std::string& source, const std::string& entryPoint, const std::string& profile);
 
+// Point filtering, clamped addressing, every mip level: reads exactly the texel a coordinate
+// names.
+D3D11_SAMPLER_DESC PointClampSamplerDesc();
+
 // The top-left width x height pixels of the window titled title on the test display as RGB
 // bytes, from a screenshot (ImageMagick's import); empty when none can be taken.
 std::vector<uint8_t> ScreenshotOfWindow(const std::string& title, UINT width, UINT height);

@@ -97,16 +97,7 @@ protected:
         DeviceTest::SetUp();
         if (HasFatalFailure())
             return;
-        const D3D11_SAMPLER_DESC samplerDesc {D3D11_FILTER_MIN_MAG_MIP_POINT,
-                                              D3D11_TEXTURE_ADDRESS_CLAMP,
-                                              D3D11_TEXTURE_ADDRESS_CLAMP,
-                                              D3D11_TEXTURE_ADDRESS_CLAMP,
-                                              0,
-                                              1,
-                                              D3D11_COMPARISON_NEVER,
-                                              {0, 0, 0, 0},
-                                              0,
-                                              D3D11_FLOAT32_MAX};
+        const D3D11_SAMPLER_DESC samplerDesc = PointClampSamplerDesc();
         ASSERT_EQ(S_OK, mDevice->CreateSamplerState(&samplerDesc, &mSampler));
         mChoice.Attach(MakeBuffer(D3D11_BIND_CONSTANT_BUFFER, std::array<UINT, 4> {}.data(), 16));
     }

@@ -57,16 +57,7 @@ protected:
 
     void UsePointSampler()
     {
-        const D3D11_SAMPLER_DESC desc {D3D11_FILTER_MIN_MAG_MIP_POINT,
-                                       D3D11_TEXTURE_ADDRESS_CLAMP,
-                                       D3D11_TEXTURE_ADDRESS_CLAMP,
-                                       D3D11_TEXTURE_ADDRESS_CLAMP,
-                                       0,
-                                       1,
-                                       D3D11_COMPARISON_NEVER,
-                                       {0, 0, 0, 0},
-                                       0,
-                                       D3D11_FLOAT32_MAX};
+        const D3D11_SAMPLER_DESC desc = PointClampSamplerDesc();
         ASSERT_EQ(S_OK, mDevice->CreateSamplerState(&desc, &mSampler));
         ID3D11SamplerState* samplers[] = {mSampler.get()};
         mContext->PSSetSamplers(0, 1, samplers);
