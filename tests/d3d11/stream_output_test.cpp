@@ -403,6 +403,17 @@ std::vector<float> Floats(std::initializer_list<float> values)
     return values;
 }
 
+// kFourStreams' geometry shader with all four streams captured and none rasterized.
+ID3D11GeometryShader* MakeFourStreamGeometryShader(ID3D11Device* device)
+{
+    const std::vector<uint8_t> code = Compile(kFourStreams, "GSMain", "gs_5_0");
+    ID3D11GeometryShader* geometry = nullptr;
+    EXPECT_EQ(S_OK, device->CreateGeometryShaderWithStreamOutput(code.data(), code.size(), kFourStreamEntries, 6,
+                                                                 kFourStreamStrides, 4, D3D11_SO_NO_RASTERIZED_STREAM,
+                                                                 nullptr, &geometry));
+    return geometry;
+}
+
 float AsFloat(uint32_t bits)
 {
     float value = 0;
@@ -414,11 +425,8 @@ TEST_F(StreamOutput, EachStreamIsCapturedIntoItsOwnBufferAndCountedByItsQueries)
 {
     UseRenderTarget(8, 8);
     Ref<ID3D11VertexShader> vertex(MakeVertexShader(kFourStreams));
-    const std::vector<uint8_t> code = Compile(kFourStreams, "GSMain", "gs_5_0");
-    Ref<ID3D11GeometryShader> geometry;
-    ASSERT_EQ(S_OK, mDevice->CreateGeometryShaderWithStreamOutput(code.data(), code.size(), kFourStreamEntries, 6,
-                                                                  kFourStreamStrides, 4, D3D11_SO_NO_RASTERIZED_STREAM,
-                                                                  nullptr, &geometry));
+    Ref<ID3D11GeometryShader> geometry(MakeFourStreamGeometryShader(mDevice));
+    ASSERT_TRUE(geometry);
     // Stream 1's buffer holds four of its six vertices.
     const UINT sizes[] = {3 * 24, 4 * 16, 2 * 8, 3 * 16};
     Ref<ID3D11Buffer> buffers[4];
@@ -470,11 +478,8 @@ TEST_F(StreamOutput, DrawAutoDrawsWhatEachStreamCaptured)
 {
     UseRenderTarget(8, 8);
     Ref<ID3D11VertexShader> vertex(MakeVertexShader(kFourStreams));
-    const std::vector<uint8_t> code = Compile(kFourStreams, "GSMain", "gs_5_0");
-    Ref<ID3D11GeometryShader> geometry;
-    ASSERT_EQ(S_OK, mDevice->CreateGeometryShaderWithStreamOutput(code.data(), code.size(), kFourStreamEntries, 6,
-                                                                  kFourStreamStrides, 4, D3D11_SO_NO_RASTERIZED_STREAM,
-                                                                  nullptr, &geometry));
+    Ref<ID3D11GeometryShader> geometry(MakeFourStreamGeometryShader(mDevice));
+    ASSERT_TRUE(geometry);
     Ref<ID3D11Buffer> buffers[4];
     ID3D11Buffer* targets[4] = {};
     for (size_t i = 0; i < 4; ++i) {
