@@ -59,6 +59,8 @@ protected:
     void TearDown() override
     {
         mVertexShader.Reset();
+        mVertices.Reset();
+        mIndices.Reset();
         mLayout.Reset();
         DeviceTest::TearDown();
     }
@@ -97,8 +99,26 @@ protected:
         mContext->OMSetDepthStencilState(state.get(), 0);
     }
 
+    // Vertex buffer 0 holds one vertex no draw reaches, then the blue upper-left half;
+    // mIndices is {2, 2, 2, 0, 1, 2}, whose last three draw the half from base vertex 1.
+    void UseBlueHalfAfterAnUnusedVertex()
+    {
+        std::vector<Vertex> vertices = {{0, 0, 0, 0, 0, 0, 0}};
+        for (const Vertex& vertex : UpperLeftHalf(0.5f, 0, 0, 1))
+            vertices.push_back(vertex);
+        mVertices.Attach(MakeBuffer(D3D11_BIND_VERTEX_BUFFER, vertices.data(), UINT(vertices.size() * sizeof(Vertex))));
+        const uint16_t indices[] = {2, 2, 2, 0, 1, 2};
+        mIndices.Attach(MakeBuffer(D3D11_BIND_INDEX_BUFFER, indices, sizeof(indices)));
+        ID3D11Buffer* buffers[] = {mVertices.get()};
+        const UINT stride = sizeof(Vertex);
+        const UINT offset = 0;
+        mContext->IASetVertexBuffers(0, 1, buffers, &stride, &offset);
+    }
+
     Ref<ID3D11VertexShader> mVertexShader;
     Ref<ID3D11InputLayout> mLayout;
+    Ref<ID3D11Buffer> mVertices;
+    Ref<ID3D11Buffer> mIndices;
 };
 
 TEST_F(Pipeline, ATriangleCoversTheUpperLeftHalfWithTopLeftAtRowZero)
@@ -275,18 +295,8 @@ TEST_F(Pipeline, ColorWriteMaskKeepsMaskedChannels)
 
 TEST_F(Pipeline, IndexedDrawsHonourStartIndexAndBaseVertex)
 {
-    std::vector<Vertex> vertices = {{0, 0, 0, 0, 0, 0, 0}}; // never drawn: base vertex skips it
-    for (const Vertex& vertex : UpperLeftHalf(0.5f, 0, 0, 1))
-        vertices.push_back(vertex);
-    Ref<ID3D11Buffer> vertexBuffer(
-        MakeBuffer(D3D11_BIND_VERTEX_BUFFER, vertices.data(), UINT(vertices.size() * sizeof(Vertex))));
-    const uint16_t indices[] = {2, 2, 2, 0, 1, 2};
-    Ref<ID3D11Buffer> indexBuffer(MakeBuffer(D3D11_BIND_INDEX_BUFFER, indices, sizeof(indices)));
-    ID3D11Buffer* buffers[] = {vertexBuffer.get()};
-    const UINT stride = sizeof(Vertex);
-    const UINT offset = 0;
-    mContext->IASetVertexBuffers(0, 1, buffers, &stride, &offset);
-    mContext->IASetIndexBuffer(indexBuffer.get(), DXGI_FORMAT_R16_UINT, 0);
+    UseBlueHalfAfterAnUnusedVertex();
+    mContext->IASetIndexBuffer(mIndices.get(), DXGI_FORMAT_R16_UINT, 0);
     mContext->DrawIndexed(3, 3, 1);
     EXPECT_EQ((Rgba {0, 0, 255, 255}), PixelAt(ReadTarget(), 1, 1));
 }
@@ -295,17 +305,7 @@ TEST_F(Pipeline, IndexedDrawsHonourStartIndexAndBaseVertex)
 // honours the index buffer's own offset as the direct draw does.
 TEST_F(Pipeline, IndirectDrawsTakeTheirArgumentsFromTheBuffer)
 {
-    std::vector<Vertex> vertices = {{0, 0, 0, 0, 0, 0, 0}}; // never drawn: the first vertex is 1
-    for (const Vertex& vertex : UpperLeftHalf(0.5f, 0, 0, 1))
-        vertices.push_back(vertex);
-    Ref<ID3D11Buffer> vertexBuffer(
-        MakeBuffer(D3D11_BIND_VERTEX_BUFFER, vertices.data(), UINT(vertices.size() * sizeof(Vertex))));
-    const uint16_t indices[] = {2, 2, 2, 0, 1, 2};
-    Ref<ID3D11Buffer> indexBuffer(MakeBuffer(D3D11_BIND_INDEX_BUFFER, indices, sizeof(indices)));
-    ID3D11Buffer* buffers[] = {vertexBuffer.get()};
-    const UINT stride = sizeof(Vertex);
-    const UINT offset = 0;
-    mContext->IASetVertexBuffers(0, 1, buffers, &stride, &offset);
+    UseBlueHalfAfterAnUnusedVertex();
     struct Case {
         bool indexed;
         UINT indexOffset;
@@ -329,7 +329,7 @@ TEST_F(Pipeline, IndirectDrawsTakeTheirArgumentsFromTheBuffer)
         const D3D11_SUBRESOURCE_DATA data {test.arguments.data(), 0, 0};
         Ref<ID3D11Buffer> arguments;
         ASSERT_EQ(S_OK, mDevice->CreateBuffer(&desc, &data, &arguments));
-        mContext->IASetIndexBuffer(indexBuffer.get(), DXGI_FORMAT_R16_UINT, test.indexOffset);
+        mContext->IASetIndexBuffer(mIndices.get(), DXGI_FORMAT_R16_UINT, test.indexOffset);
         if (test.indexed)
             mContext->DrawIndexedInstancedIndirect(arguments.get(), 4);
         else
