@@ -219,6 +219,18 @@ protected:
         return color;
     }
 
+    // Runs one group of source's CSMain with views bound at u1 and u2.
+    void DispatchIntoU1AndU2(const std::array<Ref<ID3D11UnorderedAccessView>, 2>& views, const char* source)
+    {
+        const std::vector<uint8_t> code = Compile(source, "CSMain", "cs_5_0");
+        Ref<ID3D11ComputeShader> compute;
+        ASSERT_EQ(S_OK, mDevice->CreateComputeShader(code.data(), code.size(), nullptr, &compute));
+        ID3D11UnorderedAccessView* bound[] = {views[0].get(), views[1].get()};
+        mContext->CSSetUnorderedAccessViews(1, 2, bound, nullptr);
+        mContext->CSSetShader(compute.get(), nullptr, 0);
+        mContext->Dispatch(1, 1, 1);
+    }
+
     std::array<Ref<ID3D11Resource>, kElements> mResources;
     std::array<Ref<ID3D11ShaderResourceView>, kElements> mViews;
     Ref<ID3D11SamplerState> mSampler;
@@ -336,7 +348,7 @@ TEST_F(ResourceArrays, EachUnorderedAccessElementWritesItsOwnView)
         ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&desc, nullptr, &textures[i]));
         ASSERT_EQ(S_OK, mDevice->CreateUnorderedAccessView(textures[i].get(), nullptr, &views[i]));
     }
-    const std::vector<uint8_t> code = Compile(R"(
+    ASSERT_NO_FATAL_FAILURE(DispatchIntoU1AndU2(views, R"(
 RWTexture2D<float4> written[2] : register(u1);
 [numthreads(1, 1, 1)]
 void CSMain()
@@ -344,14 +356,7 @@ void CSMain()
     written[0][uint2(0, 0)] = float4(0.25, 0, 0, 1);
     written[1][uint2(0, 0)] = float4(0, 0.5, 0, 1);
 }
-)",
-                                              "CSMain", "cs_5_0");
-    Ref<ID3D11ComputeShader> compute;
-    ASSERT_EQ(S_OK, mDevice->CreateComputeShader(code.data(), code.size(), nullptr, &compute));
-    ID3D11UnorderedAccessView* bound[] = {views[0].get(), views[1].get()};
-    mContext->CSSetUnorderedAccessViews(1, 2, bound, nullptr);
-    mContext->CSSetShader(compute.get(), nullptr, 0);
-    mContext->Dispatch(1, 1, 1);
+)"));
     for (size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         const std::vector<uint8_t> bytes = ReadBytes(textures[i].get(), 0, 16);
@@ -375,7 +380,7 @@ TEST_F(ResourceArrays, EachUnorderedAccessBufferElementWritesItsOwnView)
         view.Buffer.NumElements = 1;
         ASSERT_EQ(S_OK, mDevice->CreateUnorderedAccessView(buffers[i].get(), &view, &views[i]));
     }
-    const std::vector<uint8_t> code = Compile(R"(
+    ASSERT_NO_FATAL_FAILURE(DispatchIntoU1AndU2(views, R"(
 RWBuffer<float4> written[2] : register(u1);
 [numthreads(1, 1, 1)]
 void CSMain()
@@ -383,14 +388,7 @@ void CSMain()
     written[0][0] = float4(0.25, 0, 0, 1);
     written[1][0] = float4(0, 0.5, 0, 1);
 }
-)",
-                                              "CSMain", "cs_5_0");
-    Ref<ID3D11ComputeShader> compute;
-    ASSERT_EQ(S_OK, mDevice->CreateComputeShader(code.data(), code.size(), nullptr, &compute));
-    ID3D11UnorderedAccessView* bound[] = {views[0].get(), views[1].get()};
-    mContext->CSSetUnorderedAccessViews(1, 2, bound, nullptr);
-    mContext->CSSetShader(compute.get(), nullptr, 0);
-    mContext->Dispatch(1, 1, 1);
+)"));
     for (size_t i = 0; i < 2; ++i)
         EXPECT_EQ(kTexels[i], ReadFloat4(buffers[i].get())) << "element " << i;
 }
