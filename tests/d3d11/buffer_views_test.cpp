@@ -93,12 +93,6 @@ float4 PSMain(V i) : SV_Target
 }
 )";
 
-const char* const kComputeStage = R"(
-RWBuffer<float4> result : register(u0);
-[numthreads(1, 1, 1)]
-void CSMain() { result[0] = Read(); }
-)";
-
 enum class StageUnderTest { Vertex, Hull, Domain, Geometry, Pixel, Compute };
 
 struct StageCase {
@@ -384,7 +378,7 @@ float4 Read() { return asfloat(r.Load4(16)) + tex.Load(int3(0, 0, 0)); })",
             mContext->ClearState();
             Bind(stage.stage, c.views);
             const std::string source = std::string("#define ") + stage.define + " 1\n" + c.resources + "\n" +
-                                       (stage.stage == StageUnderTest::Compute ? kComputeStage : kDrawStages);
+                                       (stage.stage == StageUnderTest::Compute ? "" : kDrawStages);
             const Float4 read = stage.stage == StageUnderTest::Compute ? DispatchForFloat4(source)
                                                                        : DrawWith(stage.stage, source);
             EXPECT_EQ(c.read, read);

@@ -213,8 +213,13 @@ ID3D11Buffer* DeviceTest::MakeBuffer(UINT bindFlags, const void* data, UINT size
     return buffer;
 }
 
-std::array<float, 4> DeviceTest::DispatchForFloat4(const std::string& source)
+std::array<float, 4> DeviceTest::DispatchForFloat4(const std::string& readSource)
 {
+    const std::string source = readSource + R"(
+RWBuffer<float4> result : register(u0);
+[numthreads(1, 1, 1)]
+void CSMain() { result[0] = Read(); }
+)";
     const std::array<float, 4> unwritten {-1, -1, -1, -1};
     Ref<ID3D11Buffer> output(MakeBuffer(D3D11_BIND_UNORDERED_ACCESS, unwritten.data(), sizeof(unwritten)));
     D3D11_UNORDERED_ACCESS_VIEW_DESC desc {};

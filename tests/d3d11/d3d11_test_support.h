@@ -99,9 +99,9 @@ protected:
     ID3D11VertexShader* MakeVertexShader(const std::string& source, const std::string& entryPoint = "VSMain");
     ID3D11PixelShader* MakePixelShader(const std::string& source, const std::string& entryPoint = "PSMain");
     ID3D11Buffer* MakeBuffer(UINT bindFlags, const void* data, UINT size, D3D11_USAGE usage = D3D11_USAGE_DEFAULT);
-    // What a compute shader (entry CSMain) writes to u0, a one-element R32G32B32A32_FLOAT
-    // buffer that starts as -1s, after one group runs.
-    std::array<float, 4> DispatchForFloat4(const std::string& source);
+    // What one compute thread writes to u0, a one-element R32G32B32A32_FLOAT buffer that starts
+    // as -1s, when it stores what readSource's `float4 Read()` returns.
+    std::array<float, 4> DispatchForFloat4(const std::string& readSource);
     // A buffer's first 16 bytes as floats, through a staging copy and Map(READ).
     std::array<float, 4> ReadFloat4(ID3D11Buffer* buffer);
 

@@ -82,12 +82,6 @@ float4 PSMain(V i) : SV_Target
 }
 )";
 
-const char* const kComputeStage = R"(
-RWBuffer<float4> result : register(u0);
-[numthreads(1, 1, 1)]
-void CSMain() { result[0] = Read(); }
-)";
-
 enum class Stage { Vertex, Pixel, Compute };
 
 class ResourceArrays : public DeviceTest {
@@ -200,7 +194,7 @@ protected:
     Float4 Run(Stage stage, const std::string& read)
     {
         if (stage == Stage::Compute)
-            return DispatchForFloat4(read + kComputeStage);
+            return DispatchForFloat4(read);
         const std::string source = std::string(stage == Stage::Vertex ? "#define IN_VS 1\n" : "#define IN_PS 1\n") +
                                    read + kDrawStages;
         Ref<ID3D11VertexShader> vertex(MakeVertexShader(source));
