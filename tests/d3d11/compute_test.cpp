@@ -72,23 +72,6 @@ protected:
         return shader;
     }
 
-    // A buffer's bytes through a staging copy.
-    std::vector<uint8_t> ReadBuffer(ID3D11Buffer* buffer)
-    {
-        D3D11_BUFFER_DESC desc {};
-        buffer->GetDesc(&desc);
-        const D3D11_BUFFER_DESC stagingDesc {desc.ByteWidth, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ, 0, 0};
-        Ref<ID3D11Buffer> staging;
-        EXPECT_EQ(S_OK, mDevice->CreateBuffer(&stagingDesc, nullptr, &staging));
-        mContext->CopyResource(staging.get(), buffer);
-        D3D11_MAPPED_SUBRESOURCE mapped {};
-        EXPECT_EQ(S_OK, mContext->Map(staging.get(), 0, D3D11_MAP_READ, 0, &mapped));
-        std::vector<uint8_t> bytes(desc.ByteWidth);
-        std::memcpy(bytes.data(), mapped.pData, bytes.size());
-        mContext->Unmap(staging.get(), 0);
-        return bytes;
-    }
-
     std::vector<uint32_t> ReadWords(ID3D11Buffer* buffer)
     {
         const std::vector<uint8_t> bytes = ReadBuffer(buffer);

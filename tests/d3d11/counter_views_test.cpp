@@ -110,17 +110,9 @@ protected:
 
     std::vector<uint32_t> ReadWords(ID3D11Buffer* buffer, UINT first, UINT count)
     {
-        D3D11_BUFFER_DESC desc {};
-        buffer->GetDesc(&desc);
-        const D3D11_BUFFER_DESC stagingDesc {desc.ByteWidth, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ, 0, 0};
-        Ref<ID3D11Buffer> staging;
-        EXPECT_EQ(S_OK, mDevice->CreateBuffer(&stagingDesc, nullptr, &staging));
-        mContext->CopyResource(staging.get(), buffer);
-        D3D11_MAPPED_SUBRESOURCE mapped {};
-        EXPECT_EQ(S_OK, mContext->Map(staging.get(), 0, D3D11_MAP_READ, 0, &mapped));
+        const std::vector<uint8_t> bytes = ReadBuffer(buffer);
         std::vector<uint32_t> words(count);
-        std::memcpy(words.data(), static_cast<const uint32_t*>(mapped.pData) + first, count * 4);
-        mContext->Unmap(staging.get(), 0);
+        std::memcpy(words.data(), bytes.data() + first * 4, count * 4);
         return words;
     }
 

@@ -238,6 +238,23 @@ void CSMain() { result[0] = Read(); }
     return ReadFloat4(output.get());
 }
 
+std::vector<uint8_t> DeviceTest::ReadBuffer(ID3D11Buffer* buffer)
+{
+    D3D11_BUFFER_DESC desc {};
+    buffer->GetDesc(&desc);
+    const D3D11_BUFFER_DESC stagingDesc {desc.ByteWidth, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ, 0, 0};
+    Ref<ID3D11Buffer> staging;
+    EXPECT_EQ(S_OK, mDevice->CreateBuffer(&stagingDesc, nullptr, &staging));
+    mContext->CopyResource(staging.get(), buffer);
+    D3D11_MAPPED_SUBRESOURCE mapped {};
+    std::vector<uint8_t> bytes(desc.ByteWidth);
+    EXPECT_EQ(S_OK, mContext->Map(staging.get(), 0, D3D11_MAP_READ, 0, &mapped));
+    if (mapped.pData)
+        std::memcpy(bytes.data(), mapped.pData, bytes.size());
+    mContext->Unmap(staging.get(), 0);
+    return bytes;
+}
+
 std::array<float, 4> DeviceTest::ReadFloat4(ID3D11Buffer* buffer)
 {
     const D3D11_BUFFER_DESC stagingDesc {16, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ, 0, 0};

@@ -102,6 +102,8 @@ protected:
     // What one compute thread writes to u0, a one-element R32G32B32A32_FLOAT buffer that starts
     // as -1s, when it stores what readSource's `float4 Read()` returns.
     std::array<float, 4> DispatchForFloat4(const std::string& readSource);
+    // A buffer's bytes, through a staging copy and Map(READ).
+    std::vector<uint8_t> ReadBuffer(ID3D11Buffer* buffer);
     // A buffer's first 16 bytes as floats, through a staging copy and Map(READ).
     std::array<float, 4> ReadFloat4(ID3D11Buffer* buffer);
 
