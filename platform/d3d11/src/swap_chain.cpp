@@ -11,6 +11,7 @@
 #include "gl/resolve.h"
 #include "gl_scope.h"
 #include "texture.h"
+#include "vblank_clock.h"
 
 namespace d3d11 {
 
@@ -76,7 +77,8 @@ HRESULT SwapChain::Validate(const DXGI_SWAP_CHAIN_DESC& desc)
 
 SwapChain::SwapChain(Device& device, Factory& factory, const DXGI_SWAP_CHAIN_DESC& desc)
     : mDevice(device), mFactory(factory), mId(NextObjectId()), mDesc(desc),
-      mWindow(win32::SdlWindowOf(desc.OutputWindow))
+      mWindow(win32::SdlWindowOf(desc.OutputWindow)),
+      mCreationBlank(VBlankClock(std::max(SDL_GetWindowDisplayIndex(mWindow), 0)).Count(VBlankClock::Now()))
 {
     mDevice.Attach(mId, *this);
     mFactory.AddRef();
@@ -104,8 +106,9 @@ SwapChain::~SwapChain()
     glDeleteTextures(1, &mResolvedTexture);
     if (mBackBuffer)
         mBackBuffer->Release();
+    // DXGI expects a program to leave full-screen before releasing; the window is not told.
     if (mFullscreenOutput)
-        mFullscreenOutput->Release();
+        LeaveFullscreen(false);
     mFactory.Release();
     mDevice.Detach(mId);
 }
@@ -190,6 +193,7 @@ HRESULT SwapChain::Present(UINT SyncInterval, UINT Flags)
         Report("Present: SyncInterval %u is more than 4", SyncInterval);
         return DXGI_ERROR_INVALID_CALL;
     }
+    LeaveFullscreenIfDeactivated();
     if (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED)
         return DXGI_STATUS_OCCLUDED;
     if (Flags & DXGI_PRESENT_TEST)
@@ -214,8 +218,10 @@ HRESULT SwapChain::Present(UINT SyncInterval, UINT Flags)
                            GL_COLOR_BUFFER_BIT,
                            sourceWidth == width && sourceHeight == height ? GL_NEAREST : GL_LINEAR);
     glEnable(GL_FRAMEBUFFER_SRGB);
+    WaitForPresentBlanks(SyncInterval);
     SDL_GL_SwapWindow(mWindow);
     ++mPresentCount;
+    RecordPresent();
     mDevice.ImmediateContext().InvalidateApplied();
     return S_OK;
 }
