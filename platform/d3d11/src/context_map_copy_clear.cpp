@@ -215,6 +215,11 @@ void Context::GenerateMips(ID3D11ShaderResourceView* pShaderResourceView)
     if (SkippedByPredicate())
         return;
     const GlScope glScope(mDevice);
+    // Mesa's llvmpipe now and then loses the generated levels when the generation follows
+    // queued clears, among them a multisampled target's, that no flush has handed over yet
+    // (about one call in a hundred on two busy cores). Flushing first waits for nothing and
+    // keeps them.
+    glFlush();
     glGenerateTextureMipmap(view->GlTexture());
 }
 
