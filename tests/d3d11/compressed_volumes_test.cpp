@@ -68,11 +68,11 @@ struct FormatCase {
 
 class VolumeFormats : public CompressedVolumes, public ::testing::WithParamInterface<FormatCase> {};
 
-// Two levels: 8 x 8 x 3, then 4 x 4 x 1.
+// The whole chain: 8 x 8 x 3, 4 x 4 x 1, 2 x 2 x 1 and 1 x 1 x 1.
 TEST_P(VolumeFormats, SampleAsTheSameBlocksInA2DArray)
 {
     const FormatCase& c = GetParam();
-    const std::vector<BlockLevel> levels = SomeBlocks(c.view, kWidth, kHeight, kDepth, 2, 7);
+    const std::vector<BlockLevel> levels = SomeBlocks(c.view, kWidth, kHeight, kDepth, 4, 7);
     const Ref<ID3D11Texture3D> volume(MakeVolume(c.resource, levels, D3D11_USAGE_IMMUTABLE));
     ASSERT_TRUE(volume);
     const Ref<ID3D11ShaderResourceView> view(ViewOf(volume.get(), c.view));
