@@ -362,15 +362,15 @@ HRESULT ShaderResourceView::Create(Device& device, ID3D11Resource* resource,
     Texture& texture = *AsTexture(resource);
     ReadRange range {};
     ResolveReadRange("CreateShaderResourceView", texture, resolved, range);
-    const GLenum internalFormat = InternalFormatOf(texture, resolved.Format);
+    const gl::DecodedView sampled = texture.SampledAs(resolved.Format);
     const TextureDesc& whole = texture.Desc();
-    const bool owned = !(range.target == texture.GlTarget() && internalFormat == texture.StorageFormat() &&
+    const bool owned = !(range.target == texture.GlTarget() && sampled.viewFormat == sampled.storageFormat &&
                          range.firstLevel == 0 && range.levelCount == whole.MipLevels && range.firstSlice == 0 &&
                          range.sliceCount == whole.ArraySize);
-    GLuint glTexture = texture.Name();
+    GLuint glTexture = sampled.texture;
     if (owned) {
         glGenTextures(1, &glTexture);
-        glTextureView(glTexture, range.target, texture.Name(), internalFormat, range.firstLevel, range.levelCount,
+        glTextureView(glTexture, range.target, sampled.texture, sampled.viewFormat, range.firstLevel, range.levelCount,
                       range.firstSlice, range.sliceCount);
     }
     *view = new ShaderResourceView(device, *resource, texture, resolved, glTexture, owned);
