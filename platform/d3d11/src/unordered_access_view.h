@@ -28,6 +28,7 @@ public:
     // The context's side, on the immediate thread: the counter's value, and its GL buffer.
     void SetCounter(UINT value) const;
     GLuint CounterBuffer() const { return mCounter; }
+    Texture* TextureResource() const { return mTexture; } // null for views of buffers
     void ClearUint(const UINT values[4]) const;
     void ClearFloat(const FLOAT values[4]) const;
 
