@@ -1,7 +1,8 @@
 // Typed buffer views (Buffer<T>) of every element format Direct3D takes in buffers, read as
 // Microsoft's conversion rules give them: the SNORM, BGRA, 10:10:10:2 and 11:11:10 formats GL
 // buffer textures lack, and views starting off GL's 16-byte binding alignment, read again after
-// the buffer changes on the CPU or the GPU.
+// the buffer changes on the CPU or the GPU; and buffer views of every kind off that alignment,
+// read and written.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -264,6 +265,61 @@ TEST_F(TypedBufferFormats, AStructuredViewOffTheStorageAlignmentReadsItsElements
     Ref<ID3D11ShaderResourceView> view;
     ASSERT_EQ(S_OK, mDevice->CreateShaderResourceView(buffer.get(), &viewDesc, &view));
     ExpectNear({4, 5, 0, 0}, ReadThrough(view.get(), kReadStructured));
+}
+
+// Unordered-access views starting off GL's 16-byte alignment write their own elements, and
+// leave the buffer's others as they were: raw, structured and typed views, each from a compute
+// shader that adds 10 to the view's first two words.
+TEST_F(TypedBufferFormats, UnorderedAccessViewsOffTheAlignmentWriteTheirOwnElements)
+{
+    struct Case {
+        const char* name;
+        UINT miscFlags;
+        UINT stride;
+        DXGI_FORMAT format;
+        UINT flags;
+        const char* shader;
+    };
+    const Case cases[] = {
+        {"raw", D3D11_RESOURCE_MISC_BUFFER_ALLOW_RAW_VIEWS, 0, DXGI_FORMAT_R32_TYPELESS, D3D11_BUFFER_UAV_FLAG_RAW,
+         "RWByteAddressBuffer u : register(u0);\n"
+         "[numthreads(2, 1, 1)] void CSMain(uint i : SV_GroupIndex) { u.Store(i * 4, u.Load(i * 4) + 10); }\n"},
+        {"structured", D3D11_RESOURCE_MISC_BUFFER_STRUCTURED, 4, DXGI_FORMAT_UNKNOWN, 0,
+         "RWStructuredBuffer<uint> u : register(u0);\n"
+         "[numthreads(2, 1, 1)] void CSMain(uint i : SV_GroupIndex) { u[i] += 10; }\n"},
+        {"typed", 0, 0, DXGI_FORMAT_R32_UINT, 0,
+         "RWBuffer<uint> u : register(u0);\n"
+         "[numthreads(2, 1, 1)] void CSMain(uint i : SV_GroupIndex) { u[i] = u[i] + 10; }\n"},
+    };
+    const uint32_t words[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const D3D11_BUFFER_DESC desc {sizeof(words), D3D11_USAGE_DEFAULT, D3D11_BIND_UNORDERED_ACCESS, 0, c.miscFlags,
+                                      c.stride};
+        const D3D11_SUBRESOURCE_DATA initial {words, 0, 0};
+        Ref<ID3D11Buffer> buffer;
+        ASSERT_EQ(S_OK, mDevice->CreateBuffer(&desc, &initial, &buffer));
+        D3D11_UNORDERED_ACCESS_VIEW_DESC viewDesc {};
+        viewDesc.Format = c.format;
+        viewDesc.ViewDimension = D3D11_UAV_DIMENSION_BUFFER;
+        viewDesc.Buffer = {1, 2, c.flags}; // bytes 4 to 11
+        Ref<ID3D11UnorderedAccessView> view;
+        ASSERT_EQ(S_OK, mDevice->CreateUnorderedAccessView(buffer.get(), &viewDesc, &view));
+        const std::vector<uint8_t> code = Compile(c.shader, "CSMain", "cs_5_0");
+        Ref<ID3D11ComputeShader> shader;
+        ASSERT_EQ(S_OK, mDevice->CreateComputeShader(code.data(), code.size(), nullptr, &shader));
+        ID3D11UnorderedAccessView* views[] = {view.get()};
+        mContext->CSSetUnorderedAccessViews(0, 1, views, nullptr);
+        mContext->CSSetShader(shader.get(), nullptr, 0);
+        mContext->Dispatch(1, 1, 1);
+        mContext->Dispatch(1, 1, 1); // the second dispatch starts from what the first wrote
+        ID3D11UnorderedAccessView* none[] = {nullptr};
+        mContext->CSSetUnorderedAccessViews(0, 1, none, nullptr);
+        const std::vector<uint8_t> bytes = ReadBuffer(buffer.get());
+        std::vector<uint32_t> result(8);
+        std::memcpy(result.data(), bytes.data(), sizeof(words));
+        EXPECT_EQ((std::vector<uint32_t> {1, 22, 23, 4, 5, 6, 7, 8}), result);
+    }
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// Marks the textures a command wrote through bound views, so that what is derived from their
+// Marks the resources a command wrote through bound views, so that what is derived from their
 // texels (a view's depth copy for comparisons) is made again before it is next read.
 #pragma once
 
@@ -20,12 +20,17 @@ void MarkWritten(const std::array<RenderTargetView*, kCount>& views)
     }
 }
 
+// Also copies what views of buffer ranges GL could not bind in place wrote back into their
+// buffers; the command's writes are visible (after its memory barrier).
 template <size_t kCount>
 void MarkWritten(const std::array<UnorderedAccessView*, kCount>& views)
 {
     for (UnorderedAccessView* view : views) {
-        if (view && view->TextureResource())
+        if (!view)
+            continue;
+        if (view->TextureResource())
             view->TextureResource()->MarkWritten();
+        view->WriteBack();
     }
 }
 
