@@ -1,9 +1,9 @@
-// Views of some W slices of a volume: render-target views that a geometry shader's
-// SV_RenderTargetArrayIndex picks the slice of (an index past the view rendering to its first
-// slice), or that render to their first slice without it; several such targets at once; and
-// unordered-access views whose loads, stores, atomics and GetDimensions keep to the view, in
-// compute and pixel shaders, reading 0 and dropping writes outside it. Every slice outside a
-// view must keep what it held.
+// Views of some slices of a layered texture, a volume's W slices and a 2D array's slices alike:
+// render-target views whose slice a geometry shader's SV_RenderTargetArrayIndex picks (an index
+// past the view rendering to its first slice), or that render to their first slice without it;
+// several such targets at once; and unordered-access views whose loads, stores, atomics and
+// GetDimensions keep to the view, in compute and pixel shaders, reading 0 and dropping writes
+// outside it. Every slice outside a view must keep what it held.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -464,6 +464,42 @@ TEST_F(VolumeAccess, PixelShadersKeepToTheViewsSlices)
     for (Kind kind : kKinds)
         for (const AccessCase& test : kAccessCases)
             Run(test, kind, false);
+}
+
+// Each element of an array of volumes keeps to the W slices of the view at its own slot.
+TEST_F(VolumeAccess, EachElementOfAVolumeArrayKeepsToItsViewsWSlices)
+{
+    Ref<ID3D11Resource> a(MakeLayers(Kind::Volume, DXGI_FORMAT_R32_UINT));
+    Ref<ID3D11Resource> b(MakeLayers(Kind::Volume, DXGI_FORMAT_R32_UINT));
+    Ref<ID3D11UnorderedAccessView> viewA(AccessView(a.get(), Kind::Volume, 2, 3));
+    Ref<ID3D11UnorderedAccessView> viewB(AccessView(b.get(), Kind::Volume, 1, 2));
+    const char* source = R"(
+RWTexture3D<uint> volumes[2] : register(u1);
+[numthreads(1, 1, 1)] void CSMain(uint3 id : SV_DispatchThreadID)
+{
+    volumes[0][uint3(0, 0, id.z)] = 10 + id.z;
+    volumes[1][uint3(1, 0, id.z)] = 20 + id.z;
+}
+)";
+    const std::vector<uint8_t> code = Compile(source, "CSMain", "cs_5_0");
+    Ref<ID3D11ComputeShader> shader;
+    ASSERT_EQ(S_OK, mDevice->CreateComputeShader(code.data(), code.size(), nullptr, &shader));
+    ID3D11UnorderedAccessView* views[] = {viewA.get(), viewB.get()};
+    mContext->CSSetShader(shader.get(), nullptr, 0);
+    mContext->CSSetUnorderedAccessViews(1, 2, views, nullptr);
+    mContext->Dispatch(1, 1, kDepth);
+    ID3D11UnorderedAccessView* none[2] = {};
+    mContext->CSSetUnorderedAccessViews(1, 2, none, nullptr);
+    const Texels afterA = Read(a.get());
+    const Texels afterB = Read(b.get());
+    ASSERT_EQ(kWidth * kDepth, afterA.size());
+    ASSERT_EQ(kWidth * kDepth, afterB.size());
+    const uint32_t columnA[kDepth] = {100, 101, 10, 11, 12, 105};
+    const uint32_t columnB[kDepth] = {100, 20, 21, 103, 104, 105};
+    for (UINT z = 0; z < kDepth; ++z) {
+        EXPECT_EQ(columnA[z], afterA[z * kWidth]) << "element 0, slice " << z;
+        EXPECT_EQ(columnB[z], afterB[z * kWidth + 1]) << "element 1, slice " << z;
+    }
 }
 
 TEST_F(VolumeAccess, ClearingAViewOfSomeSlicesClearsOnlyThem)
