@@ -347,6 +347,20 @@ TEST_F(VolumeViews, SeveralTargetViewsOfWSliceRangesRenderTogether)
     }
 }
 
+// Direct3D lets views of one resource that do not overlap be targets at once.
+TEST_F(VolumeViews, TwoViewsOfOneVolumeRenderToTheirOwnWSlices)
+{
+    Ref<ID3D11Resource> volume(MakeLayers(Kind::Volume, DXGI_FORMAT_R32_FLOAT));
+    Ref<ID3D11RenderTargetView> low(TargetView(volume.get(), Kind::Volume, 1, 2));
+    Ref<ID3D11RenderTargetView> high(TargetView(volume.get(), Kind::Volume, 3, 2));
+    ID3D11RenderTargetView* targets[] = {low.get(), high.get()};
+    mContext->OMSetRenderTargets(2, targets, nullptr);
+    DrawSlices({}, 2);
+    mContext->OMSetRenderTargets(0, nullptr, nullptr);
+    const std::vector<float> values = SliceValues(volume.get());
+    EXPECT_EQ((std::vector<float> {100, 10, 102, 20, 104, 105}), values) << Slices(values);
+}
+
 // What each of six invocations (z = 0 to 5, a compute thread or a pixel) leaves in its element
 // of a result buffer, and in column x of the texture, through a view of slices first to
 // first + size.
