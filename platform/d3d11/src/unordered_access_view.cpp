@@ -380,8 +380,9 @@ void UnorderedAccessView::Clear(const void* values, bool asFloat) const
                            data);
     } else if (mTexture) {
         glClearTexImage(mImageTexture, mLevel, pixelFormat, pixelType, data);
-    } else
+    } else {
         glClearNamedBufferSubData(mBuffer->Name(), mImageFormat, mOffset, mSize, pixelFormat, pixelType, data);
+    }
 }
 
 } // namespace d3d11

@@ -179,7 +179,7 @@ Program Link(std::array<StageCode, kStageCount> stages)
                                                 : volume.rangeUniform;
                 const GLint location = glGetUniformLocation(name, uniform.c_str());
                 if (location >= 0)
-                    program.volumeRanges.push_back({static_cast<uint8_t>(stage), volume.slot + element, location});
+                    program.volumeRanges.push_back({volume.slot + element, location});
             }
         }
         if (!glsl->layerRangeUniform.empty()) {

@@ -59,8 +59,7 @@ struct StorageBlockBinding {
 // hlsl::GlslShader::layerRangeUniform), and what the program holds, so that unchanged ranges are
 // not set again.
 struct RangeUniform {
-    uint8_t stage = 0;
-    uint32_t slot = 0; // volumes: the u# whose view gives the range
+    uint32_t slot = 0; // volumes: the u# whose view gives the range (pixel or compute shaders only)
     GLint location = -1;
     std::array<GLint, 2> uploaded {0, 2048}; // as the GLSL initialises it
 };
