@@ -538,6 +538,9 @@ std::optional<Statement> Lowering::StatementOf(size_t access)
     return statement;
 }
 
+// The most copies of one statement the elements it writes in place may need.
+constexpr uint64_t kMaxStatementCopies = 256;
+
 void Lowering::FindStatements()
 {
     for (size_t access = 0; access < mAccesses.size(); ++access) {
@@ -554,6 +557,16 @@ void Lowering::FindStatements()
         mStatementAt[statement->first] = mStatements.size();
         mStatements.push_back(*statement);
         mStatements.back().accesses.push_back(access);
+    }
+    for (const Statement& statement : mStatements) {
+        uint64_t copies = 1;
+        for (size_t access : statement.accesses)
+            copies = std::min(copies * mArrays[mAccesses[access].array].array.length, kMaxStatementCopies + 1);
+        if (copies > kMaxStatementCopies)
+            Error(mTokens[statement.first], "a statement writes elements of buffer arrays by computed indices that "
+                                            "would need more than " +
+                                                std::to_string(kMaxStatementCopies) +
+                                                " copies, one per choice of elements; split it");
     }
 }
 
@@ -767,16 +780,16 @@ void JoinBufferArrayElements(const std::vector<BufferArray>& arrays, std::vector
             const std::string suffix = resource.name.size() > prefix.size() && resource.name.starts_with(prefix)
                                            ? resource.name.substr(prefix.size())
                                            : std::string();
-            const bool element = !suffix.empty() && std::all_of(suffix.begin(), suffix.end(), [](char c) {
-                return std::isdigit(static_cast<unsigned char>(c));
-            });
-            if (!element) {
+            const bool digits = !suffix.empty() && suffix.size() <= 3 &&
+                                std::all_of(suffix.begin(), suffix.end(),
+                                            [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+            const uint32_t index = digits ? static_cast<uint32_t>(std::strtoul(suffix.c_str(), nullptr, 10)) : 0;
+            if (!digits || index >= array.length) {
                 kept.push_back(std::move(resource));
                 continue;
             }
             if (joined)
                 continue;
-            const uint32_t index = static_cast<uint32_t>(std::stoul(suffix));
             resource.slot -= std::min(resource.slot, index);
             resource.name = array.name;
             resource.declaration.arrayLength = array.length;

@@ -12,6 +12,7 @@ namespace {
 
 constexpr size_t kHeaderWords = 5;
 constexpr size_t kBoundWord = 3;
+constexpr uint32_t kSamplerSlots = 16;
 
 // One instruction, with where its id operands (not its result) lie within it.
 struct Parsed {
@@ -204,6 +205,9 @@ void FindElementReads(const std::vector<uint32_t>& spirv, const std::vector<Pars
                 array.elements[constant->second] = 0;
                 continue;
             }
+            // Direct3D 11 has 16 sampler slots; an array of unknown length cannot be chosen in.
+            if (array.length == 0 || array.length > kSamplerSlots)
+                continue;
             found.computedChains[words[2]] = {words[3], words[4]};
             for (uint32_t index = 0; index < array.length; ++index)
                 array.elements[index] = 0;
