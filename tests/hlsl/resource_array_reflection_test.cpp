@@ -49,18 +49,28 @@ const ArrayBinding kBindings[] = {
     {"trio", D3D_SIT_SAMPLER, 1, 3, 0},
 };
 
-TEST(ResourceArrayReflection, EachArrayIsOneBindingWithItsLength)
+ID3D11ShaderReflection* Reflect(const std::string& source)
 {
     ID3DBlob* code = nullptr;
     ID3DBlob* errors = nullptr;
-    const std::string source = kArrays;
-    ASSERT_EQ(S_OK, D3DCompile(source.data(), source.size(), "arrays.hlsl", NULL, NULL, "main", "cs_5_0", 0, 0, &code,
-                               &errors))
-        << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
+    const HRESULT compiled = D3DCompile(source.data(), source.size(), "arrays.hlsl", NULL, NULL, "main", "cs_5_0", 0, 0,
+                                        &code, &errors);
+    EXPECT_EQ(S_OK, compiled) << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
+    if (errors)
+        errors->Release();
+    if (FAILED(compiled))
+        return nullptr;
     ID3D11ShaderReflection* reflection = nullptr;
-    ASSERT_EQ(S_OK, D3DReflect(code->GetBufferPointer(), code->GetBufferSize(), IID_ID3D11ShaderReflection,
+    EXPECT_EQ(S_OK, D3DReflect(code->GetBufferPointer(), code->GetBufferSize(), IID_ID3D11ShaderReflection,
                                reinterpret_cast<void**>(&reflection)));
     code->Release();
+    return reflection;
+}
+
+TEST(ResourceArrayReflection, EachArrayIsOneBindingWithItsLength)
+{
+    ID3D11ShaderReflection* reflection = Reflect(kArrays);
+    ASSERT_NE(nullptr, reflection);
     D3D11_SHADER_DESC desc {};
     ASSERT_EQ(S_OK, reflection->GetDesc(&desc));
     EXPECT_EQ(desc.BoundResources, std::size(kBindings) + 1) << "the arrays and the constant buffer";
@@ -72,6 +82,33 @@ TEST(ResourceArrayReflection, EachArrayIsOneBindingWithItsLength)
         EXPECT_EQ(expected.bindPoint, binding.BindPoint);
         EXPECT_EQ(expected.bindCount, binding.BindCount);
         EXPECT_EQ(expected.numSamples, binding.NumSamples);
+    }
+    reflection->Release();
+}
+
+// Without register(), an array takes the lowest free range of its length, even when the shader
+// reads only its second element: t1 is taken, so items takes t2 and t3; then back to t0.
+TEST(ResourceArrayReflection, AnArrayWithoutARegisterTakesAFreeRangeOfItsLength)
+{
+    ID3D11ShaderReflection* reflection = Reflect(R"(
+Texture2D<float4> placed : register(t1);
+StructuredBuffer<float4> items[2];
+Texture2D<float4> after;
+RWStructuredBuffer<float4> result : register(u0);
+[numthreads(1, 1, 1)]
+void main() { result[0] = items[1][0] + placed.Load(int3(0, 0, 0)) + after.Load(int3(0, 0, 0)); }
+)");
+    ASSERT_NE(nullptr, reflection);
+    const struct {
+        const char* name;
+        UINT bindPoint;
+        UINT bindCount;
+    } expected[] = {{"placed", 1, 1}, {"items", 2, 2}, {"after", 0, 1}};
+    for (const auto& resource : expected) {
+        D3D11_SHADER_INPUT_BIND_DESC binding {};
+        ASSERT_EQ(S_OK, reflection->GetResourceBindingDescByName(resource.name, &binding)) << resource.name;
+        EXPECT_EQ(resource.bindPoint, binding.BindPoint) << resource.name;
+        EXPECT_EQ(resource.bindCount, binding.BindCount) << resource.name;
     }
     reflection->Release();
 }

@@ -770,34 +770,41 @@ bool LowerBufferArrays(std::string_view source, const std::string& sourceName, L
     return lowering.Run(lowered, messages);
 }
 
-void JoinBufferArrayElements(const std::vector<BufferArray>& arrays, std::vector<ResourceBinding>& resources)
+std::optional<BufferArrayElement> ElementOfBufferArray(const std::vector<BufferArray>& arrays, const std::string& name)
 {
     for (const BufferArray& array : arrays) {
-        std::vector<ResourceBinding> kept;
-        bool joined = false;
-        for (ResourceBinding& resource : resources) {
-            const std::string prefix = array.name + "_";
-            const std::string suffix = resource.name.size() > prefix.size() && resource.name.starts_with(prefix)
-                                           ? resource.name.substr(prefix.size())
-                                           : std::string();
-            const bool digits = !suffix.empty() && suffix.size() <= 3 &&
-                                std::all_of(suffix.begin(), suffix.end(),
-                                            [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-            const uint32_t index = digits ? static_cast<uint32_t>(std::strtoul(suffix.c_str(), nullptr, 10)) : 0;
-            if (!digits || index >= array.length) {
-                kept.push_back(std::move(resource));
-                continue;
-            }
-            if (joined)
-                continue;
-            resource.slot -= std::min(resource.slot, index);
-            resource.name = array.name;
-            resource.declaration.arrayLength = array.length;
-            kept.push_back(std::move(resource));
-            joined = true;
-        }
-        resources = std::move(kept);
+        const std::string prefix = array.name + "_";
+        const std::string suffix = name.size() > prefix.size() && name.starts_with(prefix) ? name.substr(prefix.size())
+                                                                                           : std::string();
+        const bool digits = !suffix.empty() && suffix.size() <= 3 &&
+                            std::all_of(suffix.begin(), suffix.end(),
+                                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+        const uint32_t index = digits ? static_cast<uint32_t>(std::strtoul(suffix.c_str(), nullptr, 10)) : 0;
+        if (digits && index < array.length)
+            return BufferArrayElement {&array, index};
     }
+    return std::nullopt;
+}
+
+void JoinBufferArrayElements(const std::vector<BufferArray>& arrays, std::vector<ResourceBinding>& resources)
+{
+    std::vector<ResourceBinding> kept;
+    std::vector<const BufferArray*> joined;
+    for (ResourceBinding& resource : resources) {
+        const std::optional<BufferArrayElement> element = ElementOfBufferArray(arrays, resource.name);
+        if (!element) {
+            kept.push_back(std::move(resource));
+            continue;
+        }
+        if (std::find(joined.begin(), joined.end(), element->array) != joined.end())
+            continue;
+        joined.push_back(element->array);
+        resource.slot -= std::min(resource.slot, element->index);
+        resource.name = element->array->name;
+        resource.declaration.arrayLength = element->array->length;
+        kept.push_back(std::move(resource));
+    }
+    resources = std::move(kept);
 }
 
 } // namespace hlsl

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,13 @@ struct LoweredBufferArrays {
 // rewrite cannot express. A source without such arrays comes back as it is.
 bool LowerBufferArrays(std::string_view source, const std::string& sourceName, LoweredBufferArrays& lowered,
                        std::string& messages);
+
+// The array a buffer of the rewrite is an element of, and which: ("a", 1) for a_1 of a[3].
+struct BufferArrayElement {
+    const BufferArray* array = nullptr;
+    uint32_t index = 0;
+};
+std::optional<BufferArrayElement> ElementOfBufferArray(const std::vector<BufferArray>& arrays, const std::string& name);
 
 // The reflected buffers of each array's elements joined into one binding named as the array, at
 // its first register, as Direct3D reflects an array (its length in declaration.arrayLength).

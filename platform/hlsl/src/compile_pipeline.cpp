@@ -334,8 +334,8 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
     const ResourceDeclarations declarations = ScanResourceDeclarations(
         DeclarationText(std::move(declared.text), bufferArrays.text, sourceName, defines, includes, options));
     if (!RestoreComparisonCloneBindings(result.bytecode.spirv) ||
-        !SeparateImplicitRegisters(result.bytecode.spirv, declarations) || !Reflect(result.bytecode, error) ||
-        !LocateClassInstances(result.bytecode, error)) {
+        !SeparateImplicitRegisters(result.bytecode.spirv, declarations, bufferArrays.arrays) ||
+        !Reflect(result.bytecode, error) || !LocateClassInstances(result.bytecode, error)) {
         result.messages += sourceName + ": error: " + (error.empty() ? "cannot reflect the compiled shader" : error) +
                            "\n";
         result.bytecode = Bytecode();
