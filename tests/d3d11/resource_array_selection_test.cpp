@@ -5,6 +5,7 @@
 // reads and writes the view at its own t# or u# slot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -535,6 +536,105 @@ TEST_F(ResourceArraySelection, BufferArraysWriteTheElementAComputedIndexChooses)
             std::memcpy(words.data(), bytes.data(), sizeof(words));
             EXPECT_EQ(write.expected[k], words) << "buffer " << k;
         }
+    }
+}
+
+// Structured UAVs of n uint words at u1 and u2, with views of the given flags.
+struct UavPair {
+    Ref<ID3D11Buffer> buffers[2];
+    Ref<ID3D11UnorderedAccessView> views[2];
+};
+
+void MakeUavPair(ID3D11Device* device, UINT words, UINT flags, UavPair& pair)
+{
+    const std::vector<uint32_t> zeros(words);
+    for (size_t k = 0; k < 2; ++k) {
+        const D3D11_BUFFER_DESC desc {
+            words * 4, D3D11_USAGE_DEFAULT, D3D11_BIND_UNORDERED_ACCESS, 0, D3D11_RESOURCE_MISC_BUFFER_STRUCTURED, 4};
+        const D3D11_SUBRESOURCE_DATA data {zeros.data(), 0, 0};
+        ASSERT_EQ(S_OK, device->CreateBuffer(&desc, &data, &pair.buffers[k]));
+        D3D11_UNORDERED_ACCESS_VIEW_DESC view {};
+        view.Format = DXGI_FORMAT_UNKNOWN;
+        view.ViewDimension = D3D11_UAV_DIMENSION_BUFFER;
+        view.Buffer = {0, words, flags};
+        ASSERT_EQ(S_OK, device->CreateUnorderedAccessView(pair.buffers[k].get(), &view, &pair.views[k]));
+    }
+}
+
+// AppendStructuredBuffer<uint> bins[2]: even threads append to the first, odd ones to the
+// second, each element with its own hidden counter.
+TEST_F(ResourceArraySelection, AppendArraysAppendToTheElementAComputedIndexChooses)
+{
+    UavPair bins;
+    ASSERT_NO_FATAL_FAILURE(MakeUavPair(mDevice, 8, D3D11_BUFFER_UAV_FLAG_APPEND, bins));
+    const std::vector<uint8_t> code = Compile(R"(
+AppendStructuredBuffer<uint> bins[2] : register(u1);
+[numthreads(8, 1, 1)]
+void CSMain(uint3 id : SV_DispatchThreadID) { bins[id.x % 2].Append(100 + id.x); }
+)",
+                                              "CSMain", "cs_5_0");
+    Ref<ID3D11ComputeShader> compute;
+    ASSERT_EQ(S_OK, mDevice->CreateComputeShader(code.data(), code.size(), nullptr, &compute));
+    ID3D11UnorderedAccessView* bound[] = {bins.views[0].get(), bins.views[1].get()};
+    const UINT initialCounts[] = {0, 0};
+    mContext->CSSetUnorderedAccessViews(1, 2, bound, initialCounts);
+    mContext->CSSetShader(compute.get(), nullptr, 0);
+    mContext->Dispatch(1, 1, 1);
+    for (uint32_t k = 0; k < 2; ++k) {
+        const D3D11_BUFFER_DESC countDesc {16, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ, 0, 0};
+        Ref<ID3D11Buffer> count;
+        ASSERT_EQ(S_OK, mDevice->CreateBuffer(&countDesc, nullptr, &count));
+        mContext->CopyStructureCount(count.get(), 0, bins.views[k].get());
+        D3D11_MAPPED_SUBRESOURCE mapped {};
+        ASSERT_EQ(S_OK, mContext->Map(count.get(), 0, D3D11_MAP_READ, 0, &mapped));
+        UINT appended = 0;
+        std::memcpy(&appended, mapped.pData, 4);
+        mContext->Unmap(count.get(), 0);
+        EXPECT_EQ(4u, appended) << "bin " << k;
+        const std::vector<uint8_t> bytes = ReadBuffer(bins.buffers[k].get());
+        std::vector<uint32_t> words(4);
+        std::memcpy(words.data(), bytes.data(), 16);
+        std::sort(words.begin(), words.end());
+        EXPECT_EQ((std::vector<uint32_t> {100 + k, 102 + k, 104 + k, 106 + k}), words) << "bin " << k;
+    }
+}
+
+// A pixel shader counts its pixels into hits[x % 2] with InterlockedAdd: a statement written
+// per element, chosen per pixel.
+TEST_F(ResourceArraySelection, APixelShaderWritesTheUnorderedAccessElementItsPixelChooses)
+{
+    UavPair hits;
+    ASSERT_NO_FATAL_FAILURE(MakeUavPair(mDevice, 4, 0, hits));
+    const std::string source = R"(
+RWStructuredBuffer<uint> hits[2] : register(u1);
+float4 VSMain(uint id : SV_VertexID) : SV_Position
+{
+    float2 uv = float2((id << 1) & 2, id & 2);
+    return float4(uv.x * 2 - 1, 1 - uv.y * 2, 0.5, 1);
+}
+float4 PSMain(float4 pos : SV_Position) : SV_Target
+{
+    uint x = uint(pos.x);
+    InterlockedAdd(hits[x % 2][x / 2], 10 + x);
+    return 1;
+}
+)";
+    Ref<ID3D11VertexShader> vertex(MakeVertexShader(source));
+    Ref<ID3D11PixelShader> pixel(MakePixelShader(source));
+    UseRenderTarget(4, 1);
+    ID3D11RenderTargetView* targets[] = {mTargetView.get()};
+    ID3D11UnorderedAccessView* bound[] = {hits.views[0].get(), hits.views[1].get()};
+    mContext->OMSetRenderTargetsAndUnorderedAccessViews(1, targets, nullptr, 1, 2, bound, nullptr);
+    mContext->VSSetShader(vertex.get(), nullptr, 0);
+    mContext->PSSetShader(pixel.get(), nullptr, 0);
+    mContext->IASetInputLayout(nullptr);
+    mContext->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    mContext->Draw(3, 0);
+    for (uint32_t k = 0; k < 2; ++k) {
+        const std::vector<uint8_t> bytes = ReadBuffer(hits.buffers[k].get());
+        std::array<uint32_t, 2> words {};
+        std::memcpy(words.data(), bytes.data(), sizeof(words));
+        EXPECT_EQ((std::array<uint32_t, 2> {10 + k, 12 + k}), words) << "buffer " << k;
     }
 }
 
