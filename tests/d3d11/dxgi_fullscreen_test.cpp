@@ -10,6 +10,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -91,7 +92,8 @@ protected:
         ASSERT_NE(nullptr, mWindow);
         ShowWindow(mWindow, SW_SHOW);
         // The X server's focus follows the activation a moment later.
-        ASSERT_TRUE(PumpUntil([&] { return SDL_GetWindowFlags(win32::SdlWindowOf(mWindow)) & SDL_WINDOW_INPUT_FOCUS; }));
+        ASSERT_TRUE(
+            PumpUntil([&] { return SDL_GetWindowFlags(win32::SdlWindowOf(mWindow)) & SDL_WINDOW_INPUT_FOCUS; }));
         ASSERT_EQ(S_OK, CreateSwap(mWindow, DXGI_SWAP_EFFECT_DISCARD, &mSwap));
         ASSERT_EQ(S_OK, mSwap.swapChain->GetContainingOutput(&mOutput));
     }
@@ -159,7 +161,6 @@ protected:
     Ref<IDXGIOutput> mOutput;
 };
 
-
 // A step of a sequence and what follows it: the client area, the back buffer and whether the
 // window procedure hears a change of size. kMode stands for the full-screen mode's size.
 enum class Call { Enter, Leave, ResizeTarget, ResizeBuffers };
@@ -207,9 +208,12 @@ TEST_F(FullScreen, SequencesTellTheWindowItsSizeAndSizeTheBuffers)
     for (const Sequence& sequence : kSequences) {
         SCOPED_TRACE(sequence.name);
         ASSERT_EQ(S_OK, mSwap.swapChain->SetFullscreenState(FALSE, nullptr));
-        DXGI_MODE_DESC window {UINT(kWidth),        UINT(kHeight),
-                              {60, 1},             DXGI_FORMAT_UNKNOWN,
-                              DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED, DXGI_MODE_SCALING_UNSPECIFIED};
+        DXGI_MODE_DESC window {UINT(kWidth),
+                               UINT(kHeight),
+                               {60, 1},
+                               DXGI_FORMAT_UNKNOWN,
+                               DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED,
+                               DXGI_MODE_SCALING_UNSPECIFIED};
         ASSERT_EQ(S_OK, mSwap.swapChain->ResizeTarget(&window));
         ASSERT_TRUE(SettlesAt(kWindow));
         ASSERT_EQ(S_OK, mSwap.swapChain->ResizeBuffers(0, UINT(kWidth), UINT(kHeight), DXGI_FORMAT_UNKNOWN, 0));
@@ -237,8 +241,8 @@ TEST_F(FullScreen, SequencesTellTheWindowItsSizeAndSizeTheBuffers)
             EXPECT_TRUE(SettlesAt(client)) << "client " << ClientSize() << ", expected " << client;
             EXPECT_EQ(backBuffer, BackBufferSize());
             std::vector<UINT> heard;
-            for (const ReceivedMessage& message : gLog.Only({WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED,
-                                                              WM_SIZE}))
+            for (const ReceivedMessage& message :
+                 gLog.Only({WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_SIZE}))
                 heard.push_back(message.message);
             EXPECT_EQ(step.toldSize ? sizeChange : std::vector<UINT> {}, heard);
             if (step.toldSize && !gLog.Only({WM_SIZE}).empty()) {
@@ -438,6 +442,34 @@ TEST_F(FullScreen, LosingActivationToAnotherProgramLeavesFullScreen)
     EXPECT_EQ((ReceivedMessage {WM_SIZE, SIZE_RESTORED, MAKELPARAM(kWidth, kHeight)}), heard.back());
     kill(otherPid, SIGTERM);
     pclose(other);
+}
+
+TEST_F(FullScreen, AltEnterSwitchesUnlessTheWindowAssociationSaysNot)
+{
+    const auto fullscreen = [&] {
+        BOOL state = FALSE;
+        mSwap.swapChain->GetFullscreenState(&state, nullptr);
+        return state == TRUE;
+    };
+    ASSERT_EQ(0, std::system("xdotool key alt+Return"));
+    EXPECT_TRUE(PumpUntil(fullscreen));
+    EXPECT_TRUE(SettlesAt(ModeSize()));
+    ASSERT_EQ(0, std::system("xdotool key alt+Return"));
+    EXPECT_TRUE(PumpUntil([&] { return !fullscreen(); }));
+    EXPECT_TRUE(SettlesAt(kWindow));
+
+    Ref<IDXGIFactory> factory;
+    ASSERT_EQ(S_OK, mSwap.swapChain->GetParent(__uuidof(IDXGIFactory), reinterpret_cast<void**>(&factory)));
+    ASSERT_EQ(S_OK, factory->MakeWindowAssociation(mWindow, DXGI_MWA_NO_ALT_ENTER));
+    gLog.ClearMessages();
+    ASSERT_EQ(0, std::system("xdotool key alt+Return"));
+    ASSERT_TRUE(PumpUntil([&] {
+        for (const ReceivedMessage& key : gLog.Only({WM_SYSKEYDOWN}))
+            if (key.wParam == VK_RETURN)
+                return true;
+        return false;
+    }));
+    EXPECT_FALSE(fullscreen());
 }
 
 // An IDXGIOutput that is not one of the adapter's.

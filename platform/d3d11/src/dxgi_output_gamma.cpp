@@ -19,7 +19,7 @@ float Unit(float value)
 }
 
 // The curve's value at x in [0, 1], between its control points.
-float CurveAt(const DXGI_RGB* curve, float DXGI_RGB::* channel, float x)
+float CurveAt(const DXGI_RGB* curve, float DXGI_RGB::*channel, float x)
 {
     const float position = x * float(kPoints - 1);
     const int below = static_cast<int>(position);
@@ -31,10 +31,11 @@ float CurveAt(const DXGI_RGB* curve, float DXGI_RGB::* channel, float x)
 displays::GammaRamp RampOf(const DXGI_GAMMA_CONTROL& control)
 {
     displays::GammaRamp ramp {};
-    auto fill = [&](std::array<Uint16, kPoints>& entries, float DXGI_RGB::* channel) {
+    auto fill = [&](std::array<Uint16, kPoints>& entries, float DXGI_RGB::*channel) {
         for (int i = 0; i < kPoints; ++i) {
             const float input = Unit(float(i) / float(kPoints - 1) * control.Scale.*channel + control.Offset.*channel);
-            entries[static_cast<size_t>(i)] = static_cast<Uint16>(std::lround(CurveAt(control.GammaCurve, channel, input) * 65535.0f));
+            entries[static_cast<size_t>(i)] = static_cast<Uint16>(
+                std::lround(CurveAt(control.GammaCurve, channel, input) * 65535.0f));
         }
     };
     fill(ramp.red, &DXGI_RGB::Red);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "alt_enter.h"
 #include "context.h"
 #include "debug_message.h"
 #include "device.h"
@@ -95,12 +96,14 @@ HRESULT SwapChain::Create(Device& device, Factory& factory, const DXGI_SWAP_CHAI
         created->Release();
         return result;
     }
+    alt_enter::Watch(desc.OutputWindow, *created);
     *swapChain = created;
     return S_OK;
 }
 
 SwapChain::~SwapChain()
 {
+    alt_enter::Forget(*this);
     const GlScope glScope(mDevice);
     glDeleteFramebuffers(1, &mReadFramebuffer);
     glDeleteTextures(1, &mResolvedTexture);
@@ -160,6 +163,11 @@ HRESULT SwapChain::CreateBackBuffer()
     glNamedFramebufferTexture(mReadFramebuffer, GL_COLOR_ATTACHMENT0, presented, 0);
     glNamedFramebufferReadBuffer(mReadFramebuffer, GL_COLOR_ATTACHMENT0);
     return S_OK;
+}
+
+bool SwapChain::SwitchesOnAltEnter() const
+{
+    return mFactory.SwitchesOnAltEnter(mDesc.OutputWindow);
 }
 
 HRESULT SwapChain::SetPrivateData(REFGUID Name, UINT DataSize, const void* pData)

@@ -47,6 +47,10 @@ public:
     HRESULT STDMETHODCALLTYPE GetFrameStatistics(DXGI_FRAME_STATISTICS* pStats) override;
     HRESULT STDMETHODCALLTYPE GetLastPresentCount(UINT* pLastPresentCount) override;
 
+    // Whether Alt+Enter in the window switches this swap chain, as its factory's window
+    // association says.
+    bool SwitchesOnAltEnter() const;
+
     const char* InterfaceName() const override { return "IDXGISwapChain"; }
     ULONG PublicRefCount() const override { return RefCount(); }
     std::string DebugName() const override { return mPrivateData.DebugName(); }

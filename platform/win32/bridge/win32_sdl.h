@@ -26,4 +26,9 @@ void ReportPlacement(HWND window, int clientX, int clientY, int width, int heigh
 // Whether one of the program's windows is the active window.
 bool IsApplicationActive();
 
+// Called with each input message the program takes from its queue, before the program sees
+// it, as DXGI watches a swap chain's window for Alt+Enter. One watcher per process; null ends it.
+using QueueWatcher = void (*)(const MSG& message);
+void SetQueueWatcher(QueueWatcher watcher);
+
 } // namespace win32
