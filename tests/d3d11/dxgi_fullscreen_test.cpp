@@ -57,7 +57,7 @@ struct Swap {
     }
 };
 
-HRESULT CreateSwap(HWND window, DXGI_SWAP_EFFECT effect, Swap* swap)
+HRESULT CreateSwap(HWND window, DXGI_SWAP_EFFECT effect, Swap* swap, BOOL windowed = TRUE)
 {
     DXGI_SWAP_CHAIN_DESC desc {};
     desc.BufferDesc = {UINT(kWidth),
@@ -70,7 +70,7 @@ HRESULT CreateSwap(HWND window, DXGI_SWAP_EFFECT effect, Swap* swap)
     desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
     desc.BufferCount = 2;
     desc.OutputWindow = window;
-    desc.Windowed = TRUE;
+    desc.Windowed = windowed;
     desc.SwapEffect = effect;
     return D3D11CreateDeviceAndSwapChain(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION,
                                          &desc, &swap->swapChain, &swap->device, nullptr, &swap->context);
@@ -470,6 +470,41 @@ TEST_F(FullScreen, AltEnterSwitchesUnlessTheWindowAssociationSaysNot)
         return false;
     }));
     EXPECT_FALSE(fullscreen());
+}
+
+TEST_F(FullScreen, ASwapChainAskedForInFullScreenStartsThereOrSaysItIsOccluded)
+{
+    const HWND window = CreateTestWindow(L"velmora-fullscreen-created", kWidth, kHeight);
+    ShowWindow(window, SW_SHOW);
+    Swap created;
+    ASSERT_EQ(S_OK, CreateSwap(window, DXGI_SWAP_EFFECT_DISCARD, &created, FALSE));
+    BOOL fullscreen = FALSE;
+    ASSERT_EQ(S_OK, created.swapChain->GetFullscreenState(&fullscreen, nullptr));
+    EXPECT_TRUE(fullscreen);
+    RECT client {};
+    GetClientRect(window, &client);
+    EXPECT_EQ(ModeSize(), (Extent {client.right, client.bottom}));
+
+    // While that device owns the output, another one's full-screen swap chain stays a window.
+    Swap occluded;
+    {
+        DebugOutput debug;
+        EXPECT_EQ(DXGI_STATUS_OCCLUDED, CreateSwap(mWindow, DXGI_SWAP_EFFECT_DISCARD, &occluded, FALSE));
+        debug.Stop();
+    }
+    ASSERT_NE(nullptr, occluded.swapChain);
+    ASSERT_EQ(S_OK, occluded.swapChain->GetFullscreenState(&fullscreen, nullptr));
+    EXPECT_FALSE(fullscreen);
+    DXGI_SWAP_CHAIN_DESC desc {};
+    ASSERT_EQ(S_OK, occluded.swapChain->GetDesc(&desc));
+    EXPECT_TRUE(desc.Windowed);
+    occluded.Release();
+
+    ASSERT_EQ(S_OK, created.swapChain->SetFullscreenState(FALSE, nullptr));
+    GetClientRect(window, &client);
+    EXPECT_EQ((Extent {kWidth, kHeight}), (Extent {client.right, client.bottom}));
+    created.Release();
+    DestroyWindow(window);
 }
 
 // An IDXGIOutput that is not one of the adapter's.

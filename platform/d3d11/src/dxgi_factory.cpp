@@ -121,7 +121,7 @@ HRESULT Factory::CreateSwapChain(IUnknown* pDevice, DXGI_SWAP_CHAIN_DESC* pDesc,
     if (FAILED(result))
         return result;
     *ppSwapChain = swapChain;
-    return S_OK;
+    return result;
 }
 
 HRESULT Factory::CreateSoftwareAdapter(HMODULE Module, IDXGIAdapter** ppAdapter)

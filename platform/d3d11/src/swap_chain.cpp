@@ -98,7 +98,12 @@ HRESULT SwapChain::Create(Device& device, Factory& factory, const DXGI_SWAP_CHAI
     }
     alt_enter::Watch(desc.OutputWindow, *created);
     *swapChain = created;
-    return S_OK;
+    // A swap chain asked for in full-screen starts there, or in its window when full-screen is
+    // unavailable, which DXGI_STATUS_OCCLUDED says.
+    if (desc.Windowed)
+        return S_OK;
+    created->mDesc.Windowed = TRUE;
+    return FAILED(created->SetFullscreenState(TRUE, nullptr)) ? DXGI_STATUS_OCCLUDED : S_OK;
 }
 
 SwapChain::~SwapChain()
