@@ -419,15 +419,39 @@ TEST_F(FullScreen, GammaControlReachesTheDisplayAndLeavesWithFullScreen)
     EXPECT_EQ(DXGI_ERROR_NOT_CURRENTLY_AVAILABLE, mOutput->GetGammaControl(&control));
 }
 
+// Another program's window (xmessage), ended by its process id when the test ends.
+class OtherProgram {
+public:
+    OtherProgram()
+    {
+        // The shell's process id comes first, and the shell becomes the program.
+        mPipe = popen("echo $$; exec xmessage -geometry +40+40 velmora-other", "r");
+        if (mPipe && std::fscanf(mPipe, "%d", &mPid) != 1)
+            mPid = 0;
+    }
+    ~OtherProgram()
+    {
+        if (mPid > 0)
+            kill(mPid, SIGTERM);
+        if (mPipe)
+            pclose(mPipe);
+    }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+    bool Started() const { return mPid > 0; }
+
+private:
+    FILE* mPipe = nullptr;
+    int mPid = 0;
+};
+
 TEST_F(FullScreen, LosingActivationToAnotherProgramLeavesFullScreen)
 {
     ASSERT_EQ(S_OK, mSwap.swapChain->SetFullscreenState(TRUE, nullptr));
     ASSERT_TRUE(SettlesAt(ModeSize()));
     gLog.ClearMessages();
-    FILE* other = popen("echo $$; exec xmessage -geometry +40+40 velmora-other", "r");
-    ASSERT_NE(nullptr, other);
-    int otherPid = 0;
-    ASSERT_EQ(1, std::fscanf(other, "%d", &otherPid));
+    const OtherProgram other;
+    ASSERT_TRUE(other.Started());
     // The window manager keeps a full-screen window in front; the user clicks the other one.
     EXPECT_EQ(0, std::system("xdotool search --sync --classname xmessage windowactivate"));
     ASSERT_TRUE(PumpUntil([&] { return gLog.Count(WM_ACTIVATEAPP) == 1; }));
@@ -440,8 +464,6 @@ TEST_F(FullScreen, LosingActivationToAnotherProgramLeavesFullScreen)
     ASSERT_FALSE(heard.empty());
     EXPECT_EQ((ReceivedMessage {WM_ACTIVATEAPP, FALSE, 0}), heard.front());
     EXPECT_EQ((ReceivedMessage {WM_SIZE, SIZE_RESTORED, MAKELPARAM(kWidth, kHeight)}), heard.back());
-    kill(otherPid, SIGTERM);
-    pclose(other);
 }
 
 TEST_F(FullScreen, AltEnterSwitchesUnlessTheWindowAssociationSaysNot)
