@@ -258,6 +258,45 @@ TEST_F(FullScreen, SequencesTellTheWindowItsSizeAndSizeTheBuffers)
     }
 }
 
+// The window becomes a topmost pop-up over the output before it hears its new place, and gets
+// its styles back before it hears the old one, as DXGI does it (Wine's order is the same).
+TEST_F(FullScreen, EnteringAndLeavingChangeTheStylesThenThePlacement)
+{
+    const auto heard = [] {
+        std::vector<UINT> kinds;
+        for (const ReceivedMessage& message :
+             gLog.Only({WM_STYLECHANGING, WM_STYLECHANGED, WM_WINDOWPOSCHANGING, WM_GETMINMAXINFO, WM_NCCALCSIZE,
+                        WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}))
+            kinds.push_back(message.message);
+        return kinds;
+    };
+    const LONG windowedStyle = GetWindowLongW(mWindow, GWL_STYLE);
+    const LONG windowedExStyle = GetWindowLongW(mWindow, GWL_EXSTYLE);
+    gLog.ClearMessages();
+    ASSERT_EQ(S_OK, mSwap.swapChain->SetFullscreenState(TRUE, nullptr));
+    EXPECT_EQ((std::vector<UINT> {WM_STYLECHANGING, WM_STYLECHANGED, WM_STYLECHANGING, WM_STYLECHANGED,
+                                  WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}),
+              heard());
+    const LONG style = GetWindowLongW(mWindow, GWL_STYLE);
+    EXPECT_TRUE(style & WS_POPUP);
+    EXPECT_FALSE(style & (WS_CAPTION | WS_THICKFRAME));
+    EXPECT_TRUE(GetWindowLongW(mWindow, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    RECT outer {};
+    GetWindowRect(mWindow, &outer);
+    const Extent mode = ModeSize();
+    EXPECT_EQ(mode.cx, outer.right - outer.left);
+    EXPECT_EQ(mode.cy, outer.bottom - outer.top);
+
+    gLog.ClearMessages();
+    ASSERT_EQ(S_OK, mSwap.swapChain->SetFullscreenState(FALSE, nullptr));
+    EXPECT_EQ(
+        (std::vector<UINT> {WM_STYLECHANGING, WM_STYLECHANGED, WM_STYLECHANGING, WM_STYLECHANGED, WM_WINDOWPOSCHANGING,
+                            WM_GETMINMAXINFO, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}),
+        heard());
+    EXPECT_EQ(windowedStyle, GetWindowLongW(mWindow, GWL_STYLE));
+    EXPECT_EQ(windowedExStyle, GetWindowLongW(mWindow, GWL_EXSTYLE));
+}
+
 TEST_F(FullScreen, TheModeIsTheSmallestThatHoldsTheBackBuffer)
 {
     UINT count = 0;
@@ -574,7 +613,7 @@ TEST_F(FullScreen, WrongArgumentsAreRefused)
     EXPECT_EQ(DXGI_ERROR_INVALID_CALL, mOutput->GetGammaControlCapabilities(nullptr));
     EXPECT_EQ(DXGI_ERROR_INVALID_CALL, mOutput->SetGammaControl(nullptr));
     EXPECT_EQ(DXGI_ERROR_INVALID_CALL, mOutput->GetGammaControl(nullptr));
-    EXPECT_EQ(E_INVALIDARG, mOutput->TakeOwnership(nullptr, TRUE));
+    EXPECT_EQ(DXGI_ERROR_INVALID_CALL, mOutput->TakeOwnership(nullptr, TRUE));
     const std::string said = debug.Stop();
     EXPECT_NE(std::string::npos, said.find("pTarget must be null")) << said;
     EXPECT_NE(std::string::npos, said.find("pTarget is not an output")) << said;

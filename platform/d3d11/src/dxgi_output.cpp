@@ -209,12 +209,12 @@ HRESULT Output::TakeOwnership(IUnknown* pDevice, BOOL)
 {
     if (!pDevice) {
         Report("IDXGIOutput::TakeOwnership: pDevice is null");
-        return E_INVALIDARG;
+        return DXGI_ERROR_INVALID_CALL;
     }
     IUnknown* identity = nullptr;
     if (FAILED(pDevice->QueryInterface(__uuidof(IUnknown), reinterpret_cast<void**>(&identity)))) {
         Report("IDXGIOutput::TakeOwnership: pDevice answers no IUnknown");
-        return E_INVALIDARG;
+        return DXGI_ERROR_INVALID_CALL;
     }
     identity->Release();
     return displays::Take(mDisplay, identity, displays::FullscreenWindow(mDisplay));

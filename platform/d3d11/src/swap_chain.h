@@ -64,6 +64,10 @@ private:
     HRESULT EnterFullscreen(Output& output);
     // tellWindow: whether the window procedure hears of the new placement.
     void LeaveFullscreen(bool tellWindow);
+    // DXGI's full-screen window is a topmost pop-up without caption or sizing frame; the
+    // window's own styles come back when it leaves.
+    void TakeFullscreenStyles();
+    void RestoreWindowedStyles();
     // DXGI takes a full-screen swap chain back to a window when the program loses activation.
     void LeaveFullscreenIfDeactivated();
     // Waits for the blanks a full-screen present synchronises with when GL's swap does not.
@@ -82,6 +86,8 @@ private:
     IDXGIOutput* mFullscreenOutput = nullptr; // held while full-screen
     int mFullscreenDisplay = -1;
     SDL_Rect mWindowedPlacement {}; // the client area before full-screen
+    LONG mWindowedStyle = 0;
+    LONG mWindowedExStyle = 0;
     bool mActiveWhenFullscreen = false;
     UINT mPresentCount = 0;
     // Statistics stay disjoint from a change of mode or full-screen state to the next present.

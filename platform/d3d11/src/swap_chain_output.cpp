@@ -130,6 +130,7 @@ HRESULT SwapChain::EnterFullscreen(Output& output)
     mDesc.Windowed = FALSE;
     mStatisticsDisjoint = true;
     WaitForWindowSize(mWindow, static_cast<int>(mode.Width), static_cast<int>(mode.Height));
+    TakeFullscreenStyles();
     // As DXGI places the window over the output, the procedure hears the new size at once.
     win32::ReportPlacement(mDesc.OutputWindow, bounds.x, bounds.y, static_cast<int>(mode.Width),
                            static_cast<int>(mode.Height));
@@ -143,15 +144,34 @@ void SwapChain::LeaveFullscreen(bool tellWindow)
     if (win32::SdlWindowOf(mDesc.OutputWindow) == mWindow) {
         SDL_SetWindowFullscreen(mWindow, 0);
         WaitForWindowSize(mWindow, mWindowedPlacement.w, mWindowedPlacement.h);
-        if (tellWindow)
+        if (tellWindow) {
+            RestoreWindowedStyles();
             win32::ReportPlacement(mDesc.OutputWindow, mWindowedPlacement.x, mWindowedPlacement.y, mWindowedPlacement.w,
                                    mWindowedPlacement.h);
+        }
     }
     mFullscreenOutput->Release();
     mFullscreenOutput = nullptr;
     mFullscreenDisplay = -1;
     mDesc.Windowed = TRUE;
     mStatisticsDisjoint = true;
+}
+
+void SwapChain::TakeFullscreenStyles()
+{
+    const HWND window = mDesc.OutputWindow;
+    mWindowedStyle = GetWindowLongW(window, GWL_STYLE);
+    mWindowedExStyle = GetWindowLongW(window, GWL_EXSTYLE);
+    SetWindowLongW(window, GWL_STYLE,
+                   static_cast<LONG>((mWindowedStyle & ~(WS_CAPTION | WS_THICKFRAME)) | WS_POPUP | WS_SYSMENU));
+    SetWindowLongW(window, GWL_EXSTYLE,
+                   (mWindowedExStyle & ~(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE)) | WS_EX_TOPMOST);
+}
+
+void SwapChain::RestoreWindowedStyles()
+{
+    SetWindowLongW(mDesc.OutputWindow, GWL_STYLE, mWindowedStyle);
+    SetWindowLongW(mDesc.OutputWindow, GWL_EXSTYLE, mWindowedExStyle);
 }
 
 void SwapChain::LeaveFullscreenIfDeactivated()
