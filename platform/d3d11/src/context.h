@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "com_object.h"
 #include "private_data.h"
@@ -322,6 +323,8 @@ private:
     void ApplyBlend();
     void ApplyConstantBuffers();
     void ApplyFlattenedConstants();
+    // context_class_data.cpp: the created class instances' data, from where each instance says.
+    void ApplyClassInstanceData();
     void ApplyTextures();
     void ApplyTopology(bool indexed);
 
@@ -388,6 +391,10 @@ private:
     std::array<GLuint, 64> mUnitSamplers {};
     GLint mPatchVertices = 0;
     bool mPrimitiveRestart = false;
+    // Copies of created class instances' data at offsets GL cannot bind a range at, one per
+    // class-data binding (deleted with the context).
+    std::vector<GLuint> mClassDataCopies;
+    GLint mUniformOffsetAlignment = 0; // GL's, once asked
     bool mReportedNoVertexShader = false;
     // (input layout, vertex shader) pairs already checked against each other, so that each
     // mismatch is reported once.

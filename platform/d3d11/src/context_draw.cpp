@@ -365,6 +365,7 @@ bool Context::PrepareDraw(bool indexed)
     mDirty = 0;
     ApplyConstantBuffers();
     ApplyFlattenedConstants();
+    ApplyClassInstanceData();
     ApplyTopology(indexed);
     BindPixelViews();
     if (!BeginPredicatedRendering())

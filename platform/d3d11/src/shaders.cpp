@@ -30,7 +30,7 @@ const char* StageName(hlsl::Stage stage)
 bool SlotsInRange(const char* call, const hlsl::GlslShader& glsl)
 {
     for (const hlsl::GlslUniformBlock& block : glsl.uniformBlocks) {
-        if (block.slot >= D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT) {
+        if (!block.classDataSite && block.slot >= D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT) {
             Report("%s: constant buffer register b%u is beyond b%d", call, block.slot,
                    D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT - 1);
             return false;
@@ -83,6 +83,7 @@ const ShaderCode::Variant* ShaderCode::VariantFor(const char* call, hlsl::Stage 
     }
     const size_t afterVersion = variant->glsl.source.find('\n') + 1;
     variant->glsl.source.insert(afterVersion, definitions);
+    hlsl::KeepBoundClassData(variant->glsl, slots);
     std::string log;
     variant->shader = gl::CompileShader(stage, variant->glsl.source, log);
     if (!variant->shader)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "hlsl/bytecode.h"
 
@@ -33,6 +34,17 @@ inline uint32_t SlotOfBinding(uint32_t binding)
     case ResourceKind::ConstantBuffer: break;
     }
     return binding;
+}
+
+// The block holding a created class instance's data (see ClassInstanceSite): registers from
+// b14 on, past Direct3D's, named with this prefix and the site's index, and left out of the
+// resources Direct3D's reflection lists.
+constexpr uint32_t kClassDataRegisterBase = 14;
+constexpr std::string_view kClassDataBlockPrefix = "velmora_created";
+
+inline bool IsClassDataBlock(std::string_view name)
+{
+    return name.substr(0, kClassDataBlockPrefix.size()) == kClassDataBlockPrefix;
 }
 
 // The buffer whose hidden counter (append, consume, IncrementCounter) a resource is: glslang

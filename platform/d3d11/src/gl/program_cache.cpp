@@ -172,6 +172,11 @@ Program Link(std::array<StageCode, kStageCount> stages)
                 program.flattened.push_back(
                     {static_cast<uint8_t>(stage), block.slot, location, static_cast<GLsizei>(block.vec4Count), 0, 0});
         }
+        const hlsl::Bytecode* bytecode = stages[stage].bytecode;
+        if (bytecode && !FindClassDataBlocks(name, static_cast<uint8_t>(stage), *glsl, *bytecode, program.classData)) {
+            glDeleteProgram(name);
+            return Program {};
+        }
         for (const hlsl::GlslStorageBlock& block : glsl->storageBlocks) {
             const GLuint index = glGetProgramResourceIndex(name, GL_SHADER_STORAGE_BLOCK, block.glName.c_str());
             if (index == GL_INVALID_INDEX)

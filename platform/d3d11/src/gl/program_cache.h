@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "class_data_blocks.h"
 #include "stream_output_capture.h"
 
 namespace d3d11::gl {
@@ -60,6 +61,7 @@ struct Program {
     std::vector<FlattenedUniform> flattened;
     std::vector<SamplerUnit> samplers;
     std::vector<StorageBlockBinding> storageBlocks;
+    std::vector<ClassDataBlock> classData;
     // Stream output: the bytes per vertex of each target slot (0: not written) and its stream, whether
     // anything is rasterized, and the primitive captured (0: the draw's topology decides).
     bool capturesStreamOutput = false;

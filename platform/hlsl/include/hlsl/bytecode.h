@@ -77,7 +77,10 @@ struct InterfaceVariable {
 };
 
 // What a slot can be bound to: a class-typed variable the source declares (one element of it),
-// found by GetClassInstance, or, without a variable, an instance CreateClassInstance made.
+// found by GetClassInstance, or, without a variable, an instance CreateClassInstance made. A
+// created instance of a class with data has a site per slot: its data is a block of the shader's
+// own (at b# dataRegister, past Direct3D's registers) that the device binds at a draw to the
+// constant buffer and register the instance names.
 struct ClassInstanceSite {
     std::string className;
     std::string variable; // empty for a created instance
@@ -85,6 +88,8 @@ struct ClassInstanceSite {
     uint32_t elements = 0; // the variable's array length; 0 for a single instance
     uint32_t constantBuffer = 0; // b# of the buffer holding the variable
     uint32_t offset = 0; // its byte offset there
+    uint32_t dataRegister = 0; // created, with data: the b# of its block; else 0
+    uint32_t slotConstant = 0; // created, with data: the specialisation constant of its slot
 };
 
 struct ClassLinkageTable {

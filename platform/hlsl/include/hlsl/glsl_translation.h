@@ -16,6 +16,9 @@ struct GlslUniformBlock {
     bool flattened = false; // HLSL packing std140 cannot express: upload with glProgramUniform4fv
     uint32_t vec4Count = 0; // size of the flattened array
     uint32_t glBinding = 0; // for real blocks: the uniform-buffer binding the GLSL declares
+    // 1 + the index of the linkage's site whose created instance's data the block holds (at
+    // the constant buffer and register the instance bound to its slot names); 0 for b#.
+    uint32_t classDataSite = 0;
 };
 
 struct GlslSampler {
@@ -47,6 +50,11 @@ struct GlslShader {
 };
 
 bool TranslateToGlsl(const Bytecode& bytecode, GlslShader& shader, std::string& error);
+
+// A shader's GLSL for one set of class instances (slots: each interface slot's value, as
+// ClassLinkageTable numbers them) without the blocks of the created instances' data that no
+// slot selects, so that they take none of the stage's uniform-block bindings.
+void KeepBoundClassData(GlslShader& shader, const std::vector<uint32_t>& slots);
 
 // A domain shader's GLSL with the tessellation its hull shader declares ([partitioning] and
 // [outputtopology]): GL reads spacing and winding from the evaluation stage, Direct3D from the
