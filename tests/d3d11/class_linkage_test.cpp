@@ -502,6 +502,111 @@ void CSMain(uint3 id : SV_DispatchThreadID)
         EXPECT_EQ(static_cast<float>(8 - i), values[i * 4]) << i;
 }
 
+// A class's texture and sampler members: a created instance reads them from t# TextureOffset and
+// s# SamplerOffset on, in declaration order; one declared in the source from the registers its
+// description gives.
+TEST_F(ClassLinkage, TextureAndSamplerMembersComeFromTheInstancesRegisters)
+{
+    const char* source = R"(
+interface iColour
+{
+    float4 Colour(float2 uv);
+};
+class cTextured : iColour
+{
+    float4 mTint;
+    Texture2D mTexture;
+    SamplerState mSampler;
+    float4 Fetch(float2 uv) { return mTexture.SampleLevel(mSampler, uv, 0); }
+    float4 Colour(float2 uv) { return Fetch(uv) * mTint; }
+};
+class cLoaded : iColour
+{
+    Texture2D<float4> mFirst, mSecond;
+    float4 Colour(float2 uv) { return mFirst.Load(int3(0, 0, 0)) + 10 * mSecond.Load(int3(0, 0, 0)); }
+};
+cbuffer cbScene : register(b0)
+{
+    cTextured gDeclared;
+};
+Texture2D gOwn : register(t0);
+iColour gPair[2];
+RWStructuredBuffer<float4> gOut : register(u0);
+[numthreads(1, 1, 1)]
+void CSMain()
+{
+    gOut[0] = gPair[0].Colour(float2(1.5, 1.5));
+    gOut[1] = gPair[1].Colour(float2(1.5, 1.5));
+    gOut[2] = gOwn.Load(int3(0, 0, 0));
+}
+)";
+    // Texel i of t# i is (i, i, i, i); s2 reads a border of 0.5 outside the texture, the others clamp.
+    std::vector<Ref<ID3D11ShaderResourceView>> views(8);
+    for (int i = 0; i < 8; ++i) {
+        const float texel[4] = {float(i), float(i), float(i), float(i)};
+        const D3D11_TEXTURE2D_DESC desc {
+            1, 1, 1, 1, DXGI_FORMAT_R32G32B32A32_FLOAT, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, 0};
+        const D3D11_SUBRESOURCE_DATA data {texel, 16, 16};
+        Ref<ID3D11Texture2D> texture;
+        ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&desc, &data, &texture));
+        ASSERT_EQ(S_OK, mDevice->CreateShaderResourceView(texture.get(), nullptr, &views[i]));
+    }
+    D3D11_SAMPLER_DESC clampDesc = PointClampSamplerDesc();
+    D3D11_SAMPLER_DESC borderDesc = clampDesc;
+    borderDesc.AddressU = borderDesc.AddressV = borderDesc.AddressW = D3D11_TEXTURE_ADDRESS_BORDER;
+    for (float& c : borderDesc.BorderColor)
+        c = 0.5f;
+    Ref<ID3D11SamplerState> clamp;
+    Ref<ID3D11SamplerState> border;
+    ASSERT_EQ(S_OK, mDevice->CreateSamplerState(&clampDesc, &clamp));
+    ASSERT_EQ(S_OK, mDevice->CreateSamplerState(&borderDesc, &border));
+    std::vector<ID3D11ShaderResourceView*> bound;
+    for (const auto& view : views)
+        bound.push_back(view.get());
+    ID3D11SamplerState* samplers[] = {clamp.get(), clamp.get(), border.get(), clamp.get()};
+    mContext->CSSetShaderResources(0, static_cast<UINT>(bound.size()), bound.data());
+    mContext->CSSetSamplers(0, 4, samplers);
+    const float tints[8] = {2, 2, 2, 2, 3, 3, 3, 3}; // gDeclared's at register 0, the created's at 1
+    Ref<ID3D11Buffer> tint(MakeBuffer(D3D11_BIND_CONSTANT_BUFFER, tints, sizeof(tints)));
+
+    Ref<ID3D11ClassInstance> texturedAt3;
+    Ref<ID3D11ClassInstance> texturedAt5;
+    Ref<ID3D11ClassInstance> loadedAt3;
+    Ref<ID3D11ClassInstance> loadedAt5;
+    ASSERT_EQ(S_OK, mLinkage->CreateClassInstance("cTextured", 0, 1, 3, 2, &texturedAt3));
+    ASSERT_EQ(S_OK, mLinkage->CreateClassInstance("cTextured", 0, 1, 5, 1, &texturedAt5));
+    ASSERT_EQ(S_OK, mLinkage->CreateClassInstance("cLoaded", 0, 0, 3, 0, &loadedAt3));
+    ASSERT_EQ(S_OK, mLinkage->CreateClassInstance("cLoaded", 0, 0, 5, 0, &loadedAt5));
+    const std::vector<uint8_t> code = Compile(source, "CSMain", "cs_5_0");
+    Ref<ID3D11ComputeShader> shader;
+    ASSERT_EQ(S_OK, mDevice->CreateComputeShader(code.data(), code.size(), mLinkage.get(), &shader));
+    Ref<ID3D11ClassInstance> declared;
+    ASSERT_EQ(S_OK, mLinkage->GetClassInstance("gDeclared", 0, &declared));
+    D3D11_CLASS_INSTANCE_DESC desc {};
+    declared->GetDesc(&desc);
+    EXPECT_EQ(1u, desc.BaseTexture) << "the first t# the source leaves free";
+    EXPECT_EQ(0u, desc.BaseSampler);
+
+    const struct {
+        const char* what;
+        std::vector<ID3D11ClassInstance*> instances;
+        float first; // x of gOut[0] and gOut[1]
+        float second;
+    } cases[] = {
+        {"t3 with the border sampler s2, then t5 + 10 * t6", {texturedAt3.get(), loadedAt5.get()}, 0.5f * 3, 65},
+        {"t3 + 10 * t4, then t5 with the clamping s1", {loadedAt3.get(), texturedAt5.get()}, 43, 5 * 3},
+        {"the declared instance: t1 with s0, tinted from b0", {declared.get(), loadedAt3.get()}, 1 * 2, 43},
+    };
+    for (const auto& c : cases) {
+        const std::vector<float> values = Dispatch(source, c.instances, {tint.get()}, 1, 3);
+        EXPECT_EQ(c.first, values[0]) << c.what;
+        EXPECT_EQ(c.second, values[4]) << c.what;
+        EXPECT_EQ(0, values[8]) << c.what << ": the shader's own t0";
+    }
+    ID3D11ShaderResourceView* none[8] = {};
+    mContext->CSSetShaderResources(0, 8, none);
+}
+
 // The created instance's data in a pixel shader, at a draw, from a buffer bound after the shader.
 TEST_F(ClassLinkage, ACreatedInstanceLightsTheDrawFromItsBuffer)
 {

@@ -204,8 +204,21 @@ INSTANTIATE_TEST_SUITE_P(
                      std::string(kLight) +
                          "class cA : iLight { float3 m; float3 Shade(float3 n) { return m; } };\niLight gLight[243];\n"
                          "float4 main() : SV_Target { return float4(gLight[0].Shade((float3)0), 1); }\n",
-                     "linkage.hlsl:3: error: the created instances of classes with data need more than the 242 "
-                     "blocks a shader can hold"},
+                     "linkage.hlsl:3: error: the created instances of classes with data, textures or samplers need "
+                     "more than the 242 blocks, 128 textures or 240 samplers a shader can hold"},
+        RefusedCase {"TexturesInABaseClass",
+                     std::string(kLight) +
+                         "class cT { Texture2D mT; };\nclass cD : cT, iLight\n{\n"
+                         "    float3 Shade(float3 n) { return n; }\n};\niLight gLight;\n" +
+                         kMain,
+                     "linkage.hlsl:3: error: class 'cD' derives from 'cT', which has texture or sampler members"},
+        RefusedCase {"AnArrayOfTextureMembers",
+                     std::string(kLight) +
+                         "class cT : iLight\n{\n    Texture2D mT[2];\n"
+                         "    float3 Shade(float3 n) { return n; }\n};\niLight gLight;\n" +
+                         kMain,
+                     "linkage.hlsl:4: error: the texture member 'mT' of class 'cT' must be a single Texture2D without "
+                     "an initialiser"},
         RefusedCase {"InsideAConstantBuffer", std::string(kLight) + "cbuffer cb\n{\n    iLight gLight;\n};\n" + kMain,
                      "linkage.hlsl:4: error: an interface variable must be a global outside constant buffers"}),
     [](const ::testing::TestParamInfo<RefusedCase>& param) { return std::string(param.param.what); });

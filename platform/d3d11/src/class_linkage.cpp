@@ -147,6 +147,8 @@ HRESULT ClassLinkage::GetClassInstance(LPCSTR pClassInstanceName, UINT InstanceI
         desc.TypeId = TypeId(variable->typeName);
         desc.ConstantBuffer = site.constantBuffer;
         desc.BaseConstantBufferOffset = site.offset / 16; // in 16-byte registers, as created instances give it
+        desc.BaseTexture = site.textureRegister == hlsl::kNoRegister ? 0 : site.textureRegister;
+        desc.BaseSampler = site.samplerRegister == hlsl::kNoRegister ? 0 : site.samplerRegister;
         desc.Created = FALSE;
         typeName = variable->typeName;
     }
@@ -220,7 +222,7 @@ bool SelectClassInstances(const ShaderCode& code, ID3D11ClassInstance* const* in
             const uint32_t constant = variable.firstConstant + element;
             const auto site = std::find_if(table.instances.begin(), table.instances.end(), [&](const auto& known) {
                 return known.className == instance->TypeName() &&
-                       (created ? known.variable.empty() && (!known.dataRegister || known.slotConstant == constant)
+                       (created ? known.variable.empty() && (!known.OfOneSlot() || known.slotConstant == constant)
                                 : known.variable == instance->InstanceName() &&
                                       known.element == instance->Desc().InstanceIndex);
             });

@@ -325,6 +325,7 @@ private:
     void ApplyFlattenedConstants();
     // context_class_data.cpp: the created class instances' data, from where each instance says.
     void ApplyClassInstanceData();
+    void ApplyClassInstanceResources();
     void ApplyTextures();
     void ApplyTopology(bool indexed);
 

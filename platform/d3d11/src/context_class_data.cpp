@@ -2,18 +2,23 @@
 // from the constant buffer at slot ConstantBufferOffset of its stage, from 16-byte register
 // ConstantVectorOffset on, packed as the class's members are. Each such instance bound to a slot
 // selects a block of the shader's own (gl::ClassDataBlock), bound here at every draw to that
-// range of the buffer.
+// range of the buffer; its texture and sampler members are read from t# TextureOffset and s#
+// SamplerOffset on, in the order the class declares them.
 #include "context.h"
 
 #include <algorithm>
 
 #include "buffer.h"
 #include "class_linkage.h"
+#include "device.h"
+#include "states.h"
+#include "views.h"
 
 namespace d3d11 {
 
 void Context::ApplyClassInstanceData()
 {
+    ApplyClassInstanceResources();
     if (mProgram->classData.empty())
         return;
     if (mUniformOffsetAlignment == 0)
@@ -59,6 +64,44 @@ void Context::ApplyClassInstanceData()
         }
         glNamedBufferSubData(mClassDataCopies[i], 0, size, buffer->Shadow() + offset);
         glBindBufferRange(GL_UNIFORM_BUFFER, block.binding, mClassDataCopies[i], 0, size);
+    }
+}
+
+void Context::ApplyClassInstanceResources()
+{
+    for (const gl::SamplerUnit& unit : mProgram->samplers) {
+        if (!unit.classMember || unit.unit >= mUnitTextures.size())
+            continue;
+        const StageBindings& bindings = mStages[unit.stage];
+        const auto* instance = unit.interfaceSlot >= 0 &&
+                                       static_cast<UINT>(unit.interfaceSlot) < bindings.classInstanceCount
+                                   ? static_cast<const ClassInstance*>(
+                                         bindings.classInstances[static_cast<size_t>(unit.interfaceSlot)])
+                                   : nullptr;
+        if (!instance || !instance->Desc().Created)
+            continue; // the slot selects another site, whose members the shader never reads
+        const D3D11_CLASS_INSTANCE_DESC& desc = instance->Desc();
+        const size_t textureSlot = unit.classTexture >= 0 ? size_t {desc.BaseTexture} + size_t(unit.classTexture)
+                                                          : unit.textureSlot;
+        const int64_t samplerSlot = unit.classSampler >= 0 ? int64_t {desc.BaseSampler} + unit.classSampler
+                                                           : unit.samplerSlot;
+        const ShaderResourceView* view = textureSlot < bindings.resources.size() ? bindings.resources[textureSlot]
+                                                                                 : nullptr;
+        const SamplerState* state = samplerSlot >= 0 && static_cast<size_t>(samplerSlot) < bindings.samplers.size()
+                                        ? bindings.samplers[static_cast<size_t>(samplerSlot)]
+                                        : nullptr;
+        const GLuint texture = view ? view->GlTexture() : mDevice.NullTextures().For(unit.samplerType);
+        const GLuint sampler = state              ? state->Name()
+                               : samplerSlot >= 0 ? mDevice.DefaultSampler()
+                                                  : mDevice.LoadSampler();
+        if (mUnitTextures[unit.unit] != texture) {
+            glBindTextureUnit(unit.unit, texture);
+            mUnitTextures[unit.unit] = texture;
+        }
+        if (mUnitSamplers[unit.unit] != sampler) {
+            glBindSampler(unit.unit, sampler);
+            mUnitSamplers[unit.unit] = sampler;
+        }
     }
 }
 

@@ -274,8 +274,8 @@ void Context::ApplyFlattenedConstants()
 void Context::ApplyTextures()
 {
     for (const gl::SamplerUnit& unit : mProgram->samplers) {
-        if (unit.unit >= mUnitTextures.size())
-            continue;
+        if (unit.unit >= mUnitTextures.size() || unit.classMember)
+            continue; // class members: ApplyClassInstanceData
         const StageBindings& bindings = mStages[unit.stage];
         const ShaderResourceView* view = bindings.resources[unit.textureSlot];
         const GLuint texture = view ? view->GlTexture() : mDevice.NullTextures().For(unit.samplerType);

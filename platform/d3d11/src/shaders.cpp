@@ -7,6 +7,7 @@
 #include "debug_message.h"
 #include "device.h"
 #include "gl_scope.h"
+#include "gl/class_data_blocks.h"
 #include "gl/shader_object.h"
 
 namespace d3d11 {
@@ -37,6 +38,8 @@ bool SlotsInRange(const char* call, const hlsl::GlslShader& glsl)
         }
     }
     for (const hlsl::GlslSampler& sampler : glsl.samplers) {
+        if (gl::IsClassMember(sampler.textureSlot, sampler.samplerSlot))
+            continue; // bound from the class instances' slots
         if (uint64_t {sampler.textureSlot} + sampler.arraySize > D3D11_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT ||
             sampler.samplerSlot >= D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT) {
             Report("%s: texture register t%u (of an array of %u) or sampler register s%d is beyond the slots a "

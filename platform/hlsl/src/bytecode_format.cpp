@@ -16,7 +16,7 @@ namespace hlsl {
 namespace {
 
 constexpr uint32_t kMagic = 0x4C534856; // "VHSL"
-constexpr uint32_t kVersion = 5;
+constexpr uint32_t kVersion = 6;
 constexpr size_t kChecksumOffset = 8;
 constexpr size_t kBodyOffset = 12;
 // Far above anything a shader declares; it keeps a corrupt count from reserving gigabytes.
@@ -187,6 +187,8 @@ void WriteLinkage(Writer& writer, const ClassLinkageTable& linkage)
         writer.U32(site.offset);
         writer.U32(site.dataRegister);
         writer.U32(site.slotConstant);
+        writer.U32(site.textureRegister);
+        writer.U32(site.samplerRegister);
     }
     writer.U32(linkage.slotCount);
 }
@@ -212,13 +214,14 @@ bool ReadLinkage(Reader& reader, ClassLinkageTable& linkage)
             !reader.U32(variable.firstSlot) || !reader.U32(variable.firstConstant) || !reader.U32(variable.elements))
             return false;
     }
-    if (!reader.Count(count, 4 * 8))
+    if (!reader.Count(count, 4 * 10))
         return false;
     linkage.instances.resize(count);
     for (ClassInstanceSite& site : linkage.instances) {
         if (!reader.String(site.className) || !reader.String(site.variable) || !reader.U32(site.element) ||
             !reader.U32(site.elements) || !reader.U32(site.constantBuffer) || !reader.U32(site.offset) ||
-            !reader.U32(site.dataRegister) || !reader.U32(site.slotConstant))
+            !reader.U32(site.dataRegister) || !reader.U32(site.slotConstant) || !reader.U32(site.textureRegister) ||
+            !reader.U32(site.samplerRegister))
             return false;
         if (site.elements > kMaxElements || site.element >= std::max(site.elements, 1u))
             return false;

@@ -221,6 +221,16 @@ bool LocateClassInstances(Bytecode& bytecode, std::string& error)
                 site.offset = variable.offset + site.element * ((elementSize + 15) / 16 * 16);
             }
         }
+        // Its texture and sampler members follow the registers of its first of each.
+        for (const ResourceBinding& resource : bytecode.resources) {
+            if (site.variable.empty() || resource.name.rfind(ClassResourcePrefix(site.variable, site.element), 0) != 0)
+                continue;
+            const std::string suffix = resource.name.substr(ClassResourcePrefix(site.variable, site.element).size());
+            if (suffix == "_t0" && resource.kind == ResourceKind::Texture)
+                site.textureRegister = resource.slot;
+            else if (suffix == "_s0" && resource.kind == ResourceKind::Sampler)
+                site.samplerRegister = resource.slot;
+        }
     }
     return true;
 }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "hlsl/gl_bindings.h"
 #include "resource_slots.h"
 
 namespace hlsl {
@@ -164,8 +165,26 @@ struct ClassItem {
     std::string text;
 };
 
+// A texture or sampler member of a class. glslang cannot copy an object holding one, so the
+// member leaves the class and each of its methods takes it as a parameter of the member's name,
+// which each site passes from resources of its own.
+struct ClassResource {
+    std::string type;
+    std::string name;
+    bool sampler = false;
+};
+
+bool IsResourceType(std::string_view type)
+{
+    static const std::set<std::string_view> kTypes {
+        "Texture1D", "Texture1DArray", "Texture2D",        "Texture2DArray", "Texture2DMS", "Texture2DMSArray",
+        "Texture3D", "TextureCube",    "TextureCubeArray", "SamplerState",   "sampler",     "SamplerComparisonState"};
+    return kTypes.count(type) != 0;
+}
+
 struct ClassDecl {
     std::string name;
+    std::vector<ClassResource> resources; // its own, in declaration order
     std::string baseClass;
     std::vector<std::string> interfaces; // declared on the class itself
     std::set<std::string> methods; // its own and those it inherits
@@ -246,6 +265,8 @@ private:
 
     size_t ParseInterface(size_t i);
     size_t ParseClass(size_t i);
+    void ParseResourceMember(size_t first, size_t end, ClassDecl& decl);
+    void PassResources(const ClassDecl& decl, size_t open, size_t close, const std::vector<size_t>& definitions);
     size_t ParseConstantBuffer(size_t i);
     std::optional<size_t> ParseVariable(size_t i, bool topLevel);
     void FindUses();
@@ -421,16 +442,24 @@ size_t Lowering::ParseClass(size_t i)
         return StatementEnd(i);
     const size_t close = mTokens[j].match;
     std::vector<ClassItem> own;
+    std::vector<size_t> definitions; // the '(' of each method the class defines
     for (size_t k = j + 1; k < close;) {
         const size_t first = k;
         const size_t end = std::min(StatementEnd(k), close);
+        if (IsResourceType(mTokens[first].text) && !Is(first + 1, "(")) {
+            ParseResourceMember(first, end, decl);
+            k = end;
+            continue;
+        }
         ClassItem item;
         bool function = false;
         for (size_t t = first; t < end; t = mTokens[t].match && mTokens[t].match < end ? mTokens[t].match + 1 : t + 1) {
             if (Is(t, "(")) {
                 function = true;
-                if (t > first && IsIdentifier(t - 1))
+                if (t > first && IsIdentifier(t - 1)) {
                     item.method = mTokens[t - 1].text;
+                    definitions.push_back(t);
+                }
                 break;
             }
         }
@@ -442,7 +471,14 @@ size_t Lowering::ParseClass(size_t i)
         own.push_back(std::move(item));
         k = end;
     }
-    if (const ClassDecl* base = FindClass(decl.baseClass)) {
+    const ClassDecl* base = FindClass(decl.baseClass);
+    if (base && !base->resources.empty())
+        Error(line, "class '" + decl.name + "' derives from '" + base->name +
+                        "', which has texture or sampler members; only a class without a base class, and that is "
+                        "no base class, may have them");
+    if (!decl.resources.empty())
+        PassResources(decl, j, close, definitions);
+    if (base) {
         decl.hasData = decl.hasData || base->hasData;
         std::string inherited;
         for (const ClassItem& item : base->items) {
@@ -459,6 +495,54 @@ size_t Lowering::ParseClass(size_t i)
         Error(line, "'" + decl.name + "' is declared twice");
     mClasses.push_back(std::move(decl));
     return Is(close + 1, ";") ? close + 2 : close + 1;
+}
+
+// TYPE name[, name...]; inside a class: the members leave it.
+void Lowering::ParseResourceMember(size_t first, size_t end, ClassDecl& decl)
+{
+    size_t k = first + 1;
+    if (Is(k, "<")) {
+        while (k < end && !Is(k, ">"))
+            ++k;
+        ++k;
+    }
+    const std::string type = Text(first, k);
+    const bool sampler = mTokens[first].text.find("ampler") != std::string_view::npos;
+    for (; k < end && IsIdentifier(k); k += 2) {
+        if (!Is(k + 1, ",") && !Is(k + 1, ";")) {
+            Error(mTokens[k].where, "the " + std::string(sampler ? "sampler" : "texture") + " member '" +
+                                        std::string(mTokens[k].text) + "' of class '" + decl.name +
+                                        "' must be a single " + type + " without an initialiser");
+            break;
+        }
+        decl.resources.push_back({type, std::string(mTokens[k].text), sampler});
+    }
+    BlankTokens(first, end - 1);
+}
+
+// Each method the class defines takes its resources as parameters, after its own, and each call
+// of one inside the class passes them on.
+void Lowering::PassResources(const ClassDecl& decl, size_t open, size_t close, const std::vector<size_t>& definitions)
+{
+    std::string parameters;
+    std::string names;
+    for (const ClassResource& resource : decl.resources) {
+        parameters += (parameters.empty() ? "" : ", ") + resource.type + " " + resource.name;
+        names += (names.empty() ? "" : ", ") + resource.name;
+    }
+    std::set<std::string_view> methods;
+    for (size_t paren : definitions) {
+        methods.insert(mTokens[paren - 1].text);
+        const size_t end = mTokens[paren].match;
+        mInsertions.push_back({mTokens[end].begin, (end == paren + 1 ? "" : ", ") + parameters});
+    }
+    for (size_t t = open + 1; t < close; ++t) {
+        if (!IsIdentifier(t) || !methods.count(mTokens[t].text) || !Is(t + 1, "(") || Is(t - 1, ".") ||
+            std::find(definitions.begin(), definitions.end(), t + 1) != definitions.end())
+            continue;
+        const size_t end = mTokens[t + 1].match;
+        mInsertions.push_back({mTokens[end].begin, (end == t + 2 ? "" : ", ") + names});
+    }
 }
 
 // A declaration of class instances (CLASS a, b[2];) or, at the top level, of interface
@@ -733,6 +817,16 @@ void Lowering::CheckImplementations()
     }
 }
 
+// The resource that stands for a texture or sampler member of a site's class: the index-th of
+// its kind, named after the site's variable and element (whose registers the compiler gives) or,
+// for a created instance, the site.
+std::string SiteResourceName(const ClassInstanceSite& site, size_t index, bool sampler, uint32_t member)
+{
+    const std::string owner = site.variable.empty() ? std::string(kCreatedInstancePrefix) + std::to_string(index)
+                                                    : ClassResourcePrefix(site.variable, site.element);
+    return owner + (sampler ? "_s" : "_t") + std::to_string(member);
+}
+
 // With prototypes: the slots' specialisation constants, a function per interface variable that
 // gives the site bound to an element, and a function per interface method that calls it on a
 // site, on one line after the interfaces. Else their definitions, which need every class and
@@ -746,9 +840,19 @@ std::string Lowering::Dispatchers(const ClassLinkageTable& linkage, bool prototy
     for (size_t s = 0; !prototypes && s < linkage.instances.size(); ++s) {
         const ClassInstanceSite& site = linkage.instances[s];
         if (site.dataRegister)
-            text += " cbuffer " + std::string(kClassDataBlockPrefix) + std::to_string(s) + " : register(b" +
+            text += " cbuffer " + std::string(kCreatedInstancePrefix) + std::to_string(s) + " : register(b" +
                     std::to_string(site.dataRegister) + ") { " + site.className + " " +
-                    std::string(kClassDataBlockPrefix) + std::to_string(s) + "_data; };";
+                    std::string(kCreatedInstancePrefix) + std::to_string(s) + "_data; };";
+        uint32_t textures = 0;
+        uint32_t samplers = 0;
+        for (const ClassResource& resource : FindClass(site.className)->resources) {
+            const uint32_t index = resource.sampler ? samplers++ : textures++;
+            text += " " + resource.type + " " + SiteResourceName(site, s, resource.sampler, index);
+            if (site.variable.empty())
+                text += std::string(" : register(") + (resource.sampler ? "s" : "t") +
+                        std::to_string((resource.sampler ? site.samplerRegister : site.textureRegister) + index) + ")";
+            text += ";";
+        }
     }
     for (const InterfaceVariable& variable : linkage.variables) {
         text += " uint velmora_" + variable.name + "_site(uint velmora_element)";
@@ -785,12 +889,19 @@ std::string Lowering::Dispatchers(const ClassLinkageTable& linkage, bool prototy
                 // buffer, so the method runs on a copy.
                 std::string object = "(" + site.className + ")0";
                 if (site.dataRegister)
-                    object = std::string(kClassDataBlockPrefix) + std::to_string(s) + "_data";
+                    object = std::string(kCreatedInstancePrefix) + std::to_string(s) + "_data";
                 else if (!site.variable.empty())
                     object = site.variable + (site.elements ? "[" + std::to_string(site.element) + "]" : "");
+                std::string siteArguments = arguments;
+                uint32_t textures = 0;
+                uint32_t samplers = 0;
+                for (const ClassResource& resource : FindClass(site.className)->resources)
+                    siteArguments += (siteArguments.empty() ? "" : ", ") +
+                                     SiteResourceName(site, s, resource.sampler,
+                                                      resource.sampler ? samplers++ : textures++);
                 text += " " + site.className + " velmora_instance = " + object + ";";
-                text += std::string(returns ? " return " : " ") + "velmora_instance." + method.name + "(" + arguments +
-                        ");" + (returns ? "" : " return;") + " }";
+                text += std::string(returns ? " return " : " ") + "velmora_instance." + method.name + "(" +
+                        siteArguments + ");" + (returns ? "" : " return;") + " }";
             }
             text += " default: break; }";
             text += returns ? " return (" + method.returnType + ")0; }" : " }";
@@ -856,28 +967,45 @@ bool Lowering::Run(LoweredSource& lowered, std::string& messages)
             linkage.instances.push_back({instance.className, instance.name, e, instance.elements, 0, 0});
     }
     // A created instance of a class with data reads it from where the instance bound to the slot
-    // says: a block per slot and class, which the device binds there.
+    // says: a block per slot and class, which the device binds there; its textures and samplers
+    // are resources per slot and class too, at registers past Direct3D's.
     uint32_t dataRegister = kClassDataRegisterBase;
+    uint32_t textureRegister = kClassTextureRegisterBase;
+    uint32_t samplerRegister = kClassSamplerRegisterBase;
     for (const InterfaceVariable& variable : linkage.variables) {
         for (uint32_t e = 0; e < std::max(variable.elements, 1u); ++e) {
             for (const ClassDecl& decl : mClasses) {
                 const std::vector<std::string> interfaces = InterfacesOf(decl);
-                if (!decl.hasData ||
+                if ((!decl.hasData && decl.resources.empty()) ||
                     std::find(interfaces.begin(), interfaces.end(), variable.interfaceName) == interfaces.end())
                     continue;
-                if (dataRegister == kTextureBindingBase) { // where the bindings of b# registers end
-                    Error(mVariableLines.front(), "the created instances of classes with data need more than the " +
-                                                      std::to_string(kTextureBindingBase - kClassDataRegisterBase) +
-                                                      " blocks a shader can hold (slots times classes with data)");
+                ClassInstanceSite site {decl.name, "", 0, 0, 0, 0, 0, variable.firstConstant + e};
+                if (decl.hasData)
+                    site.dataRegister = dataRegister++;
+                for (const ClassResource& resource : decl.resources) {
+                    uint32_t& next = resource.sampler ? samplerRegister : textureRegister;
+                    (resource.sampler ? site.samplerRegister : site.textureRegister) = std::min(
+                        resource.sampler ? site.samplerRegister : site.textureRegister, next);
+                    ++next;
+                }
+                // Where the bindings of b#, t# and s# registers end.
+                if (dataRegister > kTextureBindingBase || textureRegister > kTextureBindingBase ||
+                    samplerRegister > kTextureBindingBase) {
+                    Error(mVariableLines.front(),
+                          "the created instances of classes with data, textures or samplers need more than the " +
+                              std::to_string(kTextureBindingBase - kClassDataRegisterBase) + " blocks, " +
+                              std::to_string(kTextureBindingBase - kClassTextureRegisterBase) + " textures or " +
+                              std::to_string(kTextureBindingBase - kClassSamplerRegisterBase) +
+                              " samplers a shader can hold (slots times classes)");
                     messages += mMessages;
                     return false;
                 }
-                linkage.instances.push_back({decl.name, "", 0, 0, 0, 0, dataRegister++, variable.firstConstant + e});
+                linkage.instances.push_back(site);
             }
         }
     }
     for (const ClassDecl& decl : mClasses) {
-        if (!decl.hasData)
+        if (!decl.hasData && decl.resources.empty())
             linkage.instances.push_back({decl.name, "", 0, 0, 0, 0});
     }
     if (linkage.instances.size() > kMaxInstanceSites) {

@@ -5,8 +5,10 @@
 // parameters and locals of an interface type hold), and each call through one becomes a call of
 // a generated function that switches on the site over the class instances the source declares
 // and those CreateClassInstance can make (one per class without data; per slot, a constant
-// buffer of its own for a class with data). Every line keeps its number: removed text becomes
-// spaces and the generated functions are written on one existing line.
+// buffer of its own for a class with data). Texture and sampler members leave their class and
+// become parameters of its methods, which each site passes resources of its own. Every line
+// keeps its number: removed text becomes spaces and the generated functions are written on one
+// existing line.
 #pragma once
 
 #include <string>

@@ -170,7 +170,7 @@ bool ReflectLayout(const Bytecode& bytecode, ShaderLayout& layout, std::string& 
             const uint32_t binding = spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationBinding);
             if (KindOfBinding(binding) != kind ||
                 (kind == ResourceKind::Texture && !IsTextureBuffer(compiler, list[i])) ||
-                IsClassDataBlock(list[i].name))
+                IsCreatedInstanceResource(list[i].name))
                 continue;
             ConstantBufferLayout buffer;
             buffer.textureBuffer = kind == ResourceKind::Texture;

@@ -67,9 +67,9 @@ bool MapUniformBlocks(spvc_compiler compiler, spvc_resources resources, Stage st
         mapped.glName = StagePrefix(stage) + GlslIdentifier(block.name);
         spvc_compiler_set_name(compiler, block.base_type_id, mapped.glName.c_str());
         spvc_compiler_unset_decoration(compiler, block.id, SpvDecorationDescriptorSet);
-        if (IsClassDataBlock(block.name))
+        if (IsCreatedInstanceResource(block.name))
             mapped.classDataSite = 1 + static_cast<uint32_t>(
-                                           std::strtoul(block.name + kClassDataBlockPrefix.size(), nullptr, 10));
+                                           std::strtoul(block.name + kCreatedInstancePrefix.size(), nullptr, 10));
         if (IsExpressibleAsStd140(compiler, block.base_type_id)) {
             // The device gives a class instance's data a binding when it links the program.
             mapped.glBinding = mapped.classDataSite ? 0 : UniformBufferBinding(stage, mapped.slot);

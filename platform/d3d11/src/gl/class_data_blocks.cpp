@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../debug_message.h"
+#include "program_cache.h"
 
 namespace d3d11::gl {
 
@@ -29,7 +30,51 @@ bool SlotOfSite(const hlsl::ClassLinkageTable& linkage, uint32_t site, uint32_t&
     return false;
 }
 
+// The created site whose members' registers start at or before register, the last of them: the
+// sites' registers follow one another.
+uint32_t SiteOfRegister(const hlsl::ClassLinkageTable& linkage, uint32_t registerNumber, bool sampler)
+{
+    uint32_t found = 0;
+    uint32_t first = 0;
+    for (size_t s = 0; s < linkage.instances.size(); ++s) {
+        const hlsl::ClassInstanceSite& site = linkage.instances[s];
+        const uint32_t start = sampler ? site.samplerRegister : site.textureRegister;
+        if (site.variable.empty() && start != hlsl::kNoRegister && start <= registerNumber && start >= first) {
+            found = static_cast<uint32_t>(s) + 1;
+            first = start;
+        }
+    }
+    return found;
+}
+
 } // namespace
+
+bool IsClassMember(uint32_t textureSlot, int32_t samplerSlot)
+{
+    return textureSlot >= hlsl::kClassTextureRegisterBase ||
+           samplerSlot >= static_cast<int32_t>(hlsl::kClassSamplerRegisterBase);
+}
+
+void MarkClassMember(const hlsl::Bytecode& bytecode, SamplerUnit& unit)
+{
+    unit.classMember = IsClassMember(unit.textureSlot, unit.samplerSlot);
+    if (!unit.classMember)
+        return;
+    const hlsl::ClassLinkageTable& linkage = bytecode.linkage;
+    const bool classTexture = unit.textureSlot >= hlsl::kClassTextureRegisterBase;
+    const uint32_t site = classTexture ? SiteOfRegister(linkage, unit.textureSlot, false)
+                                       : SiteOfRegister(linkage, static_cast<uint32_t>(unit.samplerSlot), true);
+    uint32_t slot = 0;
+    if (!SlotOfSite(linkage, site, slot))
+        return;
+    const hlsl::ClassInstanceSite& owner = linkage.instances[site - 1];
+    unit.interfaceSlot = static_cast<int32_t>(slot);
+    if (classTexture)
+        unit.classTexture = static_cast<int32_t>(unit.textureSlot - owner.textureRegister);
+    if (unit.samplerSlot >= static_cast<int32_t>(hlsl::kClassSamplerRegisterBase) &&
+        owner.samplerRegister != hlsl::kNoRegister)
+        unit.classSampler = unit.samplerSlot - static_cast<int32_t>(owner.samplerRegister);
+}
 
 bool FindClassDataBlocks(GLuint program, uint8_t stage, const hlsl::GlslShader& glsl, const hlsl::Bytecode& bytecode,
                          std::vector<ClassDataBlock>& blocks)

@@ -13,6 +13,8 @@
 
 namespace d3d11::gl {
 
+struct SamplerUnit;
+
 // A block takes the uniform-buffer binding of a b# register its stage's shader does not use
 // (hlsl::UniformBufferBinding), else one after those of every stage's registers.
 constexpr GLuint kFirstClassDataBinding = 6 * 14;
@@ -31,5 +33,13 @@ struct ClassDataBlock {
 // its own; false, reported, when GL has too few bindings for them.
 bool FindClassDataBlocks(GLuint program, uint8_t stage, const hlsl::GlslShader& glsl, const hlsl::Bytecode& bytecode,
                          std::vector<ClassDataBlock>& blocks);
+
+// Whether a combined sampler reads a texture or sampler member of created class instances:
+// registers past Direct3D's (hlsl::kClassTextureRegisterBase, kClassSamplerRegisterBase).
+bool IsClassMember(uint32_t textureSlot, int32_t samplerSlot);
+
+// Sets what a unit of a class member reads: the interface slot whose instance says, and which
+// of its members.
+void MarkClassMember(const hlsl::Bytecode& bytecode, SamplerUnit& unit);
 
 } // namespace d3d11::gl

@@ -201,6 +201,8 @@ Program Link(std::array<StageCode, kStageCount> stages)
                 glProgramUniform1i(name, location, static_cast<GLint>(unit));
                 program.samplers.push_back({static_cast<uint8_t>(stage), sampler.textureSlot + element,
                                             sampler.samplerSlot, unit, UniformType(name, uniform)});
+                if (bytecode)
+                    MarkClassMember(*bytecode, program.samplers.back());
             }
         }
     }
