@@ -86,6 +86,7 @@ bool CopyTextureRegion(Texture& destination, UINT subresource, UINT x, UINT y, U
         return false;
     }
     destination.CopyRegionFrom(source, sourceSubresource, region, subresource, x, y, z);
+    destination.MarkWritten();
     return true;
 }
 

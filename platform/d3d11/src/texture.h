@@ -63,6 +63,11 @@ public:
     GLenum StorageFormat() const { return mStorageFormat; }
     bool IsStaging() const { return mDesc.Usage == D3D11_USAGE_STAGING; }
     bool IsMultisampled() const { return mDesc.SampleDesc.Count > 1; }
+    // Changes whenever the context writes the texels (uploads, copies, draws into it, clears,
+    // unordered-access writes, resolves, mip generation), so that copies derived from them are
+    // made again only then.
+    uint64_t ContentVersion() const { return mContentVersion; }
+    void MarkWritten() { ++mContentVersion; }
     UINT SubresourceCount() const { return mDesc.MipLevels * mDesc.ArraySize; }
     UINT LevelOf(UINT subresource) const { return subresource % mDesc.MipLevels; }
     UINT SliceOf(UINT subresource) const { return subresource / mDesc.MipLevels; }
@@ -115,6 +120,7 @@ private:
     std::vector<std::vector<uint8_t>> mDynamicScratch; // what a dynamic texture's Map hands out, per subresource
     bool mHoldsGlDepthStencil = false; // staging D24S8 texels still in GL's bit order
     gl::Fence mPendingCopy;
+    uint64_t mContentVersion = 1;
 };
 
 // The COM face of one dimension over the shared backend.
