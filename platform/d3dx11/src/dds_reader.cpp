@@ -273,10 +273,6 @@ bool ReadDds(const uint8_t* data, size_t size, Image& image, std::string& error)
                 "to BC7)";
         return false;
     }
-    if (shape.volume && layout->blockBytes) {
-        error = "block-compressed volume textures are not supported";
-        return false;
-    }
     if (shape.oneDimensional && layout->blockBytes) {
         error = "block-compressed formats have no 1D textures";
         return false;
@@ -301,7 +297,9 @@ bool ReadDds(const uint8_t* data, size_t size, Image& image, std::string& error)
                         (shape.arraySize > 1 ? " of slice " + std::to_string(slice) : std::string()) + " is cut short";
                 return false;
             }
-            MipLevel read = CopyLevel(*layout, levelWidth, levelHeight * levelDepth, data + at);
+            MipLevel read = CopyLevel(*layout, levelWidth,
+                                      (layout->blockBytes ? (levelHeight + 3) / 4 * 4 : levelHeight) * levelDepth,
+                                      data + at);
             read.height = levelHeight;
             read.depth = levelDepth;
             result.levels.push_back(std::move(read));

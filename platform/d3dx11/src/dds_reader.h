@@ -5,7 +5,7 @@
 // DX10 header, and BC1 to BC7 (DXT1 to DXT5, ATI1, ATI2, BC4U/S and BC5U/S, or the DX10 header
 // with the DXGI format, sRGB forms included), kept compressed, with
 // the mip levels the file holds. Every size is checked against the file's length before a byte
-// is read; block-compressed volumes and 1D textures are refused.
+// is read; block-compressed 1D textures are refused.
 #pragma once
 
 #include <cstddef>
