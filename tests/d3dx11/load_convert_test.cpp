@@ -212,6 +212,29 @@ TEST_F(LoadConvertTest, BlockCompressedFilesAreDecodedToBeResized)
     EXPECT_EQ(chain.mipLevels, 7u);
 }
 
+// A BC1 volume two blocks deep, white over black, averaged into one depth slice.
+TEST_F(LoadConvertTest, BlockCompressedVolumesAreDecodedToBeResized)
+{
+    dds_test::DdsShape shape {4, 4, 2, 1, 1, false, true, true};
+    shape.dxgiFormat = DXGI_FORMAT_BC1_UNORM;
+    std::vector<uint8_t> file = dds_test::WriteDds(shape, Row);
+    file.resize(4 + 124 + 20); // the headers; the blocks follow
+    const uint8_t white[8] = {0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    const uint8_t black[8] = {0xFF, 0xFF, 0x00, 0x00, 0x55, 0x55, 0x55, 0x55};
+    file.insert(file.end(), white, white + 8);
+    file.insert(file.end(), black, black + 8);
+    D3DX11_IMAGE_LOAD_INFO info;
+    info.Depth = 1;
+    info.MipLevels = 1;
+    info.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+    info.Filter = D3DX11_FILTER_BOX;
+    const Subresources read = Load(file, info);
+    ASSERT_EQ(read.levels.size(), 1u);
+    ASSERT_EQ(read.levels[0].bytes.size(), 4u * 4 * 4);
+    for (size_t i = 0; i < read.levels[0].bytes.size(); ++i)
+        EXPECT_EQ(read.levels[0].bytes[i], i % 4 == 3 ? 255 : 128) << i;
+}
+
 TEST_F(LoadConvertTest, ImagesLoadIntoBlockCompressedFormats)
 {
     D3DX11_IMAGE_LOAD_INFO plain;
