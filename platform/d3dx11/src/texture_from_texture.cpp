@@ -101,6 +101,11 @@ HRESULT Write(ID3D11DeviceContext* context, ID3D11Resource* texture, bool stagin
     return S_OK;
 }
 
+bool FitsInFloats(const d3dx11::MipLevel& level)
+{
+    return uint64_t {level.width} * level.height * level.depth * sizeof(d3dx11::Color) <= d3dx11::kMaxFilteredBytes;
+}
+
 HRESULT Load(ID3D11DeviceContext* context, ID3D11Resource* source, const D3DX11_TEXTURE_LOAD_INFO& info,
              ID3D11Resource* destination)
 {
@@ -148,8 +153,15 @@ HRESULT Load(ID3D11DeviceContext* context, ID3D11Resource* source, const D3DX11_
                 d3dx11::ReportCall(kFunction, "pLoadInfo->pDstBox is empty or outside the destination level");
                 return E_INVALIDARG;
             }
-            d3dx11::FloatImage image;
             const UINT fromLevel = info.SrcFirstMip + m;
+            const d3dx11::MipLevel& largest = fromLevel < fromMips ? from.levels[fromLevel] : target;
+            if (!FitsInFloats(target) || !FitsInFloats(largest)) {
+                d3dx11::ReportCall(
+                    kFunction, "level " + std::to_string(info.DstFirstMip + m) + " is too large to be filtered here (" +
+                                   std::to_string(d3dx11::kMaxFilteredBytes >> 20) + " MiB of float texels at most)");
+                return E_OUTOFMEMORY;
+            }
+            d3dx11::FloatImage image;
             if (fromLevel < fromMips) {
                 const d3dx11::MipLevel& level = from.levels[(info.SrcFirstElement + e) * fromMips + fromLevel];
                 D3D11_BOX sourceBox = {};
