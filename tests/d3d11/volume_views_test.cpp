@@ -219,10 +219,11 @@ protected:
         }
         mContext->GSSetShader(mGeometry.get(), nullptr, 0);
         if (indices.empty()) {
-            // Without a geometry shader every primitive is the first (place 0).
+            // Without a geometry shader every primitive is the first (place 0), and its index 0.
             DrawFullScreen("struct PSOut {" + outputs +
-                           " };\nPSOut PSMain(float4 pos : SV_Position) { PSOut o; const float place = 0;" + writes +
-                           " return o; }\n");
+                           " };\nPSOut PSMain(float4 pos : SV_Position, uint slice : SV_RenderTargetArrayIndex)"
+                           " { PSOut o; const float place = " +
+                           (readsIndex ? "slice;" : "0;") + writes + " return o; }\n");
         } else {
             DrawFullScreen(source);
         }
@@ -257,6 +258,13 @@ TEST_F(VolumeViews, ATargetViewOfSomeWSlicesRendersOnlyToThem)
         {"every slice, an index past them renders to slice 0", 0, kAll, {4, 6}, {11, 101, 102, 103, 10, 105}},
         {"slice 4 alone takes every index", 4, 1, {0, 3}, {100, 101, 102, 103, 11, 105}},
         {"the pixel shader reads the index written", 2, 3, {2, 0, 1}, {100, 101, 10, 11, 12, 105}, true},
+        {"without an index the pixel shader reads 0", 3, 2, {}, {100, 101, 102, 10, 104, 105}, true},
+        {"the pixel shader reads an index past the view unchanged",
+         2,
+         3,
+         {0, 1, 2, 5},
+         {100, 101, 15, 11, 12, 105},
+         true},
     };
     for (Kind kind : kKinds) {
         for (const Case& test : cases) {
