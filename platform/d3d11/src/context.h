@@ -329,6 +329,7 @@ private:
     void ApplyConstantBuffers();
     void ApplyFlattenedConstants();
     void ApplyTextures();
+    void RefreshViewCopies(); // the copies some views are read through (views.h, ReadsCopy)
     void ApplyTopology(bool indexed);
 
     // context_compute.cpp: brings GL up to date for a dispatch; false when nothing can run.

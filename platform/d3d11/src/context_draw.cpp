@@ -18,6 +18,7 @@
 #include "shaders.h"
 #include "states.h"
 #include "unordered_access_view.h"
+#include "view_writes.h"
 #include "views.h"
 
 namespace d3d11 {
@@ -358,7 +359,8 @@ void Context::ApplyTextures()
             continue;
         const StageBindings& bindings = mStages[unit.stage];
         const ShaderResourceView* view = bindings.resources[unit.textureSlot];
-        const GLuint texture = view ? view->GlTexture() : mDevice.NullTextures().For(unit.samplerType);
+        const GLuint texture = view ? view->SampledTexture(gl::IsShadowSampler(unit.samplerType))
+                                    : mDevice.NullTextures().For(unit.samplerType);
         const SamplerState* state = unit.samplerSlot >= 0 ? bindings.samplers[static_cast<size_t>(unit.samplerSlot)]
                                                           : nullptr;
         const GLuint sampler = state                   ? state->Name()
@@ -378,6 +380,20 @@ void Context::ApplyTextures()
         const ShaderResourceView* view = mStages[block.stage].resources[block.slot];
         if (!view || !view->BindStorage(block.binding))
             glBindBufferBase(GL_SHADER_STORAGE_BUFFER, block.binding, mDevice.NullTextures().ZeroBuffer());
+    }
+}
+
+void Context::RefreshViewCopies()
+{
+    for (const gl::SamplerUnit& unit : mProgram->samplers) {
+        const ShaderResourceView* view = mStages[unit.stage].resources[unit.textureSlot];
+        if (unit.unit < mUnitTextures.size() && view && view->ReadsCopy())
+            view->SampledTexture(gl::IsShadowSampler(unit.samplerType));
+    }
+    for (const gl::StorageBlockBinding& block : mProgram->storageBlocks) {
+        const ShaderResourceView* view = mStages[block.stage].resources[block.slot];
+        if (view && view->ReadsCopy())
+            view->BindStorage(block.binding);
     }
 }
 
@@ -440,8 +456,11 @@ bool Context::PrepareDraw(bool indexed)
         ApplyDepthStencil();
     if (mDirty & kDirtyBlend)
         ApplyBlend();
+    // Views read through copies are brought up to date at every draw, the others bound when they change.
     if (mDirty & kDirtyTextures)
         ApplyTextures();
+    else
+        RefreshViewCopies();
     mDirty = 0;
     ApplyConstantBuffers();
     ApplyFlattenedConstants();
@@ -462,6 +481,8 @@ void Context::FinishDraw()
     FinishPixelViews();
     EndPredicatedRendering();
     CopyScratchTargets(false);
+    MarkWritten(mRenderTargets);
+    MarkWritten(mPixelViews);
 }
 
 void Context::Draw(UINT VertexCount, UINT StartVertexLocation)

@@ -58,8 +58,11 @@ void Context::Unmap(ID3D11Resource* pResource, UINT Subresource)
         return;
     if (DimensionOf(pResource) == D3D11_RESOURCE_DIMENSION_BUFFER)
         AsBuffer(pResource)->Unmap();
-    else
-        AsTexture(pResource)->Unmap(Subresource);
+    else {
+        Texture& texture = *AsTexture(pResource);
+        texture.Unmap(Subresource);
+        texture.MarkWritten();
+    }
 }
 
 void Context::UpdateSubresource(ID3D11Resource* pDstResource, UINT DstSubresource, const D3D11_BOX* pDstBox,
@@ -86,8 +89,10 @@ void Context::UpdateSubresource(ID3D11Resource* pDstResource, UINT DstSubresourc
                "multisampled can be updated");
         return;
     }
-    if (!SkippedByPredicate())
-        texture.Update(DstSubresource, pDstBox, pSrcData, SrcRowPitch, SrcDepthPitch);
+    if (SkippedByPredicate())
+        return;
+    texture.Update(DstSubresource, pDstBox, pSrcData, SrcRowPitch, SrcDepthPitch);
+    texture.MarkWritten();
 }
 
 void Context::CopyResource(ID3D11Resource* pDstResource, ID3D11Resource* pSrcResource)
@@ -123,6 +128,7 @@ void Context::CopyResource(ID3D11Resource* pDstResource, ID3D11Resource* pSrcRes
         if (SkippedByPredicate())
             return;
         destination.CopyFrom(source);
+        destination.MarkWritten();
     }
     gl::CheckErrors("CopyResource");
 }
@@ -171,6 +177,7 @@ void Context::ClearRenderTargetView(ID3D11RenderTargetView* pRenderTargetView, c
     }
     glColorMaski(GLuint(drawBuffer), GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearNamedFramebufferfv(framebuffer, GL_COLOR, drawBuffer, ColorRGBA);
+    view->Resource().MarkWritten();
     EndPredicatedRendering();
     gl::CheckErrors("ClearRenderTargetView");
 }
@@ -220,7 +227,7 @@ void Context::GenerateMips(ID3D11ShaderResourceView* pShaderResourceView)
     if (!pShaderResourceView)
         return;
     auto* view = static_cast<ShaderResourceView*>(pShaderResourceView);
-    const Texture* texture = view->TextureResource();
+    Texture* texture = view->TextureResource();
     if (!texture || !(texture->Desc().MiscFlags & D3D11_RESOURCE_MISC_GENERATE_MIPS)) {
         Report("GenerateMips: the texture was not created with D3D11_RESOURCE_MISC_GENERATE_MIPS");
         return;
@@ -228,7 +235,13 @@ void Context::GenerateMips(ID3D11ShaderResourceView* pShaderResourceView)
     if (SkippedByPredicate())
         return;
     const GlScope glScope(mDevice);
+    // Mesa's llvmpipe now and then loses the generated levels when the generation follows
+    // queued clears, among them a multisampled target's, that no flush has handed over yet
+    // (about one call in a hundred on two busy cores). Flushing first waits for nothing and
+    // keeps them.
+    glFlush();
     glGenerateTextureMipmap(view->GlTexture());
+    texture->MarkWritten();
 }
 
 void Context::Flush()

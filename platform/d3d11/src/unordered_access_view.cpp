@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "buffer.h"
+#include "buffer_shader_resource.h"
 #include "debug_message.h"
 #include "device.h"
 #include "gl/formats.h"
@@ -278,33 +279,53 @@ UnorderedAccessView::UnorderedAccessView(Device& device, ID3D11Resource& resourc
         glCreateBuffers(1, &mCounter);
         glNamedBufferStorage(mCounter, sizeof(zero), &zero, GL_DYNAMIC_STORAGE_BIT);
     }
+    // GL binds images and storage ranges of a buffer only at multiples of its alignment: a range
+    // starting elsewhere is a buffer of its own, filled before each use and copied back after.
+    if (!BindsInPlace({raw || structured, elementSize, mOffset, mSize})) {
+        glCreateBuffers(1, &mShadow);
+        glNamedBufferData(mShadow, mSize, nullptr, GL_STREAM_COPY);
+    }
     if (raw || structured)
         return;
     // A typed buffer view is an image of a buffer texture over the range.
     mImageFormat = gl::FindFormat(desc.Format)->internalFormat;
     glCreateTextures(GL_TEXTURE_BUFFER, 1, &mImageTexture);
-    glTextureBufferRange(mImageTexture, mImageFormat, mBuffer->Name(), mOffset, mSize);
+    if (mShadow)
+        glTextureBuffer(mImageTexture, mImageFormat, mShadow);
+    else
+        glTextureBufferRange(mImageTexture, mImageFormat, mBuffer->Name(), mOffset, mSize);
     mOwnsImageTexture = true;
 }
 
 UnorderedAccessView::~UnorderedAccessView()
 {
-    if (!mOwnsImageTexture && !mCounter)
+    if (!mOwnsImageTexture && !mCounter && !mShadow)
         return;
     const GlScope glScope(mDevice);
     if (mOwnsImageTexture)
         glDeleteTextures(1, &mImageTexture);
     glDeleteBuffers(1, &mCounter);
+    glDeleteBuffers(1, &mShadow);
 }
 
 void UnorderedAccessView::Bind(GLuint slot) const
 {
+    if (mShadow)
+        glCopyNamedBufferSubData(mBuffer->Name(), mShadow, mOffset, 0, mSize);
     if (IsImage())
         glBindImageTexture(slot, mImageTexture, mLevel, mLayered, mLayer, GL_READ_WRITE, mImageFormat);
+    else if (mShadow)
+        glBindBufferRange(GL_SHADER_STORAGE_BUFFER, slot, mShadow, 0, mSize);
     else
         glBindBufferRange(GL_SHADER_STORAGE_BUFFER, slot, mBuffer->Name(), mOffset, mSize);
     if (mCounter)
         glBindBufferBase(GL_SHADER_STORAGE_BUFFER, hlsl::CounterBufferBinding(slot), mCounter);
+}
+
+void UnorderedAccessView::WriteBack() const
+{
+    if (mShadow)
+        glCopyNamedBufferSubData(mShadow, mBuffer->Name(), 0, mOffset, mSize);
 }
 
 void UnorderedAccessView::SetCounter(UINT value) const

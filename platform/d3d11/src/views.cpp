@@ -315,35 +315,95 @@ HRESULT ShaderResourceView::Validate(ID3D11Resource* resource, const D3D11_SHADE
 
 ShaderResourceView::ShaderResourceView(Device& device, ID3D11Resource& resource, Texture& texture,
                                        const D3D11_SHADER_RESOURCE_VIEW_DESC& desc, GLuint glTexture,
-                                       bool ownsGlTexture)
-    : View(device, "ID3D11ShaderResourceView", resource, desc)
+                                       bool ownsGlTexture, std::optional<gl::DepthCopyShape> depthCopyShape)
+    : View(device, "ID3D11ShaderResourceView", resource, desc), mDepthCopyShape(depthCopyShape)
 {
     mStorage.emplace(texture, glTexture, ownsGlTexture, 0, -1);
 }
 
 ShaderResourceView::ShaderResourceView(Device& device, ID3D11Resource& resource,
                                        const D3D11_SHADER_RESOURCE_VIEW_DESC& desc, const Buffer& buffer,
-                                       const BufferViewRange& range, GLuint bufferTexture)
+                                       const BufferViewRange& range, GLuint bufferTexture,
+                                       std::unique_ptr<BufferViewShadow> shadow)
     : View(device, "ID3D11ShaderResourceView", resource, desc), mBuffer(&buffer), mRange(range),
-      mBufferTexture(bufferTexture)
+      mBufferTexture(bufferTexture), mShadow(std::move(shadow))
 {
+}
+
+GLuint ShaderResourceView::SampledTexture(bool compared) const
+{
+    if (mShadow) {
+        mShadow->Refresh(mDevice.ElementDecoder(), *mBuffer);
+        return mShadow->Texture();
+    }
+    if (!compared || !mDepthCopyShape)
+        return GlTexture();
+    if (!mDepthCopy)
+        mDepthCopy = std::make_unique<gl::DepthCopy>(*mDepthCopyShape);
+    mDepthCopy->Refresh(mStorage->GlTexture(), mStorage->Resource().ContentVersion());
+    return mDepthCopy->Texture();
 }
 
 bool ShaderResourceView::BindStorage(GLuint binding) const
 {
     if (!mRange.storage)
         return false;
-    glBindBufferRange(GL_SHADER_STORAGE_BUFFER, binding, mBuffer->Name(), mRange.offset, mRange.size);
+    if (mShadow) {
+        mShadow->Refresh(mDevice.ElementDecoder(), *mBuffer);
+        glBindBufferRange(GL_SHADER_STORAGE_BUFFER, binding, mShadow->Name(), 0, mShadow->Size());
+    } else {
+        glBindBufferRange(GL_SHADER_STORAGE_BUFFER, binding, mBuffer->Name(), mRange.offset, mRange.size);
+    }
     return true;
 }
 
 ShaderResourceView::~ShaderResourceView()
 {
-    if (!mBufferTexture)
+    if (!mBufferTexture && !mShadow && !mDepthCopy)
         return;
     const GlScope glScope(mDevice);
     glDeleteTextures(1, &mBufferTexture);
+    mShadow.reset();
+    mDepthCopy.reset();
 }
+
+namespace {
+
+// Direct3D compares R32_FLOAT and R16_UNORM views of colour textures as it compares depth; GL
+// compares depth textures only, so such a view is compared through a depth copy of its texels.
+std::optional<gl::DepthCopyShape> DepthCopyShapeOf(const Texture& texture, DXGI_FORMAT viewFormat,
+                                                   const ReadRange& range)
+{
+    const bool depthTexels = texture.StorageFormat() == GL_DEPTH_COMPONENT32F ||
+                             texture.StorageFormat() == GL_DEPTH_COMPONENT16;
+    if (depthTexels || texture.IsMultisampled() || range.target == GL_TEXTURE_3D ||
+        (viewFormat != DXGI_FORMAT_R32_FLOAT && viewFormat != DXGI_FORMAT_R16_UNORM))
+        return std::nullopt;
+    const TextureDesc& desc = texture.Desc();
+    const bool oneDimensional = range.target == GL_TEXTURE_1D || range.target == GL_TEXTURE_1D_ARRAY;
+    const bool layered = range.target == GL_TEXTURE_1D_ARRAY || range.target == GL_TEXTURE_2D_ARRAY ||
+                         range.target == GL_TEXTURE_CUBE_MAP_ARRAY;
+    return gl::DepthCopyShape {range.target,
+                               static_cast<GLsizei>(range.levelCount),
+                               static_cast<GLsizei>(std::max(1u, desc.Width >> range.firstLevel)),
+                               oneDimensional ? 1 : static_cast<GLsizei>(std::max(1u, desc.Height >> range.firstLevel)),
+                               layered ? static_cast<GLsizei>(range.sliceCount) : 1,
+                               viewFormat == DXGI_FORMAT_R32_FLOAT ? GLenum {GL_DEPTH_COMPONENT32F}
+                                                                   : GLenum {GL_DEPTH_COMPONENT16}};
+}
+
+// A buffer view's shadow, for views GL cannot bind in place; null for the others.
+std::unique_ptr<BufferViewShadow> ShadowOf(const D3D11_SHADER_RESOURCE_VIEW_DESC& desc, const BufferViewRange& range)
+{
+    if (range.storage)
+        return BindsInPlace(range) ? nullptr : std::make_unique<BufferViewShadow>(range, 0, std::nullopt);
+    const TypedElements elements = *TypedElementsOf(*gl::FindFormat(desc.Format));
+    if (!elements.decode && BindsInPlace(range))
+        return nullptr;
+    return std::make_unique<BufferViewShadow>(range, elements.textureFormat, elements.decode);
+}
+
+} // namespace
 
 HRESULT ShaderResourceView::Create(Device& device, ID3D11Resource* resource,
                                    const D3D11_SHADER_RESOURCE_VIEW_DESC* desc, ShaderResourceView** view)
@@ -355,27 +415,27 @@ HRESULT ShaderResourceView::Create(Device& device, ID3D11Resource* resource,
     const GlScope glScope(device);
     if (const Buffer* buffer = AsBuffer(resource)) {
         const BufferViewRange range = RangeOfBufferView(*buffer, resolved);
-        if (!CheckBufferViewAlignment(range))
-            return E_INVALIDARG;
-        const GLuint bufferTexture = range.storage ? 0 : CreateBufferTexture(*buffer, resolved, range);
-        *view = new ShaderResourceView(device, *resource, resolved, *buffer, range, bufferTexture);
+        std::unique_ptr<BufferViewShadow> shadow = ShadowOf(resolved, range);
+        const GLuint bufferTexture = range.storage || shadow ? 0 : CreateBufferTexture(*buffer, resolved, range);
+        *view = new ShaderResourceView(device, *resource, resolved, *buffer, range, bufferTexture, std::move(shadow));
         return S_OK;
     }
     Texture& texture = *AsTexture(resource);
     ReadRange range {};
     ResolveReadRange("CreateShaderResourceView", texture, resolved, range);
-    const GLenum internalFormat = InternalFormatOf(texture, resolved.Format);
+    const gl::DecodedView sampled = texture.SampledAs(resolved.Format);
     const TextureDesc& whole = texture.Desc();
-    const bool owned = !(range.target == texture.GlTarget() && internalFormat == texture.StorageFormat() &&
+    const bool owned = !(range.target == texture.GlTarget() && sampled.viewFormat == sampled.storageFormat &&
                          range.firstLevel == 0 && range.levelCount == whole.MipLevels && range.firstSlice == 0 &&
                          range.sliceCount == whole.ArraySize);
-    GLuint glTexture = texture.Name();
+    GLuint glTexture = sampled.texture;
     if (owned) {
         glGenTextures(1, &glTexture);
-        glTextureView(glTexture, range.target, texture.Name(), internalFormat, range.firstLevel, range.levelCount,
+        glTextureView(glTexture, range.target, sampled.texture, sampled.viewFormat, range.firstLevel, range.levelCount,
                       range.firstSlice, range.sliceCount);
     }
-    *view = new ShaderResourceView(device, *resource, texture, resolved, glTexture, owned);
+    *view = new ShaderResourceView(device, *resource, texture, resolved, glTexture, owned,
+                                   DepthCopyShapeOf(texture, resolved.Format, range));
     return S_OK;
 }
 

@@ -5,9 +5,12 @@
 
 #include <epoxy/gl.h>
 
+#include <memory>
 #include <optional>
 
 #include "buffer_shader_resource.h"
+#include "buffer_view_shadow.h"
+#include "gl/depth_copy.h"
 #include "gl/framebuffer_cache.h"
 #include "view.h"
 
@@ -46,25 +49,42 @@ public:
                           ShaderResourceView** view);
 
     // The texture a shader samples; 0 for structured and raw views.
-    GLuint GlTexture() const { return mStorage ? mStorage->GlTexture() : mBufferTexture; }
+    GLuint GlTexture() const
+    {
+        return mStorage ? mStorage->GlTexture() : mShadow ? mShadow->Texture() : mBufferTexture;
+    }
     // The viewed texture; null for a view of a buffer.
     Texture* TextureResource() const { return mStorage ? &mStorage->Resource() : nullptr; }
     // Structured and raw views: binds the viewed range as a shader-storage buffer; false (and
     // nothing bound) for other views.
     bool BindStorage(GLuint binding) const;
+    // Whether a shader reads a copy of the view (a depth copy for comparisons, a buffer view's
+    // shadow), which SampledTexture and BindStorage bring up to date first, on the immediate
+    // context's thread.
+    bool ReadsCopy() const { return mShadow || mDepthCopyShape; }
+    // The texture a shader samples, compared or not; a colour view compared (R32_FLOAT or
+    // R16_UNORM) reads its depth copy.
+    GLuint SampledTexture(bool compared) const;
 
 private:
     ShaderResourceView(Device& device, ID3D11Resource& resource, Texture& texture,
-                       const D3D11_SHADER_RESOURCE_VIEW_DESC& desc, GLuint glTexture, bool ownsGlTexture);
+                       const D3D11_SHADER_RESOURCE_VIEW_DESC& desc, GLuint glTexture, bool ownsGlTexture,
+                       std::optional<gl::DepthCopyShape> depthCopyShape);
     ShaderResourceView(Device& device, ID3D11Resource& resource, const D3D11_SHADER_RESOURCE_VIEW_DESC& desc,
-                       const Buffer& buffer, const BufferViewRange& range, GLuint bufferTexture);
+                       const Buffer& buffer, const BufferViewRange& range, GLuint bufferTexture,
+                       std::unique_ptr<BufferViewShadow> shadow);
     ~ShaderResourceView() override;
 
     std::optional<ViewStorage> mStorage; // views of textures
+    // Colour views that can be compared: the shape of their depth copy, made at the first
+    // comparison.
+    std::optional<gl::DepthCopyShape> mDepthCopyShape;
+    mutable std::unique_ptr<gl::DepthCopy> mDepthCopy;
     // Views of buffers: the viewed elements, and for typed views a GL buffer texture over them.
     const Buffer* mBuffer = nullptr;
     BufferViewRange mRange;
     GLuint mBufferTexture = 0;
+    std::unique_ptr<BufferViewShadow> mShadow; // views GL cannot bind in place
 };
 
 // Where a target view's slices lie among the layers of its layered attachment.

@@ -237,7 +237,10 @@ Program Link(std::array<StageCode, kStageCount> stages)
             for (uint32_t element = 0; element < sampler.arraySize; ++element) {
                 const std::string uniform = sampler.arraySize > 1 ? sampler.glName + "[" + std::to_string(element) + "]"
                                                                   : sampler.glName;
-                const GLint location = UniformLocation(name, uniform);
+                // An element the GLSL compiler dropped has no location; asking for "name[1][0]"
+                // would give the first element's.
+                const GLint location = sampler.arraySize > 1 ? glGetUniformLocation(name, uniform.c_str())
+                                                             : UniformLocation(name, uniform);
                 if (location < 0)
                     continue;
                 // A name seen in an earlier stage is the same GL uniform and keeps its unit.
