@@ -293,7 +293,7 @@ bool Translate(const Bytecode& bytecode, const std::vector<SpvExecutionMode>& ex
     if (bytecode.stage == Stage::Geometry)
         result.source = ApplyLayerRange(result.source, writesLayer);
     if (bytecode.stage == Stage::Pixel)
-        result.source = ApplyLayerRead(result.source);
+        result.source = ApplyLayerRead(result.source, result.readsLayer);
     if (writesLayer)
         result.layerRangeUniform = LayerRangeUniform();
     for (size_t i = 0; i < shaderResourceBlocks.size(); ++i)

@@ -60,6 +60,7 @@ struct GlslShader {
     // layer count) of the layered targets, which offsets the index and sends one past the count
     // to the first layer. Empty when the stage writes no index.
     std::string layerRangeUniform;
+    bool readsLayer = false; // a pixel shader that reads SV_RenderTargetArrayIndex
 };
 
 bool TranslateToGlsl(const Bytecode& bytecode, GlslShader& shader, std::string& error);
@@ -68,6 +69,11 @@ bool TranslateToGlsl(const Bytecode& bytecode, GlslShader& shader, std::string& 
 // ClassLinkageTable numbers them) without the blocks of the created instances' data that no
 // slot selects, so that they take none of the stage's uniform-block bindings.
 void KeepBoundClassData(GlslShader& shader, const std::vector<uint32_t>& slots);
+
+// A geometry shader that writes SV_RenderTargetArrayIndex (layerRangeUniform) and a pixel shader
+// that reads it (readsLayer), each compiled from this source, pass the index as written through
+// a flat varying at `location`, which neither otherwise uses.
+std::string WithWrittenLayerLocation(const std::string& glsl, uint32_t location);
 
 // A domain shader's GLSL with the tessellation its hull shader declares ([partitioning] and
 // [outputtopology]): GL reads spacing and winding from the evaluation stage, Direct3D from the
