@@ -22,6 +22,7 @@
 #include "include_resolver.h"
 #include "interface_lowering.h"
 #include "profile.h"
+#include "raw_buffer_sizes.h"
 #include "reflection.h"
 #include "resource_declarations.h"
 #include "resource_slots.h"
@@ -343,6 +344,7 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
     KeepCalledInterfaces(result.bytecode.spirv, result.bytecode.linkage);
     const ResourceDeclarations declarations = ScanResourceDeclarations(
         DeclarationText(std::move(declared.text), bufferArrays.text, sourceName, defines, includes, options));
+    CountRawBufferBytes(result.bytecode.spirv, declarations);
     if (!RestoreComparisonCloneBindings(result.bytecode.spirv) ||
         !SeparateImplicitRegisters(result.bytecode.spirv, declarations, bufferArrays.arrays) ||
         !Reflect(result.bytecode, error) || !LocateClassInstances(result.bytecode, error)) {
