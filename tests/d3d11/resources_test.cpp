@@ -144,6 +144,59 @@ TEST_F(Resources, GenerateMipsFillsTheLowerLevelsFromTheTopOne)
     EXPECT_EQ((Rgba {200, 100, 50, 255}), ReadPixels(texture.get(), 2).front());
 }
 
+// Each generation reads the top level as cleared just before it, however many clears of other
+// targets (a multisampled one among them) are still queued in the driver.
+TEST_F(Resources, GenerateMipsFollowsTheClearsQueuedBeforeIt)
+{
+    const auto makeTarget = [&](UINT mipLevels, UINT samples, UINT miscFlags) {
+        const D3D11_TEXTURE2D_DESC desc {4,
+                                         4,
+                                         mipLevels,
+                                         1,
+                                         DXGI_FORMAT_R8G8B8A8_UNORM,
+                                         {samples, 0},
+                                         D3D11_USAGE_DEFAULT,
+                                         D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_RENDER_TARGET,
+                                         0,
+                                         miscFlags};
+        ID3D11Texture2D* texture = nullptr;
+        EXPECT_EQ(S_OK, mDevice->CreateTexture2D(&desc, nullptr, &texture));
+        return texture;
+    };
+    Ref<ID3D11Texture2D> mips;
+    Ref<ID3D11Texture2D> other;
+    Ref<ID3D11Texture2D> multisampled;
+    mips.Attach(makeTarget(2, 1, D3D11_RESOURCE_MISC_GENERATE_MIPS));
+    other.Attach(makeTarget(1, 1, 0));
+    multisampled.Attach(makeTarget(1, 4, 0));
+    Ref<ID3D11ShaderResourceView> view;
+    ASSERT_EQ(S_OK, mDevice->CreateShaderResourceView(mips.get(), nullptr, &view));
+    Ref<ID3D11RenderTargetView> levels[2];
+    for (UINT level = 0; level < 2; ++level) {
+        D3D11_RENDER_TARGET_VIEW_DESC desc {};
+        desc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+        desc.ViewDimension = D3D11_RTV_DIMENSION_TEXTURE2D;
+        desc.Texture2D.MipSlice = level;
+        ASSERT_EQ(S_OK, mDevice->CreateRenderTargetView(mips.get(), &desc, &levels[level]));
+    }
+    Ref<ID3D11RenderTargetView> otherView;
+    Ref<ID3D11RenderTargetView> multisampledView;
+    ASSERT_EQ(S_OK, mDevice->CreateRenderTargetView(other.get(), nullptr, &otherView));
+    ASSERT_EQ(S_OK, mDevice->CreateRenderTargetView(multisampled.get(), nullptr, &multisampledView));
+    const FLOAT black[4] = {0, 0, 0, 1};
+    for (UINT round = 0; round < 200; ++round) {
+        // A new colour each round, so that a level left from an earlier round shows.
+        const auto red = static_cast<uint8_t>(1 + round % 255);
+        const FLOAT colour[4] = {red / 255.0f, 0, 0, 1};
+        mContext->ClearRenderTargetView(levels[0].get(), colour);
+        mContext->ClearRenderTargetView(levels[1].get(), black);
+        mContext->ClearRenderTargetView(otherView.get(), colour);
+        mContext->ClearRenderTargetView(multisampledView.get(), colour);
+        mContext->GenerateMips(view.get());
+        ASSERT_EQ((Rgba {red, 0, 0, 255}), ReadPixels(mips.get(), 1).front()) << "round " << round;
+    }
+}
+
 TEST_F(Resources, BgraTexturesReadBackInBgraOrder)
 {
     const uint8_t bgra[4] = {10, 20, 30, 40};

@@ -214,6 +214,7 @@ bool Context::PrepareDispatch(const char* call)
         if (mComputeViews[slot])
             mComputeViews[slot]->Bind(static_cast<GLuint>(slot));
     }
+    ApplyVolumeRanges(mComputeViews);
     return true;
 }
 

@@ -141,6 +141,22 @@ void Context::ClearRenderTargetView(ID3D11RenderTargetView* pRenderTargetView, c
     if (!BeginPredicatedRendering())
         return;
     auto* view = static_cast<RenderTargetView*>(pRenderTargetView);
+    // Direct3D clears ignore the scissor rectangle and the write masks.
+    glDisable(GL_SCISSOR_TEST);
+    mDirty |= kDirtyRasterizer | kDirtyBlend;
+    if (view->IsVolumeRange()) {
+        // GL attaches one layer of a volume level or all of them: the view's W slices are
+        // cleared one by one.
+        glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        for (GLint slice = 0; slice < view->Layers().count; ++slice) {
+            gl::FramebufferTargets targets;
+            targets.colors[0] = view->SliceAttachment(slice);
+            glClearNamedFramebufferfv(mDevice.Framebuffers().Get(targets), GL_COLOR, 0, ColorRGBA);
+        }
+        EndPredicatedRendering();
+        gl::CheckErrors("ClearRenderTargetView");
+        return;
+    }
     // A bound target is cleared through the framebuffer the draws use, so that the driver
     // need not switch framebuffers for the clear.
     GLint drawBuffer = 0;
@@ -159,13 +175,10 @@ void Context::ClearRenderTargetView(ID3D11RenderTargetView* pRenderTargetView, c
         framebuffer = mDevice.Framebuffers().Get(targets);
         drawBuffer = 0;
     }
-    // Direct3D clears ignore the scissor rectangle and the write masks.
-    glDisable(GL_SCISSOR_TEST);
     glColorMaski(GLuint(drawBuffer), GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearNamedFramebufferfv(framebuffer, GL_COLOR, drawBuffer, ColorRGBA);
     view->Resource().MarkWritten();
     EndPredicatedRendering();
-    mDirty |= kDirtyRasterizer | kDirtyBlend;
     gl::CheckErrors("ClearRenderTargetView");
 }
 
@@ -222,6 +235,11 @@ void Context::GenerateMips(ID3D11ShaderResourceView* pShaderResourceView)
     if (SkippedByPredicate())
         return;
     const GlScope glScope(mDevice);
+    // Mesa's llvmpipe now and then loses the generated levels when the generation follows
+    // queued clears, among them a multisampled target's, that no flush has handed over yet
+    // (about one call in a hundred on two busy cores). Flushing first waits for nothing and
+    // keeps them.
+    glFlush();
     glGenerateTextureMipmap(view->GlTexture());
     texture->MarkWritten();
 }

@@ -50,11 +50,10 @@ UINT SupportOf(const gl::FormatInfo& info)
 {
     UINT support = D3D11_FORMAT_SUPPORT_CPU_LOCKABLE | D3D11_FORMAT_SUPPORT_MIP | D3D11_FORMAT_SUPPORT_TEXTURE2D |
                    D3D11_FORMAT_SUPPORT_TEXTURECUBE | D3D11_FORMAT_SUPPORT_CAST_WITHIN_BIT_LAYOUT;
-    // Block-compressed textures are 2D (and cube) only here: Direct3D has no compressed 1D
-    // textures, and this driver no compressed volumes.
+    // Direct3D has no block-compressed 1D textures.
     if (!info.compressed)
         support |= D3D11_FORMAT_SUPPORT_TEXTURE1D;
-    if (!info.compressed && !info.depth && !DepthTypeless(info))
+    if (!info.depth && !DepthTypeless(info))
         support |= D3D11_FORMAT_SUPPORT_TEXTURE3D;
     if (info.typeless)
         return support;

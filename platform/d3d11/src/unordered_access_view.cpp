@@ -2,6 +2,8 @@
 
 #include <hlsl/gl_bindings.h>
 
+#include <algorithm>
+
 #include "buffer.h"
 #include "buffer_shader_resource.h"
 #include "debug_message.h"
@@ -149,12 +151,6 @@ bool ResolveImageRange(const Texture& texture, D3D11_UNORDERED_ACCESS_VIEW_DESC&
     if (!CheckRange(kCall, needed == D3D11_RESOURCE_DIMENSION_TEXTURE3D ? kWSliceRange : kSliceRange, *first, *count,
                     total))
         return false;
-    if (needed == D3D11_RESOURCE_DIMENSION_TEXTURE3D && (*first != 0 || *count != total)) {
-        // A GL image of a 3D level holds all its slices; GL has no view of some of them.
-        Report("%s: W slices %u to %u: a 3D view here covers all %u W slices of its level", kCall, *first,
-               *first + *count, total);
-        return false;
-    }
     range.firstSlice = *first;
     range.sliceCount = *count;
     range.layered = true;
@@ -282,6 +278,8 @@ UnorderedAccessView::UnorderedAccessView(Device& device, ID3D11Resource& resourc
         mLevel = static_cast<GLint>(range.level);
         mLayered = range.layered ? GL_TRUE : GL_FALSE;
         const GLenum target = mTexture->GlTarget();
+        if (target == GL_TEXTURE_3D)
+            mWSlices = {static_cast<GLint>(range.firstSlice), static_cast<GLint>(range.sliceCount)};
         const bool arrayTexture = target == GL_TEXTURE_1D_ARRAY || target == GL_TEXTURE_2D_ARRAY;
         if (range.layered && arrayTexture && range.sliceCount != mTexture->Desc().ArraySize) {
             // Some slices of an array: a GL texture view of them, bound layered.
@@ -439,10 +437,18 @@ void UnorderedAccessView::Clear(const void* values, bool asFloat) const
             return;
         }
     }
-    if (mTexture)
+    if (mTexture && mTexture->GlTarget() == GL_TEXTURE_3D) {
+        // Only the view's W slices of the whole level the image holds.
+        const TextureDesc& desc = mTexture->Desc();
+        const auto width = static_cast<GLsizei>(std::max(1u, desc.Width >> mLevel));
+        const auto height = static_cast<GLsizei>(std::max(1u, desc.Height >> mLevel));
+        glClearTexSubImage(mImageTexture, mLevel, 0, 0, mWSlices[0], width, height, mWSlices[1], pixelFormat, pixelType,
+                           data);
+    } else if (mTexture) {
         glClearTexImage(mImageTexture, mLevel, pixelFormat, pixelType, data);
-    else
+    } else {
         glClearNamedBufferSubData(mBuffer->Name(), mImageFormat, mOffset, mSize, pixelFormat, pixelType, data);
+    }
 }
 
 // Views of elements GL images cannot hold: the decoded shadow is cleared and encoded into the

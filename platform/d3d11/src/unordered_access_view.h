@@ -1,6 +1,7 @@
 // ID3D11UnorderedAccessView: read-write access for compute and pixel shaders. A texture view is
 // one mip level of a 1D, 2D or 3D texture (all its slices, or a GL texture view of some) bound as
-// a GL image; a buffer view is a range of a structured
+// a GL image; GL has no view of part of a volume level's depth, so a view of some W slices binds
+// the whole level and the shader keeps to WSlices(); a buffer view is a range of a structured
 // or raw buffer bound as a GL shader-storage range, or of a typed buffer bound as an image of a
 // GL buffer texture (through a copy of the range when it starts off GL's binding alignment, or
 // of its elements decoded when GL images lack their format). An append or counter view of a
@@ -9,6 +10,7 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -39,6 +41,9 @@ public:
     void SetCounter(UINT value) const;
     GLuint CounterBuffer() const { return mCounter; }
     Texture* TextureResource() const { return mTexture; } // null for views of buffers
+    // A volume view's (first W slice, W size), which the translated shader offsets and bounds its
+    // accesses by; (0, 2048), changing nothing, for other views.
+    std::array<GLint, 2> WSlices() const { return mWSlices; }
     void ClearUint(const UINT values[4]) const;
     void ClearFloat(const FLOAT values[4]) const;
 
@@ -58,6 +63,7 @@ private:
     GLint mLevel = 0;
     GLboolean mLayered = GL_FALSE; // every slice of an array or 3D level, as RW arrays and volumes read them
     GLint mLayer = 0; // the one slice otherwise
+    std::array<GLint, 2> mWSlices {0, 2048};
     GLintptr mOffset = 0; // storage ranges: where in the buffer, in bytes
     GLsizeiptr mSize = 0;
     GLuint mCounter = 0; // a 4-byte GL buffer holding the hidden counter; 0 for views without one

@@ -423,15 +423,15 @@ HRESULT ShaderResourceView::Create(Device& device, ID3D11Resource* resource,
     Texture& texture = *AsTexture(resource);
     ReadRange range {};
     ResolveReadRange("CreateShaderResourceView", texture, resolved, range);
-    const GLenum internalFormat = InternalFormatOf(texture, resolved.Format);
+    const gl::DecodedView sampled = texture.SampledAs(resolved.Format);
     const TextureDesc& whole = texture.Desc();
-    const bool owned = !(range.target == texture.GlTarget() && internalFormat == texture.StorageFormat() &&
+    const bool owned = !(range.target == texture.GlTarget() && sampled.viewFormat == sampled.storageFormat &&
                          range.firstLevel == 0 && range.levelCount == whole.MipLevels && range.firstSlice == 0 &&
                          range.sliceCount == whole.ArraySize);
-    GLuint glTexture = texture.Name();
+    GLuint glTexture = sampled.texture;
     if (owned) {
         glGenTextures(1, &glTexture);
-        glTextureView(glTexture, range.target, texture.Name(), internalFormat, range.firstLevel, range.levelCount,
+        glTextureView(glTexture, range.target, sampled.texture, sampled.viewFormat, range.firstLevel, range.levelCount,
                       range.firstSlice, range.sliceCount);
     }
     *view = new ShaderResourceView(device, *resource, texture, resolved, glTexture, owned,
@@ -515,12 +515,6 @@ bool ResolveRenderTargetRange(const char* call, const Texture& texture, D3D11_RE
             return false;
         range.firstSlice = desc.Texture3D.FirstWSlice;
         range.sliceCount = desc.Texture3D.WSize;
-        if (range.sliceCount > 1 && range.sliceCount != depth) {
-            // GL attaches one layer of a 3D texture or all of them, and has no view of a part.
-            Report("%s: W slices %u to %u: a 3D render-target view here covers one W slice or all %u", call,
-                   range.firstSlice, range.firstSlice + range.sliceCount, depth);
-            return false;
-        }
         return true;
     }
     default:
@@ -554,8 +548,9 @@ HRESULT RenderTargetView::Validate(ID3D11Resource* resource, const D3D11_RENDER_
 
 RenderTargetView::RenderTargetView(Device& device, ID3D11Resource& resource, Texture& texture,
                                    const D3D11_RENDER_TARGET_VIEW_DESC& desc, GLuint glTexture, bool ownsGlTexture,
-                                   GLint level, GLint layer)
-    : View(device, "ID3D11RenderTargetView", resource, desc), mStorage(texture, glTexture, ownsGlTexture, level, layer)
+                                   GLint level, GLint layer, LayerRange layers, bool volumeRange)
+    : View(device, "ID3D11RenderTargetView", resource, desc), mStorage(texture, glTexture, ownsGlTexture, level, layer),
+      mLayers(layers), mVolumeRange(volumeRange)
 {
 }
 
@@ -571,8 +566,13 @@ HRESULT RenderTargetView::Create(Device& device, ID3D11Resource* resource, const
     WriteRange range {};
     ResolveRenderTargetRange("CreateRenderTargetView", texture, resolved, range);
     const AttachedTexture attached = AttachTexture(texture, resolved.Format, range);
+    // A volume's W slices are layers of its whole level; an array's range is a texture view of it.
+    const bool volume = texture.GlTarget() == GL_TEXTURE_3D;
+    const auto count = static_cast<GLint>(range.sliceCount);
+    const LayerRange layers {volume ? static_cast<GLint>(range.firstSlice) : 0, count};
+    const bool volumeRange = volume && range.sliceCount > 1 && range.sliceCount != texture.DepthOf(range.level);
     *view = new RenderTargetView(device, *resource, texture, resolved, attached.texture, attached.owned, attached.level,
-                                 attached.layer);
+                                 attached.layer, layers, volumeRange);
     return S_OK;
 }
 
@@ -668,9 +668,9 @@ HRESULT DepthStencilView::Validate(ID3D11Resource* resource, const D3D11_DEPTH_S
 
 DepthStencilView::DepthStencilView(Device& device, ID3D11Resource& resource, Texture& texture,
                                    const D3D11_DEPTH_STENCIL_VIEW_DESC& desc, GLuint glTexture, bool ownsGlTexture,
-                                   GLint level, GLint layer, bool hasStencil)
+                                   GLint level, GLint layer, bool hasStencil, GLint layerCount)
     : View(device, "ID3D11DepthStencilView", resource, desc), mStorage(texture, glTexture, ownsGlTexture, level, layer),
-      mHasStencil(hasStencil)
+      mHasStencil(hasStencil), mLayerCount(layerCount)
 {
 }
 
@@ -687,7 +687,8 @@ HRESULT DepthStencilView::Create(Device& device, ID3D11Resource* resource, const
     ResolveDepthStencilRange("CreateDepthStencilView", texture, resolved, range);
     const AttachedTexture attached = AttachTexture(texture, resolved.Format, range);
     *view = new DepthStencilView(device, *resource, texture, resolved, attached.texture, attached.owned, attached.level,
-                                 attached.layer, gl::FindFormat(resolved.Format)->stencil);
+                                 attached.layer, gl::FindFormat(resolved.Format)->stencil,
+                                 static_cast<GLint>(range.sliceCount));
     return S_OK;
 }
 

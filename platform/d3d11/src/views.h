@@ -87,6 +87,12 @@ private:
     std::unique_ptr<BufferViewShadow> mShadow; // views GL cannot bind in place
 };
 
+// Where a target view's slices lie among the layers of its layered attachment.
+struct LayerRange {
+    GLint first = 0;
+    GLint count = 1;
+};
+
 class RenderTargetView final : public View<ID3D11RenderTargetView, D3D11_RENDER_TARGET_VIEW_DESC> {
 public:
     static HRESULT Validate(ID3D11Resource* resource, const D3D11_RENDER_TARGET_VIEW_DESC* desc,
@@ -94,15 +100,32 @@ public:
     static HRESULT Create(Device& device, ID3D11Resource* resource, const D3D11_RENDER_TARGET_VIEW_DESC* desc,
                           RenderTargetView** view);
 
-    gl::Attachment AsAttachment() const { return {Id(), mStorage.GlTexture(), mStorage.Level(), mStorage.Layer()}; }
+    // What a draw renders to. GL has no view of part of a volume level's depth, so a view of
+    // some of its W slices attaches the whole level as layers when the geometry shader picks
+    // the layer (layered; the shader adds Layers().first), and its first W slice alone otherwise.
+    gl::Attachment AsAttachment(bool layered = false) const
+    {
+        const GLint layer = mVolumeRange && !layered ? mLayers.first : mStorage.Layer();
+        return {Id(), mStorage.GlTexture(), mStorage.Level(), layer};
+    }
+    // The attachment of one of the view's slices alone, for clearing a volume range slice by slice.
+    gl::Attachment SliceAttachment(GLint slice) const
+    {
+        return {Id(), mStorage.GlTexture(), mStorage.Level(), mLayers.first + slice};
+    }
+    LayerRange Layers() const { return mLayers; }
+    // Some W slices of a volume level, more than one and not all.
+    bool IsVolumeRange() const { return mVolumeRange; }
     Texture& Resource() const { return mStorage.Resource(); }
 
 private:
     RenderTargetView(Device& device, ID3D11Resource& resource, Texture& texture,
                      const D3D11_RENDER_TARGET_VIEW_DESC& desc, GLuint glTexture, bool ownsGlTexture, GLint level,
-                     GLint layer);
+                     GLint layer, LayerRange layers, bool volumeRange);
 
     ViewStorage mStorage;
+    LayerRange mLayers;
+    bool mVolumeRange;
 };
 
 class DepthStencilView final : public View<ID3D11DepthStencilView, D3D11_DEPTH_STENCIL_VIEW_DESC> {
@@ -117,14 +140,16 @@ public:
     bool HasStencil() const { return mHasStencil; }
     bool ReadOnlyDepth() const { return mDesc.Flags & D3D11_DSV_READ_ONLY_DEPTH; }
     bool ReadOnlyStencil() const { return mDesc.Flags & D3D11_DSV_READ_ONLY_STENCIL; }
+    LayerRange Layers() const { return {0, mLayerCount}; }
 
 private:
     DepthStencilView(Device& device, ID3D11Resource& resource, Texture& texture,
                      const D3D11_DEPTH_STENCIL_VIEW_DESC& desc, GLuint glTexture, bool ownsGlTexture, GLint level,
-                     GLint layer, bool hasStencil);
+                     GLint layer, bool hasStencil, GLint layerCount);
 
     ViewStorage mStorage;
     bool mHasStencil;
+    GLint mLayerCount;
 };
 
 } // namespace d3d11
