@@ -459,7 +459,8 @@ void UnorderedAccessView::ClearDecoded(const void* values, bool asFloat) const
     const bool integer = gl::FindFormat(mDesc.Format)->kind != gl::ComponentKind::Float;
     if (asFloat == integer) {
         Report(asFloat ? "ClearUnorderedAccessViewFloat: the view's format %d is an integer format; use the Uint form"
-                       : "ClearUnorderedAccessViewUint: the bits of packed format %d are not written by this device",
+                       : "ClearUnorderedAccessViewUint: the bits of format %d are not written by this device; use the "
+                         "Float form",
                static_cast<int>(mDesc.Format));
         return;
     }
