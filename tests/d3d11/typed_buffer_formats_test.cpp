@@ -1,8 +1,8 @@
 // Typed buffer views (Buffer<T>) of every element format Direct3D takes in buffers, read as
 // Microsoft's conversion rules give them: the SNORM, BGRA, 10:10:10:2 and 11:11:10 formats GL
 // buffer textures lack, and views starting off GL's 16-byte binding alignment, read again after
-// the buffer changes on the CPU or the GPU; and buffer views of every kind off that alignment,
-// read and written.
+// the buffer changes on the CPU or the GPU; buffer views of every kind off that alignment, read
+// and written; and typed unordered-access stores of those formats, into buffers and textures.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -391,6 +391,36 @@ TEST_F(TypedBufferFormats, UnorderedAccessViewsOfFormatsGlImagesLackStoreAsDirec
     std::vector<uint8_t> bytes = ReadBuffer(buffer.get());
     bytes.resize(snorms.size());
     EXPECT_EQ(Bytes<uint8_t>({0x80, 0x81, 0x7F, 0x00, 0x81, 0x20, 0x7F, 0xE0, 0x80, 0x01, 0x02, 0x03}), bytes);
+}
+
+// Textures of the SNORM formats take typed unordered-access stores too, converted the same way,
+// and CheckFormatSupport says so.
+TEST_F(TypedBufferFormats, SnormTexturesTakeTypedUnorderedAccessStores)
+{
+    const UINT bind = D3D11_BIND_UNORDERED_ACCESS | D3D11_BIND_SHADER_RESOURCE;
+    const D3D11_TEXTURE2D_DESC desc {1, 1, 1, 1, DXGI_FORMAT_R8G8B8A8_SNORM, {1, 0}, D3D11_USAGE_DEFAULT, bind, 0, 0};
+    Ref<ID3D11Texture2D> texture;
+    ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&desc, nullptr, &texture));
+    Ref<ID3D11UnorderedAccessView> view;
+    ASSERT_EQ(S_OK, mDevice->CreateUnorderedAccessView(texture.get(), nullptr, &view));
+    const std::vector<uint8_t> code = Compile("RWTexture2D<float4> u : register(u0);\n"
+                                              "[numthreads(1, 1, 1)] void CSMain() { u[uint2(0, 0)] = "
+                                              "float4(-1, 0.25, 1, -0.25); }\n",
+                                              "CSMain", "cs_5_0");
+    Ref<ID3D11ComputeShader> shader;
+    ASSERT_EQ(S_OK, mDevice->CreateComputeShader(code.data(), code.size(), nullptr, &shader));
+    ID3D11UnorderedAccessView* views[] = {view.get()};
+    mContext->CSSetUnorderedAccessViews(0, 1, views, nullptr);
+    mContext->CSSetShader(shader.get(), nullptr, 0);
+    mContext->Dispatch(1, 1, 1);
+    ID3D11UnorderedAccessView* none[] = {nullptr};
+    mContext->CSSetUnorderedAccessViews(0, 1, none, nullptr);
+    EXPECT_EQ(Bytes<uint8_t>({0x81, 0x20, 0x7F, 0xE0}), ReadBytes(texture.get(), 0, 4));
+    for (const DXGI_FORMAT format : {DXGI_FORMAT_R8G8B8A8_SNORM, DXGI_FORMAT_R16G16_SNORM, DXGI_FORMAT_R8_SNORM}) {
+        UINT support = 0;
+        ASSERT_EQ(S_OK, mDevice->CheckFormatSupport(format, &support));
+        EXPECT_NE(0u, support & D3D11_FORMAT_SUPPORT_TYPED_UNORDERED_ACCESS_VIEW) << "format " << format;
+    }
 }
 
 // Direct3D stores no BGRA, sRGB or 96-bit elements through a typed unordered-access view.
