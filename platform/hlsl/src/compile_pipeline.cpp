@@ -12,6 +12,7 @@
 
 #include "comparison_clones.h"
 #include "compile_limits.h"
+#include "constant_declarations.h"
 #include "hlsl/glsl_translation.h"
 #include "hlsl/shader_layout.h"
 #include "declared_inputs.h"
@@ -323,12 +324,14 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
     result.bytecode.stage = profile->stage;
     result.bytecode.profile = profileName;
     result.bytecode.entryPoint = entryPoint;
+    const std::string declarationText = DeclarationText(std::move(declared.text), lowered.text, sourceName, defines,
+                                                        includes, options);
+    result.bytecode.constants = ScanConstantDeclarations(declarationText);
     result.bytecode.spirv = StripDebugInfo(spirv);
-    ApplyHlslPacking(result.bytecode.spirv);
+    ApplyHlslPacking(result.bytecode.spirv, result.bytecode.constants);
     result.bytecode.linkage = std::move(lowered.linkage);
     KeepCalledInterfaces(result.bytecode.spirv, result.bytecode.linkage);
-    const ResourceDeclarations declarations = ScanResourceDeclarations(
-        DeclarationText(std::move(declared.text), lowered.text, sourceName, defines, includes, options));
+    const ResourceDeclarations declarations = ScanResourceDeclarations(declarationText);
     if (!RestoreComparisonCloneBindings(result.bytecode.spirv) ||
         !SeparateImplicitRegisters(result.bytecode.spirv, declarations) || !Reflect(result.bytecode, error) ||
         !LocateClassInstances(result.bytecode, error)) {
