@@ -1,6 +1,6 @@
 // CopySubresourceRegion: a box of texels lands at its place between GPU textures, from a GPU
-// texture into a staging one and back, a byte range between buffers, and boxes the runtime
-// refuses copy nothing.
+// texture into a staging one and back (blocks too, for compressed formats), a byte range between
+// buffers, and boxes the runtime refuses copy nothing.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -140,6 +140,51 @@ TEST_F(CopyRegion, BoxesTheRuntimeRefusesCopyNothing)
     }
     for (const Rgba& texel : ReadPixels(destination.get()))
         ASSERT_EQ((Rgba {0, 0, 0, 0}), texel);
+}
+
+// Compressed boxes go to and from staging textures a row of blocks at a time: BC1 blocks 1
+// (x 4-8, y 0-4) of an 8 x 8 texture go to block 2 (x 0-4, y 4-8) of a staging one and back.
+TEST_F(CopyRegion, ABoxOfBlocksGoesIntoAStagingTextureAndBack)
+{
+    std::vector<uint8_t> blocks(4 * 8);
+    for (size_t i = 0; i < blocks.size(); ++i)
+        blocks[i] = uint8_t(i * 7 + 1);
+    const std::vector<uint8_t> zeros(blocks.size(), 0);
+    auto make = [&](D3D11_USAGE usage, const std::vector<uint8_t>& bytes) {
+        const bool staging = usage == D3D11_USAGE_STAGING;
+        const D3D11_TEXTURE2D_DESC desc {
+            8, 8, 1, 1, DXGI_FORMAT_BC1_UNORM, {1, 0}, usage, 0, staging ? UINT(D3D11_CPU_ACCESS_READ) : 0u, 0};
+        const D3D11_SUBRESOURCE_DATA initial {bytes.data(), 16, 0};
+        ID3D11Texture2D* texture = nullptr;
+        EXPECT_EQ(S_OK, mDevice->CreateTexture2D(&desc, &initial, &texture));
+        return texture;
+    };
+    auto map = [&](ID3D11Texture2D* staging) {
+        D3D11_MAPPED_SUBRESOURCE mapped {};
+        EXPECT_EQ(S_OK, mContext->Map(staging, 0, D3D11_MAP_READ, 0, &mapped));
+        EXPECT_EQ(16u, mapped.RowPitch);
+        std::vector<uint8_t> bytes(blocks.size());
+        if (mapped.pData)
+            std::memcpy(bytes.data(), mapped.pData, bytes.size());
+        mContext->Unmap(staging, 0);
+        return bytes;
+    };
+    Ref<ID3D11Texture2D> source(make(D3D11_USAGE_DEFAULT, blocks));
+    Ref<ID3D11Texture2D> staging(make(D3D11_USAGE_STAGING, zeros));
+    const D3D11_BOX box {4, 0, 0, 8, 4, 1};
+    mContext->CopySubresourceRegion(staging.get(), 0, 0, 4, 0, source.get(), 0, &box);
+    std::vector<uint8_t> expected(zeros);
+    std::memcpy(&expected[16], &blocks[8], 8);
+    EXPECT_EQ(expected, map(staging.get()));
+
+    Ref<ID3D11Texture2D> back(make(D3D11_USAGE_DEFAULT, zeros));
+    const D3D11_BOX moved {0, 4, 0, 4, 8, 1};
+    mContext->CopySubresourceRegion(back.get(), 0, 4, 0, 0, staging.get(), 0, &moved);
+    Ref<ID3D11Texture2D> readBack(make(D3D11_USAGE_STAGING, zeros));
+    mContext->CopyResource(readBack.get(), back.get());
+    std::vector<uint8_t> returned(zeros);
+    std::memcpy(&returned[8], &blocks[8], 8);
+    EXPECT_EQ(returned, map(readBack.get()));
 }
 
 } // namespace

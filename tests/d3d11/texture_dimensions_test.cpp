@@ -188,6 +188,52 @@ float4 PSMain(float4 position : SV_Position) : SV_Target
     ExpectCubeSampledByDirection(cube.get(), "rendered faces");
 }
 
+// A cube-array view of one cube past the first samples that cube's faces by direction, as
+// Direct3D addresses them, and nothing of the cubes before it.
+TEST_F(TextureDimensions, AViewOfTheSecondCubeOfAnArraySamplesItsFaces)
+{
+    std::vector<std::vector<Rgba>> faces(12);
+    std::vector<D3D11_SUBRESOURCE_DATA> initial;
+    for (UINT face = 0; face < 12; ++face) {
+        for (UINT y = 0; y < kFace; ++y)
+            for (UINT x = 0; x < kFace; ++x)
+                faces[face].push_back(face < 6 ? Rgba {1, 2, 3, 4} : FaceTexel(face - 6, x, y));
+        initial.push_back({faces[face].data(), kFace * 4, 0});
+    }
+    const D3D11_TEXTURE2D_DESC desc {kFace,
+                                     kFace,
+                                     1,
+                                     12,
+                                     DXGI_FORMAT_R8G8B8A8_UNORM,
+                                     {1, 0},
+                                     D3D11_USAGE_DEFAULT,
+                                     D3D11_BIND_SHADER_RESOURCE,
+                                     0,
+                                     D3D11_RESOURCE_MISC_TEXTURECUBE};
+    Ref<ID3D11Texture2D> cubes;
+    ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&desc, initial.data(), &cubes));
+    D3D11_SHADER_RESOURCE_VIEW_DESC viewDesc {};
+    viewDesc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+    viewDesc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURECUBEARRAY;
+    viewDesc.TextureCubeArray = {0, 1, 6, 1};
+    Ref<ID3D11ShaderResourceView> view;
+    ASSERT_EQ(S_OK, mDevice->CreateShaderResourceView(cubes.get(), &viewDesc, &view));
+    std::string shader = CubeSampleShader();
+    shader.replace(shader.find("TextureCube "), 12, "TextureCubeArray ");
+    shader.replace(shader.find("kDirections[uint(position.x)]"), 29, "float4(kDirections[uint(position.x)], 0)");
+    UseRenderTarget(kDirectionCount, 1);
+    UsePointSampler();
+    BindView(view.get());
+    DrawFullScreen(shader);
+    BindView(nullptr);
+    const std::vector<Rgba> pixels = ReadTarget();
+    for (UINT i = 0; i < kDirectionCount; ++i) {
+        const Direction& d = kDirections[i];
+        EXPECT_EQ(FaceTexel(d.face, d.u, d.v), PixelAt(pixels, i, 0))
+            << "direction (" << d.x << ", " << d.y << ", " << d.z << ")";
+    }
+}
+
 // One draw into every face: a view of all six slices is a layered target, and a geometry shader
 // sends each copy of the triangle to its face with SV_RenderTargetArrayIndex.
 TEST_F(TextureDimensions, AGeometryShaderPicksTheFaceOfALayeredTarget)

@@ -1,7 +1,8 @@
 // Small DDS files for tests, written from a shape and a function that gives each texel: cube
 // maps by the legacy header's face flags, arrays and volumes with or without the DX10 header,
 // 1D textures and arrays with it,
-// 32-bit RGBA texels (R8G8B8A8_UNORM), every slice's mip chain in the file's order.
+// 32-bit RGBA texels (R8G8B8A8_UNORM, or its sRGB form), every slice's mip chain in the file's
+// order.
 #pragma once
 
 #include <array>
@@ -22,6 +23,7 @@ struct DdsShape {
     bool volume = false;
     bool dx10 = false;
     bool oneDimensional = false; // DX10 files only; height 1
+    uint32_t dxgiFormat = 28; // DX10 files only: R8G8B8A8_UNORM or another 32-bit RGBA layout
 };
 
 using Texel = std::array<uint8_t, 4>;
@@ -69,7 +71,7 @@ inline std::vector<uint8_t> WriteDds(const DdsShape& shape, const TexelOf& texel
         PutU32(bytes, 0);
     uint32_t slices = shape.cube ? 6 : 1;
     if (shape.dx10) {
-        PutU32(bytes, 28); // DXGI_FORMAT_R8G8B8A8_UNORM
+        PutU32(bytes, shape.dxgiFormat);
         PutU32(bytes, shape.volume ? 4 : shape.oneDimensional ? 2 : 3);
         PutU32(bytes, shape.cube ? 0x4 : 0);
         PutU32(bytes, shape.arraySize);

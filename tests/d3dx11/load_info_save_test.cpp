@@ -104,10 +104,10 @@ TEST_F(LoadInfoTest, WhatTheLoaderCannotDoIsRefusedNamingTheField)
     } cases[] = {
         {[] {
              D3DX11_IMAGE_LOAD_INFO i;
-             i.Format = DXGI_FORMAT_R32_FLOAT;
+             i.Format = DXGI_FORMAT_R8G8B8A8_UINT;
              return i;
          }(),
-         "pLoadInfo->Format 41"},
+         "pLoadInfo->Format 30"},
         {[] {
              D3DX11_IMAGE_LOAD_INFO i;
              i.FirstMipLevel = 12;
@@ -188,14 +188,17 @@ TEST_F(SaveTexture, EachWrittenFormatReadsBackAsTheTexture)
 
 TEST_F(SaveTexture, UnwritableFormatsAndPathsAreRefused)
 {
-    Ref<ID3D11Resource> source;
-    ASSERT_EQ(D3DX11CreateTextureFromFileA(mDevice, "tests/d3dx11/data/bc1_64x32.dds", NULL, NULL, &source, NULL),
-              S_OK);
+    // BC7 is kept as stored, never decoded, so only DDS holds it.
+    D3D11_TEXTURE2D_DESC desc = {
+        16, 16, 1, 1, DXGI_FORMAT_BC7_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, 0};
+    Ref<ID3D11Texture2D> source;
+    ASSERT_EQ(mDevice->CreateTexture2D(&desc, NULL, &source), S_OK);
     d3d11_test::DebugOutput output;
     EXPECT_EQ(D3DX11SaveTextureToFileA(mContext, source.get(), D3DX11_IFF_PNG, "/tmp/velmora_never.png"), E_FAIL);
     EXPECT_EQ(D3DX11SaveTextureToFileA(mContext, source.get(), D3DX11_IFF_DDS, "/nonexistent/folder/x.dds"), E_FAIL);
     const std::string text = output.Stop();
-    EXPECT_THAT(text, HasSubstr("DXGI format 71 is not an 8-bit RGBA or BGRA format; save it as DDS"));
+    EXPECT_THAT(text,
+                HasSubstr("DXGI format 98 is not decoded here (BC6H and BC7 are kept as stored); save it as DDS"));
     EXPECT_THAT(text, HasSubstr("cannot write '/nonexistent/folder/x.dds'"));
 }
 

@@ -140,19 +140,44 @@ TEST(Compile, ConstantBufferOver64KiBFails)
     EXPECT_TRUE(hlsl::CompileSource(largest, "largest.hlsl", "PSMain", "ps_4_0", {}).succeeded);
 }
 
-// GLSL has no arrays of separate samplers: each element read becomes a sampler of its own,
-// which needs an index known when the shader is translated.
-TEST(Compile, SamplerArrayIndexedByAComputedValueFailsNamingTheArray)
+// Arrays of buffers are rewritten before glslang reads them, elements written in place by a
+// copy of their statement per element: messages still name the line in the source, whether
+// glslang or the rewrite finds the error.
+TEST(Compile, ErrorsInShadersWithResourceArraysNameTheirLines)
 {
-    const std::string source =
-        "Texture2D tex : register(t0);\n"
-        "SamplerState pair[2] : register(s1);\n"
-        "cbuffer Choice : register(b0) { uint chosen; };\n"
-        "float4 PSMain(float2 uv : TEXCOORD0) : SV_TARGET { return tex.Sample(pair[chosen], uv); }";
-    const hlsl::CompileResult result = hlsl::CompileSource(source, "pair.hlsl", "PSMain", "ps_5_0", {});
-    EXPECT_FALSE(result.succeeded);
-    EXPECT_THAT(result.messages,
-                HasSubstr("pair.hlsl: error: the sampler array 'pair' is indexed by a value the shader computes"));
+    struct Case {
+        const char* name;
+        const char* body; // lines 6 to 9
+        const char* message;
+    };
+    const Case cases[] = {
+        {"after a statement written per element",
+         "    written[chosen][0] =\n        items[chosen][0];\n    written[chosen][1].x += 1;\n"
+         "    return items[chosen][0] + undefinedName;\n",
+         "lines.hlsl:9: error: 'undefinedName'"},
+        {"within a statement written per element",
+         "    written[chosen][0] =\n        items[chosen][0] * undefinedName;\n    written[chosen][1].x += 1;\n"
+         "    return items[chosen][0];\n",
+         "lines.hlsl:7: error: 'undefinedName'"},
+        {"after a sampler array read by a computed index",
+         "    float4 c = tex.Sample(pair[chosen], pos.xy);\n    c += items[chosen].Load(1);\n\n"
+         "    return c + undefinedName;\n",
+         "lines.hlsl:9: error: 'undefinedName'"},
+        {"a whole array where an element belongs",
+         "    uint count, stride;\n    items.GetDimensions(count, stride);\n\n    return count;\n",
+         "lines.hlsl:7: error: the buffer array 'items' is used other than through its elements"},
+    };
+    for (const Case& test : cases) {
+        const std::string source = std::string("StructuredBuffer<float4> items[3] : register(t4);\n"
+                                               "RWStructuredBuffer<float4> written[2] : register(u1);\n"
+                                               "cbuffer Choice : register(b0) { uint chosen; };\n"
+                                               "Texture2D tex : register(t0); SamplerState pair[2] : register(s1);\n"
+                                               "float4 PSMain(float4 pos : SV_Position) : SV_TARGET {\n") +
+                                   test.body + "}\n";
+        const hlsl::CompileResult result = hlsl::CompileSource(source, "lines.hlsl", "PSMain", "ps_5_0", {});
+        EXPECT_FALSE(result.succeeded) << test.name;
+        EXPECT_THAT(result.messages, HasSubstr(test.message)) << test.name;
+    }
 }
 
 TEST(Compile, RegisterSpacesFail)

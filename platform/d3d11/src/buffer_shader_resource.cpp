@@ -70,29 +70,59 @@ GLint OffsetAlignment(GLenum name)
     return alignment;
 }
 
-// Typed views: a format GL buffer textures hold.
+// Typed views: a format Direct3D takes in buffers.
 HRESULT ValidateTypedElement(DXGI_FORMAT element)
 {
     const gl::FormatInfo* format = gl::FindFormat(element);
-    if (!format || format->typeless || format->compressed || format->depth || !format->internalFormat) {
-        Report("%s: Format %d cannot be the element of a typed buffer view", kCall, static_cast<int>(element));
-        return E_INVALIDARG;
-    }
-    if (!HoldsTypedBufferElements(*format)) {
-        Report("%s: Format %d has no GL buffer texture; typed buffer views here hold 8-, 16- and 32-bit "
-               "R, RG and RGBA elements (UNORM, UINT, SINT, FLOAT) and 32-bit RGB ones",
+    if (!format || !format->internalFormat || !TypedElementsOf(*format)) {
+        Report("%s: Format %d cannot be the element of a typed buffer view (typeless, depth, block-compressed, "
+               "sRGB and shared-exponent formats are not buffer formats)",
                kCall, static_cast<int>(element));
         return E_INVALIDARG;
     }
     return S_OK;
 }
 
+GLenum FloatFormatOf(GLint components)
+{
+    switch (components) {
+    case 1: return GL_R32F;
+    case 2: return GL_RG32F;
+    case 3: return GL_RGB32F;
+    default: return GL_RGBA32F;
+    }
+}
+
 } // namespace
 
-bool HoldsTypedBufferElements(const gl::FormatInfo& format)
+std::optional<TypedElements> TypedElementsOf(const gl::FormatInfo& format)
 {
-    return !format.typeless && !format.compressed && !format.depth && IsBufferTextureFormat(format.internalFormat) &&
-           format.format != DXGI_FORMAT_B8G8R8A8_UNORM && format.format != DXGI_FORMAT_B8G8R8X8_UNORM;
+    if (format.typeless || format.compressed || format.depth)
+        return std::nullopt;
+    using gl::ElementLayout;
+    switch (format.format) {
+    case DXGI_FORMAT_B8G8R8A8_UNORM:
+        return TypedElements {GL_RGBA32F, gl::ElementDecode {ElementLayout::Bgra8Unorm, 4, 4}};
+    case DXGI_FORMAT_R10G10B10A2_UNORM:
+        return TypedElements {GL_RGBA32F, gl::ElementDecode {ElementLayout::Rgb10A2Unorm, 4, 4}};
+    case DXGI_FORMAT_R10G10B10A2_UINT:
+        return TypedElements {GL_RGBA32UI, gl::ElementDecode {ElementLayout::Rgb10A2Uint, 4, 4}};
+    case DXGI_FORMAT_R11G11B10_FLOAT:
+        return TypedElements {GL_RGB32F, gl::ElementDecode {ElementLayout::Rg11B10Float, 3, 4}};
+    case DXGI_FORMAT_R8G8B8A8_SNORM:
+    case DXGI_FORMAT_R8G8_SNORM:
+    case DXGI_FORMAT_R8_SNORM:
+    case DXGI_FORMAT_R16G16B16A16_SNORM:
+    case DXGI_FORMAT_R16G16_SNORM:
+    case DXGI_FORMAT_R16_SNORM:
+        return TypedElements {
+            FloatFormatOf(format.components),
+            gl::ElementDecode {ElementLayout::Snorm, static_cast<uint32_t>(format.components), format.bytes}};
+    default: break;
+    }
+    if (!IsBufferTextureFormat(format.internalFormat) || format.pixelFormat == GL_BGRA)
+        return std::nullopt;
+    return TypedElements {format.internalFormat, std::nullopt};
 }
 
 HRESULT ValidateBufferShaderResourceView(const Buffer& buffer, const D3D11_SHADER_RESOURCE_VIEW_DESC* desc,
@@ -166,16 +196,11 @@ BufferViewRange RangeOfBufferView(const Buffer& buffer, const D3D11_SHADER_RESOU
     return range;
 }
 
-bool CheckBufferViewAlignment(const BufferViewRange& range)
+bool BindsInPlace(const BufferViewRange& range)
 {
     const GLint alignment = OffsetAlignment(range.storage ? GL_SHADER_STORAGE_BUFFER_OFFSET_ALIGNMENT
                                                           : GL_TEXTURE_BUFFER_OFFSET_ALIGNMENT);
-    if (range.offset % alignment == 0)
-        return true;
-    Report("%s: FirstElement puts the view at byte %lld of the buffer; GL %s here start at multiples of %d bytes",
-           kCall, static_cast<long long>(range.offset), range.storage ? "storage ranges" : "buffer textures",
-           alignment);
-    return false;
+    return range.offset % alignment == 0;
 }
 
 GLuint CreateBufferTexture(const Buffer& buffer, const D3D11_SHADER_RESOURCE_VIEW_DESC& desc,

@@ -315,6 +315,11 @@ private:
     void ApplyVertexInput();
     void CheckVertexInputLinkage();
     void ApplyFramebuffer();
+    // The bound targets' layers for a geometry shader that writes SV_RenderTargetArrayIndex; false
+    // (reported) when they start at different layers, which one gl_Layer cannot address.
+    bool ApplyLayerRange();
+    // The W slices of the views at the u# of the program's volume images.
+    void ApplyVolumeRanges(const std::array<UnorderedAccessView*, D3D11_PS_CS_UAV_REGISTER_COUNT>& views);
     void ApplyViewports();
     void ApplyScissors();
     void ApplyRasterizer();
@@ -323,6 +328,7 @@ private:
     void ApplyConstantBuffers();
     void ApplyFlattenedConstants();
     void ApplyTextures();
+    void RefreshViewCopies(); // the copies some views are read through (views.h, ReadsCopy)
     void ApplyTopology(bool indexed);
 
     // context_compute.cpp: brings GL up to date for a dispatch; false when nothing can run.
@@ -384,6 +390,15 @@ private:
     uint32_t mDirty = kDirtyAll;
     gl::Program* mProgram = nullptr;
     GLuint mFramebuffer = 0; // bound for drawing
+    // Targets that view some of a volume level's W slices, and whether mFramebuffer attaches
+    // them whole (for a geometry shader that picks the layer) or by their first W slice.
+    bool mHasVolumeRangeTargets = false;
+    bool mFramebufferLayered = false;
+    // The layered targets' (first layer, layer count), and the slots of two that start at
+    // different layers (-1: none; the depth-stencil view is slot 8).
+    std::array<GLint, 2> mTargetLayers {0, 2048};
+    std::array<int, 2> mLayerConflict {-1, -1};
+    bool mReportedLayerConflict = false;
     std::array<GLuint, 64> mUnitTextures {};
     std::array<GLuint, 64> mUnitSamplers {};
     GLint mPatchVertices = 0;

@@ -11,6 +11,7 @@
 #include "gl_scope.h"
 #include "shaders.h"
 #include "unordered_access_view.h"
+#include "view_writes.h"
 #include "views.h"
 
 namespace d3d11 {
@@ -213,6 +214,7 @@ bool Context::PrepareDispatch(const char* call)
         if (mComputeViews[slot])
             mComputeViews[slot]->Bind(static_cast<GLuint>(slot));
     }
+    ApplyVolumeRanges(mComputeViews);
     return true;
 }
 
@@ -231,6 +233,7 @@ void Context::Dispatch(UINT ThreadGroupCountX, UINT ThreadGroupCountY, UINT Thre
         return;
     glDispatchCompute(ThreadGroupCountX, ThreadGroupCountY, ThreadGroupCountZ);
     glMemoryBarrier(GL_ALL_BARRIER_BITS);
+    MarkWritten(mComputeViews);
     gl::CheckErrors("Dispatch");
 }
 
@@ -252,6 +255,7 @@ void Context::DispatchIndirect(ID3D11Buffer* pBufferForArgs, UINT AlignedByteOff
     glDispatchComputeIndirect(static_cast<GLintptr>(AlignedByteOffsetForArgs));
     glBindBuffer(GL_DISPATCH_INDIRECT_BUFFER, 0);
     glMemoryBarrier(GL_ALL_BARRIER_BITS);
+    MarkWritten(mComputeViews);
     gl::CheckErrors("DispatchIndirect");
 }
 
@@ -259,14 +263,20 @@ void Context::ClearUnorderedAccessViewUint(ID3D11UnorderedAccessView* pUnordered
 {
     if (!pUnorderedAccessView || !Values || SkippedByPredicate())
         return;
-    static_cast<UnorderedAccessView*>(pUnorderedAccessView)->ClearUint(Values);
+    auto* view = static_cast<UnorderedAccessView*>(pUnorderedAccessView);
+    view->ClearUint(Values);
+    if (view->TextureResource())
+        view->TextureResource()->MarkWritten();
 }
 
 void Context::ClearUnorderedAccessViewFloat(ID3D11UnorderedAccessView* pUnorderedAccessView, const FLOAT Values[4])
 {
     if (!pUnorderedAccessView || !Values || SkippedByPredicate())
         return;
-    static_cast<UnorderedAccessView*>(pUnorderedAccessView)->ClearFloat(Values);
+    auto* view = static_cast<UnorderedAccessView*>(pUnorderedAccessView);
+    view->ClearFloat(Values);
+    if (view->TextureResource())
+        view->TextureResource()->MarkWritten();
 }
 
 void Context::CopyStructureCount(ID3D11Buffer* pDstBuffer, UINT DstAlignedByteOffset,

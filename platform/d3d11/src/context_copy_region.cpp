@@ -40,12 +40,6 @@ bool CopyBufferRegion(Buffer& destination, UINT destinationSub, UINT x, Buffer& 
     return true;
 }
 
-// Compressed formats copy whole blocks: a box edge lies on a block edge or on the level's edge.
-bool BlockAligned(const gl::FormatInfo& format, UINT value, UINT levelExtent)
-{
-    return !format.compressed || value % 4 == 0 || value == levelExtent;
-}
-
 bool CopyTextureRegion(Texture& destination, UINT subresource, UINT x, UINT y, UINT z, Texture& source,
                        UINT sourceSubresource, const D3D11_BOX* box)
 {
@@ -79,11 +73,11 @@ bool CopyTextureRegion(Texture& destination, UINT subresource, UINT x, UINT y, U
         return false;
     }
     const gl::FormatInfo& format = source.Format();
-    if (!BlockAligned(format, region.left, sourceLayout.width) ||
-        !BlockAligned(format, region.top, sourceLayout.height) ||
-        !BlockAligned(format, region.right, sourceLayout.width) ||
-        !BlockAligned(format, region.bottom, sourceLayout.height) || !BlockAligned(format, x, layout.width) ||
-        !BlockAligned(format, y, layout.height)) {
+    if (!gl::BlockAligned(format, region.left, sourceLayout.width) ||
+        !gl::BlockAligned(format, region.top, sourceLayout.height) ||
+        !gl::BlockAligned(format, region.right, sourceLayout.width) ||
+        !gl::BlockAligned(format, region.bottom, sourceLayout.height) || !gl::BlockAligned(format, x, layout.width) ||
+        !gl::BlockAligned(format, y, layout.height)) {
         Report("%s: a compressed region starts and ends on 4 x 4 block edges", kCall);
         return false;
     }
@@ -92,6 +86,7 @@ bool CopyTextureRegion(Texture& destination, UINT subresource, UINT x, UINT y, U
         return false;
     }
     destination.CopyRegionFrom(source, sourceSubresource, region, subresource, x, y, z);
+    destination.MarkWritten();
     return true;
 }
 

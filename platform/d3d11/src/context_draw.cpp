@@ -4,6 +4,8 @@
 
 #include <hlsl/gl_bindings.h>
 
+#include <algorithm>
+
 #include "buffer.h"
 #include "debug_message.h"
 #include "device.h"
@@ -15,6 +17,8 @@
 #include "multisample.h"
 #include "shaders.h"
 #include "states.h"
+#include "unordered_access_view.h"
+#include "view_writes.h"
 #include "views.h"
 
 namespace d3d11 {
@@ -116,17 +120,81 @@ void Context::CheckVertexInputLinkage()
 
 void Context::ApplyFramebuffer()
 {
+    const bool layered = mProgram && mProgram->writesLayer;
     gl::FramebufferTargets targets;
+    mHasVolumeRangeTargets = false;
+    mTargetLayers = {0, 2048};
+    mLayerConflict = {-1, -1};
+    mReportedLayerConflict = false;
+    int firstLayered = -1;
+    // Only layered attachments take gl_Layer; GL requires them all to have as many layers.
+    const auto takeLayers = [&](int slot, const gl::Attachment& attachment, LayerRange layers) {
+        if (attachment.layer >= 0)
+            return;
+        if (firstLayered < 0) {
+            firstLayered = slot;
+            mTargetLayers = {layers.first, layers.count};
+            return;
+        }
+        if (layers.first != mTargetLayers[0] && mLayerConflict[0] < 0)
+            mLayerConflict = {firstLayered, slot};
+        mTargetLayers[1] = std::min(mTargetLayers[1], layers.count);
+    };
     for (size_t i = 0; i < mRenderTargets.size(); ++i) {
-        if (mRenderTargets[i])
-            targets.colors[i] = mRenderTargets[i]->AsAttachment();
+        if (!mRenderTargets[i])
+            continue;
+        mHasVolumeRangeTargets |= mRenderTargets[i]->IsVolumeRange();
+        targets.colors[i] = mRenderTargets[i]->AsAttachment(layered);
+        takeLayers(static_cast<int>(i), targets.colors[i], mRenderTargets[i]->Layers());
     }
     if (mDepthStencilView) {
         targets.depth = mDepthStencilView->AsAttachment();
         targets.depthAttachment = mDepthStencilView->GlAttachmentPoint();
+        takeLayers(8, targets.depth, mDepthStencilView->Layers());
     }
+    mFramebufferLayered = layered;
     mFramebuffer = mDevice.Framebuffers().Get(targets);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mFramebuffer);
+}
+
+namespace {
+
+void SetRange(GLuint program, gl::RangeUniform& uniform, std::array<GLint, 2> range)
+{
+    if (uniform.location < 0 || uniform.uploaded == range)
+        return;
+    glProgramUniform2i(program, uniform.location, range[0], range[1]);
+    uniform.uploaded = range;
+}
+
+} // namespace
+
+bool Context::ApplyLayerRange()
+{
+    if (!mProgram->writesLayer)
+        return true;
+    if (mLayerConflict[0] >= 0) {
+        // One gl_Layer addresses every layered attachment; the views' W slices start apart.
+        if (!mReportedLayerConflict)
+            Report("Draw: render targets %d and %d start at W slices %d and %d, and the geometry shader writes "
+                   "SV_RenderTargetArrayIndex, which here renders only to targets that start at one W slice; nothing "
+                   "is drawn",
+                   mLayerConflict[0], mLayerConflict[1], mRenderTargets[size_t(mLayerConflict[0])]->Layers().first,
+                   mLayerConflict[1] < 8 ? mRenderTargets[size_t(mLayerConflict[1])]->Layers().first : 0);
+        mReportedLayerConflict = true;
+        return false;
+    }
+    SetRange(mProgram->name, mProgram->layerRange, mTargetLayers);
+    return true;
+}
+
+void Context::ApplyVolumeRanges(const std::array<UnorderedAccessView*, D3D11_PS_CS_UAV_REGISTER_COUNT>& views)
+{
+    for (gl::RangeUniform& uniform : mProgram->volumeRanges) {
+        const UnorderedAccessView* view = uniform.slot < views.size() ? views[uniform.slot] : nullptr;
+        // An empty slot reads 0, drops writes and has no size, as a view of no W slices.
+        SetRange(mProgram->name, uniform, view ? view->WSlices() : std::array<GLint, 2> {0, 0});
+    }
 }
 
 void Context::ApplyViewports()
@@ -278,7 +346,8 @@ void Context::ApplyTextures()
             continue;
         const StageBindings& bindings = mStages[unit.stage];
         const ShaderResourceView* view = bindings.resources[unit.textureSlot];
-        const GLuint texture = view ? view->GlTexture() : mDevice.NullTextures().For(unit.samplerType);
+        const GLuint texture = view ? view->SampledTexture(gl::IsShadowSampler(unit.samplerType))
+                                    : mDevice.NullTextures().For(unit.samplerType);
         const SamplerState* state = unit.samplerSlot >= 0 ? bindings.samplers[static_cast<size_t>(unit.samplerSlot)]
                                                           : nullptr;
         const GLuint sampler = state                   ? state->Name()
@@ -298,6 +367,20 @@ void Context::ApplyTextures()
         const ShaderResourceView* view = mStages[block.stage].resources[block.slot];
         if (!view || !view->BindStorage(block.binding))
             glBindBufferBase(GL_SHADER_STORAGE_BUFFER, block.binding, mDevice.NullTextures().ZeroBuffer());
+    }
+}
+
+void Context::RefreshViewCopies()
+{
+    for (const gl::SamplerUnit& unit : mProgram->samplers) {
+        const ShaderResourceView* view = mStages[unit.stage].resources[unit.textureSlot];
+        if (unit.unit < mUnitTextures.size() && view && view->ReadsCopy())
+            view->SampledTexture(gl::IsShadowSampler(unit.samplerType));
+    }
+    for (const gl::StorageBlockBinding& block : mProgram->storageBlocks) {
+        const ShaderResourceView* view = mStages[block.stage].resources[block.slot];
+        if (view && view->ReadsCopy())
+            view->BindStorage(block.binding);
     }
 }
 
@@ -348,7 +431,7 @@ bool Context::PrepareDraw(bool indexed)
         ApplyVertexInput();
     if (mDirty & (kDirtyProgram | kDirtyVertexInput))
         CheckVertexInputLinkage();
-    if (mDirty & kDirtyFramebuffer)
+    if ((mDirty & kDirtyFramebuffer) || (mHasVolumeRangeTargets && mProgram->writesLayer != mFramebufferLayered))
         ApplyFramebuffer();
     if (mDirty & kDirtyViewports)
         ApplyViewports();
@@ -360,13 +443,19 @@ bool Context::PrepareDraw(bool indexed)
         ApplyDepthStencil();
     if (mDirty & kDirtyBlend)
         ApplyBlend();
+    // Views read through copies are brought up to date at every draw, the others bound when they change.
     if (mDirty & kDirtyTextures)
         ApplyTextures();
+    else
+        RefreshViewCopies();
     mDirty = 0;
     ApplyConstantBuffers();
     ApplyFlattenedConstants();
+    if (!ApplyLayerRange())
+        return false;
     ApplyTopology(indexed);
     BindPixelViews();
+    ApplyVolumeRanges(mPixelViews);
     if (!BeginPredicatedRendering())
         return false;
     BeginStreamOutputDraw();
@@ -378,6 +467,8 @@ void Context::FinishDraw()
     FinishStreamOutputDraw();
     FinishPixelViews();
     EndPredicatedRendering();
+    MarkWritten(mRenderTargets);
+    MarkWritten(mPixelViews);
 }
 
 void Context::Draw(UINT VertexCount, UINT StartVertexLocation)

@@ -58,8 +58,11 @@ void Context::Unmap(ID3D11Resource* pResource, UINT Subresource)
         return;
     if (DimensionOf(pResource) == D3D11_RESOURCE_DIMENSION_BUFFER)
         AsBuffer(pResource)->Unmap();
-    else
-        AsTexture(pResource)->Unmap(Subresource);
+    else {
+        Texture& texture = *AsTexture(pResource);
+        texture.Unmap(Subresource);
+        texture.MarkWritten();
+    }
 }
 
 void Context::UpdateSubresource(ID3D11Resource* pDstResource, UINT DstSubresource, const D3D11_BOX* pDstBox,
@@ -86,8 +89,10 @@ void Context::UpdateSubresource(ID3D11Resource* pDstResource, UINT DstSubresourc
                "multisampled can be updated");
         return;
     }
-    if (!SkippedByPredicate())
-        texture.Update(DstSubresource, pDstBox, pSrcData, SrcRowPitch, SrcDepthPitch);
+    if (SkippedByPredicate())
+        return;
+    texture.Update(DstSubresource, pDstBox, pSrcData, SrcRowPitch, SrcDepthPitch);
+    texture.MarkWritten();
 }
 
 void Context::CopyResource(ID3D11Resource* pDstResource, ID3D11Resource* pSrcResource)
@@ -123,6 +128,7 @@ void Context::CopyResource(ID3D11Resource* pDstResource, ID3D11Resource* pSrcRes
         if (SkippedByPredicate())
             return;
         destination.CopyFrom(source);
+        destination.MarkWritten();
     }
     gl::CheckErrors("CopyResource");
 }
@@ -135,6 +141,22 @@ void Context::ClearRenderTargetView(ID3D11RenderTargetView* pRenderTargetView, c
     if (!BeginPredicatedRendering())
         return;
     auto* view = static_cast<RenderTargetView*>(pRenderTargetView);
+    // Direct3D clears ignore the scissor rectangle and the write masks.
+    glDisable(GL_SCISSOR_TEST);
+    mDirty |= kDirtyRasterizer | kDirtyBlend;
+    if (view->IsVolumeRange()) {
+        // GL attaches one layer of a volume level or all of them: the view's W slices are
+        // cleared one by one.
+        glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        for (GLint slice = 0; slice < view->Layers().count; ++slice) {
+            gl::FramebufferTargets targets;
+            targets.colors[0] = view->SliceAttachment(slice);
+            glClearNamedFramebufferfv(mDevice.Framebuffers().Get(targets), GL_COLOR, 0, ColorRGBA);
+        }
+        EndPredicatedRendering();
+        gl::CheckErrors("ClearRenderTargetView");
+        return;
+    }
     // A bound target is cleared through the framebuffer the draws use, so that the driver
     // need not switch framebuffers for the clear.
     GLint drawBuffer = 0;
@@ -153,12 +175,10 @@ void Context::ClearRenderTargetView(ID3D11RenderTargetView* pRenderTargetView, c
         framebuffer = mDevice.Framebuffers().Get(targets);
         drawBuffer = 0;
     }
-    // Direct3D clears ignore the scissor rectangle and the write masks.
-    glDisable(GL_SCISSOR_TEST);
     glColorMaski(GLuint(drawBuffer), GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearNamedFramebufferfv(framebuffer, GL_COLOR, drawBuffer, ColorRGBA);
+    view->Resource().MarkWritten();
     EndPredicatedRendering();
-    mDirty |= kDirtyRasterizer | kDirtyBlend;
     gl::CheckErrors("ClearRenderTargetView");
 }
 
@@ -207,7 +227,7 @@ void Context::GenerateMips(ID3D11ShaderResourceView* pShaderResourceView)
     if (!pShaderResourceView)
         return;
     auto* view = static_cast<ShaderResourceView*>(pShaderResourceView);
-    const Texture* texture = view->TextureResource();
+    Texture* texture = view->TextureResource();
     if (!texture || !(texture->Desc().MiscFlags & D3D11_RESOURCE_MISC_GENERATE_MIPS)) {
         Report("GenerateMips: the texture was not created with D3D11_RESOURCE_MISC_GENERATE_MIPS");
         return;
@@ -221,6 +241,7 @@ void Context::GenerateMips(ID3D11ShaderResourceView* pShaderResourceView)
     // keeps them.
     glFlush();
     glGenerateTextureMipmap(view->GlTexture());
+    texture->MarkWritten();
 }
 
 void Context::Flush()

@@ -93,6 +93,7 @@ void Context::ResolveSubresource(ID3D11Resource* pDstResource, UINT DstSubresour
                  static_cast<GLint>(destination->SliceOf(DstSubresource))},
                 gl::FindFormat(Format)->internalFormat, static_cast<GLsizei>(layout.width),
                 static_cast<GLsizei>(layout.height));
+    destination->MarkWritten();
     mDirty |= kDirtyRasterizer;
     gl::CheckErrors(kCall);
 }

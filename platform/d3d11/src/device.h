@@ -17,6 +17,7 @@
 
 #include "com_object.h"
 #include "dxgi_device.h"
+#include "gl/element_decoder.h"
 #include "gl/framebuffer_cache.h"
 #include "gl/gl_context.h"
 #include "gl/null_textures.h"
@@ -160,6 +161,8 @@ public:
     gl::StreamOutputCache& StreamOutput() { return mStreamOutput; }
     // What an empty shader-resource slot samples, (0, 0, 0, 0), per GL sampler type.
     gl::NullTextures& NullTextures() { return mNullTextures; }
+    // Decodes typed buffer views of the formats GL buffer textures lack; the immediate context's.
+    gl::ElementDecoder& ElementDecoder() { return mElementDecoder; }
     // The sampler state Direct3D uses when no sampler is bound.
     GLuint DefaultSampler() const { return mDefaultSampler; }
     // For reads without a sampler (Load): point filtering, without which GL takes an integer
@@ -198,6 +201,7 @@ private:
     gl::QueryCache mQueries;
     gl::StreamOutputCache mStreamOutput;
     gl::NullTextures mNullTextures;
+    gl::ElementDecoder mElementDecoder;
     GLuint mDefaultSampler = 0;
     GLuint mLoadSampler = 0;
 };

@@ -32,6 +32,14 @@ bool IsTypedUavFormat(const gl::FormatInfo& info)
            info.format != DXGI_FORMAT_B8G8R8A8_UNORM;
 }
 
+// The view formats Direct3D compares (SampleCmp, GatherCmp): of depth textures, and R32_FLOAT and
+// R16_UNORM of colour ones too, which the device compares through a depth copy (gl/depth_copy.h).
+bool ComparedLikeDepth(DXGI_FORMAT format)
+{
+    return format == DXGI_FORMAT_R32_FLOAT || format == DXGI_FORMAT_R16_UNORM ||
+           format == DXGI_FORMAT_R24_UNORM_X8_TYPELESS;
+}
+
 // The typeless formats of the depth families, which volumes cannot hold either.
 bool DepthTypeless(const gl::FormatInfo& info)
 {
@@ -42,18 +50,17 @@ UINT SupportOf(const gl::FormatInfo& info)
 {
     UINT support = D3D11_FORMAT_SUPPORT_CPU_LOCKABLE | D3D11_FORMAT_SUPPORT_MIP | D3D11_FORMAT_SUPPORT_TEXTURE2D |
                    D3D11_FORMAT_SUPPORT_TEXTURECUBE | D3D11_FORMAT_SUPPORT_CAST_WITHIN_BIT_LAYOUT;
-    // Block-compressed textures are 2D (and cube) only here: Direct3D has no compressed 1D
-    // textures, and this driver no compressed volumes.
+    // Direct3D has no block-compressed 1D textures.
     if (!info.compressed)
         support |= D3D11_FORMAT_SUPPORT_TEXTURE1D;
-    if (!info.compressed && !info.depth && !DepthTypeless(info))
+    if (!info.depth && !DepthTypeless(info))
         support |= D3D11_FORMAT_SUPPORT_TEXTURE3D;
     if (info.typeless)
         return support;
     const bool integer = info.kind != gl::ComponentKind::Float;
     if (!info.compressed && !info.depth)
         support |= D3D11_FORMAT_SUPPORT_SHADER_LOAD;
-    if (HoldsTypedBufferElements(info))
+    if (TypedElementsOf(info))
         support |= D3D11_FORMAT_SUPPORT_BUFFER;
     if (info.components > 0)
         support |= D3D11_FORMAT_SUPPORT_IA_VERTEX_BUFFER;
@@ -65,6 +72,8 @@ UINT SupportOf(const gl::FormatInfo& info)
     }
     if (!integer)
         support |= D3D11_FORMAT_SUPPORT_SHADER_SAMPLE | D3D11_FORMAT_SUPPORT_SHADER_GATHER;
+    if (ComparedLikeDepth(info.format))
+        support |= D3D11_FORMAT_SUPPORT_SHADER_SAMPLE_COMPARISON | D3D11_FORMAT_SUPPORT_SHADER_GATHER_COMPARISON;
     if (info.renderable) {
         support |= D3D11_FORMAT_SUPPORT_RENDER_TARGET;
         if (!integer)

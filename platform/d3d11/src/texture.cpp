@@ -38,12 +38,27 @@ UINT LevelDepth(const TextureDesc& desc, UINT level)
     return std::max(1u, desc.Depth >> level);
 }
 
+bool BlockVolumeOf(const gl::FormatInfo& format, const TextureDesc& desc)
+{
+    return format.compressed && desc.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE3D &&
+           desc.Usage != D3D11_USAGE_STAGING;
+}
+
+// With the decoded texels a block-compressed volume keeps beside its blocks.
 uint64_t TotalBytes(const gl::FormatInfo& format, const TextureDesc& desc, UINT mipLevels)
 {
+    const uint64_t decodedTexelBytes = BlockVolumeOf(format, desc) ? gl::BlockVolume::DecodedBytesPerTexel(format) : 0;
     uint64_t total = 0;
-    for (UINT level = 0; level < mipLevels; ++level)
-        total += gl::LayoutOfLevel(format, desc.Width, desc.Height, level).size * LevelDepth(desc, level);
+    for (UINT level = 0; level < mipLevels; ++level) {
+        const gl::SubresourceLayout layout = gl::LayoutOfLevel(format, desc.Width, desc.Height, level);
+        total += (layout.size + decodedTexelBytes * layout.width * layout.height) * LevelDepth(desc, level);
+    }
     return total * desc.ArraySize;
+}
+
+gl::VolumeRegion RegionOf(const GlBox& box)
+{
+    return {box.x, box.y, box.z, box.width, box.height, box.depth};
 }
 
 // Rows of a subresource copied to a tightly packed block.
@@ -234,9 +249,8 @@ HRESULT Texture::Validate(const TextureDesc& desc, const D3D11_SUBRESOURCE_DATA*
                desc.Width, desc.Height, desc.Depth);
         return E_INVALIDARG;
     }
-    if (format->compressed && desc.Dimension != D3D11_RESOURCE_DIMENSION_TEXTURE2D) {
-        // Direct3D has no block-compressed 1D textures; GL drivers here give none in 3D.
-        Report("%s: block-compressed Format %d is supported only for 2D textures", call, static_cast<int>(desc.Format));
+    if (format->compressed && desc.Dimension == D3D11_RESOURCE_DIMENSION_TEXTURE1D) {
+        Report("%s: block-compressed Format %d has no 1D textures", call, static_cast<int>(desc.Format));
         return E_INVALIDARG;
     }
     if (format->compressed && (desc.Width % 4 != 0 || desc.Height % 4 != 0)) {
@@ -376,6 +390,16 @@ HRESULT Texture::AllocateStorage(const D3D11_SUBRESOURCE_DATA* initialData)
                 }
             }
         }
+    } else if (BlockVolumeOf(*mFormat, mDesc)) {
+        mStorageFormat = mFormat->internalFormat;
+        mBlockVolume = std::make_unique<gl::BlockVolume>(
+            *mFormat, static_cast<GLsizei>(mDesc.Width), static_cast<GLsizei>(mDesc.Height),
+            static_cast<GLsizei>(mDesc.Depth), static_cast<GLsizei>(mDesc.MipLevels));
+        if (initialData) {
+            for (UINT sub = 0; sub < SubresourceCount(); ++sub)
+                Upload(sub, WholeBox(sub), initialData[sub].pSysMem, initialData[sub].SysMemPitch,
+                       initialData[sub].SysMemSlicePitch);
+        }
     } else {
         mStorageFormat = gl::StorageFormat(*mFormat, mDesc.BindFlags & D3D11_BIND_DEPTH_STENCIL);
         glCreateTextures(mTarget, 1, &mName);
@@ -414,6 +438,7 @@ void Texture::DeleteGlObjects()
         glUnmapNamedBuffer(mStagingBuffer);
     glDeleteBuffers(1, &mStagingBuffer);
     glDeleteTextures(1, &mName);
+    mBlockVolume.reset();
     mPendingCopy.Clear();
 }
 
@@ -452,6 +477,14 @@ GlBox Texture::GlBoxOf(UINT slice, const D3D11_BOX& box) const
     }
 }
 
+gl::DecodedView Texture::SampledAs(DXGI_FORMAT viewFormat) const
+{
+    if (mBlockVolume)
+        return mBlockVolume->ViewFor(viewFormat);
+    return {mName, mStorageFormat,
+            gl::StorageFormat(*gl::FindFormat(viewFormat), mDesc.BindFlags & D3D11_BIND_DEPTH_STENCIL)};
+}
+
 uint64_t Texture::StagingOffset(UINT subresource) const
 {
     uint64_t offset = 0;
@@ -463,6 +496,10 @@ uint64_t Texture::StagingOffset(UINT subresource) const
 void Texture::SubImage(UINT level, const GlBox& box, const void* data, GLsizei compressedSize)
 {
     const auto glLevel = static_cast<GLint>(level);
+    if (mBlockVolume) {
+        mBlockVolume->Write(glLevel, RegionOf(box), data, compressedSize);
+        return;
+    }
     if (mFormat->compressed) {
         if (mTarget == GL_TEXTURE_2D)
             glCompressedTextureSubImage2D(mName, glLevel, box.x, box.y, box.width, box.height, mStorageFormat,
@@ -489,7 +526,9 @@ void Texture::SubImage(UINT level, const GlBox& box, const void* data, GLsizei c
 void Texture::GetSubImage(const Texture& source, UINT level, const GlBox& box, GLsizei bufferSize, void* offset) const
 {
     const auto glLevel = static_cast<GLint>(level);
-    if (source.mFormat->compressed)
+    if (source.mBlockVolume)
+        source.mBlockVolume->Read(glLevel, RegionOf(box), bufferSize, offset);
+    else if (source.mFormat->compressed)
         glGetCompressedTextureSubImage(source.mName, glLevel, box.x, box.y, box.z, box.width, box.height, box.depth,
                                        bufferSize, offset);
     else
@@ -641,6 +680,15 @@ void Texture::Update(UINT subresource, const D3D11_BOX* box, const void* data, U
         Report("UpdateSubresource: the box is empty or outside subresource %u", subresource);
         return;
     }
+    if (!gl::BlockAligned(*mFormat, region.left, whole.right) ||
+        !gl::BlockAligned(*mFormat, region.top, whole.bottom) ||
+        !gl::BlockAligned(*mFormat, region.right, whole.right) ||
+        !gl::BlockAligned(*mFormat, region.bottom, whole.bottom)) {
+        Report("UpdateSubresource: the box (%u, %u)-(%u, %u) of a block-compressed format starts and ends on 4 x 4 "
+               "block edges or the level's edges",
+               region.left, region.top, region.right, region.bottom);
+        return;
+    }
     const GlScope glScope(Owner());
     if (IsStaging()) {
         const gl::SubresourceLayout layout = LayoutOf(subresource);
@@ -689,6 +737,9 @@ void Texture::CopyFrom(Texture& source)
             glBindBuffer(GL_PIXEL_UNPACK_BUFFER, source.mStagingBuffer);
             SubImage(level, box, sourceOffset, size);
             glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+        } else if (mBlockVolume) {
+            mBlockVolume->CopyFrom(*source.mBlockVolume, static_cast<GLint>(level), RegionOf(sourceBox),
+                                   static_cast<GLint>(level), box.x, box.y, box.z);
         } else {
             glCopyImageSubData(source.mName, source.mTarget, static_cast<GLint>(level), sourceBox.x, sourceBox.y,
                                sourceBox.z, mName, mTarget, static_cast<GLint>(level), box.x, box.y, box.z, box.width,

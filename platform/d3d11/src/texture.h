@@ -2,15 +2,18 @@
 // texture storage with every mip level and array slice (a 1D array, 2D array or cube map is one
 // GL array texture; cube views are GL texture views of it). A staging texture is a GL buffer
 // instead, holding its subresources one after the other in Direct3D's order (mip + slice * levels)
-// as the CPU reads them.
+// as the CPU reads them. A block-compressed 3D texture is a gl::BlockVolume: its blocks as stored,
+// and the decoded textures its views sample.
 #pragma once
 
 #include <epoxy/gl.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "device_child.h"
+#include "gl/block_volume.h"
 #include "gl/fence.h"
 #include "gl/formats.h"
 
@@ -55,11 +58,16 @@ public:
 
     const TextureDesc& Desc() const { return mDesc; } // MipLevels resolved
     const gl::FormatInfo& Format() const { return *mFormat; }
-    GLuint Name() const { return mName; } // 0 for staging textures
+    GLuint Name() const { return mName; } // 0 for staging textures and block-compressed volumes
     GLenum GlTarget() const { return mTarget; }
     GLenum StorageFormat() const { return mStorageFormat; }
     bool IsStaging() const { return mDesc.Usage == D3D11_USAGE_STAGING; }
     bool IsMultisampled() const { return mDesc.SampleDesc.Count > 1; }
+    // Changes whenever the context writes the texels (uploads, copies, draws into it, clears,
+    // unordered-access writes, resolves, mip generation), so that copies derived from them are
+    // made again only then.
+    uint64_t ContentVersion() const { return mContentVersion; }
+    void MarkWritten() { ++mContentVersion; }
     UINT SubresourceCount() const { return mDesc.MipLevels * mDesc.ArraySize; }
     UINT LevelOf(UINT subresource) const { return subresource % mDesc.MipLevels; }
     UINT SliceOf(UINT subresource) const { return subresource / mDesc.MipLevels; }
@@ -67,6 +75,8 @@ public:
     gl::SubresourceLayout LayoutOf(UINT subresource) const;
     UINT DepthOf(UINT subresource) const;
     GlBox GlBoxOf(UINT slice, const D3D11_BOX& box) const;
+    // The GL texture a shader-resource view of viewFormat reads, and the format it views it in.
+    gl::DecodedView SampledAs(DXGI_FORMAT viewFormat) const;
 
     HRESULT ValidateMap(UINT subresource, D3D11_MAP type, UINT flags) const;
     HRESULT Map(UINT subresource, D3D11_MAP type, UINT flags, D3D11_MAPPED_SUBRESOURCE& mapped);
@@ -94,6 +104,9 @@ private:
     // GL's texture image calls for the box, with data a pointer or an offset into the bound buffer.
     void SubImage(UINT level, const GlBox& box, const void* data, GLsizei compressedSize);
     void GetSubImage(const Texture& source, UINT level, const GlBox& box, GLsizei bufferSize, void* offset) const;
+    // A compressed region to or from a staging texture, one row of blocks at a time.
+    void CopyBlockRegionFrom(Texture& source, UINT sourceSubresource, const D3D11_BOX& box, UINT subresource, UINT x,
+                             UINT y, UINT z);
 
     TextureDesc mDesc;
     const gl::FormatInfo* mFormat;
@@ -101,11 +114,13 @@ private:
     GLenum mStorageFormat = 0;
     GLuint mName = 0;
     GLuint mStagingBuffer = 0;
+    std::unique_ptr<gl::BlockVolume> mBlockVolume;
     uint8_t* mStagingMapping = nullptr;
     std::vector<bool> mMapped;
     std::vector<std::vector<uint8_t>> mDynamicScratch; // what a dynamic texture's Map hands out, per subresource
     bool mHoldsGlDepthStencil = false; // staging D24S8 texels still in GL's bit order
     gl::Fence mPendingCopy;
+    uint64_t mContentVersion = 1;
 };
 
 // The COM face of one dimension over the shared backend.

@@ -2,7 +2,10 @@
 
 #include <hlsl/gl_bindings.h>
 
+#include <algorithm>
+
 #include "buffer.h"
+#include "buffer_shader_resource.h"
 #include "debug_message.h"
 #include "device.h"
 #include "gl/formats.h"
@@ -123,12 +126,6 @@ bool ResolveImageRange(const Texture& texture, D3D11_UNORDERED_ACCESS_VIEW_DESC&
     if (!CheckRange(kCall, needed == D3D11_RESOURCE_DIMENSION_TEXTURE3D ? kWSliceRange : kSliceRange, *first, *count,
                     total))
         return false;
-    if (needed == D3D11_RESOURCE_DIMENSION_TEXTURE3D && (*first != 0 || *count != total)) {
-        // A GL image of a 3D level holds all its slices; GL has no view of some of them.
-        Report("%s: W slices %u to %u: a 3D view here covers all %u W slices of its level", kCall, *first,
-               *first + *count, total);
-        return false;
-    }
     range.firstSlice = *first;
     range.sliceCount = *count;
     range.layered = true;
@@ -256,6 +253,8 @@ UnorderedAccessView::UnorderedAccessView(Device& device, ID3D11Resource& resourc
         mLevel = static_cast<GLint>(range.level);
         mLayered = range.layered ? GL_TRUE : GL_FALSE;
         const GLenum target = mTexture->GlTarget();
+        if (target == GL_TEXTURE_3D)
+            mWSlices = {static_cast<GLint>(range.firstSlice), static_cast<GLint>(range.sliceCount)};
         const bool arrayTexture = target == GL_TEXTURE_1D_ARRAY || target == GL_TEXTURE_2D_ARRAY;
         if (range.layered && arrayTexture && range.sliceCount != mTexture->Desc().ArraySize) {
             // Some slices of an array: a GL texture view of them, bound layered.
@@ -280,33 +279,53 @@ UnorderedAccessView::UnorderedAccessView(Device& device, ID3D11Resource& resourc
         glCreateBuffers(1, &mCounter);
         glNamedBufferStorage(mCounter, sizeof(zero), &zero, GL_DYNAMIC_STORAGE_BIT);
     }
+    // GL binds images and storage ranges of a buffer only at multiples of its alignment: a range
+    // starting elsewhere is a buffer of its own, filled before each use and copied back after.
+    if (!BindsInPlace({raw || structured, elementSize, mOffset, mSize})) {
+        glCreateBuffers(1, &mShadow);
+        glNamedBufferData(mShadow, mSize, nullptr, GL_STREAM_COPY);
+    }
     if (raw || structured)
         return;
     // A typed buffer view is an image of a buffer texture over the range.
     mImageFormat = gl::FindFormat(desc.Format)->internalFormat;
     glCreateTextures(GL_TEXTURE_BUFFER, 1, &mImageTexture);
-    glTextureBufferRange(mImageTexture, mImageFormat, mBuffer->Name(), mOffset, mSize);
+    if (mShadow)
+        glTextureBuffer(mImageTexture, mImageFormat, mShadow);
+    else
+        glTextureBufferRange(mImageTexture, mImageFormat, mBuffer->Name(), mOffset, mSize);
     mOwnsImageTexture = true;
 }
 
 UnorderedAccessView::~UnorderedAccessView()
 {
-    if (!mOwnsImageTexture && !mCounter)
+    if (!mOwnsImageTexture && !mCounter && !mShadow)
         return;
     const GlScope glScope(mDevice);
     if (mOwnsImageTexture)
         glDeleteTextures(1, &mImageTexture);
     glDeleteBuffers(1, &mCounter);
+    glDeleteBuffers(1, &mShadow);
 }
 
 void UnorderedAccessView::Bind(GLuint slot) const
 {
+    if (mShadow)
+        glCopyNamedBufferSubData(mBuffer->Name(), mShadow, mOffset, 0, mSize);
     if (IsImage())
         glBindImageTexture(slot, mImageTexture, mLevel, mLayered, mLayer, GL_READ_WRITE, mImageFormat);
+    else if (mShadow)
+        glBindBufferRange(GL_SHADER_STORAGE_BUFFER, slot, mShadow, 0, mSize);
     else
         glBindBufferRange(GL_SHADER_STORAGE_BUFFER, slot, mBuffer->Name(), mOffset, mSize);
     if (mCounter)
         glBindBufferBase(GL_SHADER_STORAGE_BUFFER, hlsl::CounterBufferBinding(slot), mCounter);
+}
+
+void UnorderedAccessView::WriteBack() const
+{
+    if (mShadow)
+        glCopyNamedBufferSubData(mShadow, mBuffer->Name(), 0, mOffset, mSize);
 }
 
 void UnorderedAccessView::SetCounter(UINT value) const
@@ -373,10 +392,18 @@ void UnorderedAccessView::Clear(const void* values, bool asFloat) const
             return;
         }
     }
-    if (mTexture)
+    if (mTexture && mTexture->GlTarget() == GL_TEXTURE_3D) {
+        // Only the view's W slices of the whole level the image holds.
+        const TextureDesc& desc = mTexture->Desc();
+        const auto width = static_cast<GLsizei>(std::max(1u, desc.Width >> mLevel));
+        const auto height = static_cast<GLsizei>(std::max(1u, desc.Height >> mLevel));
+        glClearTexSubImage(mImageTexture, mLevel, 0, 0, mWSlices[0], width, height, mWSlices[1], pixelFormat, pixelType,
+                           data);
+    } else if (mTexture) {
         glClearTexImage(mImageTexture, mLevel, pixelFormat, pixelType, data);
-    else
+    } else {
         glClearNamedBufferSubData(mBuffer->Name(), mImageFormat, mOffset, mSize, pixelFormat, pixelType, data);
+    }
 }
 
 } // namespace d3d11

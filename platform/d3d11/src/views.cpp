@@ -1,5 +1,7 @@
 #include "views.h"
 
+#include <algorithm>
+
 #include "debug_message.h"
 #include "device.h"
 #include "gl_scope.h"
@@ -313,35 +315,95 @@ HRESULT ShaderResourceView::Validate(ID3D11Resource* resource, const D3D11_SHADE
 
 ShaderResourceView::ShaderResourceView(Device& device, ID3D11Resource& resource, Texture& texture,
                                        const D3D11_SHADER_RESOURCE_VIEW_DESC& desc, GLuint glTexture,
-                                       bool ownsGlTexture)
-    : View(device, "ID3D11ShaderResourceView", resource, desc)
+                                       bool ownsGlTexture, std::optional<gl::DepthCopyShape> depthCopyShape)
+    : View(device, "ID3D11ShaderResourceView", resource, desc), mDepthCopyShape(depthCopyShape)
 {
     mStorage.emplace(texture, glTexture, ownsGlTexture, 0, -1);
 }
 
 ShaderResourceView::ShaderResourceView(Device& device, ID3D11Resource& resource,
                                        const D3D11_SHADER_RESOURCE_VIEW_DESC& desc, const Buffer& buffer,
-                                       const BufferViewRange& range, GLuint bufferTexture)
+                                       const BufferViewRange& range, GLuint bufferTexture,
+                                       std::unique_ptr<BufferViewShadow> shadow)
     : View(device, "ID3D11ShaderResourceView", resource, desc), mBuffer(&buffer), mRange(range),
-      mBufferTexture(bufferTexture)
+      mBufferTexture(bufferTexture), mShadow(std::move(shadow))
 {
+}
+
+GLuint ShaderResourceView::SampledTexture(bool compared) const
+{
+    if (mShadow) {
+        mShadow->Refresh(mDevice.ElementDecoder(), *mBuffer);
+        return mShadow->Texture();
+    }
+    if (!compared || !mDepthCopyShape)
+        return GlTexture();
+    if (!mDepthCopy)
+        mDepthCopy = std::make_unique<gl::DepthCopy>(*mDepthCopyShape);
+    mDepthCopy->Refresh(mStorage->GlTexture(), mStorage->Resource().ContentVersion());
+    return mDepthCopy->Texture();
 }
 
 bool ShaderResourceView::BindStorage(GLuint binding) const
 {
     if (!mRange.storage)
         return false;
-    glBindBufferRange(GL_SHADER_STORAGE_BUFFER, binding, mBuffer->Name(), mRange.offset, mRange.size);
+    if (mShadow) {
+        mShadow->Refresh(mDevice.ElementDecoder(), *mBuffer);
+        glBindBufferRange(GL_SHADER_STORAGE_BUFFER, binding, mShadow->Name(), 0, mShadow->Size());
+    } else {
+        glBindBufferRange(GL_SHADER_STORAGE_BUFFER, binding, mBuffer->Name(), mRange.offset, mRange.size);
+    }
     return true;
 }
 
 ShaderResourceView::~ShaderResourceView()
 {
-    if (!mBufferTexture)
+    if (!mBufferTexture && !mShadow && !mDepthCopy)
         return;
     const GlScope glScope(mDevice);
     glDeleteTextures(1, &mBufferTexture);
+    mShadow.reset();
+    mDepthCopy.reset();
 }
+
+namespace {
+
+// Direct3D compares R32_FLOAT and R16_UNORM views of colour textures as it compares depth; GL
+// compares depth textures only, so such a view is compared through a depth copy of its texels.
+std::optional<gl::DepthCopyShape> DepthCopyShapeOf(const Texture& texture, DXGI_FORMAT viewFormat,
+                                                   const ReadRange& range)
+{
+    const bool depthTexels = texture.StorageFormat() == GL_DEPTH_COMPONENT32F ||
+                             texture.StorageFormat() == GL_DEPTH_COMPONENT16;
+    if (depthTexels || texture.IsMultisampled() || range.target == GL_TEXTURE_3D ||
+        (viewFormat != DXGI_FORMAT_R32_FLOAT && viewFormat != DXGI_FORMAT_R16_UNORM))
+        return std::nullopt;
+    const TextureDesc& desc = texture.Desc();
+    const bool oneDimensional = range.target == GL_TEXTURE_1D || range.target == GL_TEXTURE_1D_ARRAY;
+    const bool layered = range.target == GL_TEXTURE_1D_ARRAY || range.target == GL_TEXTURE_2D_ARRAY ||
+                         range.target == GL_TEXTURE_CUBE_MAP_ARRAY;
+    return gl::DepthCopyShape {range.target,
+                               static_cast<GLsizei>(range.levelCount),
+                               static_cast<GLsizei>(std::max(1u, desc.Width >> range.firstLevel)),
+                               oneDimensional ? 1 : static_cast<GLsizei>(std::max(1u, desc.Height >> range.firstLevel)),
+                               layered ? static_cast<GLsizei>(range.sliceCount) : 1,
+                               viewFormat == DXGI_FORMAT_R32_FLOAT ? GLenum {GL_DEPTH_COMPONENT32F}
+                                                                   : GLenum {GL_DEPTH_COMPONENT16}};
+}
+
+// A buffer view's shadow, for views GL cannot bind in place; null for the others.
+std::unique_ptr<BufferViewShadow> ShadowOf(const D3D11_SHADER_RESOURCE_VIEW_DESC& desc, const BufferViewRange& range)
+{
+    if (range.storage)
+        return BindsInPlace(range) ? nullptr : std::make_unique<BufferViewShadow>(range, 0, std::nullopt);
+    const TypedElements elements = *TypedElementsOf(*gl::FindFormat(desc.Format));
+    if (!elements.decode && BindsInPlace(range))
+        return nullptr;
+    return std::make_unique<BufferViewShadow>(range, elements.textureFormat, elements.decode);
+}
+
+} // namespace
 
 HRESULT ShaderResourceView::Create(Device& device, ID3D11Resource* resource,
                                    const D3D11_SHADER_RESOURCE_VIEW_DESC* desc, ShaderResourceView** view)
@@ -353,27 +415,27 @@ HRESULT ShaderResourceView::Create(Device& device, ID3D11Resource* resource,
     const GlScope glScope(device);
     if (const Buffer* buffer = AsBuffer(resource)) {
         const BufferViewRange range = RangeOfBufferView(*buffer, resolved);
-        if (!CheckBufferViewAlignment(range))
-            return E_INVALIDARG;
-        const GLuint bufferTexture = range.storage ? 0 : CreateBufferTexture(*buffer, resolved, range);
-        *view = new ShaderResourceView(device, *resource, resolved, *buffer, range, bufferTexture);
+        std::unique_ptr<BufferViewShadow> shadow = ShadowOf(resolved, range);
+        const GLuint bufferTexture = range.storage || shadow ? 0 : CreateBufferTexture(*buffer, resolved, range);
+        *view = new ShaderResourceView(device, *resource, resolved, *buffer, range, bufferTexture, std::move(shadow));
         return S_OK;
     }
     Texture& texture = *AsTexture(resource);
     ReadRange range {};
     ResolveReadRange("CreateShaderResourceView", texture, resolved, range);
-    const GLenum internalFormat = InternalFormatOf(texture, resolved.Format);
+    const gl::DecodedView sampled = texture.SampledAs(resolved.Format);
     const TextureDesc& whole = texture.Desc();
-    const bool owned = !(range.target == texture.GlTarget() && internalFormat == texture.StorageFormat() &&
+    const bool owned = !(range.target == texture.GlTarget() && sampled.viewFormat == sampled.storageFormat &&
                          range.firstLevel == 0 && range.levelCount == whole.MipLevels && range.firstSlice == 0 &&
                          range.sliceCount == whole.ArraySize);
-    GLuint glTexture = texture.Name();
+    GLuint glTexture = sampled.texture;
     if (owned) {
         glGenTextures(1, &glTexture);
-        glTextureView(glTexture, range.target, texture.Name(), internalFormat, range.firstLevel, range.levelCount,
+        glTextureView(glTexture, range.target, sampled.texture, sampled.viewFormat, range.firstLevel, range.levelCount,
                       range.firstSlice, range.sliceCount);
     }
-    *view = new ShaderResourceView(device, *resource, texture, resolved, glTexture, owned);
+    *view = new ShaderResourceView(device, *resource, texture, resolved, glTexture, owned,
+                                   DepthCopyShapeOf(texture, resolved.Format, range));
     return S_OK;
 }
 
@@ -453,12 +515,6 @@ bool ResolveRenderTargetRange(const char* call, const Texture& texture, D3D11_RE
             return false;
         range.firstSlice = desc.Texture3D.FirstWSlice;
         range.sliceCount = desc.Texture3D.WSize;
-        if (range.sliceCount > 1 && range.sliceCount != depth) {
-            // GL attaches one layer of a 3D texture or all of them, and has no view of a part.
-            Report("%s: W slices %u to %u: a 3D render-target view here covers one W slice or all %u", call,
-                   range.firstSlice, range.firstSlice + range.sliceCount, depth);
-            return false;
-        }
         return true;
     }
     default:
@@ -492,8 +548,9 @@ HRESULT RenderTargetView::Validate(ID3D11Resource* resource, const D3D11_RENDER_
 
 RenderTargetView::RenderTargetView(Device& device, ID3D11Resource& resource, Texture& texture,
                                    const D3D11_RENDER_TARGET_VIEW_DESC& desc, GLuint glTexture, bool ownsGlTexture,
-                                   GLint level, GLint layer)
-    : View(device, "ID3D11RenderTargetView", resource, desc), mStorage(texture, glTexture, ownsGlTexture, level, layer)
+                                   GLint level, GLint layer, LayerRange layers, bool volumeRange)
+    : View(device, "ID3D11RenderTargetView", resource, desc), mStorage(texture, glTexture, ownsGlTexture, level, layer),
+      mLayers(layers), mVolumeRange(volumeRange)
 {
 }
 
@@ -509,8 +566,13 @@ HRESULT RenderTargetView::Create(Device& device, ID3D11Resource* resource, const
     WriteRange range {};
     ResolveRenderTargetRange("CreateRenderTargetView", texture, resolved, range);
     const AttachedTexture attached = AttachTexture(texture, resolved.Format, range);
+    // A volume's W slices are layers of its whole level; an array's range is a texture view of it.
+    const bool volume = texture.GlTarget() == GL_TEXTURE_3D;
+    const auto count = static_cast<GLint>(range.sliceCount);
+    const LayerRange layers {volume ? static_cast<GLint>(range.firstSlice) : 0, count};
+    const bool volumeRange = volume && range.sliceCount > 1 && range.sliceCount != texture.DepthOf(range.level);
     *view = new RenderTargetView(device, *resource, texture, resolved, attached.texture, attached.owned, attached.level,
-                                 attached.layer);
+                                 attached.layer, layers, volumeRange);
     return S_OK;
 }
 
@@ -606,9 +668,9 @@ HRESULT DepthStencilView::Validate(ID3D11Resource* resource, const D3D11_DEPTH_S
 
 DepthStencilView::DepthStencilView(Device& device, ID3D11Resource& resource, Texture& texture,
                                    const D3D11_DEPTH_STENCIL_VIEW_DESC& desc, GLuint glTexture, bool ownsGlTexture,
-                                   GLint level, GLint layer, bool hasStencil)
+                                   GLint level, GLint layer, bool hasStencil, GLint layerCount)
     : View(device, "ID3D11DepthStencilView", resource, desc), mStorage(texture, glTexture, ownsGlTexture, level, layer),
-      mHasStencil(hasStencil)
+      mHasStencil(hasStencil), mLayerCount(layerCount)
 {
 }
 
@@ -625,7 +687,8 @@ HRESULT DepthStencilView::Create(Device& device, ID3D11Resource* resource, const
     ResolveDepthStencilRange("CreateDepthStencilView", texture, resolved, range);
     const AttachedTexture attached = AttachTexture(texture, resolved.Format, range);
     *view = new DepthStencilView(device, *resource, texture, resolved, attached.texture, attached.owned, attached.level,
-                                 attached.layer, gl::FindFormat(resolved.Format)->stencil);
+                                 attached.layer, gl::FindFormat(resolved.Format)->stencil,
+                                 static_cast<GLint>(range.sliceCount));
     return S_OK;
 }
 

@@ -1,8 +1,8 @@
 // Textures from image files or memory: PNG, JPEG, BMP and TGA (R8G8B8A8_UNORM with a full mip
 // chain made on load), and DDS (uncompressed, with its chain completed, or BC1 to BC7 with the
 // mip levels the file holds); the load information chooses size, mip levels, usage, bindings
-// and format. Textures saved to PNG, JPEG, BMP and DDS files. Thread pumps are not offered:
-// pPump must be null.
+// and format. Textures saved to PNG, JPEG, BMP and DDS files. With a thread pump, a load or an
+// image-information call is queued on it (d3dx11core.h).
 #pragma once
 
 #include <d3d11.h>

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <optional>
 
+#include "texel_codec.h"
+
 namespace d3dx11 {
 namespace {
 
@@ -47,6 +49,17 @@ struct Layout {
     int source[4] = {0, 1, 2, 3};
 };
 
+// Any block-compressed format, and every uncompressed one the texel codec knows.
+std::optional<Layout> FromDxgiFormat(uint32_t value)
+{
+    const DXGI_FORMAT format = static_cast<DXGI_FORMAT>(value);
+    if (const uint32_t block = BlockBytes(format))
+        return Layout {format, block};
+    if (const uint32_t texel = TexelBytes(format))
+        return Layout {format, 0, texel};
+    return std::nullopt;
+}
+
 std::optional<Layout> FromFourCc(uint32_t fourCc)
 {
     if (fourCc == FourCc("DXT1"))
@@ -63,30 +76,16 @@ std::optional<Layout> FromFourCc(uint32_t fourCc)
         return Layout {DXGI_FORMAT_BC5_UNORM, 16};
     if (fourCc == FourCc("BC5S"))
         return Layout {DXGI_FORMAT_BC5_SNORM, 16};
-    return std::nullopt;
-}
-
-std::optional<Layout> FromDxgiFormat(uint32_t format)
-{
-    switch (format) {
-    case DXGI_FORMAT_BC1_UNORM:
-    case DXGI_FORMAT_BC1_UNORM_SRGB:
-    case DXGI_FORMAT_BC4_UNORM:
-    case DXGI_FORMAT_BC4_SNORM: return Layout {static_cast<DXGI_FORMAT>(format), 8};
-    case DXGI_FORMAT_BC2_UNORM:
-    case DXGI_FORMAT_BC2_UNORM_SRGB:
-    case DXGI_FORMAT_BC3_UNORM:
-    case DXGI_FORMAT_BC3_UNORM_SRGB:
-    case DXGI_FORMAT_BC5_UNORM:
-    case DXGI_FORMAT_BC5_SNORM:
-    case DXGI_FORMAT_BC6H_UF16:
-    case DXGI_FORMAT_BC6H_SF16:
-    case DXGI_FORMAT_BC7_UNORM:
-    case DXGI_FORMAT_BC7_UNORM_SRGB: return Layout {static_cast<DXGI_FORMAT>(format), 16};
-    case DXGI_FORMAT_R8G8B8A8_UNORM:
-    case DXGI_FORMAT_R8G8B8A8_UNORM_SRGB:
-    case DXGI_FORMAT_B8G8R8A8_UNORM: return Layout {static_cast<DXGI_FORMAT>(format), 0, 4};
-    case DXGI_FORMAT_R32G32B32A32_FLOAT: return Layout {DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 16};
+    // Files of 16- and 32-bit channels name their Direct3D 9 format number in the code.
+    switch (fourCc) {
+    case 36: return FromDxgiFormat(DXGI_FORMAT_R16G16B16A16_UNORM);
+    case 110: return FromDxgiFormat(DXGI_FORMAT_R16G16B16A16_SNORM);
+    case 111: return FromDxgiFormat(DXGI_FORMAT_R16_FLOAT);
+    case 112: return FromDxgiFormat(DXGI_FORMAT_R16G16_FLOAT);
+    case 113: return FromDxgiFormat(DXGI_FORMAT_R16G16B16A16_FLOAT);
+    case 114: return FromDxgiFormat(DXGI_FORMAT_R32_FLOAT);
+    case 115: return FromDxgiFormat(DXGI_FORMAT_R32G32_FLOAT);
+    case 116: return FromDxgiFormat(DXGI_FORMAT_R32G32B32A32_FLOAT);
     default: return std::nullopt;
     }
 }
@@ -270,11 +269,8 @@ bool ReadDds(const uint8_t* data, size_t size, Image& image, std::string& error)
         return false;
     }
     if (!layout) {
-        error = "its pixel format is not supported (uncompressed 24- or 32-bit, or BC1 to BC7)";
-        return false;
-    }
-    if (shape.volume && layout->blockBytes) {
-        error = "block-compressed volume textures are not supported";
+        error = "its pixel format is not supported (uncompressed 24- or 32-bit, a DXGI format the loader reads, or BC1 "
+                "to BC7)";
         return false;
     }
     if (shape.oneDimensional && layout->blockBytes) {
@@ -301,7 +297,9 @@ bool ReadDds(const uint8_t* data, size_t size, Image& image, std::string& error)
                         (shape.arraySize > 1 ? " of slice " + std::to_string(slice) : std::string()) + " is cut short";
                 return false;
             }
-            MipLevel read = CopyLevel(*layout, levelWidth, levelHeight * levelDepth, data + at);
+            MipLevel read = CopyLevel(*layout, levelWidth,
+                                      (layout->blockBytes ? (levelHeight + 3) / 4 * 4 : levelHeight) * levelDepth,
+                                      data + at);
             read.height = levelHeight;
             read.depth = levelDepth;
             result.levels.push_back(std::move(read));

@@ -46,6 +46,10 @@ constexpr uint32_t kMaxTextureSide = 16384;
 #endif
 constexpr size_t kMaxDecodedBytes = D3DX11_MAX_DECODED_BYTES;
 
+// The most memory the float colours of one slice may take while it is resized, converted or
+// given mip levels in them (16 bytes a texel: 8192 x 4096 texels at most).
+constexpr size_t kMaxFilteredBytes = kMaxDecodedBytes * 2;
+
 // The largest image file read: a DDS file of the largest image with its whole mip chain fits.
 constexpr uint64_t kMaxImageFileBytes = kMaxDecodedBytes / 3 * 4 + 4096;
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "image_decoder.h"
+#include "texel_codec.h"
 
 namespace d3dx11 {
 namespace {
@@ -47,20 +47,22 @@ void EncodeBmp(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba
     }
 }
 
-// The DDS header with the DX10 extension, which names any DXGI format, then every level.
+// The DDS header with the DX10 extension, which names any DXGI format, the dimension, the cube
+// flag and the array size (cubes counted, not faces), then every level of every slice.
 void EncodeDds(const Image& image, std::vector<uint8_t>& bytes)
 {
     const MipLevel& top = image.levels[0];
+    const uint32_t mips = image.MipCount();
     bytes.clear();
     Put(bytes, 0x20534444, 4); // "DDS "
     Put(bytes, 124, 4);
-    Put(bytes, 0x1 | 0x2 | 0x4 | 0x1000 | 0x20000 | 0x80000,
-        4); // caps, height, width, pixel format, mip count, linear size
+    // caps, height, width, pixel format, mip count, linear size, and depth for volumes
+    Put(bytes, 0x1 | 0x2 | 0x4 | 0x1000 | 0x20000 | 0x80000 | (image.volume ? 0x800000 : 0), 4);
     Put(bytes, top.height, 4);
     Put(bytes, top.width, 4);
     Put(bytes, static_cast<uint32_t>(top.bytes.size()), 4);
-    Put(bytes, 0, 4);
-    Put(bytes, static_cast<uint32_t>(image.levels.size()), 4);
+    Put(bytes, image.volume ? top.depth : 0, 4);
+    Put(bytes, mips, 4);
     for (int i = 0; i < 11; ++i)
         Put(bytes, 0, 4);
     Put(bytes, 32, 4); // pixel format size
@@ -68,13 +70,15 @@ void EncodeDds(const Image& image, std::vector<uint8_t>& bytes)
     Put(bytes, 0x30315844, 4); // "DX10"
     for (int i = 0; i < 5; ++i)
         Put(bytes, 0, 4);
-    Put(bytes, 0x1000 | 0x8 | (image.levels.size() > 1 ? 0x400000 : 0), 4); // texture, complex, mip map
-    for (int i = 0; i < 4; ++i)
+    const bool complex = mips > 1 || image.cube || image.volume || image.arraySize > 1;
+    Put(bytes, 0x1000 | (complex ? 0x8 : 0) | (mips > 1 ? 0x400000 : 0), 4); // texture, complex, mip map
+    Put(bytes, (image.cube ? 0x200 | 0xFC00 : 0) | (image.volume ? 0x200000 : 0), 4); // cube faces, volume
+    for (int i = 0; i < 3; ++i)
         Put(bytes, 0, 4);
     Put(bytes, static_cast<uint32_t>(image.format), 4);
-    Put(bytes, 3, 4); // a 2D texture
-    Put(bytes, 0, 4);
-    Put(bytes, 1, 4); // one array element
+    Put(bytes, image.volume ? 4 : image.oneDimensional ? 2 : 3, 4); // 3D, 1D or 2D
+    Put(bytes, image.cube ? 0x4 : 0, 4);
+    Put(bytes, image.cube ? image.arraySize / 6 : image.arraySize, 4);
     Put(bytes, 0, 4);
     for (const MipLevel& level : image.levels)
         bytes.insert(bytes.end(), level.bytes.begin(), level.bytes.end());
@@ -85,26 +89,19 @@ void EncodeDds(const Image& image, std::vector<uint8_t>& bytes)
 bool TopLevelAsRgba(const Image& image, std::vector<uint8_t>& rgba, std::string& error)
 {
     const DXGI_FORMAT format = image.format;
-    const bool bgra = format == DXGI_FORMAT_B8G8R8A8_UNORM || format == DXGI_FORMAT_B8G8R8A8_UNORM_SRGB ||
-                      format == DXGI_FORMAT_B8G8R8X8_UNORM;
-    if (!CanMakeMips(format)) {
+    if (!CanDecode(format)) {
         error = "DXGI format " + std::to_string(static_cast<int>(format)) +
-                " is not an 8-bit RGBA or BGRA format; save it as DDS";
+                " is not decoded here (BC6H and BC7 are kept as stored); save it as DDS";
         return false;
     }
-    const MipLevel& top = image.levels[0];
-    rgba.resize(static_cast<size_t>(top.width) * top.height * 4);
-    for (uint32_t y = 0; y < top.height; ++y) {
-        const uint8_t* row = &top.bytes[static_cast<size_t>(y) * top.rowPitch];
-        uint8_t* out = &rgba[static_cast<size_t>(y) * top.width * 4];
-        for (uint32_t x = 0; x < top.width; ++x, out += 4) {
-            std::memcpy(out, row + x * 4, 4);
-            if (bgra)
-                std::swap(out[0], out[2]);
-            if (format == DXGI_FORMAT_B8G8R8X8_UNORM)
-                out[3] = 255;
-        }
-    }
+    // A volume's first depth slice.
+    MipLevel top = image.levels[0];
+    top.depth = 1;
+    uint32_t rowBytes = 0, rows = 0;
+    LevelLayout(format, top.width, top.height, rowBytes, rows);
+    top.bytes.resize(static_cast<size_t>(rowBytes) * rows);
+    const std::vector<Color> texels = DecodeLevel(format, top);
+    rgba = EncodeLevel(DXGI_FORMAT_R8G8B8A8_UNORM, texels, top.width, top.height, 1).bytes;
     return true;
 }
 

@@ -1,5 +1,6 @@
-// Images into files' bytes for D3DX11SaveTextureToFile: PNG, JPEG and BMP of the top level of an
-// 8-bit RGBA or BGRA image, DDS of every level of any format the loader reads.
+// Images into files' bytes for D3DX11SaveTextureToFile: PNG, JPEG and BMP of the top level of the
+// first slice of an image of any format the texel codec decodes (as 8-bit colour), DDS of every
+// slice and level of any format the loader reads.
 #pragma once
 
 #include <d3dx11.h>
@@ -14,7 +15,8 @@ namespace d3dx11 {
 
 bool EncodeImage(D3DX11_IMAGE_FILE_FORMAT format, const Image& image, std::vector<uint8_t>& bytes, std::string& error);
 
-// The top level of an 8-bit four-channel image as R8G8B8A8 texels, rows packed.
+// The top level of the first slice (of a volume, its first depth slice) as R8G8B8A8 texels,
+// rows packed.
 bool TopLevelAsRgba(const Image& image, std::vector<uint8_t>& rgba, std::string& error);
 
 bool EncodePng(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba, std::vector<uint8_t>& bytes,

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "level_conversion.h"
 #include "mip_chain.h"
+#include "texel_codec.h"
 #include "volume_levels.h"
 
 namespace d3dx11 {
@@ -38,109 +40,48 @@ std::vector<std::vector<MipLevel>> SplitSlices(Image& image)
     return slices;
 }
 
-// Where each of r, g, b, a sits in a texel of the format; alpha -1 when the format has none.
-bool ChannelOrder(DXGI_FORMAT format, int order[4])
+bool IsDefaultFormat(DXGI_FORMAT format)
 {
-    switch (format) {
-    case DXGI_FORMAT_R8G8B8A8_UNORM:
-    case DXGI_FORMAT_R8G8B8A8_UNORM_SRGB: order[0] = 0, order[1] = 1, order[2] = 2, order[3] = 3; return true;
-    case DXGI_FORMAT_B8G8R8A8_UNORM:
-    case DXGI_FORMAT_B8G8R8A8_UNORM_SRGB: order[0] = 2, order[1] = 1, order[2] = 0, order[3] = 3; return true;
-    case DXGI_FORMAT_B8G8R8X8_UNORM: order[0] = 2, order[1] = 1, order[2] = 0, order[3] = -1; return true;
-    default: return false;
-    }
+    return format == DXGI_FORMAT_FROM_FILE || format == static_cast<DXGI_FORMAT>(D3DX11_DEFAULT) ||
+           format == DXGI_FORMAT_UNKNOWN;
 }
 
-void Convert(Image& image, DXGI_FORMAT to)
+std::string Number(int64_t value)
 {
-    int from[4] = {0, 1, 2, 3};
-    int into[4] = {0, 1, 2, 3};
-    ChannelOrder(image.format, from);
-    ChannelOrder(to, into);
-    for (MipLevel& level : image.levels) {
-        for (size_t i = 0; i + 4 <= level.bytes.size(); i += 4) {
-            uint8_t texel[4];
-            for (int c = 0; c < 4; ++c)
-                texel[c] = from[c] < 0 ? 255 : level.bytes[i + static_cast<size_t>(from[c])];
-            for (int c = 0; c < 4; ++c) {
-                if (into[c] >= 0)
-                    level.bytes[i + static_cast<size_t>(into[c])] = texel[c];
-            }
-            if (into[3] < 0)
-                level.bytes[i + 3] = 255;
-        }
-    }
-    image.format = to;
+    return std::to_string(value);
 }
 
-bool IsPointFilter(UINT filter)
+std::string Size(uint32_t width, uint32_t height, uint32_t depth, bool volume)
 {
-    const UINT chosen = IsDefault(filter) ? static_cast<UINT>(D3DX11_FILTER_TRIANGLE) : filter & 0xFF;
-    return chosen == D3DX11_FILTER_POINT || chosen == D3DX11_FILTER_NONE;
+    return Number(width) + " x " + Number(height) + (volume ? " x " + Number(depth) : std::string());
 }
 
-// A volume at the size pLoadInfo gives, from its top level; its mip levels are made again.
-bool ResizeVolume(Image& image, uint32_t width, uint32_t height, uint32_t depth, UINT filter, std::string& error)
+// Why a texture of this shape is not made, or empty: Direct3D's limits, and the memory a decoded
+// image (and, for the float colours it is filtered in, four times its texels) may take.
+std::string CheckTarget(const Image& image, uint32_t width, uint32_t height, uint32_t depth, DXGI_FORMAT format,
+                        bool filtered, const Image& stored)
 {
-    if (width > kMaxVolumeSide || height > kMaxVolumeSide || depth > kMaxVolumeSide) {
-        error = "pLoadInfo->Width, Height and Depth " + std::to_string(width) + " x " + std::to_string(height) + " x " +
-                std::to_string(depth) + " are outside 1 to " + std::to_string(kMaxVolumeSide) + " for a volume";
-        return false;
-    }
-    if (!CanMakeMips(image.format)) {
-        error = "pLoadInfo->Width, Height and Depth: compressed and float volumes are not resized";
-        return false;
-    }
-    if (uint64_t {width} * height * depth * 4 > kMaxDecodedBytes) {
-        error = "pLoadInfo->Width, Height and Depth " + std::to_string(width) + " x " + std::to_string(height) + " x " +
-                std::to_string(depth) + " would take more than the " + std::to_string(kMaxDecodedBytes >> 20) +
-                " MiB a decoded image may";
-        return false;
-    }
-    MipLevel top = ResampleVolume(image.levels[0], width, height, depth, IsPointFilter(filter));
-    image.levels.clear();
-    image.levels.push_back(std::move(top));
-    return true;
-}
-
-// The top level at a new size: the nearest texel for the point filter (and none), otherwise
-// bilinear between the four nearest.
-MipLevel Resample(const MipLevel& source, uint32_t width, uint32_t height, bool point)
-{
-    MipLevel level;
-    level.width = width;
-    level.height = height;
-    level.rowPitch = width * 4;
-    level.bytes.resize(static_cast<size_t>(level.rowPitch) * height);
-    const auto at = [&](uint32_t x, uint32_t y, int c) {
-        return static_cast<float>(
-            source.bytes[static_cast<size_t>(y) * source.rowPitch + x * 4 + static_cast<uint32_t>(c)]);
-    };
-    for (uint32_t y = 0; y < height; ++y) {
-        const float sy = std::clamp((static_cast<float>(y) + 0.5f) * source.height / height - 0.5f, 0.0f,
-                                    static_cast<float>(source.height - 1));
-        for (uint32_t x = 0; x < width; ++x) {
-            const float sx = std::clamp((static_cast<float>(x) + 0.5f) * source.width / width - 0.5f, 0.0f,
-                                        static_cast<float>(source.width - 1));
-            uint8_t* out = &level.bytes[static_cast<size_t>(y) * level.rowPitch + x * 4];
-            if (point) {
-                const uint32_t nx = std::min(static_cast<uint32_t>(x * source.width / width), source.width - 1);
-                const uint32_t ny = std::min(static_cast<uint32_t>(y * source.height / height), source.height - 1);
-                for (int c = 0; c < 4; ++c)
-                    out[c] = static_cast<uint8_t>(at(nx, ny, c));
-                continue;
-            }
-            const uint32_t x0 = static_cast<uint32_t>(sx), y0 = static_cast<uint32_t>(sy);
-            const uint32_t x1 = std::min(x0 + 1, source.width - 1), y1 = std::min(y0 + 1, source.height - 1);
-            const float fx = sx - static_cast<float>(x0), fy = sy - static_cast<float>(y0);
-            for (int c = 0; c < 4; ++c) {
-                const float top = at(x0, y0, c) + (at(x1, y0, c) - at(x0, y0, c)) * fx;
-                const float bottom = at(x0, y1, c) + (at(x1, y1, c) - at(x0, y1, c)) * fx;
-                out[c] = static_cast<uint8_t>(std::lround(top + (bottom - top) * fy));
-            }
-        }
-    }
-    return level;
+    const uint32_t limit = image.volume ? kMaxVolumeSide : kMaxTextureSide;
+    const char* fields = image.volume ? "pLoadInfo->Width, Height and Depth " : "pLoadInfo->Width and Height ";
+    if (width > limit || height > limit || depth > limit)
+        return fields + Size(width, height, depth, image.volume) + " are outside 1 to " + Number(limit) +
+               (image.volume ? " for a volume" : "");
+    if (image.oneDimensional && height != 1)
+        return "pLoadInfo->Height " + Number(height) + ": a 1D texture is one texel high";
+    if (image.cube && width != height)
+        return fields + Size(width, height, depth, false) + ": the faces of a cube map are square";
+    uint32_t rowBytes = 0, rows = 0;
+    LevelLayout(format, width, height, rowBytes, rows);
+    if (uint64_t {rowBytes} * rows * depth * image.arraySize > kMaxDecodedBytes ||
+        (filtered && uint64_t {width} * height * depth * sizeof(Color) > kMaxFilteredBytes))
+        return fields + Size(width, height, depth, image.volume) + " would take more than the " +
+               Number(kMaxDecodedBytes >> 20) + " MiB a decoded image may";
+    const MipLevel& top = stored.levels[0];
+    if (filtered && uint64_t {top.width} * top.height * top.depth * sizeof(Color) > kMaxFilteredBytes)
+        return "pLoadInfo: a " + Size(top.width, top.height, top.depth, image.volume) +
+               " image is too large to be resized, converted or given mip levels here (" +
+               Number(kMaxFilteredBytes >> 20) + " MiB of float texels at most)";
+    return std::string();
 }
 
 } // namespace
@@ -176,93 +117,91 @@ bool ApplyLoadInfo(Image stored, ImageFile kind, const D3DX11_IMAGE_LOAD_INFO* i
     const D3DX11_IMAGE_LOAD_INFO& load = info ? *info : defaults;
     if (load.pSrcInfo)
         *load.pSrcInfo = DescribeStoredImage(stored, kind);
-    Image image = std::move(stored);
-    const uint32_t storedWidth = image.levels[0].width;
-    const uint32_t storedHeight = image.levels[0].height;
-    const uint32_t storedDepth = image.levels[0].depth;
-    const uint32_t storedLevels = image.MipCount();
-    const bool makeable = CanMakeMips(image.format);
+    const MipLevel& top = stored.levels[0];
+    const uint32_t storedLevels = stored.MipCount();
 
-    // Format: the file's, or one of the 8-bit four-channel formats the file's converts to.
-    const DXGI_FORMAT format = load.Format == DXGI_FORMAT_FROM_FILE ||
-                                       load.Format == static_cast<DXGI_FORMAT>(D3DX11_DEFAULT) ||
-                                       load.Format == DXGI_FORMAT_UNKNOWN
-                                   ? image.format
-                                   : load.Format;
-    int order[4];
-    if (format != image.format && !(makeable && ChannelOrder(format, order))) {
-        error = "pLoadInfo->Format " + std::to_string(static_cast<int>(format)) + " is not one that a file of format " +
-                std::to_string(static_cast<int>(image.format)) +
-                " converts to (8-bit RGBA and BGRA formats convert into each other)";
+    // Format, size and levels: the file's by default; a new format or size means decoding every
+    // slice to float colours and encoding it again.
+    const DXGI_FORMAT format = IsDefaultFormat(load.Format) ? stored.format : load.Format;
+    const uint32_t width = IsDefault(load.Width) ? top.width : load.Width;
+    const uint32_t height = IsDefault(load.Height) ? top.height : load.Height;
+    const uint32_t depth = IsDefault(load.Depth) || !stored.volume ? top.depth : load.Depth;
+    const bool resize = width != top.width || height != top.height || depth != top.depth;
+    const bool convert = format != stored.format;
+    if ((resize || convert) && !CanDecode(stored.format)) {
+        error = std::string(resize ? "pLoadInfo->Width and Height"
+                                   : "pLoadInfo->Format " + Number(static_cast<int>(format))) +
+                ": images of DXGI format " + Number(static_cast<int>(stored.format)) +
+                " (BC6H and BC7) are kept as stored, not decoded to be resized or converted";
+        return false;
+    }
+    if (convert && !CanEncode(format)) {
+        error = "pLoadInfo->Format " + Number(static_cast<int>(format)) + " is not one that a file of format " +
+                Number(static_cast<int>(stored.format)) +
+                " converts to (the formats the loader reads and BC1 to BC5 are written)";
         return false;
     }
 
-    // Size: a new size resamples the top level and makes the chain again; Depth applies to
-    // volumes only.
-    const uint32_t width = IsDefault(load.Width) ? storedWidth : load.Width;
-    const uint32_t height = IsDefault(load.Height) ? storedHeight : load.Height;
-    const uint32_t depth = IsDefault(load.Depth) || !image.volume ? storedDepth : load.Depth;
-    if (width > kMaxTextureSide || height > kMaxTextureSide) {
-        error = "pLoadInfo->Width and Height " + std::to_string(width) + " x " + std::to_string(height) +
-                " are outside 1 to 16384";
-        return false;
-    }
-    if (image.oneDimensional && height != 1) {
-        error = "pLoadInfo->Height " + std::to_string(height) + ": a 1D texture is one texel high";
-        return false;
-    }
-    if (image.volume && (width != storedWidth || height != storedHeight || depth != storedDepth)) {
-        if (!ResizeVolume(image, width, height, depth, load.Filter, error))
-            return false;
-    } else if (width != storedWidth || height != storedHeight) {
-        if (!image.SingleImage()) {
-            error = "pLoadInfo->Width and Height: cube maps, arrays and volumes are not resized";
-            return false;
-        }
-        if (!makeable) {
-            error = "pLoadInfo->Width and Height: compressed and float images are not resized";
-            return false;
-        }
-        const UINT filter = IsDefault(load.Filter) ? static_cast<UINT>(D3DX11_FILTER_TRIANGLE) : load.Filter & 0xFF;
-        MipLevel top = Resample(image.levels[0], width, height,
-                                filter == D3DX11_FILTER_POINT || filter == D3DX11_FILTER_NONE);
-        image.levels.clear();
-        image.levels.push_back(std::move(top));
-    }
-
-    // Levels: the full chain by default, the file's with D3DX11_FROM_FILE, or as many as asked;
-    // each slice, and a volume over its depth, makes its own.
+    // Levels: the full chain by default, the file's with D3DX11_FROM_FILE, or as many as asked.
+    // The default load completes the chain of 8-bit colour images only; compressed and float
+    // files keep the levels they hold unless more are asked for.
     const uint32_t full = FullChainLength(width, height, depth);
-    uint32_t levels = load.MipLevels == D3DX11_FROM_FILE ? storedLevels
-                      : (load.MipLevels == D3DX11_DEFAULT || load.MipLevels == 0)
-                          ? full
-                          : std::min<uint32_t>(load.MipLevels, full);
+    const bool asked = load.MipLevels != D3DX11_DEFAULT && load.MipLevels != 0 && load.MipLevels != D3DX11_FROM_FILE;
+    uint32_t levels = load.MipLevels == D3DX11_FROM_FILE ? std::min(storedLevels, full)
+                      : asked                            ? std::min<uint32_t>(load.MipLevels, full)
+                                                         : full;
+    if (!asked && !resize && !convert && !CanMakeMips(stored.format))
+        levels = std::min(levels, storedLevels);
+    const bool fastMips = !resize && !convert && CanMakeMips(stored.format) && !IsSrgbFormat(stored.format) &&
+                          (IsDefault(load.MipFilter) || (load.MipFilter & 0xFF) == D3DX11_FILTER_BOX);
+    const bool generate = levels > storedLevels;
+    if (generate && !CanDecode(stored.format)) {
+        error = "pLoadInfo->MipLevels " + Number(levels) + ": the mip levels of DXGI format " +
+                Number(static_cast<int>(stored.format)) + " (BC6H and BC7) are not made here; the file holds " +
+                Number(storedLevels);
+        return false;
+    }
+    const bool filtered = resize || convert || (generate && !fastMips);
+    const std::string refused = CheckTarget(stored, width, height, depth, format, filtered, stored);
+    if (!refused.empty()) {
+        error = refused;
+        return false;
+    }
     const uint32_t first = IsDefault(load.FirstMipLevel) ? 0 : load.FirstMipLevel;
+    if (first >= levels) {
+        error = "pLoadInfo->FirstMipLevel " + Number(first) + " is past the image's " + Number(levels) + " mip levels";
+        return false;
+    }
+
+    Image image = std::move(stored);
+    SliceConversion conversion;
+    conversion.from = image.format;
+    conversion.to = format;
+    conversion.resize = resize;
+    conversion.width = width;
+    conversion.height = height;
+    conversion.depth = depth;
+    conversion.levels = levels;
+    conversion.filter = load.Filter;
+    conversion.mipFilter = load.MipFilter;
     std::vector<std::vector<MipLevel>> slices = SplitSlices(image);
     for (std::vector<MipLevel>& slice : slices) {
-        if (makeable && !image.volume && slice.size() < levels) {
+        if (filtered) {
+            slice = ConvertSlice(slice, conversion);
+        } else if (generate && image.volume) {
+            GenerateVolumeMipChain(slice);
+        } else if (generate) {
             Image chain;
             chain.format = image.format;
             chain.levels = std::move(slice);
             GenerateMipChain(chain);
             slice = std::move(chain.levels);
-        } else if (makeable && image.volume && slice.size() < levels) {
-            GenerateVolumeMipChain(slice);
         }
-        levels = std::min<uint32_t>(levels, static_cast<uint32_t>(slice.size()));
-    }
-    if (first >= levels) {
-        error = "pLoadInfo->FirstMipLevel " + std::to_string(first) + " is past the image's " + std::to_string(levels) +
-                " mip levels";
-        return false;
-    }
-    for (std::vector<MipLevel>& slice : slices) {
         slice.resize(levels);
         for (uint32_t level = first; level < levels; ++level)
             image.levels.push_back(std::move(slice[level]));
     }
-    if (format != image.format)
-        Convert(image, format);
+    image.format = format;
 
     D3D11_TEXTURE2D_DESC& desc = texture.desc;
     desc = {};

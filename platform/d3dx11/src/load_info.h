@@ -1,7 +1,7 @@
-// What D3DX11_IMAGE_LOAD_INFO asks of a load: size (resampled with the chosen filter), first mip
-// level and number of levels, usage, bindings, CPU access, misc flags and format (8-bit RGBA and
-// BGRA formats convert into each other), applied to an image as its file stores it. Cube maps,
-// arrays and volumes keep their size; cube maps keep D3D11_RESOURCE_MISC_TEXTURECUBE.
+// What D3DX11_IMAGE_LOAD_INFO asks of a load: size (every slice resampled with the chosen filter),
+// first mip level and number of levels (made with the mip filter), usage, bindings, CPU access,
+// misc flags and format (any the texel codec decodes into any it encodes), applied to an image as
+// its file stores it. Cube maps keep D3D11_RESOURCE_MISC_TEXTURECUBE and square faces.
 #pragma once
 
 #include <d3dx11.h>

@@ -1,6 +1,8 @@
-// D3DX11SaveTextureToFile: a 2D texture read back through a staging copy (every level of array
-// slice 0, whose subresources come first) and written as PNG, JPEG, BMP or DDS, so that programs can take screenshots of a back
-// buffer. A multisampled texture is refused: it would need resolving first.
+// D3DX11SaveTextureToFile: a 1D, 2D or 3D texture read back through a staging copy, every
+// subresource of it, and written as DDS (every array slice, cube face and mip level) or as PNG,
+// JPEG or BMP (the top level of the first slice, converted to 8-bit colour), so that programs can
+// take screenshots of a back buffer. A multisampled texture is refused: it would need resolving
+// first.
 #include <d3dx11.h>
 
 #include <algorithm>
@@ -13,105 +15,118 @@
 #include "call_support.h"
 #include "image.h"
 #include "image_encoder.h"
+#include "texel_codec.h"
 
 namespace {
 
-// Bytes from one row of a level to the next, and how many rows it has, in the level's format.
-bool RowLayout(DXGI_FORMAT format, uint32_t width, uint32_t height, uint32_t& rowBytes, uint32_t& rows)
+// What ReadBack needs of a texture of any dimension, and its staging copy.
+struct Shape {
+    UINT width = 1, height = 1, depth = 1, mipLevels = 1, arraySize = 1, samples = 1, misc = 0;
+    DXGI_FORMAT format = DXGI_FORMAT_UNKNOWN;
+    bool volume = false;
+    bool oneDimensional = false;
+};
+
+HRESULT CreateStaging(ID3D11Device* device, ID3D11Resource* texture, Shape& shape, ID3D11Resource** staging)
 {
-    switch (format) {
-    case DXGI_FORMAT_BC1_UNORM:
-    case DXGI_FORMAT_BC1_UNORM_SRGB:
-    case DXGI_FORMAT_BC4_UNORM:
-    case DXGI_FORMAT_BC4_SNORM:
-        rowBytes = std::max(1u, (width + 3) / 4) * 8;
-        rows = std::max(1u, (height + 3) / 4);
-        return true;
-    case DXGI_FORMAT_BC2_UNORM:
-    case DXGI_FORMAT_BC2_UNORM_SRGB:
-    case DXGI_FORMAT_BC3_UNORM:
-    case DXGI_FORMAT_BC3_UNORM_SRGB:
-    case DXGI_FORMAT_BC5_UNORM:
-    case DXGI_FORMAT_BC5_SNORM:
-    case DXGI_FORMAT_BC6H_UF16:
-    case DXGI_FORMAT_BC6H_SF16:
-    case DXGI_FORMAT_BC7_UNORM:
-    case DXGI_FORMAT_BC7_UNORM_SRGB:
-        rowBytes = std::max(1u, (width + 3) / 4) * 16;
-        rows = std::max(1u, (height + 3) / 4);
-        return true;
-    case DXGI_FORMAT_R8G8B8A8_UNORM:
-    case DXGI_FORMAT_R8G8B8A8_UNORM_SRGB:
-    case DXGI_FORMAT_B8G8R8A8_UNORM:
-    case DXGI_FORMAT_B8G8R8A8_UNORM_SRGB:
-    case DXGI_FORMAT_B8G8R8X8_UNORM:
-    case DXGI_FORMAT_R10G10B10A2_UNORM:
-    case DXGI_FORMAT_R32_FLOAT:
-    case DXGI_FORMAT_R16G16_FLOAT:
-        rowBytes = width * 4;
-        rows = height;
-        return true;
-    case DXGI_FORMAT_R16G16B16A16_FLOAT:
-    case DXGI_FORMAT_R32G32_FLOAT:
-        rowBytes = width * 8;
-        rows = height;
-        return true;
-    case DXGI_FORMAT_R32G32B32A32_FLOAT:
-        rowBytes = width * 16;
-        rows = height;
-        return true;
-    default: return false;
+    ID3D11Texture1D* line = nullptr;
+    ID3D11Texture2D* flat = nullptr;
+    ID3D11Texture3D* volume = nullptr;
+    HRESULT hr = E_NOINTERFACE;
+    if (SUCCEEDED(texture->QueryInterface(IID_ID3D11Texture2D, reinterpret_cast<void**>(&flat)))) {
+        D3D11_TEXTURE2D_DESC desc = {};
+        flat->GetDesc(&desc);
+        flat->Release();
+        shape = {desc.Width,     desc.Height, 1, desc.MipLevels, desc.ArraySize, desc.SampleDesc.Count,
+                 desc.MiscFlags, desc.Format};
+        if (shape.samples > 1)
+            return hr;
+        desc.Usage = D3D11_USAGE_STAGING, desc.BindFlags = 0, desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+        desc.MiscFlags = 0;
+        ID3D11Texture2D* created = nullptr;
+        hr = device->CreateTexture2D(&desc, nullptr, &created);
+        *staging = created;
+    } else if (SUCCEEDED(texture->QueryInterface(IID_ID3D11Texture1D, reinterpret_cast<void**>(&line)))) {
+        D3D11_TEXTURE1D_DESC desc = {};
+        line->GetDesc(&desc);
+        line->Release();
+        shape = {desc.Width, 1, 1, desc.MipLevels, desc.ArraySize, 1, desc.MiscFlags, desc.Format};
+        shape.oneDimensional = true;
+        desc.Usage = D3D11_USAGE_STAGING, desc.BindFlags = 0, desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+        desc.MiscFlags = 0;
+        ID3D11Texture1D* created = nullptr;
+        hr = device->CreateTexture1D(&desc, nullptr, &created);
+        *staging = created;
+    } else if (SUCCEEDED(texture->QueryInterface(IID_ID3D11Texture3D, reinterpret_cast<void**>(&volume)))) {
+        D3D11_TEXTURE3D_DESC desc = {};
+        volume->GetDesc(&desc);
+        volume->Release();
+        shape = {desc.Width, desc.Height, desc.Depth, desc.MipLevels, 1, 1, desc.MiscFlags, desc.Format};
+        shape.volume = true;
+        desc.Usage = D3D11_USAGE_STAGING, desc.BindFlags = 0, desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+        desc.MiscFlags = 0;
+        ID3D11Texture3D* created = nullptr;
+        hr = device->CreateTexture3D(&desc, nullptr, &created);
+        *staging = created;
     }
+    return hr;
 }
 
-// The texture's levels, read through a staging copy.
-HRESULT ReadBack(const char* function, ID3D11DeviceContext* pContext, ID3D11Texture2D* pTexture, d3dx11::Image& image)
+// Every subresource of the texture (each array slice's, or cube face's, mip levels in turn),
+// read through a staging copy.
+HRESULT ReadBack(const char* function, ID3D11DeviceContext* pContext, ID3D11Resource* pTexture, d3dx11::Image& image)
 {
-    D3D11_TEXTURE2D_DESC desc = {};
-    pTexture->GetDesc(&desc);
-    if (desc.SampleDesc.Count > 1) {
+    ID3D11Device* device = nullptr;
+    pContext->GetDevice(&device);
+    Shape shape;
+    ID3D11Resource* staging = nullptr;
+    HRESULT hr = CreateStaging(device, pTexture, shape, &staging);
+    device->Release();
+    if (shape.samples > 1) {
         d3dx11::ReportCall(function,
                            "a multisampled texture cannot be read back; resolve it into a single-sampled one first");
         return E_FAIL;
     }
+    if (hr == E_NOINTERFACE) {
+        d3dx11::ReportCall(function, "pSrcTexture is not a texture; only textures are saved");
+        return E_NOTIMPL;
+    }
     uint32_t rowBytes = 0, rows = 0;
-    if (!RowLayout(desc.Format, desc.Width, desc.Height, rowBytes, rows)) {
-        d3dx11::ReportCall(function, "DXGI format " + std::to_string(static_cast<int>(desc.Format)) + " is not saved");
+    if (SUCCEEDED(hr) && !d3dx11::LevelLayout(shape.format, shape.width, shape.height, rowBytes, rows)) {
+        d3dx11::ReportCall(function, "DXGI format " + std::to_string(static_cast<int>(shape.format)) + " is not saved");
+        staging->Release();
         return E_FAIL;
     }
-    D3D11_TEXTURE2D_DESC stagingDesc = desc;
-    stagingDesc.Usage = D3D11_USAGE_STAGING;
-    stagingDesc.BindFlags = 0;
-    stagingDesc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-    stagingDesc.MiscFlags = 0;
-    ID3D11Device* device = nullptr;
-    pContext->GetDevice(&device);
-    ID3D11Texture2D* staging = nullptr;
-    HRESULT hr = device->CreateTexture2D(&stagingDesc, nullptr, &staging);
-    device->Release();
     if (FAILED(hr))
         return hr;
     pContext->CopyResource(staging, pTexture);
-    image.format = desc.Format;
-    for (UINT level = 0; level < desc.MipLevels && SUCCEEDED(hr); ++level) {
-        const uint32_t width = std::max(1u, desc.Width >> level);
-        const uint32_t height = std::max(1u, desc.Height >> level);
-        RowLayout(desc.Format, width, height, rowBytes, rows);
-        D3D11_MAPPED_SUBRESOURCE mapped = {};
-        hr = pContext->Map(staging, level, D3D11_MAP_READ, 0, &mapped);
-        if (FAILED(hr))
-            break;
-        d3dx11::MipLevel out;
-        out.width = width;
-        out.height = height;
-        out.rowPitch = rowBytes;
-        out.bytes.resize(static_cast<size_t>(rowBytes) * rows);
-        for (uint32_t row = 0; row < rows; ++row)
-            std::memcpy(&out.bytes[static_cast<size_t>(row) * rowBytes],
-                        static_cast<const uint8_t*>(mapped.pData) + static_cast<size_t>(row) * mapped.RowPitch,
-                        rowBytes);
-        pContext->Unmap(staging, level);
-        image.levels.push_back(std::move(out));
+    image.format = shape.format;
+    image.arraySize = shape.arraySize;
+    image.cube = (shape.misc & D3D11_RESOURCE_MISC_TEXTURECUBE) != 0;
+    image.volume = shape.volume;
+    image.oneDimensional = shape.oneDimensional;
+    for (UINT slice = 0; slice < shape.arraySize && SUCCEEDED(hr); ++slice) {
+        for (UINT level = 0; level < shape.mipLevels && SUCCEEDED(hr); ++level) {
+            d3dx11::MipLevel out;
+            out.width = std::max(1u, shape.width >> level);
+            out.height = std::max(1u, shape.height >> level);
+            out.depth = std::max(1u, shape.depth >> level);
+            d3dx11::LevelLayout(shape.format, out.width, out.height, out.rowPitch, rows);
+            const UINT subresource = level + slice * shape.mipLevels;
+            D3D11_MAPPED_SUBRESOURCE mapped = {};
+            hr = pContext->Map(staging, subresource, D3D11_MAP_READ, 0, &mapped);
+            if (FAILED(hr))
+                break;
+            out.bytes.resize(static_cast<size_t>(out.rowPitch) * rows * out.depth);
+            for (uint32_t z = 0; z < out.depth; ++z)
+                for (uint32_t row = 0; row < rows; ++row)
+                    std::memcpy(&out.bytes[(static_cast<size_t>(z) * rows + row) * out.rowPitch],
+                                static_cast<const uint8_t*>(mapped.pData) + static_cast<size_t>(z) * mapped.DepthPitch +
+                                    static_cast<size_t>(row) * mapped.RowPitch,
+                                out.rowPitch);
+            pContext->Unmap(staging, subresource);
+            image.levels.push_back(std::move(out));
+        }
     }
     staging->Release();
     return hr;
@@ -124,19 +139,11 @@ HRESULT Save(const char* function, ID3D11DeviceContext* pContext, ID3D11Resource
         d3dx11::ReportCall(function, "pContext, pSrcTexture and pDestFile are required");
         return E_INVALIDARG;
     }
-    ID3D11Texture2D* texture = nullptr;
-    if (FAILED(pSrcTexture->QueryInterface(IID_ID3D11Texture2D, reinterpret_cast<void**>(&texture)))) {
-        d3dx11::ReportCall(function, "pSrcTexture is not a 2D texture; only 2D textures are saved");
-        return E_NOTIMPL;
-    }
     try {
         d3dx11::Image image;
-        HRESULT hr = ReadBack(function, pContext, texture, image);
-        texture->Release();
+        HRESULT hr = ReadBack(function, pContext, pSrcTexture, image);
         if (FAILED(hr))
             return hr;
-        if (format != D3DX11_IFF_DDS)
-            image.levels.resize(1);
         std::vector<uint8_t> bytes;
         std::string error;
         if (!d3dx11::EncodeImage(format, image, bytes, error)) {

@@ -1,7 +1,8 @@
 // Textures from image files or memory with D3DX11's default load: the image's size and (for
 // DDS) format, every mip level, default usage, bound as a shader resource, created on the
 // caller's device, as a view or as the texture itself. Every form of a call (A, W, from memory)
-// ends in one load, so that each refuses and reports alike, naming itself.
+// ends in one load, so that each refuses and reports alike, naming itself. With a thread pump the
+// load becomes a work item on it: the call returns once the item is queued.
 #include <d3dx11.h>
 
 #include <new>
@@ -10,9 +11,11 @@
 
 #include <regular_file.h>
 
+#include "async_work.h"
 #include "call_support.h"
 #include "image_decoder.h"
 #include "load_info.h"
+#include "texture_creation.h"
 
 namespace {
 
@@ -23,80 +26,25 @@ HRESULT Finish(HRESULT hr, HRESULT* pHResult)
     return hr;
 }
 
-// The texture (a 1D one for a 1D image, a 3D one for a volume), and a view of it when ppView is given (the view keeps the
-// texture alive).
-HRESULT CreateTexture(ID3D11Device* pDevice, const d3dx11::TextureContents& contents, ID3D11Resource** ppTexture,
-                      ID3D11ShaderResourceView** ppView)
-{
-    std::vector<D3D11_SUBRESOURCE_DATA> levels;
-    for (const d3dx11::MipLevel& level : contents.image.levels)
-        levels.push_back({level.bytes.data(), level.rowPitch, static_cast<UINT>(level.bytes.size() / level.depth)});
-    ID3D11Resource* texture = nullptr;
-    HRESULT hr = S_OK;
-    const D3D11_TEXTURE2D_DESC& desc = contents.desc;
-    if (contents.image.oneDimensional) {
-        const D3D11_TEXTURE1D_DESC line {desc.Width, desc.MipLevels, desc.ArraySize,      desc.Format,
-                                         desc.Usage, desc.BindFlags, desc.CPUAccessFlags, desc.MiscFlags};
-        ID3D11Texture1D* created = nullptr;
-        hr = pDevice->CreateTexture1D(&line, levels.data(), &created);
-        texture = created;
-    } else if (contents.image.volume) {
-        const D3D11_TEXTURE3D_DESC volume {desc.Width,     desc.Height,         contents.image.levels[0].depth,
-                                           desc.MipLevels, desc.Format,         desc.Usage,
-                                           desc.BindFlags, desc.CPUAccessFlags, desc.MiscFlags};
-        ID3D11Texture3D* created = nullptr;
-        hr = pDevice->CreateTexture3D(&volume, levels.data(), &created);
-        texture = created;
-    } else {
-        ID3D11Texture2D* created = nullptr;
-        hr = pDevice->CreateTexture2D(&desc, levels.data(), &created);
-        texture = created;
-    }
-    if (FAILED(hr))
-        return hr;
-    if (ppView) {
-        hr = pDevice->CreateShaderResourceView(texture, nullptr, ppView);
-        texture->Release();
-        return hr;
-    }
-    *ppTexture = texture;
-    return S_OK;
-}
-
 // What every form shares once the bytes are in memory: the decode and the creation. name says
 // where the bytes came from in messages.
 HRESULT Load(const char* function, ID3D11Device* pDevice, const uint8_t* data, size_t size, const std::string& name,
              const D3DX11_IMAGE_LOAD_INFO* pLoadInfo, ID3D11Resource** ppTexture, ID3D11ShaderResourceView** ppView)
 {
-    d3dx11::Image stored;
-    d3dx11::ImageFile kind = d3dx11::ImageFile::Png;
-    std::string error;
-    if (!d3dx11::DecodeStoredImage(data, size, stored, kind, error)) {
-        d3dx11::ReportCall(function, "cannot load " + name + ": " + error);
-        return error.find("not enough memory") != std::string::npos ? E_OUTOFMEMORY : E_FAIL;
-    }
     d3dx11::TextureContents contents;
-    if (!d3dx11::ApplyLoadInfo(std::move(stored), kind, pLoadInfo, contents, error)) {
-        d3dx11::ReportCall(function, "cannot load " + name + ": " + error);
-        return E_INVALIDARG;
-    }
-    return CreateTexture(pDevice, contents, ppTexture, ppView);
+    const HRESULT hr = d3dx11::PrepareTexture(function, data, size, name, pLoadInfo, contents);
+    return FAILED(hr) ? hr : d3dx11::CreateTexture(pDevice, contents, ppTexture, ppView);
 }
 
 // Clears the result, checks what every call needs; S_OK when the load may go on.
 template <typename Out>
-HRESULT Begin(const char* function, ID3D11Device* pDevice, const void* pSource, ID3DX11ThreadPump* pPump, Out** ppOut,
-              const char* names)
+HRESULT Begin(const char* function, ID3D11Device* pDevice, const void* pSource, Out** ppOut, const char* names)
 {
     if (ppOut)
         *ppOut = nullptr;
     if (!pDevice || !pSource || !ppOut) {
         d3dx11::ReportCall(function, std::string(names) + " are required");
         return E_INVALIDARG;
-    }
-    if (pPump) {
-        d3dx11::ReportCall(function, "thread pumps are not supported; pass NULL");
-        return E_NOTIMPL;
     }
     return S_OK;
 }
@@ -105,17 +53,11 @@ HRESULT LoadFile(const char* function, ID3D11Device* pDevice, const std::string&
                  const D3DX11_IMAGE_LOAD_INFO* pLoadInfo, ID3D11Resource** ppTexture, ID3D11ShaderResourceView** ppView)
 {
     try {
-        const files::FileContents file = files::ReadWholeFile(path, d3dx11::kMaxImageFileBytes);
-        if (file.failure != files::Failure::None) {
-            d3dx11::ReportCall(function, file.message);
-            // What cannot be opened as a file, Windows' own loader reports as not found.
-            const bool opened = file.failure == files::Failure::TooLarge || file.failure == files::Failure::ReadError;
-            return file.failure == files::Failure::OutOfMemory ? E_OUTOFMEMORY
-                   : opened                                    ? E_FAIL
-                                                               : D3D11_ERROR_FILE_NOT_FOUND;
-        }
-        return Load(function, pDevice, file.bytes.data(), file.bytes.size(), "'" + path + "'", pLoadInfo, ppTexture,
-                    ppView);
+        std::vector<uint8_t> bytes;
+        const HRESULT hr = d3dx11::ReadSourceFile(function, path, d3dx11::kMaxImageFileBytes, bytes);
+        if (FAILED(hr))
+            return hr;
+        return Load(function, pDevice, bytes.data(), bytes.size(), "'" + path + "'", pLoadInfo, ppTexture, ppView);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
@@ -133,6 +75,53 @@ HRESULT LoadMemory(const char* function, ID3D11Device* pDevice, LPCVOID pSrcData
     }
 }
 
+// With a pump, the load is queued (loader first, so that a processor failing to be made frees
+// it) and *pHResult is written when the item completes; without, it happens here.
+HRESULT Queue(const char* function, ID3DX11ThreadPump* pPump, ID3DX11DataLoader* loader, ID3D11Device* pDevice,
+              const D3DX11_IMAGE_LOAD_INFO* pLoadInfo, void** ppOut, bool view, HRESULT* pHResult)
+{
+    ID3DX11DataProcessor* processor = nullptr;
+    try {
+        if (loader)
+            processor = d3dx11::NewTextureProcessor(function, pDevice, pLoadInfo, view);
+    } catch (const std::bad_alloc&) {
+    }
+    const HRESULT hr = d3dx11::QueueWorkItem(pPump, loader, processor, pHResult, ppOut);
+    return FAILED(hr) ? Finish(hr, pHResult) : hr;
+}
+
+HRESULT FromFile(const char* function, ID3D11Device* pDevice, const std::string& path,
+                 const D3DX11_IMAGE_LOAD_INFO* pLoadInfo, ID3DX11ThreadPump* pPump, ID3D11Resource** ppTexture,
+                 ID3D11ShaderResourceView** ppView, HRESULT* pHResult)
+{
+    if (!pPump)
+        return Finish(LoadFile(function, pDevice, path, pLoadInfo, ppTexture, ppView), pHResult);
+    ID3DX11DataLoader* loader = nullptr;
+    try {
+        loader = d3dx11::NewFileLoader(function, path, d3dx11::kMaxImageFileBytes);
+    } catch (const std::bad_alloc&) {
+    }
+    return Queue(function, pPump, loader, pDevice, pLoadInfo,
+                 ppView ? reinterpret_cast<void**>(ppView) : reinterpret_cast<void**>(ppTexture), ppView != nullptr,
+                 pHResult);
+}
+
+HRESULT FromMemory(const char* function, ID3D11Device* pDevice, LPCVOID pSrcData, SIZE_T size,
+                   const D3DX11_IMAGE_LOAD_INFO* pLoadInfo, ID3DX11ThreadPump* pPump, ID3D11Resource** ppTexture,
+                   ID3D11ShaderResourceView** ppView, HRESULT* pHResult)
+{
+    if (!pPump)
+        return Finish(LoadMemory(function, pDevice, pSrcData, size, pLoadInfo, ppTexture, ppView), pHResult);
+    ID3DX11DataLoader* loader = nullptr;
+    try {
+        loader = d3dx11::NewMemoryLoader(pSrcData, size);
+    } catch (const std::bad_alloc&) {
+    }
+    return Queue(function, pPump, loader, pDevice, pLoadInfo,
+                 ppView ? reinterpret_cast<void**>(ppView) : reinterpret_cast<void**>(ppTexture), ppView != nullptr,
+                 pHResult);
+}
+
 constexpr const char* kViewNames = "pDevice, pSrcFile and ppShaderResourceView";
 constexpr const char* kViewMemoryNames = "pDevice, pSrcData and ppShaderResourceView";
 constexpr const char* kTextureNames = "pDevice, pSrcFile and ppTexture";
@@ -146,10 +135,10 @@ HRESULT WINAPI D3DX11CreateShaderResourceViewFromFileA(ID3D11Device* pDevice, LP
                                                        HRESULT* pHResult)
 {
     const char* function = "D3DX11CreateShaderResourceViewFromFileA";
-    HRESULT hr = Begin(function, pDevice, pSrcFile, pPump, ppShaderResourceView, kViewNames);
-    if (SUCCEEDED(hr))
-        hr = LoadFile(function, pDevice, pSrcFile, pLoadInfo, nullptr, ppShaderResourceView);
-    return Finish(hr, pHResult);
+    const HRESULT hr = Begin(function, pDevice, pSrcFile, ppShaderResourceView, kViewNames);
+    if (FAILED(hr))
+        return Finish(hr, pHResult);
+    return FromFile(function, pDevice, pSrcFile, pLoadInfo, pPump, nullptr, ppShaderResourceView, pHResult);
 }
 
 HRESULT WINAPI D3DX11CreateShaderResourceViewFromFileW(ID3D11Device* pDevice, LPCWSTR pSrcFile,
@@ -158,10 +147,11 @@ HRESULT WINAPI D3DX11CreateShaderResourceViewFromFileW(ID3D11Device* pDevice, LP
                                                        HRESULT* pHResult)
 {
     const char* function = "D3DX11CreateShaderResourceViewFromFileW";
-    HRESULT hr = Begin(function, pDevice, pSrcFile, pPump, ppShaderResourceView, kViewNames);
-    if (SUCCEEDED(hr))
-        hr = LoadFile(function, pDevice, d3dx11::Utf8Path(pSrcFile), pLoadInfo, nullptr, ppShaderResourceView);
-    return Finish(hr, pHResult);
+    const HRESULT hr = Begin(function, pDevice, pSrcFile, ppShaderResourceView, kViewNames);
+    if (FAILED(hr))
+        return Finish(hr, pHResult);
+    return FromFile(function, pDevice, d3dx11::Utf8Path(pSrcFile), pLoadInfo, pPump, nullptr, ppShaderResourceView,
+                    pHResult);
 }
 
 HRESULT WINAPI D3DX11CreateShaderResourceViewFromMemory(ID3D11Device* pDevice, LPCVOID pSrcData, SIZE_T SrcDataSize,
@@ -170,30 +160,31 @@ HRESULT WINAPI D3DX11CreateShaderResourceViewFromMemory(ID3D11Device* pDevice, L
                                                         HRESULT* pHResult)
 {
     const char* function = "D3DX11CreateShaderResourceViewFromMemory";
-    HRESULT hr = Begin(function, pDevice, pSrcData, pPump, ppShaderResourceView, kViewMemoryNames);
-    if (SUCCEEDED(hr))
-        hr = LoadMemory(function, pDevice, pSrcData, SrcDataSize, pLoadInfo, nullptr, ppShaderResourceView);
-    return Finish(hr, pHResult);
+    const HRESULT hr = Begin(function, pDevice, pSrcData, ppShaderResourceView, kViewMemoryNames);
+    if (FAILED(hr))
+        return Finish(hr, pHResult);
+    return FromMemory(function, pDevice, pSrcData, SrcDataSize, pLoadInfo, pPump, nullptr, ppShaderResourceView,
+                      pHResult);
 }
 
 HRESULT WINAPI D3DX11CreateTextureFromFileA(ID3D11Device* pDevice, LPCSTR pSrcFile, D3DX11_IMAGE_LOAD_INFO* pLoadInfo,
                                             ID3DX11ThreadPump* pPump, ID3D11Resource** ppTexture, HRESULT* pHResult)
 {
     const char* function = "D3DX11CreateTextureFromFileA";
-    HRESULT hr = Begin(function, pDevice, pSrcFile, pPump, ppTexture, kTextureNames);
-    if (SUCCEEDED(hr))
-        hr = LoadFile(function, pDevice, pSrcFile, pLoadInfo, ppTexture, nullptr);
-    return Finish(hr, pHResult);
+    const HRESULT hr = Begin(function, pDevice, pSrcFile, ppTexture, kTextureNames);
+    if (FAILED(hr))
+        return Finish(hr, pHResult);
+    return FromFile(function, pDevice, pSrcFile, pLoadInfo, pPump, ppTexture, nullptr, pHResult);
 }
 
 HRESULT WINAPI D3DX11CreateTextureFromFileW(ID3D11Device* pDevice, LPCWSTR pSrcFile, D3DX11_IMAGE_LOAD_INFO* pLoadInfo,
                                             ID3DX11ThreadPump* pPump, ID3D11Resource** ppTexture, HRESULT* pHResult)
 {
     const char* function = "D3DX11CreateTextureFromFileW";
-    HRESULT hr = Begin(function, pDevice, pSrcFile, pPump, ppTexture, kTextureNames);
-    if (SUCCEEDED(hr))
-        hr = LoadFile(function, pDevice, d3dx11::Utf8Path(pSrcFile), pLoadInfo, ppTexture, nullptr);
-    return Finish(hr, pHResult);
+    const HRESULT hr = Begin(function, pDevice, pSrcFile, ppTexture, kTextureNames);
+    if (FAILED(hr))
+        return Finish(hr, pHResult);
+    return FromFile(function, pDevice, d3dx11::Utf8Path(pSrcFile), pLoadInfo, pPump, ppTexture, nullptr, pHResult);
 }
 
 HRESULT WINAPI D3DX11CreateTextureFromMemory(ID3D11Device* pDevice, LPCVOID pSrcData, SIZE_T SrcDataSize,
@@ -201,10 +192,10 @@ HRESULT WINAPI D3DX11CreateTextureFromMemory(ID3D11Device* pDevice, LPCVOID pSrc
                                              ID3D11Resource** ppTexture, HRESULT* pHResult)
 {
     const char* function = "D3DX11CreateTextureFromMemory";
-    HRESULT hr = Begin(function, pDevice, pSrcData, pPump, ppTexture, kTextureMemoryNames);
-    if (SUCCEEDED(hr))
-        hr = LoadMemory(function, pDevice, pSrcData, SrcDataSize, pLoadInfo, ppTexture, nullptr);
-    return Finish(hr, pHResult);
+    const HRESULT hr = Begin(function, pDevice, pSrcData, ppTexture, kTextureMemoryNames);
+    if (FAILED(hr))
+        return Finish(hr, pHResult);
+    return FromMemory(function, pDevice, pSrcData, SrcDataSize, pLoadInfo, pPump, ppTexture, nullptr, pHResult);
 }
 
 namespace {
@@ -223,26 +214,41 @@ HRESULT InfoFromBytes(const char* function, const uint8_t* data, size_t size, co
     return S_OK;
 }
 
+// With a pump, the information is written, with *pHResult, when the work item completes.
+HRESULT QueueInfo(const char* function, ID3DX11ThreadPump* pPump, ID3DX11DataLoader* loader,
+                  D3DX11_IMAGE_INFO* pSrcInfo, HRESULT* pHResult)
+{
+    ID3DX11DataProcessor* processor = nullptr;
+    try {
+        if (loader)
+            processor = d3dx11::NewInfoProcessor(function, pSrcInfo);
+    } catch (const std::bad_alloc&) {
+    }
+    const HRESULT hr = d3dx11::QueueWorkItem(pPump, loader, processor, pHResult, nullptr);
+    return FAILED(hr) ? Finish(hr, pHResult) : hr;
+}
+
 HRESULT InfoFromFile(const char* function, const std::string& path, ID3DX11ThreadPump* pPump,
-                     D3DX11_IMAGE_INFO* pSrcInfo)
+                     D3DX11_IMAGE_INFO* pSrcInfo, HRESULT* pHResult)
 {
     if (!pSrcInfo) {
         d3dx11::ReportCall(function, "pSrcFile and pSrcInfo are required");
-        return E_INVALIDARG;
-    }
-    if (pPump) {
-        d3dx11::ReportCall(function, "thread pumps are not supported; pass NULL");
-        return E_NOTIMPL;
+        return Finish(E_INVALIDARG, pHResult);
     }
     try {
+        if (pPump)
+            return QueueInfo(function, pPump, d3dx11::NewFileLoader(function, path, d3dx11::kMaxImageFileBytes),
+                             pSrcInfo, pHResult);
         const files::FileContents file = files::ReadWholeFile(path, d3dx11::kMaxImageFileBytes);
         if (file.failure != files::Failure::None) {
             d3dx11::ReportCall(function, file.message);
-            return file.failure == files::Failure::OutOfMemory ? E_OUTOFMEMORY : D3D11_ERROR_FILE_NOT_FOUND;
+            return Finish(file.failure == files::Failure::OutOfMemory ? E_OUTOFMEMORY : D3D11_ERROR_FILE_NOT_FOUND,
+                          pHResult);
         }
-        return InfoFromBytes(function, file.bytes.data(), file.bytes.size(), "'" + path + "'", pSrcInfo);
+        return Finish(InfoFromBytes(function, file.bytes.data(), file.bytes.size(), "'" + path + "'", pSrcInfo),
+                      pHResult);
     } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
+        return Finish(E_OUTOFMEMORY, pHResult);
     }
 }
 
@@ -256,7 +262,7 @@ HRESULT WINAPI D3DX11GetImageInfoFromFileA(LPCSTR pSrcFile, ID3DX11ThreadPump* p
         d3dx11::ReportCall(function, "pSrcFile and pSrcInfo are required");
         return Finish(E_INVALIDARG, pHResult);
     }
-    return Finish(InfoFromFile(function, pSrcFile, pPump, pSrcInfo), pHResult);
+    return InfoFromFile(function, pSrcFile, pPump, pSrcInfo, pHResult);
 }
 
 HRESULT WINAPI D3DX11GetImageInfoFromFileW(LPCWSTR pSrcFile, ID3DX11ThreadPump* pPump, D3DX11_IMAGE_INFO* pSrcInfo,
@@ -267,7 +273,7 @@ HRESULT WINAPI D3DX11GetImageInfoFromFileW(LPCWSTR pSrcFile, ID3DX11ThreadPump* 
         d3dx11::ReportCall(function, "pSrcFile and pSrcInfo are required");
         return Finish(E_INVALIDARG, pHResult);
     }
-    return Finish(InfoFromFile(function, d3dx11::Utf8Path(pSrcFile), pPump, pSrcInfo), pHResult);
+    return InfoFromFile(function, d3dx11::Utf8Path(pSrcFile), pPump, pSrcInfo, pHResult);
 }
 
 HRESULT WINAPI D3DX11GetImageInfoFromMemory(LPCVOID pSrcData, SIZE_T SrcDataSize, ID3DX11ThreadPump* pPump,
@@ -278,11 +284,9 @@ HRESULT WINAPI D3DX11GetImageInfoFromMemory(LPCVOID pSrcData, SIZE_T SrcDataSize
         d3dx11::ReportCall(function, "pSrcData and pSrcInfo are required");
         return Finish(E_INVALIDARG, pHResult);
     }
-    if (pPump) {
-        d3dx11::ReportCall(function, "thread pumps are not supported; pass NULL");
-        return Finish(E_NOTIMPL, pHResult);
-    }
     try {
+        if (pPump)
+            return QueueInfo(function, pPump, d3dx11::NewMemoryLoader(pSrcData, SrcDataSize), pSrcInfo, pHResult);
         return Finish(InfoFromBytes(function, static_cast<const uint8_t*>(pSrcData), SrcDataSize, "the image in memory",
                                     pSrcInfo),
                       pHResult);

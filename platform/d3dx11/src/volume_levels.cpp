@@ -1,7 +1,6 @@
 #include "volume_levels.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace d3dx11 {
 namespace {
@@ -61,65 +60,7 @@ MipLevel HalveVolume(const MipLevel& source)
     return level;
 }
 
-// Where texel i of a side of size samples a source side: its centre, in source texels.
-float SourceCoordinate(uint32_t i, uint32_t size, uint32_t sourceSize)
-{
-    return std::clamp((static_cast<float>(i) + 0.5f) * static_cast<float>(sourceSize) / static_cast<float>(size) - 0.5f,
-                      0.0f, static_cast<float>(sourceSize - 1));
-}
-
-uint32_t NearestTexel(uint32_t i, uint32_t size, uint32_t sourceSize)
-{
-    return std::min(static_cast<uint32_t>(uint64_t {i} * sourceSize / size), sourceSize - 1);
-}
-
 } // namespace
-
-MipLevel ResampleVolume(const MipLevel& source, uint32_t width, uint32_t height, uint32_t depth, bool point)
-{
-    MipLevel level = EmptyLevel(width, height, depth);
-    for (uint32_t z = 0; z < depth; ++z) {
-        for (uint32_t y = 0; y < height; ++y) {
-            for (uint32_t x = 0; x < width; ++x) {
-                uint8_t* out = &level.bytes[TexelAt(level, x, y, z)];
-                if (point) {
-                    const size_t from = TexelAt(source, NearestTexel(x, width, source.width),
-                                                NearestTexel(y, height, source.height),
-                                                NearestTexel(z, depth, source.depth));
-                    std::copy_n(&source.bytes[from], kTexelBytes, out);
-                    continue;
-                }
-                const float at[3] = {SourceCoordinate(x, width, source.width),
-                                     SourceCoordinate(y, height, source.height),
-                                     SourceCoordinate(z, depth, source.depth)};
-                const uint32_t sizes[3] = {source.width, source.height, source.depth};
-                uint32_t low[3];
-                uint32_t high[3];
-                float weight[3];
-                for (int axis = 0; axis < 3; ++axis) {
-                    low[axis] = static_cast<uint32_t>(at[axis]);
-                    high[axis] = std::min(low[axis] + 1, sizes[axis] - 1);
-                    weight[axis] = at[axis] - static_cast<float>(low[axis]);
-                }
-                for (uint32_t c = 0; c < kTexelBytes; ++c) {
-                    float value = 0;
-                    for (int corner = 0; corner < 8; ++corner) {
-                        float share = 1;
-                        uint32_t texel[3];
-                        for (int axis = 0; axis < 3; ++axis) {
-                            const bool upper = (corner >> axis) & 1;
-                            texel[axis] = upper ? high[axis] : low[axis];
-                            share *= upper ? weight[axis] : 1 - weight[axis];
-                        }
-                        value += share * source.bytes[TexelAt(source, texel[0], texel[1], texel[2]) + c];
-                    }
-                    out[c] = static_cast<uint8_t>(std::lround(value));
-                }
-            }
-        }
-    }
-    return level;
-}
 
 void GenerateVolumeMipChain(std::vector<MipLevel>& levels)
 {

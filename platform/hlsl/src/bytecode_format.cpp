@@ -16,7 +16,8 @@ namespace hlsl {
 namespace {
 
 constexpr uint32_t kMagic = 0x4C534856; // "VHSL"
-constexpr uint32_t kVersion = 5;
+constexpr uint32_t kVersion = 6;
+constexpr uint32_t kMaxResourceArrayLength = 128; // t0 to t127
 constexpr size_t kChecksumOffset = 8;
 constexpr size_t kBodyOffset = 12;
 // Far above anything a shader declares; it keeps a corrupt count from reserving gigabytes.
@@ -278,7 +279,8 @@ bool ReadDeclaration(Reader& reader, ResourceDeclaration& declaration)
     uint8_t explicitRegister = 0;
     uint8_t norm = 0;
     if (!reader.U8(type) || !reader.U8(explicitRegister) || !reader.U8(declaration.components) || !reader.U8(norm) ||
-        !reader.U32(declaration.sampleCount))
+        !reader.U32(declaration.sampleCount) || !reader.U32(declaration.arrayLength) ||
+        declaration.arrayLength > kMaxResourceArrayLength)
         return false;
     if (type > static_cast<uint8_t>(DeclaredType::SamplerComparisonState) || explicitRegister > 1 ||
         declaration.components > 4 || norm > static_cast<uint8_t>(ElementNorm::Snorm))
@@ -314,6 +316,7 @@ std::vector<uint8_t> Serialize(const Bytecode& bytecode)
         writer.U8(declaration.components);
         writer.U8(static_cast<uint8_t>(declaration.norm));
         writer.U32(declaration.sampleCount);
+        writer.U32(declaration.arrayLength);
     }
     WriteConstants(writer, bytecode.constants);
     WriteLinkage(writer, bytecode.linkage);
@@ -347,7 +350,7 @@ bool Deserialize(const void* data, size_t size, Bytecode& bytecode)
     if (!ReadSignature(reader, result.inputs) || !ReadSignature(reader, result.outputs))
         return false;
 
-    constexpr size_t kMinResourceBytes = 1 + 4 + 4 + 4 + 4 + 4;
+    constexpr size_t kMinResourceBytes = 1 + 4 + 4 + 4 + 4 + 4 + 4;
     uint32_t resourceCount = 0;
     if (!reader.Count(resourceCount, kMinResourceBytes))
         return false;

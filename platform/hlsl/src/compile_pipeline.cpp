@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "comparison_clones.h"
+#include "buffer_arrays.h"
 #include "compile_limits.h"
 #include "constant_declarations.h"
 #include "hlsl/glsl_translation.h"
@@ -271,7 +272,10 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
         return Failure(sourceName + ": error: interface variables need shader model 5 (dynamic linkage); '" +
                        profileName + "' is model " + std::to_string(profile->major) + "." +
                        std::to_string(profile->minor) + "\n");
-    std::string text = SourceText(lowered.text, options);
+    LoweredBufferArrays bufferArrays;
+    if (!LowerBufferArrays(lowered.text, sourceName, bufferArrays, loweringMessages))
+        return Failure(loweringMessages);
+    std::string text = SourceText(bufferArrays.text, options);
     bool separateStreams = false;
     if (profile->stage == Stage::Geometry && MayHaveSeveralStreams(text)) {
         const PreprocessResult preprocessed = PreprocessHere(text, sourceName, defines, includes, options);
@@ -324,8 +328,8 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
     result.bytecode.stage = profile->stage;
     result.bytecode.profile = profileName;
     result.bytecode.entryPoint = entryPoint;
-    const std::string declarationText = DeclarationText(std::move(declared.text), lowered.text, sourceName, defines,
-                                                        includes, options);
+    const std::string declarationText = DeclarationText(std::move(declared.text), bufferArrays.text, sourceName,
+                                                        defines, includes, options);
     result.bytecode.constants = ScanConstantDeclarations(declarationText);
     result.bytecode.spirv = StripDebugInfo(spirv);
     ApplyHlslPacking(result.bytecode.spirv, result.bytecode.constants);
@@ -333,8 +337,8 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
     KeepCalledInterfaces(result.bytecode.spirv, result.bytecode.linkage);
     const ResourceDeclarations declarations = ScanResourceDeclarations(declarationText);
     if (!RestoreComparisonCloneBindings(result.bytecode.spirv) ||
-        !SeparateImplicitRegisters(result.bytecode.spirv, declarations) || !Reflect(result.bytecode, error) ||
-        !LocateClassInstances(result.bytecode, error)) {
+        !SeparateImplicitRegisters(result.bytecode.spirv, declarations, bufferArrays.arrays) ||
+        !Reflect(result.bytecode, error) || !LocateClassInstances(result.bytecode, error)) {
         result.messages += sourceName + ": error: " + (error.empty() ? "cannot reflect the compiled shader" : error) +
                            "\n";
         result.bytecode = Bytecode();
@@ -342,6 +346,7 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
     }
     AssignBuiltInStreams(builtInStreams, result.bytecode.outputs);
     ApplyResourceDeclarations(declarations, result.bytecode.resources);
+    JoinBufferArrayElements(bufferArrays.arrays, result.bytecode.resources);
     std::vector<std::string> overLimits = FindLimitsExceeded(spirv, result.bytecode.resources, sourceName);
     if (!overLimits.empty()) {
         std::string ignored;

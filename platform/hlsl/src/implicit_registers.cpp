@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -17,7 +18,7 @@ namespace {
 // One resource: the variables glslang made of its declaration (a texture read both with and
 // without a comparison sampler has two), the registers it takes and whether they were written.
 struct Placed {
-    std::vector<uint32_t> variables;
+    std::vector<std::pair<uint32_t, uint32_t>> variables; // with the register each takes past slot
     ResourceKind kind = ResourceKind::ConstantBuffer;
     uint32_t slot = 0;
     uint32_t count = 1;
@@ -30,7 +31,8 @@ bool Overlaps(const Placed& placed, uint32_t slot, uint32_t count)
 }
 
 std::vector<Placed> ReadPlacements(spvc_compiler compiler, spvc_resources resources,
-                                   const ResourceDeclarations& declarations)
+                                   const ResourceDeclarations& declarations,
+                                   const std::vector<BufferArray>& bufferArrays)
 {
     static constexpr spvc_resource_type kTypes[] = {
         SPVC_RESOURCE_TYPE_UNIFORM_BUFFER, SPVC_RESOURCE_TYPE_SEPARATE_IMAGE, SPVC_RESOURCE_TYPE_SEPARATE_SAMPLERS,
@@ -50,17 +52,19 @@ std::vector<Placed> ReadPlacements(spvc_compiler compiler, spvc_resources resour
             if (!CounterOwner(name).empty())
                 continue; // a hidden counter, which the translation moves to its buffer's counter binding
             const uint32_t binding = spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationBinding);
-            Placed& placed = byName[{KindOfBinding(binding), name}];
-            placed.variables.push_back(list[i].id);
+            const std::optional<BufferArrayElement> element = ElementOfBufferArray(bufferArrays, name);
+            const uint32_t offset = element ? element->index : 0;
+            Placed& placed = byName[{KindOfBinding(binding), element ? element->array->name : name}];
+            placed.variables.emplace_back(list[i].id, offset);
             placed.kind = KindOfBinding(binding);
-            placed.slot = SlotOfBinding(binding);
+            placed.slot = SlotOfBinding(binding) - std::min(SlotOfBinding(binding), offset);
             const spvc_type declared = spvc_compiler_get_type_handle(compiler, list[i].type_id);
             // Far past every register class, so that a huge array cannot make the search below long.
             constexpr uint64_t kMaxCount = 4096;
             uint64_t registers = 1;
             for (unsigned d = 0; d < spvc_type_get_num_array_dimensions(declared); ++d)
                 registers = std::min(kMaxCount, registers * std::max(1u, spvc_type_get_array_dimension(declared, d)));
-            placed.count = static_cast<uint32_t>(registers);
+            placed.count = element ? element->array->length : static_cast<uint32_t>(registers);
             const auto found = declarations.find(name);
             placed.explicitRegister = found == declarations.end() || found->second.explicitRegister;
         }
@@ -84,7 +88,8 @@ uint32_t BindingBase(ResourceKind kind)
 
 } // namespace
 
-bool SeparateImplicitRegisters(std::vector<uint32_t>& spirv, const ResourceDeclarations& declarations)
+bool SeparateImplicitRegisters(std::vector<uint32_t>& spirv, const ResourceDeclarations& declarations,
+                               const std::vector<BufferArray>& bufferArrays)
 {
     std::map<uint32_t, uint32_t> moved; // variable -> new binding
     {
@@ -93,7 +98,7 @@ bool SeparateImplicitRegisters(std::vector<uint32_t>& spirv, const ResourceDecla
         spvc_resources resources = nullptr;
         if (!compiler || spvc_compiler_create_shader_resources(compiler, &resources) != SPVC_SUCCESS)
             return false;
-        std::vector<Placed> placements = ReadPlacements(compiler, resources, declarations);
+        std::vector<Placed> placements = ReadPlacements(compiler, resources, declarations, bufferArrays);
         // Explicit registers first, then the implicit ones in glslang's order.
         std::stable_sort(placements.begin(), placements.end(), [](const Placed& a, const Placed& b) {
             return a.explicitRegister != b.explicitRegister ? a.explicitRegister : a.slot < b.slot;
@@ -111,8 +116,8 @@ bool SeparateImplicitRegisters(std::vector<uint32_t>& spirv, const ResourceDecla
                     ++slot;
                 if (slot != placed.slot) {
                     placed.slot = slot;
-                    for (uint32_t variable : placed.variables)
-                        moved[variable] = BindingBase(placed.kind) + slot;
+                    for (const auto& [variable, offset] : placed.variables)
+                        moved[variable] = BindingBase(placed.kind) + slot + offset;
                 }
             }
             settled.push_back(&placed);

@@ -9,12 +9,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "buffer_arrays.h"
 #include "resource_declarations.h"
 
 namespace hlsl {
 
-// Resources missing from declarations count as explicit and stay. False when SPIRV-Cross cannot
+// Resources missing from declarations count as explicit and stay; the elements of a buffer
+// array (one buffer each) move together, as the array's range. False when SPIRV-Cross cannot
 // read the module (which is then unchanged).
-bool SeparateImplicitRegisters(std::vector<uint32_t>& spirv, const ResourceDeclarations& declarations);
+bool SeparateImplicitRegisters(std::vector<uint32_t>& spirv, const ResourceDeclarations& declarations,
+                               const std::vector<BufferArray>& bufferArrays);
 
 } // namespace hlsl

@@ -188,6 +188,8 @@ ResourceShape WithDeclaration(ResourceShape shape, const ResourceDeclaration& de
 {
     if (declaration.explicitRegister)
         shape.flags |= kUserPacked;
+    if (declaration.arrayLength != 0)
+        shape.bindCount = declaration.arrayLength;
     switch (declaration.type) {
     case DeclaredType::StructuredBuffer:
     case DeclaredType::AppendStructuredBuffer:
@@ -255,7 +257,10 @@ bool ReflectResourceShapes(const Bytecode& bytecode, std::vector<ResourceShape>&
     }
     shapes.clear();
     for (const ResourceBinding& resource : bytecode.resources) {
-        const auto found = bySlot.find({resource.kind, resource.slot});
+        // An array of buffers is one buffer per element: any element the shader reads tells the shape.
+        auto found = bySlot.find({resource.kind, resource.slot});
+        for (uint32_t element = 1; found == bySlot.end() && element < resource.declaration.arrayLength; ++element)
+            found = bySlot.find({resource.kind, resource.slot + element});
         shapes.push_back(
             WithDeclaration(found != bySlot.end() ? found->second : ResourceShape {}, resource.declaration));
     }

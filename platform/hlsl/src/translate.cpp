@@ -19,6 +19,7 @@
 #include "spirv_cross_context.h"
 #include "std140_layout.h"
 #include "storage_images.h"
+#include "view_ranges.h"
 
 namespace hlsl {
 namespace {
@@ -269,6 +270,7 @@ bool Translate(const Bytecode& bytecode, const std::vector<SpvExecutionMode>& ex
     std::vector<spvc_variable_id> shaderResourceBlocks;
     MapUnorderedAccess(compiler, resources, bytecode.stage, result, shaderResourceBlocks);
     NameOutputs(compiler, resources, bytecode.stage, result);
+    const std::vector<VolumeImage> volumes = NameVolumeImages(compiler, resources, StagePrefix(bytecode.stage), result);
     for (uint32_t variable : storeOnly.variables)
         spvc_compiler_set_decoration(compiler, variable, SpvDecorationNonReadable, 0);
     for (SpvExecutionMode mode : extraModes)
@@ -279,7 +281,14 @@ bool Translate(const Bytecode& bytecode, const std::vector<SpvExecutionMode>& ex
         error = "cannot translate the shader to GLSL: " + context.Error();
         return false;
     }
-    result.source = RewriteShadowLookups(source);
+    result.source = ApplyVolumeRanges(RewriteShadowLookups(source), volumes);
+    bool writesLayer = false;
+    if (bytecode.stage == Stage::Geometry)
+        result.source = ApplyLayerRange(result.source, writesLayer);
+    if (bytecode.stage == Stage::Pixel)
+        result.source = ApplyLayerRead(result.source);
+    if (writesLayer)
+        result.layerRangeUniform = LayerRangeUniform();
     for (size_t i = 0; i < shaderResourceBlocks.size(); ++i)
         result.storageBlocks[i].glName = spvc_compiler_get_remapped_declared_block_name(compiler,
                                                                                         shaderResourceBlocks[i]);

@@ -181,4 +181,9 @@ SubresourceLayout LayoutOfLevel(const FormatInfo& info, uint32_t width, uint32_t
     return layout;
 }
 
+bool BlockAligned(const FormatInfo& info, uint32_t value, uint32_t levelExtent)
+{
+    return !info.compressed || value % 4 == 0 || value == levelExtent;
+}
+
 } // namespace d3d11::gl

@@ -54,4 +54,8 @@ struct SubresourceLayout {
 
 SubresourceLayout LayoutOfLevel(const FormatInfo& info, uint32_t width, uint32_t height, uint32_t level);
 
+// Compressed formats are written and copied in whole blocks: a box edge lies on a block edge or
+// on the level's edge.
+bool BlockAligned(const FormatInfo& info, uint32_t value, uint32_t levelExtent);
+
 } // namespace d3d11::gl

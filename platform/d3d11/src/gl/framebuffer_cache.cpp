@@ -22,8 +22,8 @@ GLuint FramebufferCache::Get(const FramebufferTargets& targets)
 {
     Key key {};
     for (size_t i = 0; i < targets.colors.size(); ++i)
-        key[i] = targets.colors[i].id;
-    key[8] = targets.depth.id;
+        key[i] = {targets.colors[i].id, targets.colors[i].layer};
+    key[8] = {targets.depth.id, targets.depth.layer};
     const auto found = mFramebuffers.find(key);
     if (found != mFramebuffers.end())
         return found->second;
@@ -59,7 +59,8 @@ GLuint FramebufferCache::Get(const FramebufferTargets& targets)
 void FramebufferCache::Forget(uint64_t id)
 {
     for (auto it = mFramebuffers.begin(); it != mFramebuffers.end();) {
-        if (std::find(it->first.begin(), it->first.end(), id) != it->first.end()) {
+        const auto attached = [id](const std::pair<uint64_t, GLint>& attachment) { return attachment.first == id; };
+        if (std::find_if(it->first.begin(), it->first.end(), attached) != it->first.end()) {
             glDeleteFramebuffers(1, &it->second);
             it = mFramebuffers.erase(it);
         } else {

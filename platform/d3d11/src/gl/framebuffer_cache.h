@@ -1,4 +1,5 @@
-// Framebuffer objects by the views attached to them, built once per combination.
+// Framebuffer objects by the views attached to them and their layers (a view may attach a
+// different layer, or all, from one draw to the next), built once per combination.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -6,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <utility>
 
 namespace d3d11::gl {
 
@@ -34,7 +36,7 @@ public:
     void Clear();
 
 private:
-    using Key = std::array<uint64_t, 9>;
+    using Key = std::array<std::pair<uint64_t, GLint>, 9>; // (view id, layer) per attachment
     std::map<Key, GLuint> mFramebuffers;
 };
 

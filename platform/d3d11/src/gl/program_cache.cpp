@@ -172,6 +172,20 @@ Program Link(std::array<StageCode, kStageCount> stages)
                 program.flattened.push_back(
                     {static_cast<uint8_t>(stage), block.slot, location, static_cast<GLsizei>(block.vec4Count), 0, 0});
         }
+        for (const hlsl::GlslVolumeImage& volume : glsl->volumeImages) {
+            for (uint32_t element = 0; element < volume.arraySize; ++element) {
+                const std::string uniform = volume.arraySize > 1
+                                                ? volume.rangeUniform + "[" + std::to_string(element) + "]"
+                                                : volume.rangeUniform;
+                const GLint location = glGetUniformLocation(name, uniform.c_str());
+                if (location >= 0)
+                    program.volumeRanges.push_back({volume.slot + element, location});
+            }
+        }
+        if (!glsl->layerRangeUniform.empty()) {
+            program.layerRange.location = glGetUniformLocation(name, glsl->layerRangeUniform.c_str());
+            program.writesLayer = program.layerRange.location >= 0;
+        }
         for (const hlsl::GlslStorageBlock& block : glsl->storageBlocks) {
             const GLuint index = glGetProgramResourceIndex(name, GL_SHADER_STORAGE_BLOCK, block.glName.c_str());
             if (index == GL_INVALID_INDEX)
@@ -185,7 +199,10 @@ Program Link(std::array<StageCode, kStageCount> stages)
             for (uint32_t element = 0; element < sampler.arraySize; ++element) {
                 const std::string uniform = sampler.arraySize > 1 ? sampler.glName + "[" + std::to_string(element) + "]"
                                                                   : sampler.glName;
-                const GLint location = UniformLocation(name, uniform);
+                // An element the GLSL compiler dropped has no location; asking for "name[1][0]"
+                // would give the first element's.
+                const GLint location = sampler.arraySize > 1 ? glGetUniformLocation(name, uniform.c_str())
+                                                             : UniformLocation(name, uniform);
                 if (location < 0)
                     continue;
                 // A name seen in an earlier stage is the same GL uniform and keeps its unit.

@@ -55,11 +55,24 @@ struct StorageBlockBinding {
     GLuint binding;
 };
 
+// The (first, count) of a W-slice or layer range uniform (hlsl::GlslVolumeImage,
+// hlsl::GlslShader::layerRangeUniform), and what the program holds, so that unchanged ranges are
+// not set again.
+struct RangeUniform {
+    uint32_t slot = 0; // volumes: the u# whose view gives the range (pixel or compute shaders only)
+    GLint location = -1;
+    std::array<GLint, 2> uploaded {0, 2048}; // as the GLSL initialises it
+};
+
 struct Program {
     GLuint name = 0; // 0 when the set does not link
     std::vector<FlattenedUniform> flattened;
     std::vector<SamplerUnit> samplers;
     std::vector<StorageBlockBinding> storageBlocks;
+    std::vector<RangeUniform> volumeRanges;
+    // The geometry shader writes SV_RenderTargetArrayIndex through layerRange.
+    bool writesLayer = false;
+    RangeUniform layerRange;
     // Stream output: the bytes per vertex of each target slot (0: not written) and its stream, whether
     // anything is rasterized, and the primitive captured (0: the draw's topology decides).
     bool capturesStreamOutput = false;

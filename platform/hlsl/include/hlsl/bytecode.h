@@ -48,6 +48,7 @@ struct ResourceDeclaration {
     uint8_t components = 0; // of a texture's element type, 1 to 4; 0 when not known
     ElementNorm norm = ElementNorm::None;
     uint32_t sampleCount = 0; // N of Texture2DMS<T, N>; 0 when not written
+    uint32_t arrayLength = 0; // of an array of buffers compiled as one buffer per element; 0 otherwise
 };
 
 // What a constant's declaration (a global's or a cbuffer member's) says that its SPIR-V does

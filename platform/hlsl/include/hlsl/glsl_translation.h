@@ -38,12 +38,25 @@ struct GlslOutput {
     std::string glName;
 };
 
+// A volume image (RWTexture3D at u#) whose accesses keep to its view's W slices: an ivec2
+// uniform (first W slice, W size) per element, which the device sets from the bound views.
+struct GlslVolumeImage {
+    uint32_t slot = 0; // u# of the first element
+    uint32_t arraySize = 1;
+    std::string rangeUniform;
+};
+
 struct GlslShader {
     std::string source;
     std::vector<GlslUniformBlock> uniformBlocks;
     std::vector<GlslSampler> samplers;
     std::vector<GlslStorageBlock> storageBlocks;
     std::vector<GlslOutput> outputs; // vertex, domain and geometry shaders: what stream output can capture
+    std::vector<GlslVolumeImage> volumeImages;
+    // A geometry shader that writes SV_RenderTargetArrayIndex: the ivec2 uniform (first layer,
+    // layer count) of the layered targets, which offsets the index and sends one past the count
+    // to the first layer. Empty when the stage writes no index.
+    std::string layerRangeUniform;
 };
 
 bool TranslateToGlsl(const Bytecode& bytecode, GlslShader& shader, std::string& error);
