@@ -39,8 +39,8 @@ bool IsNoConstant(std::string_view token)
 bool IsNumericTypeName(std::string_view name)
 {
     static constexpr std::string_view kScalars[] = {
-        "float", "half", "double", "int", "uint", "bool", "dword", "min16float", "min10float", "min16int", "min12int",
-        "min16uint",
+        "float", "half",       "double",     "int",      "uint",     "bool",
+        "dword", "min16float", "min10float", "min16int", "min12int", "min16uint",
     };
     const auto isCount = [](char c) { return c >= '1' && c <= '4'; };
     for (std::string_view scalar : kScalars) {
