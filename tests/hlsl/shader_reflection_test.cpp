@@ -460,13 +460,14 @@ const char* const kInitialisedShader = "cbuffer Tuning : register(b0)\n"
                                        "};\n"
                                        "uint mask = 16u;\n"
                                        "float bare;\n"
+                                       "float first = 1, second = -.5; // two declarators\n"
                                        "float4 fog = 1;\n"
                                        "row_major float2x2 lean = {5, 6, 7, 8};\n"
                                        "float weights[2] = {0.5, 0.25};\n"
                                        "float4 main() : SV_Target\n"
                                        "{\n"
                                        "    return gain + float4(tint, offsets.x) + spin[1].xyxy + plain + fog +\n"
-                                       "           lean[0].xyxy + weights[1] + mask + bare;\n"
+                                       "           lean[0].xyxy + weights[1] + mask + bare + first + second;\n"
                                        "}\n";
 
 uint32_t Bits(float value)
@@ -494,6 +495,8 @@ TEST(ShaderReflection, InitialisedConstantsGiveDefaultValuesAndPackoffsetMarksUs
         {"plain", 80, placed, {}},
         {"mask", 0, D3D_SVF_USED, {16}},
         {"bare", 4, D3D_SVF_USED, {}},
+        {"first", 8, D3D_SVF_USED, {Bits(1)}},
+        {"second", 12, D3D_SVF_USED, {Bits(-0.5f)}},
         {"fog", 16, D3D_SVF_USED, {Bits(1), Bits(1), Bits(1), Bits(1)}},
         {"lean", 32, D3D_SVF_USED, {Bits(5), Bits(6), 0, 0, Bits(7), Bits(8)}},
         {"weights", 64, D3D_SVF_USED, {Bits(0.5f), 0, 0, 0, Bits(0.25f)}},
