@@ -32,5 +32,7 @@ const std::vector<Scene>& StreamOutputScenes();
 const std::vector<Scene>& SaveTextureScenes();
 // Four-sample targets (colour and depth) resolved into the picture.
 const std::vector<Scene>& MultisampleScenes();
+// Block-compressed volume textures of four formats.
+const std::vector<Scene>& CompressedVolumeScenes();
 
 } // namespace scenes

@@ -33,6 +33,8 @@ int main(int argc, char** argv)
     all.insert(all.end(), saveScenes.begin(), saveScenes.end());
     const std::vector<scenes::Scene>& multisampleScenes = scenes::MultisampleScenes();
     all.insert(all.end(), multisampleScenes.begin(), multisampleScenes.end());
+    const std::vector<scenes::Scene>& compressedVolumeScenes = scenes::CompressedVolumeScenes();
+    all.insert(all.end(), compressedVolumeScenes.begin(), compressedVolumeScenes.end());
 
     std::vector<scenes::Scene> chosen;
     for (int i = 2; i < argc; ++i) {

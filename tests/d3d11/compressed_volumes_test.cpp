@@ -99,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase {"Bc1TypelessAsSrgb", DXGI_FORMAT_BC1_TYPELESS, DXGI_FORMAT_BC1_UNORM_SRGB},
                       FormatCase {"Bc4TypelessAsSnorm", DXGI_FORMAT_BC4_TYPELESS, DXGI_FORMAT_BC4_SNORM},
                       FormatCase {"Bc5TypelessAsUnorm", DXGI_FORMAT_BC5_TYPELESS, DXGI_FORMAT_BC5_UNORM},
-                      FormatCase {"Bc6hTypelessAsSf16", DXGI_FORMAT_BC6H_TYPELESS, DXGI_FORMAT_BC6H_SF16}),
+                      FormatCase {"Bc6hTypelessAsSf16", DXGI_FORMAT_BC6H_TYPELESS, DXGI_FORMAT_BC6H_SF16},
+                      FormatCase {"Bc7TypelessAsSrgb", DXGI_FORMAT_BC7_TYPELESS, DXGI_FORMAT_BC7_UNORM_SRGB}),
     [](const ::testing::TestParamInfo<FormatCase>& format) { return std::string(format.param.name); });
 
 // BC7 mode 6 blocks of one colour each, grey and alpha v for every 8-bit v (a 7-bit endpoint

@@ -2,7 +2,7 @@
 // that is not unrolled, and in a pixel shader an index that differs from pixel to pixel. Each
 // element samples with the state at its own s# slot (plain and comparison samplers, with a
 // texture array indexed as well), and each element of an array of structured or raw buffers
-// reads and writes the view at its own t# or u# slot.
+// reads and writes the view at its own t# or u# slot. Raw buffers' dimensions are bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -381,6 +381,11 @@ const BufferCase kBufferCases[] = {
      }},
     {"raw words by uniform index", true, "return asfloat(words[index].Load4(16));",
      [](uint32_t index) { return BufferElement(index, 1); }},
+    {"raw dimensions, in bytes, by uniform index", true, "uint bytes; words[index].GetDimensions(bytes); return bytes;",
+     [](uint32_t index) {
+         const float bytes = static_cast<float>(16 * (index + 2));
+         return Float4 {bytes, bytes, bytes, bytes};
+     }},
     {"raw words in a condition", true,
      "if (asfloat(words[index].Load(0)) > 0.6) return asfloat(words[index].Load4(16)); return float4(0, 0, 0, index);",
      [](uint32_t index) {
@@ -432,6 +437,36 @@ TEST_F(ResourceArraySelection, BufferArraysReadTheElementAComputedIndexChooses)
             }
         }
     }
+}
+
+// GetDimensions of a raw buffer gives bytes, of a StructuredBuffer<uint> (the same SPIR-V)
+// elements: 24 bytes are 6 words.
+TEST_F(ResourceArraySelection, RawBufferDimensionsAreBytesAndStructuredOnesElements)
+{
+    const uint32_t zeros[6] {};
+    const D3D11_SUBRESOURCE_DATA data {zeros, 0, 0};
+    const D3D11_BUFFER_DESC rawDesc {
+        24, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, D3D11_RESOURCE_MISC_BUFFER_ALLOW_RAW_VIEWS, 0};
+    const D3D11_BUFFER_DESC structuredDesc {
+        24, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, D3D11_RESOURCE_MISC_BUFFER_STRUCTURED, 4};
+    Ref<ID3D11Buffer> raw;
+    Ref<ID3D11Buffer> structured;
+    ASSERT_EQ(S_OK, mDevice->CreateBuffer(&rawDesc, &data, &raw));
+    ASSERT_EQ(S_OK, mDevice->CreateBuffer(&structuredDesc, &data, &structured));
+    D3D11_SHADER_RESOURCE_VIEW_DESC rawView {};
+    rawView.Format = DXGI_FORMAT_R32_TYPELESS;
+    rawView.ViewDimension = D3D11_SRV_DIMENSION_BUFFEREX;
+    rawView.BufferEx = {0, 6, D3D11_BUFFEREX_SRV_FLAG_RAW};
+    Ref<ID3D11ShaderResourceView> views[2];
+    ASSERT_EQ(S_OK, mDevice->CreateShaderResourceView(raw.get(), &rawView, &views[0]));
+    ASSERT_EQ(S_OK, mDevice->CreateShaderResourceView(structured.get(), nullptr, &views[1]));
+    Bind(Stage::Compute, {views[0].get(), views[1].get()}, {});
+    EXPECT_EQ((Float4 {24, 6, 4, 1}),
+              Run(Stage::Compute, "ByteAddressBuffer bytes : register(t0);\n"
+                                  "StructuredBuffer<uint> words : register(t1);\n"
+                                  "float4 Read(uint2 p) { uint size, count, stride; "
+                                  "bytes.GetDimensions(size); words.GetDimensions(count, stride); "
+                                  "return float4(size, count, stride, 1); }\n")[0]);
 }
 
 // Each pixel of a 3x1 target reads the buffer its x chooses.

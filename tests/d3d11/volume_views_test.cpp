@@ -219,10 +219,11 @@ protected:
         }
         mContext->GSSetShader(mGeometry.get(), nullptr, 0);
         if (indices.empty()) {
-            // Without a geometry shader every primitive is the first (place 0).
+            // Without a geometry shader every primitive is the first (place 0), and its index 0.
             DrawFullScreen("struct PSOut {" + outputs +
-                           " };\nPSOut PSMain(float4 pos : SV_Position) { PSOut o; const float place = 0;" + writes +
-                           " return o; }\n");
+                           " };\nPSOut PSMain(float4 pos : SV_Position, uint slice : SV_RenderTargetArrayIndex)"
+                           " { PSOut o; const float place = " +
+                           (readsIndex ? "slice;" : "0;") + writes + " return o; }\n");
         } else {
             DrawFullScreen(source);
         }
@@ -257,6 +258,13 @@ TEST_F(VolumeViews, ATargetViewOfSomeWSlicesRendersOnlyToThem)
         {"every slice, an index past them renders to slice 0", 0, kAll, {4, 6}, {11, 101, 102, 103, 10, 105}},
         {"slice 4 alone takes every index", 4, 1, {0, 3}, {100, 101, 102, 103, 11, 105}},
         {"the pixel shader reads the index written", 2, 3, {2, 0, 1}, {100, 101, 10, 11, 12, 105}, true},
+        {"without an index the pixel shader reads 0", 3, 2, {}, {100, 101, 102, 10, 104, 105}, true},
+        {"the pixel shader reads an index past the view unchanged",
+         2,
+         3,
+         {0, 1, 2, 5},
+         {100, 101, 15, 11, 12, 105},
+         true},
     };
     for (Kind kind : kKinds) {
         for (const Case& test : cases) {
@@ -291,7 +299,6 @@ TEST_F(VolumeViews, SeveralTargetViewsOfWSliceRangesRenderTogether)
         UINT firstA, firstB;
         std::vector<int> indices;
         std::vector<float> expectedA, expectedB;
-        const char* refusal; // the message when the draw is refused, else empty
     };
     const Case cases[] = {
         {"volume ranges apart, without an index",
@@ -300,33 +307,36 @@ TEST_F(VolumeViews, SeveralTargetViewsOfWSliceRangesRenderTogether)
          3,
          {},
          {100, 10, 102, 103, 104, 105},
-         {100, 101, 102, 20, 104, 105},
-         ""},
+         {100, 101, 102, 20, 104, 105}},
         {"volume ranges at one slice, with indices",
          Kind::Volume,
          2,
          2,
          {1, 0},
          {100, 101, 11, 10, 104, 105},
-         {100, 101, 21, 20, 104, 105},
-         ""},
-        // One gl_Layer cannot address two W-slice ranges that start apart.
-        {"volume ranges apart, with indices",
+         {100, 101, 21, 20, 104, 105}},
+        // The slice no primitive picks keeps what it held.
+        {"volume ranges apart, with an index",
          Kind::Volume,
          1,
          3,
-         {0, 1},
-         {100, 101, 102, 103, 104, 105},
-         {100, 101, 102, 103, 104, 105},
-         "render targets 0 and 1 start at W slices 1 and 3"},
+         {1},
+         {100, 101, 10, 103, 104, 105},
+         {100, 101, 102, 103, 20, 105}},
+        {"volume ranges apart, an index past them",
+         Kind::Volume,
+         0,
+         4,
+         {1, 0, 2},
+         {12, 10, 102, 103, 104, 105},
+         {100, 101, 102, 103, 22, 20}},
         {"array ranges apart, with indices",
          Kind::Array,
          1,
          3,
          {0, 1},
          {100, 10, 11, 103, 104, 105},
-         {100, 101, 102, 20, 21, 105},
-         ""},
+         {100, 101, 102, 20, 21, 105}},
     };
     for (const Case& test : cases) {
         Ref<ID3D11Resource> a(MakeLayers(test.kind, DXGI_FORMAT_R32_FLOAT));
@@ -335,30 +345,36 @@ TEST_F(VolumeViews, SeveralTargetViewsOfWSliceRangesRenderTogether)
         Ref<ID3D11RenderTargetView> viewB(TargetView(b.get(), test.kind, test.firstB, 2));
         ID3D11RenderTargetView* targets[] = {viewA.get(), viewB.get()};
         mContext->OMSetRenderTargets(2, targets, nullptr);
-        DebugOutput output;
         DrawSlices(test.indices, 2);
-        const std::string message = output.Stop();
         mContext->OMSetRenderTargets(0, nullptr, nullptr);
         EXPECT_EQ(test.expectedA, SliceValues(a.get())) << test.name << ": " << Slices(SliceValues(a.get()));
         EXPECT_EQ(test.expectedB, SliceValues(b.get())) << test.name << ": " << Slices(SliceValues(b.get()));
-        if (*test.refusal) {
-            EXPECT_NE(std::string::npos, message.find(test.refusal)) << test.name << ": " << message;
-        }
     }
 }
 
 // Direct3D lets views of one resource that do not overlap be targets at once.
 TEST_F(VolumeViews, TwoViewsOfOneVolumeRenderToTheirOwnWSlices)
 {
-    Ref<ID3D11Resource> volume(MakeLayers(Kind::Volume, DXGI_FORMAT_R32_FLOAT));
-    Ref<ID3D11RenderTargetView> low(TargetView(volume.get(), Kind::Volume, 1, 2));
-    Ref<ID3D11RenderTargetView> high(TargetView(volume.get(), Kind::Volume, 3, 2));
-    ID3D11RenderTargetView* targets[] = {low.get(), high.get()};
-    mContext->OMSetRenderTargets(2, targets, nullptr);
-    DrawSlices({}, 2);
-    mContext->OMSetRenderTargets(0, nullptr, nullptr);
-    const std::vector<float> values = SliceValues(volume.get());
-    EXPECT_EQ((std::vector<float> {100, 10, 102, 20, 104, 105}), values) << Slices(values);
+    struct Case {
+        const char* name;
+        std::vector<int> indices;
+        std::vector<float> expected;
+    };
+    const Case cases[] = {
+        {"without an index", {}, {100, 10, 102, 20, 104, 105}},
+        {"with indices", {1, 0}, {100, 11, 10, 21, 20, 105}},
+    };
+    for (const Case& test : cases) {
+        Ref<ID3D11Resource> volume(MakeLayers(Kind::Volume, DXGI_FORMAT_R32_FLOAT));
+        Ref<ID3D11RenderTargetView> low(TargetView(volume.get(), Kind::Volume, 1, 2));
+        Ref<ID3D11RenderTargetView> high(TargetView(volume.get(), Kind::Volume, 3, 2));
+        ID3D11RenderTargetView* targets[] = {low.get(), high.get()};
+        mContext->OMSetRenderTargets(2, targets, nullptr);
+        DrawSlices(test.indices, 2);
+        mContext->OMSetRenderTargets(0, nullptr, nullptr);
+        const std::vector<float> values = SliceValues(volume.get());
+        EXPECT_EQ(test.expected, values) << test.name << ": " << Slices(values);
+    }
 }
 
 // What each of six invocations (z = 0 to 5, a compute thread or a pixel) leaves in its element

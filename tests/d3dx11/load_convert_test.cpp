@@ -212,6 +212,29 @@ TEST_F(LoadConvertTest, BlockCompressedFilesAreDecodedToBeResized)
     EXPECT_EQ(chain.mipLevels, 7u);
 }
 
+// A BC1 volume two blocks deep, white over black, averaged into one depth slice.
+TEST_F(LoadConvertTest, BlockCompressedVolumesAreDecodedToBeResized)
+{
+    dds_test::DdsShape shape {4, 4, 2, 1, 1, false, true, true};
+    shape.dxgiFormat = DXGI_FORMAT_BC1_UNORM;
+    std::vector<uint8_t> file = dds_test::WriteDds(shape, Row);
+    file.resize(4 + 124 + 20); // the headers; the blocks follow
+    const uint8_t white[8] = {0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    const uint8_t black[8] = {0xFF, 0xFF, 0x00, 0x00, 0x55, 0x55, 0x55, 0x55};
+    file.insert(file.end(), white, white + 8);
+    file.insert(file.end(), black, black + 8);
+    D3DX11_IMAGE_LOAD_INFO info;
+    info.Depth = 1;
+    info.MipLevels = 1;
+    info.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+    info.Filter = D3DX11_FILTER_BOX;
+    const Subresources read = Load(file, info);
+    ASSERT_EQ(read.levels.size(), 1u);
+    ASSERT_EQ(read.levels[0].bytes.size(), 4u * 4 * 4);
+    for (size_t i = 0; i < read.levels[0].bytes.size(); ++i)
+        EXPECT_EQ(read.levels[0].bytes[i], i % 4 == 3 ? 255 : 128) << i;
+}
+
 TEST_F(LoadConvertTest, ImagesLoadIntoBlockCompressedFormats)
 {
     D3DX11_IMAGE_LOAD_INFO plain;
@@ -246,6 +269,112 @@ TEST_F(LoadConvertTest, ImagesLoadIntoBlockCompressedFormats)
             for (int c = 0; c < 3; ++c)
                 error += std::fabs(texels[t][c] - expected[t][c]);
         EXPECT_LT(error / (texels.size() * 3), 4.0 / 255); // the mean error of a quick block fit
+    }
+}
+
+} // namespace
+
+namespace {
+
+class LoadFromTexture : public LoadConvertTest {
+protected:
+    void MakeCube(Ref<ID3D11Resource>& cube)
+    {
+        const std::vector<uint8_t> file = dds_test::WriteDds(kLayered[0].shape, Row);
+        D3DX11_IMAGE_LOAD_INFO info;
+        ASSERT_EQ(D3DX11CreateTextureFromMemory(mDevice, file.data(), file.size(), &info, NULL, &cube, NULL), S_OK);
+    }
+};
+
+TEST_F(LoadFromTexture, EveryFaceAndLevelIsResizedAndConverted)
+{
+    Ref<ID3D11Resource> cube;
+    MakeCube(cube);
+    D3D11_TEXTURE2D_DESC desc = {2,
+                                 2,
+                                 2,
+                                 6,
+                                 DXGI_FORMAT_R16G16B16A16_FLOAT,
+                                 {1, 0},
+                                 D3D11_USAGE_DEFAULT,
+                                 D3D11_BIND_SHADER_RESOURCE,
+                                 0,
+                                 D3D11_RESOURCE_MISC_TEXTURECUBE};
+    Ref<ID3D11Texture2D> target;
+    ASSERT_EQ(mDevice->CreateTexture2D(&desc, NULL, &target), S_OK);
+    D3DX11_TEXTURE_LOAD_INFO info;
+    info.Filter = D3DX11_FILTER_BOX;
+    ASSERT_EQ(D3DX11LoadTextureFromTexture(mContext, cube.get(), &info, target.get()), S_OK);
+    const Subresources read = ReadSubresources(mDevice, mContext, target.get());
+    ASSERT_EQ(read.levels.size(), 12u);
+    for (UINT face = 0; face < 6; ++face) {
+        const std::vector<Color> top = d3dx11::DecodeLevel(read.format, read.At(face, 0));
+        EXPECT_NEAR(top[0][0], 20.0f / 255, 1e-3) << face;
+        EXPECT_NEAR(top[3][0], 160.0f / 255, 1e-3) << face;
+        EXPECT_NEAR(top[3][2], (255.0f - 30 * face) / 255, 1e-3) << face;
+        // The source's own second level (2 x 2 of 20 and 160) boxed to 1 x 1.
+        EXPECT_NEAR(d3dx11::DecodeLevel(read.format, read.At(face, 1))[0][0], 90.0f / 255, 1e-3) << face;
+    }
+}
+
+TEST_F(LoadFromTexture, BoxesChooseTheRegionsOfTheFirstLevel)
+{
+    Ref<ID3D11Resource> cube;
+    MakeCube(cube);
+    D3D11_TEXTURE2D_DESC desc = {4,
+                                 4,
+                                 1,
+                                 1,
+                                 DXGI_FORMAT_R8G8B8A8_UNORM,
+                                 {1, 0},
+                                 D3D11_USAGE_STAGING,
+                                 0,
+                                 D3D11_CPU_ACCESS_READ | D3D11_CPU_ACCESS_WRITE,
+                                 0};
+    const std::vector<uint8_t> zeros(4 * 4 * 4, 0);
+    const D3D11_SUBRESOURCE_DATA initial = {zeros.data(), 16, 0};
+    Ref<ID3D11Texture2D> target;
+    ASSERT_EQ(mDevice->CreateTexture2D(&desc, &initial, &target), S_OK);
+    D3D11_BOX from = {2, 0, 0, 4, 1, 1}; // 120 and 200 of face 0's first row
+    D3D11_BOX to = {1, 2, 0, 3, 3, 1};
+    D3DX11_TEXTURE_LOAD_INFO info;
+    info.pSrcBox = &from;
+    info.pDstBox = &to;
+    info.Filter = D3DX11_FILTER_POINT;
+    ASSERT_EQ(D3DX11LoadTextureFromTexture(mContext, cube.get(), &info, target.get()), S_OK);
+    const std::vector<uint8_t> bytes = ReadSubresources(mDevice, mContext, target.get()).levels[0].bytes;
+    for (UINT y = 0; y < 4; ++y)
+        for (UINT x = 0; x < 4; ++x) {
+            const uint8_t expected = y == 2 && x == 1 ? 120 : y == 2 && x == 2 ? 200 : 0;
+            EXPECT_EQ(bytes[(y * 4 + x) * 4], expected) << x << ", " << y;
+        }
+}
+
+TEST_F(LoadFromTexture, RefusesWhatItCannotWrite)
+{
+    Ref<ID3D11Resource> cube;
+    MakeCube(cube);
+    const std::vector<uint8_t> texels(16 * 16 * 4, 0);
+    const D3D11_SUBRESOURCE_DATA initial = {texels.data(), 64, 0};
+    const struct {
+        const char* name;
+        DXGI_FORMAT format;
+        D3D11_USAGE usage;
+        HRESULT expected;
+        const char* named;
+    } cases[] = {
+        {"BC7 is not encoded", DXGI_FORMAT_BC7_UNORM, D3D11_USAGE_DEFAULT, E_FAIL, "is not converted"},
+        {"an immutable texture", DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_USAGE_IMMUTABLE, E_INVALIDARG,
+         "default or staging usage"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        D3D11_TEXTURE2D_DESC desc = {16, 16, 1, 1, c.format, {1, 0}, c.usage, D3D11_BIND_SHADER_RESOURCE, 0, 0};
+        Ref<ID3D11Texture2D> target;
+        ASSERT_EQ(mDevice->CreateTexture2D(&desc, &initial, &target), S_OK);
+        d3d11_test::DebugOutput output;
+        EXPECT_EQ(D3DX11LoadTextureFromTexture(mContext, cube.get(), NULL, target.get()), c.expected);
+        EXPECT_NE(output.Stop().find(c.named), std::string::npos);
     }
 }
 

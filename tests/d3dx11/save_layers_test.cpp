@@ -1,13 +1,17 @@
 // D3DX11SaveTextureToFile with textures of several slices: DDS files keep every array slice, cube
 // face, depth slice and mip level (read back byte for byte, and described as the texture was),
-// while PNG, JPEG and BMP files take the top level of the first slice, converted to 8-bit colour.
+// while PNG, JPEG and BMP files take the top level of the first slice, converted to 8-bit colour;
+// D3DX11SaveTextureToMemory gives the file's bytes.
 #include <d3dx11.h>
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,6 +29,12 @@ using d3dx11_test::Subresources;
 dds_test::Texel Mark(uint32_t slice, uint32_t level, uint32_t x, uint32_t y, uint32_t z)
 {
     return {uint8_t(10 * slice + 1), uint8_t(40 * level), uint8_t(x + 16 * y), uint8_t(z * 50 + 5)};
+}
+
+std::vector<uint8_t> FileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 class SaveLayersTest : public d3d11_test::DeviceTest {
@@ -110,6 +120,12 @@ TEST_P(SaveLayers, DdsKeepsEverySubresourceByteForByte)
     ASSERT_TRUE(source);
     const std::string path = mFolder + "/layers.dds";
     ASSERT_EQ(D3DX11SaveTextureToFileA(mContext, source.get(), D3DX11_IFF_DDS, path.c_str()), S_OK);
+
+    Ref<ID3D10Blob> inMemory;
+    ASSERT_EQ(D3DX11SaveTextureToMemory(mContext, source.get(), D3DX11_IFF_DDS, &inMemory, 0), S_OK);
+    const std::vector<uint8_t> written = FileBytes(path);
+    ASSERT_EQ(inMemory->GetBufferSize(), written.size());
+    EXPECT_EQ(std::memcmp(inMemory->GetBufferPointer(), written.data(), written.size()), 0);
 
     D3DX11_IMAGE_INFO saved = {};
     ASSERT_EQ(D3DX11GetImageInfoFromFileA(path.c_str(), NULL, &saved, NULL), S_OK);

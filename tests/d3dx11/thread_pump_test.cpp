@@ -10,6 +10,7 @@
 #include <atomic>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -250,6 +251,30 @@ TEST_F(ThreadPumpTest, AProgramsLoaderAndProcessorRunInTheirStagesThreads)
     EXPECT_NE(stages.load, std::this_thread::get_id());
     EXPECT_NE(stages.process, std::this_thread::get_id());
     EXPECT_EQ(stages.create, std::this_thread::get_id());
+}
+
+// A processor whose Process throws, as a program's own might.
+class ThrowingProcessor : public RecordingProcessor {
+public:
+    using RecordingProcessor::RecordingProcessor;
+    HRESULT STDMETHODCALLTYPE Process(void*, SIZE_T) override { throw std::runtime_error("broken processor"); }
+};
+
+TEST_F(ThreadPumpTest, AnExceptionFromAProgramsProcessorEndsOnlyItsItem)
+{
+    Stages stages;
+    RecordingLoader loader(stages);
+    ThrowingProcessor processor(stages);
+    HRESULT result = S_OK;
+    ASSERT_EQ(mPump->AddWorkItem(&loader, &processor, &result, NULL), S_OK);
+    Ref<ID3D11Resource> texture;
+    HRESULT loaded = S_OK;
+    ASSERT_EQ(D3DX11CreateTextureFromFileA(mDevice, kDds, NULL, mPump.get(), &texture, &loaded), S_OK);
+    ASSERT_EQ(mPump->WaitForAllItems(), S_OK);
+    EXPECT_EQ(result, E_FAIL);
+    EXPECT_EQ(stages.destroyed, 2);
+    EXPECT_EQ(loaded, S_OK);
+    EXPECT_TRUE(texture);
 }
 
 TEST_F(ThreadPumpTest, PurgedItemsEndWithEAbortAndNoDeviceObject)

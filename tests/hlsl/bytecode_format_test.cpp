@@ -119,6 +119,19 @@ TEST(BytecodeFormat, LinkageTablesPointingOutsideThemselvesAreRefused)
         {"more slots than a shader has", [](hlsl::ClassLinkageTable& t) { t.slotCount = 257; }},
         {"an element beyond its array", [](hlsl::ClassLinkageTable& t) { t.instances[0].element = 2; }},
         {"an element far beyond its array", [](hlsl::ClassLinkageTable& t) { t.instances[0].element = ~0u; }},
+        {"a created instance's data among Direct3D's registers",
+         [](hlsl::ClassLinkageTable& t) {
+             t.instances[0].variable.clear();
+             t.instances[0].dataRegister = 3;
+         }},
+        {"a declared instance with a data block of its own",
+         [](hlsl::ClassLinkageTable& t) { t.instances[0].dataRegister = 20; }},
+        {"a created instance for a slot beyond a shader's",
+         [](hlsl::ClassLinkageTable& t) {
+             t.instances[0].variable.clear();
+             t.instances[0].dataRegister = 20;
+             t.instances[0].slotConstant = 256;
+         }},
     };
     hlsl::Bytecode valid = CompiledVertexShader();
     valid.linkage.interfaces = {"iLight"};

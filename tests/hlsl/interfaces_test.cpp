@@ -67,7 +67,8 @@ TEST(Interfaces, ClassesKeepTheirBaseTheirInterfacesAndWhetherTheyHoldData)
 }
 
 // HLSL packing: cAmbientLight is a float3 and a bool (16 bytes), cHemiAmbientLight adds two
-// float4s (48), each cDirectionalLight one (32).
+// float4s (48), each cDirectionalLight one (32). A created instance of a class with data reads
+// it from a block of its own per slot, past Direct3D's b0-b13.
 TEST(Interfaces, InstancesLieWhereTheConstantBufferPacksThem)
 {
     const hlsl::CompileResult result = CompileLighting();
@@ -77,18 +78,27 @@ TEST(Interfaces, InstancesLieWhereTheConstantBufferPacksThem)
         const char* variable;
         uint32_t element;
         uint32_t offset;
+        uint32_t dataRegister;
+        uint32_t slotConstant;
     };
     const Expected expected[] = {
-        {"cAmbientLight", "g_ambientLight", 0, 0},
-        {"cHemiAmbientLight", "g_hemiAmbientLight", 0, 16},
-        {"cDirectionalLight", "g_directionalLights", 0, 64},
-        {"cDirectionalLight", "g_directionalLights", 1, 96},
-        // One created instance of each class, for CreateClassInstance.
-        {"cAmbientLight", "", 0, 0},
-        {"cHemiAmbientLight", "", 0, 0},
-        {"cDirectionalLight", "", 0, 0},
-        {"cPlainMaterial", "", 0, 0},
-        {"cHalfMaterial", "", 0, 0},
+        {"cAmbientLight", "g_ambientLight", 0, 0, 0, 0},
+        {"cHemiAmbientLight", "g_hemiAmbientLight", 0, 16, 0, 0},
+        {"cDirectionalLight", "g_directionalLights", 0, 64, 0, 0},
+        {"cDirectionalLight", "g_directionalLights", 1, 96, 0, 0},
+        // Created: each light class for each of the three iBaseLight slots.
+        {"cAmbientLight", "", 0, 0, 14, 0},
+        {"cHemiAmbientLight", "", 0, 0, 15, 0},
+        {"cDirectionalLight", "", 0, 0, 16, 0},
+        {"cAmbientLight", "", 0, 0, 17, 1},
+        {"cHemiAmbientLight", "", 0, 0, 18, 1},
+        {"cDirectionalLight", "", 0, 0, 19, 1},
+        {"cAmbientLight", "", 0, 0, 20, 2},
+        {"cHemiAmbientLight", "", 0, 0, 21, 2},
+        {"cDirectionalLight", "", 0, 0, 22, 2},
+        // Created, without data: one for every slot.
+        {"cPlainMaterial", "", 0, 0, 0, 0},
+        {"cHalfMaterial", "", 0, 0, 0, 0},
     };
     const std::vector<hlsl::ClassInstanceSite>& sites = result.bytecode.linkage.instances;
     ASSERT_EQ(sites.size(), std::size(expected));
@@ -98,8 +108,13 @@ TEST(Interfaces, InstancesLieWhereTheConstantBufferPacksThem)
         EXPECT_EQ(sites[i].variable, expected[i].variable);
         EXPECT_EQ(sites[i].element, expected[i].element);
         EXPECT_EQ(sites[i].offset, expected[i].offset);
+        EXPECT_EQ(sites[i].dataRegister, expected[i].dataRegister);
+        EXPECT_EQ(sites[i].slotConstant, expected[i].slotConstant);
         EXPECT_EQ(sites[i].constantBuffer, 0u);
     }
+    // Direct3D's reflection lists only the application's constant buffers.
+    ASSERT_EQ(result.bytecode.resources.size(), 1u);
+    EXPECT_EQ(result.bytecode.resources[0].name, "cbPerFrame");
 }
 
 TEST(Interfaces, TheTableSurvivesTheByteForm)
@@ -166,10 +181,17 @@ INSTANTIATE_TEST_SUITE_P(
                          "iLight gLight = a;\n" +
                          kMain,
                      "linkage.hlsl:4: error: the interface variable 'gLight' cannot be initialised"},
-        RefusedCase {"UsedAsAValue",
+        RefusedCase {"MemberAccess",
+                     std::string(kLight) + "iLight gLight;\nfloat4 main() : SV_Target\n{\n    return gLight.x;\n}\n",
+                     "linkage.hlsl:5: error: the interface variable 'gLight' can only be called through (gLight."
+                     "Method(...)) or given to a parameter or local of type 'iLight' (gLight)"},
+        RefusedCase {"UnknownMethodThroughAParameter",
+                     std::string(kLight) + "float3 Tinted(iLight light)\n{\n    return light.Tint();\n}\n",
+                     "linkage.hlsl:4: error: interface 'iLight' has no method 'Tint'"},
+        RefusedCase {"MemberAccessThroughALocal",
                      std::string(kLight) + "iLight gLight;\nfloat4 main() : SV_Target\n{\n    iLight l = gLight;\n"
-                                           "    return 0;\n}\n",
-                     "linkage.hlsl:5: error: the interface variable 'gLight' can only be called through"},
+                                           "    return l.x;\n}\n",
+                     "linkage.hlsl:6: error: 'l' of interface 'iLight' can only be called through (l.Method(...))"},
         RefusedCase {"ArrayWithoutIndex", std::string(kLight) + "iLight gLight[2];\n" + kMain,
                      "linkage.hlsl:3: error: the interface variable 'gLight' can only be called through"},
         RefusedCase {"CallBeforeAnInterface",
@@ -178,6 +200,25 @@ INSTANTIATE_TEST_SUITE_P(
                      "interface declaration (the last ends on line 4)"},
         RefusedCase {"MoreSlotsThanAShaderHas", std::string(kLight) + "iLight gLight[300];\n" + kMain,
                      "linkage.hlsl:2: error: the array 'gLight' has 300 elements, more than the 256 it can have"},
+        RefusedCase {"MoreCreatedDataThanRegisters",
+                     std::string(kLight) +
+                         "class cA : iLight { float3 m; float3 Shade(float3 n) { return m; } };\niLight gLight[243];\n"
+                         "float4 main() : SV_Target { return float4(gLight[0].Shade((float3)0), 1); }\n",
+                     "linkage.hlsl:3: error: the created instances of classes with data, textures or samplers need "
+                     "more than the 242 blocks, 128 textures or 240 samplers a shader can hold"},
+        RefusedCase {"TexturesInABaseClass",
+                     std::string(kLight) +
+                         "class cT { Texture2D mT; };\nclass cD : cT, iLight\n{\n"
+                         "    float3 Shade(float3 n) { return n; }\n};\niLight gLight;\n" +
+                         kMain,
+                     "linkage.hlsl:3: error: class 'cD' derives from 'cT', which has texture or sampler members"},
+        RefusedCase {"AnArrayOfTextureMembers",
+                     std::string(kLight) +
+                         "class cT : iLight\n{\n    Texture2D mT[2];\n"
+                         "    float3 Shade(float3 n) { return n; }\n};\niLight gLight;\n" +
+                         kMain,
+                     "linkage.hlsl:4: error: the texture member 'mT' of class 'cT' must be a single Texture2D without "
+                     "an initialiser"},
         RefusedCase {"InsideAConstantBuffer", std::string(kLight) + "cbuffer cb\n{\n    iLight gLight;\n};\n" + kMain,
                      "linkage.hlsl:4: error: an interface variable must be a global outside constant buffers"}),
     [](const ::testing::TestParamInfo<RefusedCase>& param) { return std::string(param.param.what); });
@@ -275,6 +316,24 @@ TEST(Interfaces, ErrorsAfterTheRewriteKeepTheirLines)
     EXPECT_FALSE(result.succeeded);
     EXPECT_THAT(result.messages, HasSubstr("linkage.hlsl:10:"));
     EXPECT_THAT(result.messages, HasSubstr("undeclared"));
+}
+
+// Parameters and locals of an interface type, and the interface variables given to them, keep
+// the lines of what follows them.
+TEST(Interfaces, ParametersAndLocalsKeepTheLinesOfTheirErrors)
+{
+    const std::string source = std::string(kLight) +
+                               "class cA : iLight\n{\n    float3 Shade(float3 n) { return n; }\n};\n"
+                               "iLight gLights[2];\n"
+                               "float3 Lit(iLight light, float3 n) { return light.Shade(n); }\n"
+                               "float4 main() : SV_Target\n{\n    iLight first = gLights[0], second = gLights[1];\n"
+                               "    float3 c = Lit(first, (float3)1) + second.Shade((float3)1);\n"
+                               "    return float4(c, undeclared);\n}\n";
+    const hlsl::CompileResult result = hlsl::CompileSource(source, "linkage.hlsl", "main", "ps_5_0", {});
+    EXPECT_FALSE(result.succeeded);
+    EXPECT_THAT(result.messages, HasSubstr("linkage.hlsl:12:"));
+    EXPECT_THAT(result.messages, HasSubstr("undeclared"));
+    EXPECT_THAT(result.messages, ::testing::Not(HasSubstr("linkage.hlsl:11:")));
 }
 
 } // namespace

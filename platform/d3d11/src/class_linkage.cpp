@@ -147,6 +147,8 @@ HRESULT ClassLinkage::GetClassInstance(LPCSTR pClassInstanceName, UINT InstanceI
         desc.TypeId = TypeId(variable->typeName);
         desc.ConstantBuffer = site.constantBuffer;
         desc.BaseConstantBufferOffset = site.offset / 16; // in 16-byte registers, as created instances give it
+        desc.BaseTexture = site.textureRegister == hlsl::kNoRegister ? 0 : site.textureRegister;
+        desc.BaseSampler = site.samplerRegister == hlsl::kNoRegister ? 0 : site.samplerRegister;
         desc.Created = FALSE;
         typeName = variable->typeName;
     }
@@ -187,15 +189,6 @@ HRESULT ClassLinkage::CreateClassInstance(LPCSTR pClassTypeName, UINT ConstantBu
     return MakeInstance(*this, desc, pClassTypeName, "", ppInstance);
 }
 
-void ClassInstance::ReportDataReadAsZero()
-{
-    if (!mReportedData.exchange(true))
-        Report("SetShader: the data members of the created instance of '%s' read as zero here; the instance data "
-               "CreateClassInstance places in constant buffer %u at register %u is not read (declare the instance in a "
-               "constant buffer and use GetClassInstance)",
-               mTypeName.c_str(), mDesc.ConstantBuffer, mDesc.BaseConstantBufferOffset);
-}
-
 bool SelectClassInstances(const ShaderCode& code, ID3D11ClassInstance* const* instances, UINT count,
                           std::vector<uint32_t>& slots)
 {
@@ -229,9 +222,12 @@ bool SelectClassInstances(const ShaderCode& code, ID3D11ClassInstance* const* in
                 return false;
             }
             const bool created = instance->Desc().Created;
+            // A created instance of a class with data has a site per slot, whose block the
+            // device binds where the instance's data lies.
+            const uint32_t constant = variable.firstConstant + element;
             const auto site = std::find_if(table.instances.begin(), table.instances.end(), [&](const auto& known) {
                 return known.className == instance->TypeName() &&
-                       (created ? known.variable.empty()
+                       (created ? known.variable.empty() && (!known.OfOneSlot() || known.slotConstant == constant)
                                 : known.variable == instance->InstanceName() &&
                                       known.element == instance->Desc().InstanceIndex);
             });
@@ -250,8 +246,6 @@ bool SelectClassInstances(const ShaderCode& code, ID3D11ClassInstance* const* in
                        type->name.c_str(), slot, where.c_str(), variable.interfaceName.c_str());
                 return false;
             }
-            if (created && type->hasData)
-                instance->ReportDataReadAsZero();
             slots[slot] = static_cast<uint32_t>(site - table.instances.begin()) + 1;
         }
     }

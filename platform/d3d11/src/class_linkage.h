@@ -7,7 +7,6 @@
 
 #include <hlsl/bytecode.h>
 
-#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -33,15 +32,12 @@ public:
     const D3D11_CLASS_INSTANCE_DESC& Desc() const { return mDesc; }
     const std::string& TypeName() const { return mTypeName; }
     const std::string& InstanceName() const { return mInstanceName; } // empty when created
-    // Reports, once, that a created instance of a class with data reads it as zero.
-    void ReportDataReadAsZero();
 
 private:
     ClassLinkage& mLinkage; // referenced
     D3D11_CLASS_INSTANCE_DESC mDesc;
     std::string mTypeName;
     std::string mInstanceName;
-    std::atomic<bool> mReportedData {false};
 };
 
 class ClassLinkage final : public DeviceChild<ID3D11ClassLinkage> {

@@ -20,7 +20,10 @@ Context::Context(Device& device) : mDevice(device)
     InvalidateApplied();
 }
 
-Context::~Context() = default;
+Context::~Context()
+{
+    glDeleteBuffers(static_cast<GLsizei>(mClassDataCopies.size()), mClassDataCopies.data());
+}
 
 ULONG Context::AddRef()
 {

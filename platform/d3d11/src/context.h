@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "com_object.h"
 #include "private_data.h"
@@ -315,9 +316,10 @@ private:
     void ApplyVertexInput();
     void CheckVertexInputLinkage();
     void ApplyFramebuffer();
-    // The bound targets' layers for a geometry shader that writes SV_RenderTargetArrayIndex; false
-    // (reported) when they start at different layers, which one gl_Layer cannot address.
-    bool ApplyLayerRange();
+    // The bound targets' layers for a geometry shader that writes SV_RenderTargetArrayIndex.
+    void ApplyLayerRange();
+    // Into the scratch arrays of the targets that render through them (before a draw), or back.
+    void CopyScratchTargets(bool toScratch);
     // The W slices of the views at the u# of the program's volume images.
     void ApplyVolumeRanges(const std::array<UnorderedAccessView*, D3D11_PS_CS_UAV_REGISTER_COUNT>& views);
     void ApplyViewports();
@@ -327,6 +329,9 @@ private:
     void ApplyBlend();
     void ApplyConstantBuffers();
     void ApplyFlattenedConstants();
+    // context_class_data.cpp: the created class instances' data, from where each instance says.
+    void ApplyClassInstanceData();
+    void ApplyClassInstanceResources();
     void ApplyTextures();
     void RefreshViewCopies(); // the copies some views are read through (views.h, ReadsCopy)
     void ApplyTopology(bool indexed);
@@ -394,15 +399,18 @@ private:
     // them whole (for a geometry shader that picks the layer) or by their first W slice.
     bool mHasVolumeRangeTargets = false;
     bool mFramebufferLayered = false;
-    // The layered targets' (first layer, layer count), and the slots of two that start at
-    // different layers (-1: none; the depth-stencil view is slot 8).
+    // The layered targets' (first layer, layer count), and the slots of the targets rendering
+    // through their scratch arrays (RenderTargetView::ScratchAttachment), one bit each.
     std::array<GLint, 2> mTargetLayers {0, 2048};
-    std::array<int, 2> mLayerConflict {-1, -1};
-    bool mReportedLayerConflict = false;
+    uint32_t mScratchTargets = 0;
     std::array<GLuint, 64> mUnitTextures {};
     std::array<GLuint, 64> mUnitSamplers {};
     GLint mPatchVertices = 0;
     bool mPrimitiveRestart = false;
+    // Copies of created class instances' data at offsets GL cannot bind a range at, one per
+    // class-data binding (deleted with the context).
+    std::vector<GLuint> mClassDataCopies;
+    GLint mUniformOffsetAlignment = 0; // GL's, once asked
     bool mReportedNoVertexShader = false;
     // (input layout, vertex shader) pairs already checked against each other, so that each
     // mismatch is reported once.

@@ -210,6 +210,7 @@ bool Context::PrepareDispatch(const char* call)
     ApplyTextures();
     ApplyConstantBuffers();
     ApplyFlattenedConstants();
+    ApplyClassInstanceData();
     for (size_t slot = 0; slot < mComputeViews.size(); ++slot) {
         if (mComputeViews[slot])
             mComputeViews[slot]->Bind(static_cast<GLuint>(slot));

@@ -122,36 +122,50 @@ void Context::ApplyFramebuffer()
 {
     const bool layered = mProgram && mProgram->writesLayer;
     gl::FramebufferTargets targets;
-    mHasVolumeRangeTargets = false;
-    mTargetLayers = {0, 2048};
-    mLayerConflict = {-1, -1};
-    mReportedLayerConflict = false;
-    int firstLayered = -1;
-    // Only layered attachments take gl_Layer; GL requires them all to have as many layers.
-    const auto takeLayers = [&](int slot, const gl::Attachment& attachment, LayerRange layers) {
-        if (attachment.layer >= 0)
-            return;
-        if (firstLayered < 0) {
-            firstLayered = slot;
-            mTargetLayers = {layers.first, layers.count};
-            return;
+    bool rangesApart = false;
+    // Only layered attachments take gl_Layer, one offset for all of them; GL requires them all
+    // to have as many layers. Volume ranges that start apart render through scratch arrays.
+    const auto attach = [&](bool throughScratch) {
+        mTargetLayers = {0, 2048};
+        mScratchTargets = 0;
+        bool first = true;
+        const auto takeLayers = [&](const gl::Attachment& attachment, LayerRange layers) {
+            if (attachment.layer >= 0)
+                return;
+            if (first) {
+                mTargetLayers = {layers.first, layers.count};
+                first = false;
+                return;
+            }
+            rangesApart |= layers.first != mTargetLayers[0];
+            mTargetLayers[1] = std::min(mTargetLayers[1], layers.count);
+        };
+        for (size_t i = 0; i < mRenderTargets.size(); ++i) {
+            const RenderTargetView* target = mRenderTargets[i];
+            if (!target)
+                continue;
+            LayerRange layers = target->Layers();
+            if (throughScratch && target->IsVolumeRange()) {
+                targets.colors[i] = target->ScratchAttachment();
+                layers.first = 0;
+                mScratchTargets |= 1u << i;
+            } else {
+                targets.colors[i] = target->AsAttachment(layered);
+            }
+            takeLayers(targets.colors[i], layers);
         }
-        if (layers.first != mTargetLayers[0] && mLayerConflict[0] < 0)
-            mLayerConflict = {firstLayered, slot};
-        mTargetLayers[1] = std::min(mTargetLayers[1], layers.count);
+        if (mDepthStencilView) {
+            targets.depth = mDepthStencilView->AsAttachment();
+            targets.depthAttachment = mDepthStencilView->GlAttachmentPoint();
+            takeLayers(targets.depth, mDepthStencilView->Layers());
+        }
     };
-    for (size_t i = 0; i < mRenderTargets.size(); ++i) {
-        if (!mRenderTargets[i])
-            continue;
-        mHasVolumeRangeTargets |= mRenderTargets[i]->IsVolumeRange();
-        targets.colors[i] = mRenderTargets[i]->AsAttachment(layered);
-        takeLayers(static_cast<int>(i), targets.colors[i], mRenderTargets[i]->Layers());
-    }
-    if (mDepthStencilView) {
-        targets.depth = mDepthStencilView->AsAttachment();
-        targets.depthAttachment = mDepthStencilView->GlAttachmentPoint();
-        takeLayers(8, targets.depth, mDepthStencilView->Layers());
-    }
+    attach(false);
+    if (layered && rangesApart)
+        attach(true);
+    mHasVolumeRangeTargets = false;
+    for (const RenderTargetView* target : mRenderTargets)
+        mHasVolumeRangeTargets |= target && target->IsVolumeRange();
     mFramebufferLayered = layered;
     mFramebuffer = mDevice.Framebuffers().Get(targets);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mFramebuffer);
@@ -169,23 +183,22 @@ void SetRange(GLuint program, gl::RangeUniform& uniform, std::array<GLint, 2> ra
 
 } // namespace
 
-bool Context::ApplyLayerRange()
+void Context::ApplyLayerRange()
 {
-    if (!mProgram->writesLayer)
-        return true;
-    if (mLayerConflict[0] >= 0) {
-        // One gl_Layer addresses every layered attachment; the views' W slices start apart.
-        if (!mReportedLayerConflict)
-            Report("Draw: render targets %d and %d start at W slices %d and %d, and the geometry shader writes "
-                   "SV_RenderTargetArrayIndex, which here renders only to targets that start at one W slice; nothing "
-                   "is drawn",
-                   mLayerConflict[0], mLayerConflict[1], mRenderTargets[size_t(mLayerConflict[0])]->Layers().first,
-                   mLayerConflict[1] < 8 ? mRenderTargets[size_t(mLayerConflict[1])]->Layers().first : 0);
-        mReportedLayerConflict = true;
-        return false;
+    if (mProgram->writesLayer)
+        SetRange(mProgram->name, mProgram->layerRange, mTargetLayers);
+}
+
+void Context::CopyScratchTargets(bool toScratch)
+{
+    for (size_t i = 0; i < mRenderTargets.size() && mScratchTargets; ++i) {
+        if (!(mScratchTargets & (1u << i)))
+            continue;
+        if (toScratch)
+            mRenderTargets[i]->CopyToScratch();
+        else
+            mRenderTargets[i]->CopyFromScratch();
     }
-    SetRange(mProgram->name, mProgram->layerRange, mTargetLayers);
-    return true;
 }
 
 void Context::ApplyVolumeRanges(const std::array<UnorderedAccessView*, D3D11_PS_CS_UAV_REGISTER_COUNT>& views)
@@ -342,8 +355,8 @@ void Context::ApplyFlattenedConstants()
 void Context::ApplyTextures()
 {
     for (const gl::SamplerUnit& unit : mProgram->samplers) {
-        if (unit.unit >= mUnitTextures.size())
-            continue;
+        if (unit.unit >= mUnitTextures.size() || unit.classMember)
+            continue; // class members: ApplyClassInstanceData
         const StageBindings& bindings = mStages[unit.stage];
         const ShaderResourceView* view = bindings.resources[unit.textureSlot];
         const GLuint texture = view ? view->SampledTexture(gl::IsShadowSampler(unit.samplerType))
@@ -451,11 +464,12 @@ bool Context::PrepareDraw(bool indexed)
     mDirty = 0;
     ApplyConstantBuffers();
     ApplyFlattenedConstants();
-    if (!ApplyLayerRange())
-        return false;
+    ApplyClassInstanceData();
+    ApplyLayerRange();
     ApplyTopology(indexed);
     BindPixelViews();
     ApplyVolumeRanges(mPixelViews);
+    CopyScratchTargets(true);
     if (!BeginPredicatedRendering())
         return false;
     BeginStreamOutputDraw();
@@ -467,6 +481,7 @@ void Context::FinishDraw()
     FinishStreamOutputDraw();
     FinishPixelViews();
     EndPredicatedRendering();
+    CopyScratchTargets(false);
     MarkWritten(mRenderTargets);
     MarkWritten(mPixelViews);
 }

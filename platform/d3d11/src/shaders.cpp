@@ -7,6 +7,7 @@
 #include "debug_message.h"
 #include "device.h"
 #include "gl_scope.h"
+#include "gl/class_data_blocks.h"
 #include "gl/shader_object.h"
 
 namespace d3d11 {
@@ -30,13 +31,15 @@ const char* StageName(hlsl::Stage stage)
 bool SlotsInRange(const char* call, const hlsl::GlslShader& glsl)
 {
     for (const hlsl::GlslUniformBlock& block : glsl.uniformBlocks) {
-        if (block.slot >= D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT) {
+        if (!block.classDataSite && block.slot >= D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT) {
             Report("%s: constant buffer register b%u is beyond b%d", call, block.slot,
                    D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT - 1);
             return false;
         }
     }
     for (const hlsl::GlslSampler& sampler : glsl.samplers) {
+        if (gl::IsClassMember(sampler.textureSlot, sampler.samplerSlot))
+            continue; // bound from the class instances' slots
         if (uint64_t {sampler.textureSlot} + sampler.arraySize > D3D11_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT ||
             sampler.samplerSlot >= D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT) {
             Report("%s: texture register t%u (of an array of %u) or sampler register s%d is beyond the slots a "
@@ -83,6 +86,7 @@ const ShaderCode::Variant* ShaderCode::VariantFor(const char* call, hlsl::Stage 
     }
     const size_t afterVersion = variant->glsl.source.find('\n') + 1;
     variant->glsl.source.insert(afterVersion, definitions);
+    hlsl::KeepBoundClassData(variant->glsl, slots);
     std::string log;
     variant->shader = gl::CompileShader(stage, variant->glsl.source, log);
     if (!variant->shader)

@@ -548,10 +548,58 @@ HRESULT RenderTargetView::Validate(ID3D11Resource* resource, const D3D11_RENDER_
 
 RenderTargetView::RenderTargetView(Device& device, ID3D11Resource& resource, Texture& texture,
                                    const D3D11_RENDER_TARGET_VIEW_DESC& desc, GLuint glTexture, bool ownsGlTexture,
-                                   GLint level, GLint layer, LayerRange layers, bool volumeRange)
+                                   GLint level, GLint layer, LayerRange layers, bool volumeRange, GLenum internalFormat)
     : View(device, "ID3D11RenderTargetView", resource, desc), mStorage(texture, glTexture, ownsGlTexture, level, layer),
-      mLayers(layers), mVolumeRange(volumeRange)
+      mLayers(layers), mVolumeRange(volumeRange), mInternalFormat(internalFormat)
 {
+}
+
+RenderTargetView::~RenderTargetView()
+{
+    if (!mScratch)
+        return;
+    const GlScope glScope(mDevice);
+    glDeleteTextures(1, &mScratch);
+}
+
+// The scratch array's layer key: no view attaches a layer below -1.
+constexpr GLint kScratchLayer = -2;
+
+gl::Attachment RenderTargetView::ScratchAttachment() const
+{
+    if (!mScratch) {
+        const TextureDesc& desc = mStorage.Resource().Desc();
+        const UINT level = mDesc.Texture3D.MipSlice;
+        glCreateTextures(GL_TEXTURE_2D_ARRAY, 1, &mScratch);
+        glTextureStorage3D(mScratch, 1, mInternalFormat, static_cast<GLsizei>(std::max(1u, desc.Width >> level)),
+                           static_cast<GLsizei>(std::max(1u, desc.Height >> level)), mLayers.count);
+    }
+    return {Id(), mScratch, 0, kScratchLayer};
+}
+
+void RenderTargetView::CopyToScratch() const
+{
+    CopyScratch(true);
+}
+
+void RenderTargetView::CopyFromScratch() const
+{
+    CopyScratch(false);
+}
+
+void RenderTargetView::CopyScratch(bool toScratch) const
+{
+    const TextureDesc& desc = mStorage.Resource().Desc();
+    const UINT level = mDesc.Texture3D.MipSlice;
+    const auto width = static_cast<GLsizei>(std::max(1u, desc.Width >> level));
+    const auto height = static_cast<GLsizei>(std::max(1u, desc.Height >> level));
+    const GLuint volume = mStorage.GlTexture();
+    if (toScratch)
+        glCopyImageSubData(volume, GL_TEXTURE_3D, mStorage.Level(), 0, 0, mLayers.first, mScratch, GL_TEXTURE_2D_ARRAY,
+                           0, 0, 0, 0, width, height, mLayers.count);
+    else
+        glCopyImageSubData(mScratch, GL_TEXTURE_2D_ARRAY, 0, 0, 0, 0, volume, GL_TEXTURE_3D, mStorage.Level(), 0, 0,
+                           mLayers.first, width, height, mLayers.count);
 }
 
 HRESULT RenderTargetView::Create(Device& device, ID3D11Resource* resource, const D3D11_RENDER_TARGET_VIEW_DESC* desc,
@@ -572,7 +620,7 @@ HRESULT RenderTargetView::Create(Device& device, ID3D11Resource* resource, const
     const LayerRange layers {volume ? static_cast<GLint>(range.firstSlice) : 0, count};
     const bool volumeRange = volume && range.sliceCount > 1 && range.sliceCount != texture.DepthOf(range.level);
     *view = new RenderTargetView(device, *resource, texture, resolved, attached.texture, attached.owned, attached.level,
-                                 attached.layer, layers, volumeRange);
+                                 attached.layer, layers, volumeRange, InternalFormatOf(texture, resolved.Format));
     return S_OK;
 }
 

@@ -116,16 +116,27 @@ public:
     LayerRange Layers() const { return mLayers; }
     // Some W slices of a volume level, more than one and not all.
     bool IsVolumeRange() const { return mVolumeRange; }
+    // One gl_Layer offsets every attachment alike, so when volume ranges that start at
+    // different W slices are targets of one draw, each renders to an array of its slices
+    // instead (made at the first such draw, on the immediate thread), which the context fills
+    // from the volume before the draw and copies back after it.
+    gl::Attachment ScratchAttachment() const;
+    void CopyToScratch() const;
+    void CopyFromScratch() const;
     Texture& Resource() const { return mStorage.Resource(); }
 
 private:
     RenderTargetView(Device& device, ID3D11Resource& resource, Texture& texture,
                      const D3D11_RENDER_TARGET_VIEW_DESC& desc, GLuint glTexture, bool ownsGlTexture, GLint level,
-                     GLint layer, LayerRange layers, bool volumeRange);
+                     GLint layer, LayerRange layers, bool volumeRange, GLenum internalFormat);
+    ~RenderTargetView() override;
+    void CopyScratch(bool toScratch) const;
 
     ViewStorage mStorage;
     LayerRange mLayers;
     bool mVolumeRange;
+    GLenum mInternalFormat;
+    mutable GLuint mScratch = 0;
 };
 
 class DepthStencilView final : public View<ID3D11DepthStencilView, D3D11_DEPTH_STENCIL_VIEW_DESC> {

@@ -5,6 +5,12 @@
 // ProcessDeviceWorkItems (or WaitForAllItems) on its own thread.
 #pragma once
 
+#if defined(_WIN32) && defined(__GNUC__)
+// On Windows this header stands where the SDK's would, over the system's IUnknown, whose
+// destructor is not virtual; it is read as a system header, as the SDK's would be.
+#pragma GCC system_header
+#endif
+
 #include <d3d11.h>
 
 // Reads an item's bytes (Load on an I/O thread) and hands them over (Decompress); Destroy ends

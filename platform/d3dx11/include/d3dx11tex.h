@@ -105,12 +105,43 @@ HRESULT WINAPI D3DX11GetImageInfoFromFileW(LPCWSTR pSrcFile, ID3DX11ThreadPump* 
 HRESULT WINAPI D3DX11GetImageInfoFromMemory(LPCVOID pSrcData, SIZE_T SrcDataSize, ID3DX11ThreadPump* pPump,
                                             D3DX11_IMAGE_INFO* pSrcInfo, HRESULT* pHResult);
 
-// Writes the texture's top level (every level and the format, for DDS) to a file: PNG, JPEG
-// and BMP from 8-bit RGBA or BGRA textures, DDS from any format the loader reads.
+// Writes a 1D, 2D or 3D texture to a file: DDS keeps every array slice, cube face and mip level
+// in the texture's format; PNG, JPEG and BMP take the first slice's top level as 8-bit colour.
 HRESULT WINAPI D3DX11SaveTextureToFileA(ID3D11DeviceContext* pContext, ID3D11Resource* pSrcTexture,
                                         D3DX11_IMAGE_FILE_FORMAT DestFormat, LPCSTR pDestFile);
 HRESULT WINAPI D3DX11SaveTextureToFileW(ID3D11DeviceContext* pContext, ID3D11Resource* pSrcTexture,
                                         D3DX11_IMAGE_FILE_FORMAT DestFormat, LPCWSTR pDestFile);
+
+// How D3DX11LoadTextureFromTexture copies: the regions of the first level (null: whole), the
+// first level and slice of each texture and how many (D3DX11_DEFAULT: as many as both have),
+// and the filters for resizing and for the levels the source lacks.
+struct D3DX11_TEXTURE_LOAD_INFO {
+    D3D11_BOX* pSrcBox;
+    D3D11_BOX* pDstBox;
+    UINT SrcFirstMip;
+    UINT DstFirstMip;
+    UINT NumMips;
+    UINT SrcFirstElement;
+    UINT DstFirstElement;
+    UINT NumElements;
+    UINT Filter;
+    UINT MipFilter;
+
+    D3DX11_TEXTURE_LOAD_INFO()
+        : pSrcBox(NULL), pDstBox(NULL), SrcFirstMip(0), DstFirstMip(0), NumMips(D3DX11_DEFAULT), SrcFirstElement(0),
+          DstFirstElement(0), NumElements(D3DX11_DEFAULT), Filter(D3DX11_DEFAULT), MipFilter(D3DX11_DEFAULT)
+    {
+    }
+};
+
+// Resizes and converts pSrcTexture's slices and levels into pDstTexture's (default or staging
+// usage), as the loader filters images.
+HRESULT WINAPI D3DX11LoadTextureFromTexture(ID3D11DeviceContext* pContext, ID3D11Resource* pSrcTexture,
+                                            D3DX11_TEXTURE_LOAD_INFO* pLoadInfo, ID3D11Resource* pDstTexture);
+
+// The bytes such a file would hold, in a blob; Flags is reserved (0).
+HRESULT WINAPI D3DX11SaveTextureToMemory(ID3D11DeviceContext* pContext, ID3D11Resource* pSrcTexture,
+                                         D3DX11_IMAGE_FILE_FORMAT DestFormat, ID3D10Blob** ppDestBuf, UINT Flags);
 
 #ifdef UNICODE
 #define D3DX11CreateShaderResourceViewFromFile D3DX11CreateShaderResourceViewFromFileW

@@ -21,7 +21,8 @@ bool DecodeStoredImage(const uint8_t* data, size_t size, Image& image, ImageFile
 // the chain of each slice, or of a volume over all three axes, completed where it can be.
 bool DecodeImage(const uint8_t* data, size_t size, Image& image, std::string& error);
 
-// Whether the mip chain of an image of this format can be made here (8-bit, four channels).
+// Whether the default load completes the mip chain of this format (8-bit, four channels); other
+// formats get levels when the load information asks for them.
 bool CanMakeMips(DXGI_FORMAT format);
 
 } // namespace d3dx11

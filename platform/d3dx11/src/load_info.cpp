@@ -1,7 +1,6 @@
 #include "load_info.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "level_conversion.h"
 #include "mip_chain.h"
@@ -56,10 +55,10 @@ std::string Size(uint32_t width, uint32_t height, uint32_t depth, bool volume)
     return Number(width) + " x " + Number(height) + (volume ? " x " + Number(depth) : std::string());
 }
 
-// Why a texture of this shape is not made, or empty: Direct3D's limits, and the memory a decoded
-// image (and, for the float colours it is filtered in, four times its texels) may take.
+// Why a texture of this shape is not made from image, or empty: Direct3D's limits, and the memory
+// a decoded image (and a slice filtered in float colours, 16 bytes a texel) may take.
 std::string CheckTarget(const Image& image, uint32_t width, uint32_t height, uint32_t depth, DXGI_FORMAT format,
-                        bool filtered, const Image& stored)
+                        bool filtered)
 {
     const uint32_t limit = image.volume ? kMaxVolumeSide : kMaxTextureSide;
     const char* fields = image.volume ? "pLoadInfo->Width, Height and Depth " : "pLoadInfo->Width and Height ";
@@ -76,7 +75,7 @@ std::string CheckTarget(const Image& image, uint32_t width, uint32_t height, uin
         (filtered && uint64_t {width} * height * depth * sizeof(Color) > kMaxFilteredBytes))
         return fields + Size(width, height, depth, image.volume) + " would take more than the " +
                Number(kMaxDecodedBytes >> 20) + " MiB a decoded image may";
-    const MipLevel& top = stored.levels[0];
+    const MipLevel& top = image.levels[0];
     if (filtered && uint64_t {top.width} * top.height * top.depth * sizeof(Color) > kMaxFilteredBytes)
         return "pLoadInfo: a " + Size(top.width, top.height, top.depth, image.volume) +
                " image is too large to be resized, converted or given mip levels here (" +
@@ -162,7 +161,7 @@ bool ApplyLoadInfo(Image stored, ImageFile kind, const D3DX11_IMAGE_LOAD_INFO* i
         return false;
     }
     const bool filtered = resize || convert || (generate && !fastMips);
-    const std::string refused = CheckTarget(stored, width, height, depth, format, filtered, stored);
+    const std::string refused = CheckTarget(stored, width, height, depth, format, filtered);
     if (!refused.empty()) {
         error = refused;
         return false;

@@ -1,9 +1,10 @@
-// D3DX11SaveTextureToFile: a 1D, 2D or 3D texture read back through a staging copy, every
-// subresource of it, and written as DDS (every array slice, cube face and mip level) or as PNG,
-// JPEG or BMP (the top level of the first slice, converted to 8-bit colour), so that programs can
-// take screenshots of a back buffer. A multisampled texture is refused: it would need resolving
-// first.
+// D3DX11SaveTextureToFile: a 1D, 2D or 3D texture read back whole (texture_readback.h) and
+// written as DDS (every array slice, cube face and mip level) or as PNG, JPEG or BMP (the top
+// level of the first slice, converted to 8-bit colour), so that programs can take screenshots of
+// a back buffer; D3DX11SaveTextureToMemory gives the same bytes in a blob.
 #include <d3dx11.h>
+
+#include <d3dcompiler.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,141 +16,40 @@
 #include "call_support.h"
 #include "image.h"
 #include "image_encoder.h"
-#include "texel_codec.h"
+#include "texture_readback.h"
 
 namespace {
 
-// What ReadBack needs of a texture of any dimension, and its staging copy.
-struct Shape {
-    UINT width = 1, height = 1, depth = 1, mipLevels = 1, arraySize = 1, samples = 1, misc = 0;
-    DXGI_FORMAT format = DXGI_FORMAT_UNKNOWN;
-    bool volume = false;
-    bool oneDimensional = false;
-};
-
-HRESULT CreateStaging(ID3D11Device* device, ID3D11Resource* texture, Shape& shape, ID3D11Resource** staging)
+// The texture as the bytes of a file of that format. names lists the required arguments.
+HRESULT Encode(const char* function, ID3D11DeviceContext* pContext, ID3D11Resource* pSrcTexture,
+               D3DX11_IMAGE_FILE_FORMAT format, const char* names, std::vector<uint8_t>& bytes)
 {
-    ID3D11Texture1D* line = nullptr;
-    ID3D11Texture2D* flat = nullptr;
-    ID3D11Texture3D* volume = nullptr;
-    HRESULT hr = E_NOINTERFACE;
-    if (SUCCEEDED(texture->QueryInterface(IID_ID3D11Texture2D, reinterpret_cast<void**>(&flat)))) {
-        D3D11_TEXTURE2D_DESC desc = {};
-        flat->GetDesc(&desc);
-        flat->Release();
-        shape = {desc.Width,     desc.Height, 1, desc.MipLevels, desc.ArraySize, desc.SampleDesc.Count,
-                 desc.MiscFlags, desc.Format};
-        if (shape.samples > 1)
-            return hr;
-        desc.Usage = D3D11_USAGE_STAGING, desc.BindFlags = 0, desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-        desc.MiscFlags = 0;
-        ID3D11Texture2D* created = nullptr;
-        hr = device->CreateTexture2D(&desc, nullptr, &created);
-        *staging = created;
-    } else if (SUCCEEDED(texture->QueryInterface(IID_ID3D11Texture1D, reinterpret_cast<void**>(&line)))) {
-        D3D11_TEXTURE1D_DESC desc = {};
-        line->GetDesc(&desc);
-        line->Release();
-        shape = {desc.Width, 1, 1, desc.MipLevels, desc.ArraySize, 1, desc.MiscFlags, desc.Format};
-        shape.oneDimensional = true;
-        desc.Usage = D3D11_USAGE_STAGING, desc.BindFlags = 0, desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-        desc.MiscFlags = 0;
-        ID3D11Texture1D* created = nullptr;
-        hr = device->CreateTexture1D(&desc, nullptr, &created);
-        *staging = created;
-    } else if (SUCCEEDED(texture->QueryInterface(IID_ID3D11Texture3D, reinterpret_cast<void**>(&volume)))) {
-        D3D11_TEXTURE3D_DESC desc = {};
-        volume->GetDesc(&desc);
-        volume->Release();
-        shape = {desc.Width, desc.Height, desc.Depth, desc.MipLevels, 1, 1, desc.MiscFlags, desc.Format};
-        shape.volume = true;
-        desc.Usage = D3D11_USAGE_STAGING, desc.BindFlags = 0, desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-        desc.MiscFlags = 0;
-        ID3D11Texture3D* created = nullptr;
-        hr = device->CreateTexture3D(&desc, nullptr, &created);
-        *staging = created;
+    if (!pContext || !pSrcTexture) {
+        d3dx11::ReportCall(function, std::string(names) + " are required");
+        return E_INVALIDARG;
     }
-    return hr;
-}
-
-// Every subresource of the texture (each array slice's, or cube face's, mip levels in turn),
-// read through a staging copy.
-HRESULT ReadBack(const char* function, ID3D11DeviceContext* pContext, ID3D11Resource* pTexture, d3dx11::Image& image)
-{
-    ID3D11Device* device = nullptr;
-    pContext->GetDevice(&device);
-    Shape shape;
-    ID3D11Resource* staging = nullptr;
-    HRESULT hr = CreateStaging(device, pTexture, shape, &staging);
-    device->Release();
-    if (shape.samples > 1) {
-        d3dx11::ReportCall(function,
-                           "a multisampled texture cannot be read back; resolve it into a single-sampled one first");
-        return E_FAIL;
-    }
-    if (hr == E_NOINTERFACE) {
-        d3dx11::ReportCall(function, "pSrcTexture is not a texture; only textures are saved");
-        return E_NOTIMPL;
-    }
-    uint32_t rowBytes = 0, rows = 0;
-    if (SUCCEEDED(hr) && !d3dx11::LevelLayout(shape.format, shape.width, shape.height, rowBytes, rows)) {
-        d3dx11::ReportCall(function, "DXGI format " + std::to_string(static_cast<int>(shape.format)) + " is not saved");
-        staging->Release();
-        return E_FAIL;
-    }
+    d3dx11::Image image;
+    const HRESULT hr = d3dx11::ReadBack(function, pContext, pSrcTexture, image);
     if (FAILED(hr))
         return hr;
-    pContext->CopyResource(staging, pTexture);
-    image.format = shape.format;
-    image.arraySize = shape.arraySize;
-    image.cube = (shape.misc & D3D11_RESOURCE_MISC_TEXTURECUBE) != 0;
-    image.volume = shape.volume;
-    image.oneDimensional = shape.oneDimensional;
-    for (UINT slice = 0; slice < shape.arraySize && SUCCEEDED(hr); ++slice) {
-        for (UINT level = 0; level < shape.mipLevels && SUCCEEDED(hr); ++level) {
-            d3dx11::MipLevel out;
-            out.width = std::max(1u, shape.width >> level);
-            out.height = std::max(1u, shape.height >> level);
-            out.depth = std::max(1u, shape.depth >> level);
-            d3dx11::LevelLayout(shape.format, out.width, out.height, out.rowPitch, rows);
-            const UINT subresource = level + slice * shape.mipLevels;
-            D3D11_MAPPED_SUBRESOURCE mapped = {};
-            hr = pContext->Map(staging, subresource, D3D11_MAP_READ, 0, &mapped);
-            if (FAILED(hr))
-                break;
-            out.bytes.resize(static_cast<size_t>(out.rowPitch) * rows * out.depth);
-            for (uint32_t z = 0; z < out.depth; ++z)
-                for (uint32_t row = 0; row < rows; ++row)
-                    std::memcpy(&out.bytes[(static_cast<size_t>(z) * rows + row) * out.rowPitch],
-                                static_cast<const uint8_t*>(mapped.pData) + static_cast<size_t>(z) * mapped.DepthPitch +
-                                    static_cast<size_t>(row) * mapped.RowPitch,
-                                out.rowPitch);
-            pContext->Unmap(staging, subresource);
-            image.levels.push_back(std::move(out));
-        }
+    std::string error;
+    if (!d3dx11::EncodeImage(format, image, bytes, error)) {
+        d3dx11::ReportCall(function, error);
+        return E_FAIL;
     }
-    staging->Release();
-    return hr;
+    return S_OK;
 }
+
+constexpr const char* kFileNames = "pContext, pSrcTexture and pDestFile";
 
 HRESULT Save(const char* function, ID3D11DeviceContext* pContext, ID3D11Resource* pSrcTexture,
              D3DX11_IMAGE_FILE_FORMAT format, std::string path)
 {
-    if (!pContext || !pSrcTexture) {
-        d3dx11::ReportCall(function, "pContext, pSrcTexture and pDestFile are required");
-        return E_INVALIDARG;
-    }
     try {
-        d3dx11::Image image;
-        HRESULT hr = ReadBack(function, pContext, pSrcTexture, image);
+        std::vector<uint8_t> bytes;
+        const HRESULT hr = Encode(function, pContext, pSrcTexture, format, kFileNames, bytes);
         if (FAILED(hr))
             return hr;
-        std::vector<uint8_t> bytes;
-        std::string error;
-        if (!d3dx11::EncodeImage(format, image, bytes, error)) {
-            d3dx11::ReportCall(function, error);
-            return E_FAIL;
-        }
         std::replace(path.begin(), path.end(), '\\', '/');
         std::FILE* file = std::fopen(path.c_str(), "wb");
         const bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
@@ -172,7 +72,7 @@ HRESULT WINAPI D3DX11SaveTextureToFileA(ID3D11DeviceContext* pContext, ID3D11Res
 {
     const char* function = "D3DX11SaveTextureToFileA";
     if (!pDestFile) {
-        d3dx11::ReportCall(function, "pContext, pSrcTexture and pDestFile are required");
+        d3dx11::ReportCall(function, std::string(kFileNames) + " are required");
         return E_INVALIDARG;
     }
     return Save(function, pContext, pSrcTexture, DestFormat, pDestFile);
@@ -183,8 +83,32 @@ HRESULT WINAPI D3DX11SaveTextureToFileW(ID3D11DeviceContext* pContext, ID3D11Res
 {
     const char* function = "D3DX11SaveTextureToFileW";
     if (!pDestFile) {
-        d3dx11::ReportCall(function, "pContext, pSrcTexture and pDestFile are required");
+        d3dx11::ReportCall(function, std::string(kFileNames) + " are required");
         return E_INVALIDARG;
     }
     return Save(function, pContext, pSrcTexture, DestFormat, d3dx11::Utf8Path(pDestFile));
+}
+
+HRESULT WINAPI D3DX11SaveTextureToMemory(ID3D11DeviceContext* pContext, ID3D11Resource* pSrcTexture,
+                                         D3DX11_IMAGE_FILE_FORMAT DestFormat, ID3D10Blob** ppDestBuf, UINT /*Flags*/)
+{
+    const char* function = "D3DX11SaveTextureToMemory";
+    constexpr const char* names = "pContext, pSrcTexture and ppDestBuf";
+    if (!ppDestBuf) {
+        d3dx11::ReportCall(function, std::string(names) + " are required");
+        return E_INVALIDARG;
+    }
+    *ppDestBuf = nullptr;
+    try {
+        std::vector<uint8_t> bytes;
+        const HRESULT hr = Encode(function, pContext, pSrcTexture, DestFormat, names, bytes);
+        if (FAILED(hr))
+            return hr;
+        if (FAILED(D3DCreateBlob(bytes.size(), ppDestBuf)))
+            return E_OUTOFMEMORY;
+        std::memcpy((*ppDestBuf)->GetBufferPointer(), bytes.data(), bytes.size());
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
 }

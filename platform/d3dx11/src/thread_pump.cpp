@@ -37,6 +37,20 @@ struct WorkItem {
     HRESULT hr = S_OK;
 };
 
+// A stage's call; an exception escaping a program's loader or processor ends the item with
+// E_FAIL (E_OUTOFMEMORY for want of memory) rather than the pump's thread.
+template <typename Call>
+HRESULT Guarded(Call call)
+{
+    try {
+        return call();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
 // Ends an item that never reaches its device stage.
 void Abandon(WorkItem& item)
 {
@@ -129,7 +143,7 @@ public:
             }
             HRESULT hr = item.hr;
             if (SUCCEEDED(hr))
-                hr = item.processor->CreateDeviceObject(item.deviceObject);
+                hr = Guarded([&] { return item.processor->CreateDeviceObject(item.deviceObject); });
             item.processor->Destroy();
             if (item.result)
                 *item.result = hr;
@@ -212,9 +226,9 @@ private:
             mIo.pop_front();
             ++mBusy, ++mBackgroundBusy, ++mLoading;
             lock.unlock();
-            item.hr = item.loader->Load();
+            item.hr = Guarded([&] { return item.loader->Load(); });
             if (SUCCEEDED(item.hr))
-                item.hr = item.loader->Decompress(&item.data, &item.bytes);
+                item.hr = Guarded([&] { return item.loader->Decompress(&item.data, &item.bytes); });
             if (FAILED(item.hr)) {
                 item.loader->Destroy();
                 item.loader = nullptr;
@@ -236,7 +250,7 @@ private:
             mProcess.pop_front();
             ++mBusy, ++mBackgroundBusy, ++mProcessing;
             lock.unlock();
-            item.hr = item.processor->Process(item.data, item.bytes);
+            item.hr = Guarded([&] { return item.processor->Process(item.data, item.bytes); });
             item.loader->Destroy();
             item.loader = nullptr;
             lock.lock();

@@ -10,13 +10,14 @@
 #include <algorithm>
 #include <bit>
 
+#include "resource_slots.h"
 #include "spirv_module.h"
 
 namespace hlsl {
 namespace {
 
 constexpr uint32_t kMagic = 0x4C534856; // "VHSL"
-constexpr uint32_t kVersion = 6;
+constexpr uint32_t kVersion = 7;
 constexpr uint32_t kMaxResourceArrayLength = 128; // t0 to t127
 constexpr size_t kChecksumOffset = 8;
 constexpr size_t kBodyOffset = 12;
@@ -186,6 +187,10 @@ void WriteLinkage(Writer& writer, const ClassLinkageTable& linkage)
         writer.U32(site.elements);
         writer.U32(site.constantBuffer);
         writer.U32(site.offset);
+        writer.U32(site.dataRegister);
+        writer.U32(site.slotConstant);
+        writer.U32(site.textureRegister);
+        writer.U32(site.samplerRegister);
     }
     writer.U32(linkage.slotCount);
 }
@@ -211,14 +216,19 @@ bool ReadLinkage(Reader& reader, ClassLinkageTable& linkage)
             !reader.U32(variable.firstSlot) || !reader.U32(variable.firstConstant) || !reader.U32(variable.elements))
             return false;
     }
-    if (!reader.Count(count, 4 * 6))
+    if (!reader.Count(count, 4 * 10))
         return false;
     linkage.instances.resize(count);
     for (ClassInstanceSite& site : linkage.instances) {
         if (!reader.String(site.className) || !reader.String(site.variable) || !reader.U32(site.element) ||
-            !reader.U32(site.elements) || !reader.U32(site.constantBuffer) || !reader.U32(site.offset))
+            !reader.U32(site.elements) || !reader.U32(site.constantBuffer) || !reader.U32(site.offset) ||
+            !reader.U32(site.dataRegister) || !reader.U32(site.slotConstant) || !reader.U32(site.textureRegister) ||
+            !reader.U32(site.samplerRegister))
             return false;
         if (site.elements > kMaxElements || site.element >= std::max(site.elements, 1u))
+            return false;
+        if (site.dataRegister != 0 && (site.dataRegister < kClassDataRegisterBase || site.dataRegister >= 256 ||
+                                       site.slotConstant >= 256 || !site.variable.empty()))
             return false;
     }
     // Every slot a variable names lies below the count, which Direct3D caps at 256 instances.

@@ -23,6 +23,7 @@
 #include "include_resolver.h"
 #include "interface_lowering.h"
 #include "profile.h"
+#include "raw_buffer_sizes.h"
 #include "reflection.h"
 #include "resource_declarations.h"
 #include "resource_slots.h"
@@ -223,6 +224,16 @@ bool LocateClassInstances(Bytecode& bytecode, std::string& error)
                 site.offset = variable.offset + site.element * ((elementSize + 15) / 16 * 16);
             }
         }
+        // Its texture and sampler members follow the registers of its first of each.
+        for (const ResourceBinding& resource : bytecode.resources) {
+            if (site.variable.empty() || resource.name.rfind(ClassResourcePrefix(site.variable, site.element), 0) != 0)
+                continue;
+            const std::string suffix = resource.name.substr(ClassResourcePrefix(site.variable, site.element).size());
+            if (suffix == "_t0" && resource.kind == ResourceKind::Texture)
+                site.textureRegister = resource.slot;
+            else if (suffix == "_s0" && resource.kind == ResourceKind::Sampler)
+                site.samplerRegister = resource.slot;
+        }
     }
     return true;
 }
@@ -336,6 +347,7 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
     result.bytecode.linkage = std::move(lowered.linkage);
     KeepCalledInterfaces(result.bytecode.spirv, result.bytecode.linkage);
     const ResourceDeclarations declarations = ScanResourceDeclarations(declarationText);
+    CountRawBufferBytes(result.bytecode.spirv, declarations);
     if (!RestoreComparisonCloneBindings(result.bytecode.spirv) ||
         !SeparateImplicitRegisters(result.bytecode.spirv, declarations, bufferArrays.arrays) ||
         !Reflect(result.bytecode, error) || !LocateClassInstances(result.bytecode, error)) {

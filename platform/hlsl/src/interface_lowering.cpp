@@ -1,7 +1,7 @@
 // The rewrite of HLSL interfaces for glslang (see interface_lowering.h). The source is read as
 // tokens (comments, strings and preprocessor lines skipped); only the top level and the bodies
-// of classes and constant buffers are parsed, and the rest is scanned for calls through
-// interface variables.
+// of classes and constant buffers are parsed, and the rest is scanned for interface types and
+// for uses of interface variables, parameters and locals.
 #include "interface_lowering.h"
 
 #include <algorithm>
@@ -12,6 +12,9 @@
 #include <set>
 #include <utility>
 #include <vector>
+
+#include "hlsl/gl_bindings.h"
+#include "resource_slots.h"
 
 namespace hlsl {
 namespace {
@@ -162,8 +165,26 @@ struct ClassItem {
     std::string text;
 };
 
+// A texture or sampler member of a class. glslang cannot copy an object holding one, so the
+// member leaves the class and each of its methods takes it as a parameter of the member's name,
+// which each site passes from resources of its own.
+struct ClassResource {
+    std::string type;
+    std::string name;
+    bool sampler = false;
+};
+
+bool IsResourceType(std::string_view type)
+{
+    static const std::set<std::string_view> kTypes {
+        "Texture1D", "Texture1DArray", "Texture2D",        "Texture2DArray", "Texture2DMS", "Texture2DMSArray",
+        "Texture3D", "TextureCube",    "TextureCubeArray", "SamplerState",   "sampler",     "SamplerComparisonState"};
+    return kTypes.count(type) != 0;
+}
+
 struct ClassDecl {
     std::string name;
+    std::vector<ClassResource> resources; // its own, in declaration order
     std::string baseClass;
     std::vector<std::string> interfaces; // declared on the class itself
     std::set<std::string> methods; // its own and those it inherits
@@ -178,14 +199,26 @@ struct InstanceVariable {
     uint32_t elements = 0;
 };
 
+// A use of a global interface variable: a call through it (v.M(...), v[i].M(...)), or its value
+// (v, v[i]) given to a parameter or local of the interface's type.
 struct InterfaceUse {
     std::string variable;
-    std::string method;
-    size_t begin = 0; // the text from the variable's name to the method's '(' is replaced
+    std::string interfaceName;
+    std::string method; // empty for a value
+    size_t begin = 0; // the text from the variable's name to the method's '(' (or the value's end) is replaced
     size_t end = 0;
     std::string element; // the index expression, "0u" for a single interface
     bool noArguments = false;
     Where where;
+};
+
+// A parameter or local of an interface type, which holds the site of the class instance its
+// value came from: calls through it switch on that.
+struct InterfaceLocal {
+    std::string name;
+    std::string interfaceName;
+    size_t scopeBegin = 0; // tokens: its declarator up to the end of its function or block
+    size_t scopeEnd = 0;
 };
 
 class Lowering {
@@ -228,12 +261,17 @@ private:
     size_t StatementEnd(size_t i) const;
     const InterfaceDecl* FindInterface(std::string_view name) const;
     const ClassDecl* FindClass(std::string_view name) const;
+    const InterfaceLocal* LocalAt(std::string_view name, size_t token) const;
 
     size_t ParseInterface(size_t i);
     size_t ParseClass(size_t i);
+    void ParseResourceMember(size_t first, size_t end, ClassDecl& decl);
+    void PassResources(const ClassDecl& decl, size_t open, size_t close, const std::vector<size_t>& definitions);
     size_t ParseConstantBuffer(size_t i);
     std::optional<size_t> ParseVariable(size_t i, bool topLevel);
     void FindUses();
+    void FindInterfaceLocals();
+    void FindCallsThroughLocals();
     void CheckImplementations();
     std::vector<std::string> InterfacesOf(const ClassDecl& type) const;
     std::string Dispatchers(const ClassLinkageTable& linkage, bool prototypes) const;
@@ -249,6 +287,8 @@ private:
     std::vector<InterfaceVariable> mVariables;
     std::vector<Where> mVariableLines;
     std::vector<InterfaceUse> mUses;
+    std::vector<InterfaceLocal> mLocals;
+    std::vector<size_t> mEnclosing; // per token: the innermost ( [ { around it, or npos
     struct Insertion {
         size_t at;
         std::string text;
@@ -402,16 +442,24 @@ size_t Lowering::ParseClass(size_t i)
         return StatementEnd(i);
     const size_t close = mTokens[j].match;
     std::vector<ClassItem> own;
+    std::vector<size_t> definitions; // the '(' of each method the class defines
     for (size_t k = j + 1; k < close;) {
         const size_t first = k;
         const size_t end = std::min(StatementEnd(k), close);
+        if (IsResourceType(mTokens[first].text) && !Is(first + 1, "(")) {
+            ParseResourceMember(first, end, decl);
+            k = end;
+            continue;
+        }
         ClassItem item;
         bool function = false;
         for (size_t t = first; t < end; t = mTokens[t].match && mTokens[t].match < end ? mTokens[t].match + 1 : t + 1) {
             if (Is(t, "(")) {
                 function = true;
-                if (t > first && IsIdentifier(t - 1))
+                if (t > first && IsIdentifier(t - 1)) {
                     item.method = mTokens[t - 1].text;
+                    definitions.push_back(t);
+                }
                 break;
             }
         }
@@ -423,7 +471,14 @@ size_t Lowering::ParseClass(size_t i)
         own.push_back(std::move(item));
         k = end;
     }
-    if (const ClassDecl* base = FindClass(decl.baseClass)) {
+    const ClassDecl* base = FindClass(decl.baseClass);
+    if (base && !base->resources.empty())
+        Error(line, "class '" + decl.name + "' derives from '" + base->name +
+                        "', which has texture or sampler members; only a class without a base class, and that is "
+                        "no base class, may have them");
+    if (!decl.resources.empty())
+        PassResources(decl, j, close, definitions);
+    if (base) {
         decl.hasData = decl.hasData || base->hasData;
         std::string inherited;
         for (const ClassItem& item : base->items) {
@@ -440,6 +495,54 @@ size_t Lowering::ParseClass(size_t i)
         Error(line, "'" + decl.name + "' is declared twice");
     mClasses.push_back(std::move(decl));
     return Is(close + 1, ";") ? close + 2 : close + 1;
+}
+
+// TYPE name[, name...]; inside a class: the members leave it.
+void Lowering::ParseResourceMember(size_t first, size_t end, ClassDecl& decl)
+{
+    size_t k = first + 1;
+    if (Is(k, "<")) {
+        while (k < end && !Is(k, ">"))
+            ++k;
+        ++k;
+    }
+    const std::string type = Text(first, k);
+    const bool sampler = mTokens[first].text.find("ampler") != std::string_view::npos;
+    for (; k < end && IsIdentifier(k); k += 2) {
+        if (!Is(k + 1, ",") && !Is(k + 1, ";")) {
+            Error(mTokens[k].where, "the " + std::string(sampler ? "sampler" : "texture") + " member '" +
+                                        std::string(mTokens[k].text) + "' of class '" + decl.name +
+                                        "' must be a single " + type + " without an initialiser");
+            break;
+        }
+        decl.resources.push_back({type, std::string(mTokens[k].text), sampler});
+    }
+    BlankTokens(first, end - 1);
+}
+
+// Each method the class defines takes its resources as parameters, after its own, and each call
+// of one inside the class passes them on.
+void Lowering::PassResources(const ClassDecl& decl, size_t open, size_t close, const std::vector<size_t>& definitions)
+{
+    std::string parameters;
+    std::string names;
+    for (const ClassResource& resource : decl.resources) {
+        parameters += (parameters.empty() ? "" : ", ") + resource.type + " " + resource.name;
+        names += (names.empty() ? "" : ", ") + resource.name;
+    }
+    std::set<std::string_view> methods;
+    for (size_t paren : definitions) {
+        methods.insert(mTokens[paren - 1].text);
+        const size_t end = mTokens[paren].match;
+        mInsertions.push_back({mTokens[end].begin, (end == paren + 1 ? "" : ", ") + parameters});
+    }
+    for (size_t t = open + 1; t < close; ++t) {
+        if (!IsIdentifier(t) || !methods.count(mTokens[t].text) || !Is(t + 1, "(") || Is(t - 1, ".") ||
+            std::find(definitions.begin(), definitions.end(), t + 1) != definitions.end())
+            continue;
+        const size_t end = mTokens[t + 1].match;
+        mInsertions.push_back({mTokens[end].begin, (end == t + 2 ? "" : ", ") + names});
+    }
 }
 
 // A declaration of class instances (CLASS a, b[2];) or, at the top level, of interface
@@ -550,11 +653,12 @@ void Lowering::FindUses()
         if (!IsIdentifier(i) || mText[mTokens[i].begin] == ' ')
             continue;
         const auto found = byName.find(std::string(mTokens[i].text));
-        if (found == byName.end() || (i > 0 && (Is(i - 1, ".") || Is(i - 1, "::"))))
+        if (found == byName.end() || (i > 0 && (Is(i - 1, ".") || Is(i - 1, "::"))) || LocalAt(mTokens[i].text, i))
             continue;
         const InterfaceVariable& variable = *found->second;
         InterfaceUse use;
         use.variable = variable.name;
+        use.interfaceName = variable.interfaceName;
         use.where = mTokens[i].where;
         use.begin = mTokens[i].begin;
         size_t j = i + 1;
@@ -564,19 +668,27 @@ void Lowering::FindUses()
         } else {
             use.element = "0u";
         }
-        if ((variable.elements == 0) != (use.element == "0u") || !Is(j, ".") || !IsIdentifier(j + 1) ||
-            !Is(j + 2, "(")) {
-            Error(use.where, "the interface variable '" + variable.name + "' can only be called through: " +
-                                 variable.name + (variable.elements ? "[i]" : "") + ".Method(...)");
+        const std::string form = variable.name + (variable.elements ? "[i]" : "");
+        if ((variable.elements == 0) != (use.element == "0u") ||
+            (Is(j, ".") && (!IsIdentifier(j + 1) || !Is(j + 2, "(")))) {
+            Error(use.where, "the interface variable '" + variable.name + "' can only be called through (" + form +
+                                 ".Method(...)) or given to a parameter or local of type '" + variable.interfaceName +
+                                 "' (" + form + ")");
             continue;
         }
-        use.method = mTokens[j + 1].text;
-        const InterfaceDecl* interface = FindInterface(variable.interfaceName);
-        const bool known = std::any_of(interface->methods.begin(), interface->methods.end(),
-                                       [&](const Method& method) { return method.name == use.method; });
-        if (!known) {
-            Error(use.where, "interface '" + interface->name + "' has no method '" + use.method + "'");
-            continue;
+        if (Is(j, ".")) {
+            use.method = mTokens[j + 1].text;
+            const InterfaceDecl* interface = FindInterface(variable.interfaceName);
+            const bool known = std::any_of(interface->methods.begin(), interface->methods.end(),
+                                           [&](const Method& method) { return method.name == use.method; });
+            if (!known) {
+                Error(use.where, "interface '" + interface->name + "' has no method '" + use.method + "'");
+                continue;
+            }
+            use.end = mTokens[j + 2].end;
+            use.noArguments = Is(j + 3, ")");
+        } else {
+            use.end = mTokens[j - 1].end;
         }
         if (use.begin < mInterfacesEnd) {
             Error(use.where, "a call through the interface variable '" + variable.name +
@@ -584,9 +696,101 @@ void Lowering::FindUses()
                                  std::to_string(mInterfacesLine.line) + ")");
             continue;
         }
-        use.end = mTokens[j + 2].end;
-        use.noArguments = Is(j + 3, ")");
         mUses.push_back(use);
+    }
+}
+
+const InterfaceLocal* Lowering::LocalAt(std::string_view name, size_t token) const
+{
+    const InterfaceLocal* innermost = nullptr;
+    for (const InterfaceLocal& local : mLocals) {
+        if (local.name == name && local.scopeBegin <= token && token < local.scopeEnd &&
+            (!innermost || local.scopeBegin > innermost->scopeBegin))
+            innermost = &local;
+    }
+    return innermost;
+}
+
+// Parameters, locals and return values of an interface type hold a site (a uint); each
+// declarator is in scope up to the end of its function's body or its block.
+void Lowering::FindInterfaceLocals()
+{
+    mEnclosing.assign(mTokens.size(), std::string_view::npos);
+    std::vector<size_t> open;
+    for (size_t i = 0; i < mTokens.size(); ++i) {
+        if (!open.empty() && mTokens[open.back()].match == i)
+            open.pop_back();
+        if (!open.empty())
+            mEnclosing[i] = open.back();
+        if (mTokens[i].match)
+            open.push_back(i);
+    }
+    for (size_t i = 0; i < mTokens.size(); ++i) {
+        if (!IsIdentifier(i) || mText[mTokens[i].begin] == ' ' || !FindInterface(mTokens[i].text) ||
+            (i > 0 && (Is(i - 1, ".") || Is(i - 1, "::"))))
+            continue;
+        mInsertions.push_back({mTokens[i].begin, "uint", mTokens[i].end - mTokens[i].begin});
+        const size_t around = mEnclosing[i];
+        if (around == std::string_view::npos || !IsIdentifier(i + 1))
+            continue; // a return type
+        size_t scopeEnd = 0;
+        const bool parameter = Is(around, "(");
+        if (parameter && Is(mTokens[around].match + 1, "{"))
+            scopeEnd = mTokens[mTokens[around].match + 1].match; // a function's parameter
+        else if (parameter && mEnclosing[around] != std::string_view::npos)
+            scopeEnd = mTokens[mEnclosing[around]].match; // a loop's local
+        else if (Is(around, "{"))
+            scopeEnd = mTokens[around].match;
+        else
+            continue; // a prototype's parameter
+        for (size_t k = i + 1; IsIdentifier(k);) {
+            mLocals.push_back({std::string(mTokens[k].text), std::string(mTokens[i].text), k, scopeEnd});
+            if (parameter)
+                break;
+            while (k < scopeEnd && !Is(k, ",") && !Is(k, ";"))
+                k = mTokens[k].match ? mTokens[k].match + 1 : k + 1;
+            if (!Is(k, ","))
+                break;
+            ++k;
+        }
+    }
+}
+
+// local.M(...) or local[i].M(...) becomes velmora_INTERFACE_M(local or local[i], ...).
+void Lowering::FindCallsThroughLocals()
+{
+    for (size_t i = 0; i < mTokens.size(); ++i) {
+        if (!IsIdentifier(i) || (i > 0 && (Is(i - 1, ".") || Is(i - 1, "::"))))
+            continue;
+        const InterfaceLocal* local = LocalAt(mTokens[i].text, i);
+        if (!local || local->scopeBegin == i)
+            continue;
+        const size_t dot = Is(i + 1, "[") ? mTokens[i + 1].match + 1 : i + 1;
+        if (!Is(dot, "."))
+            continue;
+        const Where& where = mTokens[i].where;
+        if (!IsIdentifier(dot + 1) || !Is(dot + 2, "(")) {
+            Error(where, "'" + local->name + "' of interface '" + local->interfaceName +
+                             "' can only be called through (" + local->name + ".Method(...))");
+            continue;
+        }
+        const std::string method(mTokens[dot + 1].text);
+        const InterfaceDecl* interface = FindInterface(local->interfaceName);
+        if (std::none_of(interface->methods.begin(), interface->methods.end(),
+                         [&](const Method& known) { return known.name == method; })) {
+            Error(where, "interface '" + interface->name + "' has no method '" + method + "'");
+            continue;
+        }
+        if (mTokens[i].begin < mInterfacesEnd) {
+            Error(where, "a call through '" + local->name +
+                             "' must come after every interface declaration (the last ends on line " +
+                             std::to_string(mInterfacesLine.line) + ")");
+            continue;
+        }
+        mInsertions.push_back(
+            {mTokens[i].begin,
+             "velmora_" + interface->name + "_" + method + "(" + Text(i, dot) + (Is(dot + 3, ")") ? "" : ", "),
+             mTokens[dot + 2].end - mTokens[i].begin});
     }
 }
 
@@ -613,47 +817,91 @@ void Lowering::CheckImplementations()
     }
 }
 
-// For each interface variable and method, the function its calls become: with prototypes, the
-// slots' specialisation constants and the prototypes, on one line after the interfaces; else the
-// definitions, which need every class and instance and so come after the source.
+// The resource that stands for a texture or sampler member of a site's class: the index-th of
+// its kind, named after the site's variable and element (whose registers the compiler gives) or,
+// for a created instance, the site.
+std::string SiteResourceName(const ClassInstanceSite& site, size_t index, bool sampler, uint32_t member)
+{
+    const std::string owner = site.variable.empty() ? std::string(kCreatedInstancePrefix) + std::to_string(index)
+                                                    : ClassResourcePrefix(site.variable, site.element);
+    return owner + (sampler ? "_s" : "_t") + std::to_string(member);
+}
+
+// With prototypes: the slots' specialisation constants, a function per interface variable that
+// gives the site bound to an element, and a function per interface method that calls it on a
+// site, on one line after the interfaces. Else their definitions, which need every class and
+// instance and so come after the source, with the blocks of the created instances' data first.
 std::string Lowering::Dispatchers(const ClassLinkageTable& linkage, bool prototypes) const
 {
     std::string text;
     for (uint32_t slot = 0; prototypes && slot < linkage.slotCount; ++slot)
         text += " [[vk::constant_id(" + std::to_string(slot) + ")]] const uint velmora_slot" + std::to_string(slot) +
                 " = 0u;";
+    for (size_t s = 0; !prototypes && s < linkage.instances.size(); ++s) {
+        const ClassInstanceSite& site = linkage.instances[s];
+        if (site.dataRegister)
+            text += " cbuffer " + std::string(kCreatedInstancePrefix) + std::to_string(s) + " : register(b" +
+                    std::to_string(site.dataRegister) + ") { " + site.className + " " +
+                    std::string(kCreatedInstancePrefix) + std::to_string(s) + "_data; };";
+        uint32_t textures = 0;
+        uint32_t samplers = 0;
+        for (const ClassResource& resource : FindClass(site.className)->resources) {
+            const uint32_t index = resource.sampler ? samplers++ : textures++;
+            text += " " + resource.type + " " + SiteResourceName(site, s, resource.sampler, index);
+            if (site.variable.empty())
+                text += std::string(" : register(") + (resource.sampler ? "s" : "t") +
+                        std::to_string((resource.sampler ? site.samplerRegister : site.textureRegister) + index) + ")";
+            text += ";";
+        }
+    }
     for (const InterfaceVariable& variable : linkage.variables) {
-        for (const Method& method : FindInterface(variable.interfaceName)->methods) {
+        text += " uint velmora_" + variable.name + "_site(uint velmora_element)";
+        if (prototypes) {
+            text += ";";
+            continue;
+        }
+        text += " { uint velmora_site = velmora_slot" + std::to_string(variable.firstConstant) + ";";
+        for (uint32_t e = 1; e < variable.elements; ++e)
+            text += " if (velmora_element == " + std::to_string(e) + "u) velmora_site = velmora_slot" +
+                    std::to_string(variable.firstConstant + e) + ";";
+        text += " return velmora_site; }";
+    }
+    for (const InterfaceDecl& interface : mInterfaces) {
+        for (const Method& method : interface.methods) {
             const bool returns = method.returnType != "void";
             std::string arguments;
             for (const std::string& name : method.parameterNames)
                 arguments += (arguments.empty() ? "" : ", ") + name;
-            text += " " + method.returnType + " velmora_" + variable.name + "_" + method.name +
-                    "(uint velmora_element" + (method.parameters.empty() ? "" : ", " + method.parameters) + ")";
+            text += " " + method.returnType + " velmora_" + interface.name + "_" + method.name + "(uint velmora_site" +
+                    (method.parameters.empty() ? "" : ", " + method.parameters) + ")";
             if (prototypes) {
                 text += ";";
                 continue;
             }
-            text += " { uint velmora_site = velmora_slot" + std::to_string(variable.firstConstant) + ";";
-            for (uint32_t e = 1; e < variable.elements; ++e)
-                text += " if (velmora_element == " + std::to_string(e) + "u) velmora_site = velmora_slot" +
-                        std::to_string(variable.firstConstant + e) + ";";
-            text += " switch (velmora_site) {";
+            text += " { switch (velmora_site) {";
             for (size_t s = 0; s < linkage.instances.size(); ++s) {
                 const ClassInstanceSite& site = linkage.instances[s];
                 const std::vector<std::string> interfaces = InterfacesOf(*FindClass(site.className));
-                if (std::find(interfaces.begin(), interfaces.end(), variable.interfaceName) == interfaces.end())
+                if (std::find(interfaces.begin(), interfaces.end(), interface.name) == interfaces.end())
                     continue;
                 text += " case " + std::to_string(s + 1) + "u: {";
                 // glslang passes a method's object by pointer and cannot pass one in a constant
                 // buffer, so the method runs on a copy.
-                const std::string object = site.variable.empty()
-                                               ? "(" + site.className + ")0"
-                                               : site.variable +
-                                                     (site.elements ? "[" + std::to_string(site.element) + "]" : "");
+                std::string object = "(" + site.className + ")0";
+                if (site.dataRegister)
+                    object = std::string(kCreatedInstancePrefix) + std::to_string(s) + "_data";
+                else if (!site.variable.empty())
+                    object = site.variable + (site.elements ? "[" + std::to_string(site.element) + "]" : "");
+                std::string siteArguments = arguments;
+                uint32_t textures = 0;
+                uint32_t samplers = 0;
+                for (const ClassResource& resource : FindClass(site.className)->resources)
+                    siteArguments += (siteArguments.empty() ? "" : ", ") +
+                                     SiteResourceName(site, s, resource.sampler,
+                                                      resource.sampler ? samplers++ : textures++);
                 text += " " + site.className + " velmora_instance = " + object + ";";
-                text += std::string(returns ? " return " : " ") + "velmora_instance." + method.name + "(" + arguments +
-                        ");" + (returns ? "" : " return;") + " }";
+                text += std::string(returns ? " return " : " ") + "velmora_instance." + method.name + "(" +
+                        siteArguments + ");" + (returns ? "" : " return;") + " }";
             }
             text += " default: break; }";
             text += returns ? " return (" + method.returnType + ")0; }" : " }";
@@ -683,7 +931,9 @@ bool Lowering::Run(LoweredSource& lowered, std::string& messages)
             i = StatementEnd(i);
     }
     CheckImplementations();
+    FindInterfaceLocals();
     FindUses();
+    FindCallsThroughLocals();
     if (!mMessages.empty()) {
         messages += mMessages;
         return false;
@@ -716,8 +966,48 @@ bool Lowering::Run(LoweredSource& lowered, std::string& messages)
         for (uint32_t e = 0; e < std::max(instance.elements, 1u); ++e)
             linkage.instances.push_back({instance.className, instance.name, e, instance.elements, 0, 0});
     }
-    for (const ClassDecl& decl : mClasses)
-        linkage.instances.push_back({decl.name, "", 0, 0, 0, 0});
+    // A created instance of a class with data reads it from where the instance bound to the slot
+    // says: a block per slot and class, which the device binds there; its textures and samplers
+    // are resources per slot and class too, at registers past Direct3D's.
+    uint32_t dataRegister = kClassDataRegisterBase;
+    uint32_t textureRegister = kClassTextureRegisterBase;
+    uint32_t samplerRegister = kClassSamplerRegisterBase;
+    for (const InterfaceVariable& variable : linkage.variables) {
+        for (uint32_t e = 0; e < std::max(variable.elements, 1u); ++e) {
+            for (const ClassDecl& decl : mClasses) {
+                const std::vector<std::string> interfaces = InterfacesOf(decl);
+                if ((!decl.hasData && decl.resources.empty()) ||
+                    std::find(interfaces.begin(), interfaces.end(), variable.interfaceName) == interfaces.end())
+                    continue;
+                ClassInstanceSite site {decl.name, "", 0, 0, 0, 0, 0, variable.firstConstant + e};
+                if (decl.hasData)
+                    site.dataRegister = dataRegister++;
+                for (const ClassResource& resource : decl.resources) {
+                    uint32_t& next = resource.sampler ? samplerRegister : textureRegister;
+                    (resource.sampler ? site.samplerRegister : site.textureRegister) = std::min(
+                        resource.sampler ? site.samplerRegister : site.textureRegister, next);
+                    ++next;
+                }
+                // Where the bindings of b#, t# and s# registers end.
+                if (dataRegister > kTextureBindingBase || textureRegister > kTextureBindingBase ||
+                    samplerRegister > kTextureBindingBase) {
+                    Error(mVariableLines.front(),
+                          "the created instances of classes with data, textures or samplers need more than the " +
+                              std::to_string(kTextureBindingBase - kClassDataRegisterBase) + " blocks, " +
+                              std::to_string(kTextureBindingBase - kClassTextureRegisterBase) + " textures or " +
+                              std::to_string(kTextureBindingBase - kClassSamplerRegisterBase) +
+                              " samplers a shader can hold (slots times classes)");
+                    messages += mMessages;
+                    return false;
+                }
+                linkage.instances.push_back(site);
+            }
+        }
+    }
+    for (const ClassDecl& decl : mClasses) {
+        if (!decl.hasData && decl.resources.empty())
+            linkage.instances.push_back({decl.name, "", 0, 0, 0, 0});
+    }
     if (linkage.instances.size() > kMaxInstanceSites) {
         messages += mSourceName + ": error: the classes and their instances with data are " +
                     std::to_string(linkage.instances.size()) + ", more than the " + std::to_string(kMaxInstanceSites) +
@@ -730,11 +1020,14 @@ bool Lowering::Run(LoweredSource& lowered, std::string& messages)
     // members (in classes, which come before the calls or after them).
     std::vector<Insertion> changes = mInsertions;
     changes.push_back({mInterfacesEnd, Dispatchers(linkage, true)});
-    for (const InterfaceUse& use : mUses)
-        changes.push_back(
-            {use.begin,
-             "velmora_" + use.variable + "_" + use.method + "(" + use.element + (use.noArguments ? "" : ", "),
-             use.end - use.begin});
+    for (const InterfaceUse& use : mUses) {
+        const std::string site = "velmora_" + use.variable + "_site(" + use.element + ")";
+        changes.push_back({use.begin,
+                           use.method.empty() ? site
+                                              : "velmora_" + use.interfaceName + "_" + use.method + "(" + site +
+                                                    (use.noArguments ? "" : ", "),
+                           use.end - use.begin});
+    }
     std::stable_sort(changes.begin(), changes.end(),
                      [](const Insertion& a, const Insertion& b) { return a.at > b.at; });
     mText += "\n" + Dispatchers(linkage, false) + "\n";

@@ -1,10 +1,14 @@
 // HLSL interfaces and classes as glslang can compile them. glslang reads classes with data
 // members and methods but no `interface`, so a source that declares interfaces is rewritten
-// first: interfaces and interface variables go, classes lose their interface bases, and each
-// call through an interface variable becomes a call of a generated function that switches on
-// the slot's specialisation constant over the class instances the source declares (and one
-// instance of each class without data, for CreateClassInstance). Every line keeps its number:
-// removed text becomes spaces and the generated functions are written on one existing line.
+// first: interfaces and interface variables go, classes lose their interface bases, an interface
+// variable's value becomes the site its slot's specialisation constant selects (a uint, which
+// parameters and locals of an interface type hold), and each call through one becomes a call of
+// a generated function that switches on the site over the class instances the source declares
+// and those CreateClassInstance can make (one per class without data; per slot, a constant
+// buffer of its own for a class with data). Texture and sampler members leave their class and
+// become parameters of its methods, which each site passes resources of its own. Every line
+// keeps its number: removed text becomes spaces and the generated functions are written on one
+// existing line.
 #pragma once
 
 #include <string>

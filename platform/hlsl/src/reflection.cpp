@@ -114,6 +114,8 @@ bool ReflectResources(spvc_compiler compiler, spvc_resources resources, std::vec
                 resource.name = spvc_compiler_get_name(compiler, list[i].base_type_id);
             if (!CounterOwner(resource.name).empty())
                 continue; // a buffer's hidden counter, part of its register
+            if (IsCreatedInstanceResource(resource.name))
+                continue; // created class instances' data and resources, which the application places
             // A texture read with and without a comparison sampler: two variables, one register.
             if (std::any_of(bindings.begin(), bindings.end(), [&resource](const ResourceBinding& other) {
                     return other.kind == resource.kind && other.slot == resource.slot && other.name == resource.name;

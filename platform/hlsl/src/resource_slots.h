@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "hlsl/bytecode.h"
 
@@ -33,6 +34,25 @@ inline uint32_t SlotOfBinding(uint32_t binding)
     case ResourceKind::ConstantBuffer: break;
     }
     return binding;
+}
+
+// The block holding a created class instance's data (see ClassInstanceSite), at registers from
+// b14 on, past Direct3D's, and the resources of its texture and sampler members: named with
+// this prefix and the site's index, and left out of the resources Direct3D's reflection lists.
+constexpr uint32_t kClassDataRegisterBase = 14;
+constexpr std::string_view kCreatedInstancePrefix = "velmora_created";
+
+inline bool IsCreatedInstanceResource(std::string_view name)
+{
+    return name.substr(0, kCreatedInstancePrefix.size()) == kCreatedInstancePrefix;
+}
+
+// The start of the names of the resources that stand for the texture and sampler members of a
+// class instance the source declares (one element of it): "_t0" follows for its first texture,
+// "_s0" for its first sampler.
+inline std::string ClassResourcePrefix(const std::string& variable, uint32_t element)
+{
+    return "velmora_" + variable + "_" + std::to_string(element);
 }
 
 // The buffer whose hidden counter (append, consume, IncrementCounter) a resource is: glslang

@@ -361,7 +361,7 @@ ModuleTypes ReadTypes(const std::vector<uint32_t>& spirv, const std::vector<Pars
         const uint32_t* words = &spirv[instruction.at];
         if (instruction.typeId != 0)
             types.typeOf[instruction.resultId] = instruction.typeId;
-        if (instruction.opcode == SpvOpTypeVector)
+        if (instruction.opcode == SpvOpTypeVector && words[3] >= 2 && words[3] <= 4) // others are malformed
             types.vectorSizes[words[1]] = words[3];
         else if (instruction.opcode == SpvOpTypeBool)
             added.boolType = words[1];

@@ -169,7 +169,8 @@ bool ReflectLayout(const Bytecode& bytecode, ShaderLayout& layout, std::string& 
         for (size_t i = 0; i < count; ++i) {
             const uint32_t binding = spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationBinding);
             if (KindOfBinding(binding) != kind ||
-                (kind == ResourceKind::Texture && !IsTextureBuffer(compiler, list[i])))
+                (kind == ResourceKind::Texture && !IsTextureBuffer(compiler, list[i])) ||
+                IsCreatedInstanceResource(list[i].name))
                 continue;
             ConstantBufferLayout buffer;
             buffer.textureBuffer = kind == ResourceKind::Texture;

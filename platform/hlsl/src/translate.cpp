@@ -8,6 +8,7 @@
 #include "hlsl/glsl_translation.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -67,9 +68,16 @@ bool MapUniformBlocks(spvc_compiler compiler, spvc_resources resources, Stage st
         mapped.glName = StagePrefix(stage) + GlslIdentifier(block.name);
         spvc_compiler_set_name(compiler, block.base_type_id, mapped.glName.c_str());
         spvc_compiler_unset_decoration(compiler, block.id, SpvDecorationDescriptorSet);
+        if (IsCreatedInstanceResource(block.name))
+            mapped.classDataSite = 1 + static_cast<uint32_t>(
+                                           std::strtoul(block.name + kCreatedInstancePrefix.size(), nullptr, 10));
         if (IsExpressibleAsStd140(compiler, block.base_type_id)) {
-            mapped.glBinding = UniformBufferBinding(stage, mapped.slot);
-            spvc_compiler_set_decoration(compiler, block.id, SpvDecorationBinding, mapped.glBinding);
+            // The device gives a class instance's data a binding when it links the program.
+            mapped.glBinding = mapped.classDataSite ? 0 : UniformBufferBinding(stage, mapped.slot);
+            if (mapped.classDataSite)
+                spvc_compiler_unset_decoration(compiler, block.id, SpvDecorationBinding);
+            else
+                spvc_compiler_set_decoration(compiler, block.id, SpvDecorationBinding, mapped.glBinding);
         } else if (const std::string member = FirstNonFloatMember(compiler, block.base_type_id); !member.empty()) {
             error = "constant buffer '" + std::string(block.name) +
                     "' has a packing that GLSL blocks cannot express, and its member '" + member +
@@ -286,7 +294,7 @@ bool Translate(const Bytecode& bytecode, const std::vector<SpvExecutionMode>& ex
     if (bytecode.stage == Stage::Geometry)
         result.source = ApplyLayerRange(result.source, writesLayer);
     if (bytecode.stage == Stage::Pixel)
-        result.source = ApplyLayerRead(result.source);
+        result.source = ApplyLayerRead(result.source, result.readsLayer);
     if (writesLayer)
         result.layerRangeUniform = LayerRangeUniform();
     for (size_t i = 0; i < shaderResourceBlocks.size(); ++i)

@@ -21,17 +21,31 @@ ivec3 velmora_VolumeSize(ivec3 size, ivec2 range)
 constexpr const char* kLayerUniform = "velmora_LayerRange";
 
 constexpr const char* kLayerHelpers = R"(uniform ivec2 velmora_LayerRange = ivec2(0, 2048);
+#ifdef VELMORA_WRITTEN_LAYER_LOCATION
+layout(location = VELMORA_WRITTEN_LAYER_LOCATION) flat out int velmora_WrittenLayer;
+#endif
 int velmora_Layer(int index)
 {
+#ifdef VELMORA_WRITTEN_LAYER_LOCATION
+    velmora_WrittenLayer = index;
+#endif
     return (uint(index) < uint(velmora_LayerRange.y) ? index : 0) + velmora_LayerRange.x;
 }
 )";
 
-// The same uniform in the pixel shader is the program's one, which the geometry shader's draws set.
+// The same uniform in the pixel shader is the program's one, which the geometry shader's draws
+// set; with the written index passed on, that is read instead.
 constexpr const char* kLayerReadHelpers = R"(uniform ivec2 velmora_LayerRange = ivec2(0, 2048);
+#ifdef VELMORA_WRITTEN_LAYER_LOCATION
+layout(location = VELMORA_WRITTEN_LAYER_LOCATION) flat in int velmora_WrittenLayer;
+#endif
 int velmora_ViewLayer()
 {
+#ifdef VELMORA_WRITTEN_LAYER_LOCATION
+    return velmora_WrittenLayer;
+#else
     return gl_Layer - velmora_LayerRange.x;
+#endif
 }
 )";
 
@@ -211,20 +225,27 @@ std::string ApplyLayerRange(const std::string& glsl, bool& writesLayer)
     return writesLayer ? InsertDeclarations(rewritten, kLayerHelpers) : glsl;
 }
 
-std::string ApplyLayerRead(const std::string& glsl)
+std::string WithWrittenLayerLocation(const std::string& glsl, uint32_t location)
+{
+    const size_t version = glsl.find('\n') + 1;
+    return glsl.substr(0, version) + "#define VELMORA_WRITTEN_LAYER_LOCATION " + std::to_string(location) + "\n" +
+           glsl.substr(version);
+}
+
+std::string ApplyLayerRead(const std::string& glsl, bool& readsLayer)
 {
     const std::string name = "gl_Layer";
     std::string rewritten = glsl;
-    bool reads = false;
+    readsLayer = false;
     for (size_t at = rewritten.find(name); at != std::string::npos; at = rewritten.find(name, at + 1)) {
         const size_t end = at + name.size();
         if ((at > 0 && IsIdentifierCharacter(rewritten[at - 1])) ||
             (end < rewritten.size() && IsIdentifierCharacter(rewritten[end])))
             continue;
         rewritten.replace(at, name.size(), "velmora_ViewLayer()");
-        reads = true;
+        readsLayer = true;
     }
-    return reads ? InsertDeclarations(rewritten, kLayerReadHelpers) : glsl;
+    return readsLayer ? InsertDeclarations(rewritten, kLayerReadHelpers) : glsl;
 }
 
 } // namespace hlsl

@@ -8,7 +8,8 @@
 // - a geometry shader's gl_Layer (SV_RenderTargetArrayIndex) is offset by the render targets'
 //   first slice, and an index past their slice count picks their first slice, as Direct3D
 //   renders an out-of-range index to slice 0 of the view; an ivec2 uniform (first, count)
-//   carries the range, which a pixel shader reading the index subtracts again.
+//   carries the range. A pixel shader reading the index gets it unchanged through a varying
+//   of its own when the program is linked with one (WithWrittenLayerLocation).
 // Both uniforms start as (0, 2048), which changes nothing, until the device sets them.
 #pragma once
 
@@ -40,9 +41,10 @@ std::string VolumeRangeUniform(const std::string& glName);
 // A geometry shader's writes of gl_Layer through LayerRangeUniform(); unchanged (and
 // writesLayer false) when it writes none.
 std::string ApplyLayerRange(const std::string& glsl, bool& writesLayer);
-// A pixel shader's reads of gl_Layer, less the first layer, so that it reads the index the
-// geometry shader wrote where that was within the targets' layers (an index past them reads 0).
-std::string ApplyLayerRead(const std::string& glsl);
+// A pixel shader's reads of gl_Layer: the index as the geometry shader wrote it when both are
+// compiled WithWrittenLayerLocation, else the layer less the first layer (an index that was past
+// the targets' layers then reads 0); unchanged (and readsLayer false) when it reads none.
+std::string ApplyLayerRead(const std::string& glsl, bool& readsLayer);
 const char* LayerRangeUniform();
 
 } // namespace hlsl

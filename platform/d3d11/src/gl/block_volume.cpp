@@ -23,8 +23,9 @@ struct BlockDecoding {
 
 namespace {
 
-// sRGB formats decode their blocks as the unsigned format (the same bytes) and sample the
-// decoded texels through an sRGB view, so one decoded texture serves both.
+// sRGB formats decode their blocks as the unsigned format (the same bytes); BC1-BC3 sample the
+// decoded texels through an sRGB view, so one decoded texture serves both, and BC7 makes them
+// linear itself.
 constexpr BlockDecoding kDecodings[] = {
     {DXGI_FORMAT_BC1_TYPELESS, GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, GL_RGBA8, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 4},
     {DXGI_FORMAT_BC1_UNORM, GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, GL_RGBA8, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 4},

@@ -61,6 +61,39 @@ hlsl::Stage CapturingStage(const std::array<StageCode, kStageCount>& stages)
     return hlsl::Stage::Vertex;
 }
 
+// A pixel shader that reads the index a geometry shader writes (SV_RenderTargetArrayIndex) gets
+// it as written, not as brought into the targets' layers: both are compiled again to pass it
+// through a varying after the geometry shader's outputs (made: the new shaders). Nothing is made
+// when the stages do not both take part, the geometry shader streams out, or no location is left.
+void PassWrittenLayer(StageCode& geometry, StageCode& pixel, std::array<GLuint, 2>& made)
+{
+    if (!geometry.shader || !pixel.shader || !geometry.glsl || !pixel.glsl || geometry.streamOutput ||
+        geometry.glsl->layerRangeUniform.empty() || !pixel.glsl->readsLayer)
+        return;
+    uint32_t location = 0;
+    for (const hlsl::GlslOutput& output : geometry.glsl->outputs)
+        location = std::max(location, output.location + 1);
+    // Direct3D's geometry shader has 32 output registers, GL's 32 vec4 locations here.
+    constexpr uint32_t kLocations = 32;
+    if (location >= kLocations)
+        return;
+    std::string error;
+    made[0] = CompileShader(hlsl::Stage::Geometry, hlsl::WithWrittenLayerLocation(geometry.glsl->source, location),
+                            error);
+    made[1] = CompileShader(hlsl::Stage::Pixel, hlsl::WithWrittenLayerLocation(pixel.glsl->source, location), error);
+    if (!made[0] || !made[1]) {
+        Report("Draw: the shaders that pass on SV_RenderTargetArrayIndex were rejected (%s); the pixel shader reads "
+               "the index brought into range",
+               error.c_str());
+        glDeleteShader(made[0]);
+        glDeleteShader(made[1]);
+        made = {0, 0};
+        return;
+    }
+    geometry.shader = made[0];
+    pixel.shader = made[1];
+}
+
 // The capturing stage compiled again with the copies stream output reads, and the varyings
 // it captures set on the program; 0 (reported) when the declaration does not fit the stage.
 GLuint PrepareCapture(GLuint program, const StreamOutputDeclaration& declaration, StageCode& stage, hlsl::Stage kind)
@@ -97,6 +130,9 @@ Program Link(std::array<StageCode, kStageCount> stages)
         domain.shader = domainForHull;
         domain.glsl = &domainGlsl;
     }
+    std::array<GLuint, 2> writtenLayerShaders {};
+    PassWrittenLayer(stages[static_cast<size_t>(hlsl::Stage::Geometry)],
+                     stages[static_cast<size_t>(hlsl::Stage::Pixel)], writtenLayerShaders);
     const GLuint name = glCreateProgram();
     const StreamOutputDeclaration* streamOutput = stages[static_cast<size_t>(hlsl::Stage::Geometry)].streamOutput;
     GLuint captureShader = 0;
@@ -125,6 +161,8 @@ Program Link(std::array<StageCode, kStageCount> stages)
         glDeleteShader(domainForHull);
     if (captureShader)
         glDeleteShader(captureShader);
+    for (GLuint shader : writtenLayerShaders)
+        glDeleteShader(shader);
     GLint linked = GL_FALSE;
     glGetProgramiv(name, GL_LINK_STATUS, &linked);
     if (!linked) {
@@ -186,6 +224,11 @@ Program Link(std::array<StageCode, kStageCount> stages)
             program.layerRange.location = glGetUniformLocation(name, glsl->layerRangeUniform.c_str());
             program.writesLayer = program.layerRange.location >= 0;
         }
+        const hlsl::Bytecode* bytecode = stages[stage].bytecode;
+        if (bytecode && !FindClassDataBlocks(name, static_cast<uint8_t>(stage), *glsl, *bytecode, program.classData)) {
+            glDeleteProgram(name);
+            return Program {};
+        }
         for (const hlsl::GlslStorageBlock& block : glsl->storageBlocks) {
             const GLuint index = glGetProgramResourceIndex(name, GL_SHADER_STORAGE_BLOCK, block.glName.c_str());
             if (index == GL_INVALID_INDEX)
@@ -213,6 +256,8 @@ Program Link(std::array<StageCode, kStageCount> stages)
                 glProgramUniform1i(name, location, static_cast<GLint>(unit));
                 program.samplers.push_back({static_cast<uint8_t>(stage), sampler.textureSlot + element,
                                             sampler.samplerSlot, unit, UniformType(name, uniform)});
+                if (bytecode)
+                    MarkClassMember(*bytecode, program.samplers.back());
             }
         }
     }

@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "class_data_blocks.h"
 #include "stream_output_capture.h"
 
 namespace d3d11::gl {
@@ -43,6 +44,13 @@ struct SamplerUnit {
     int32_t samplerSlot; // -1: read without a sampler
     GLuint unit;
     GLenum samplerType; // the uniform's GL type, which decides what an empty slot binds
+    // A texture or sampler member of created class instances (gl::MarkClassMember): bound at a
+    // draw from the instance at interfaceSlot (-1: none), its classTexture-th texture and
+    // classSampler-th sampler after its TextureOffset and SamplerOffset (-1: the t# or s# itself).
+    bool classMember = false;
+    int32_t interfaceSlot = -1;
+    int32_t classTexture = -1;
+    int32_t classSampler = -1;
 };
 
 // A structured or raw buffer a stage reads (t#), at a shader-storage binding after the
@@ -69,6 +77,7 @@ struct Program {
     std::vector<FlattenedUniform> flattened;
     std::vector<SamplerUnit> samplers;
     std::vector<StorageBlockBinding> storageBlocks;
+    std::vector<ClassDataBlock> classData;
     std::vector<RangeUniform> volumeRanges;
     // The geometry shader writes SV_RenderTargetArrayIndex through layerRange.
     bool writesLayer = false;

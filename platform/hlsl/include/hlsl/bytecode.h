@@ -89,8 +89,13 @@ struct InterfaceVariable {
     uint32_t elements = 0; // array length; 0 for a single interface
 };
 
+constexpr uint32_t kNoRegister = ~0u;
+
 // What a slot can be bound to: a class-typed variable the source declares (one element of it),
-// found by GetClassInstance, or, without a variable, an instance CreateClassInstance made.
+// found by GetClassInstance, or, without a variable, an instance CreateClassInstance made. A
+// created instance of a class with data has a site per slot: its data is a block of the shader's
+// own (at b# dataRegister, past Direct3D's registers) that the device binds at a draw to the
+// constant buffer and register the instance names.
 struct ClassInstanceSite {
     std::string className;
     std::string variable; // empty for a created instance
@@ -98,6 +103,19 @@ struct ClassInstanceSite {
     uint32_t elements = 0; // the variable's array length; 0 for a single instance
     uint32_t constantBuffer = 0; // b# of the buffer holding the variable
     uint32_t offset = 0; // its byte offset there
+    uint32_t dataRegister = 0; // created, with data: the b# of its block; else 0
+    uint32_t slotConstant = 0; // created, with data or resources: the specialisation constant of its slot
+    // With texture or sampler members: the t# and s# of its first, the others following in
+    // declaration order; kNoRegister without. A created instance's are registers of the
+    // shader's own (hlsl::kClassTextureRegisterBase on) that the device binds at a draw.
+    uint32_t textureRegister = kNoRegister;
+    uint32_t samplerRegister = kNoRegister;
+
+    // A created instance's site of one slot (slotConstant), rather than of every slot.
+    bool OfOneSlot() const
+    {
+        return variable.empty() && (dataRegister || textureRegister != kNoRegister || samplerRegister != kNoRegister);
+    }
 };
 
 struct ClassLinkageTable {

@@ -21,6 +21,12 @@ inline uint32_t UniformBufferBinding(Stage stage, uint32_t slot)
     return static_cast<uint32_t>(stage) * 14u + slot;
 }
 
+// The t# and s# registers of created class instances' texture and sampler members, past
+// Direct3D's: the device binds each at a draw from the instance's TextureOffset and
+// SamplerOffset on.
+constexpr uint32_t kClassTextureRegisterBase = 128;
+constexpr uint32_t kClassSamplerRegisterBase = 16;
+
 inline uint32_t CounterBufferBinding(uint32_t slot)
 {
     return 8u + slot;

@@ -16,6 +16,9 @@ struct GlslUniformBlock {
     bool flattened = false; // HLSL packing std140 cannot express: upload with glProgramUniform4fv
     uint32_t vec4Count = 0; // size of the flattened array
     uint32_t glBinding = 0; // for real blocks: the uniform-buffer binding the GLSL declares
+    // 1 + the index of the linkage's site whose created instance's data the block holds (at
+    // the constant buffer and register the instance bound to its slot names); 0 for b#.
+    uint32_t classDataSite = 0;
 };
 
 struct GlslSampler {
@@ -57,9 +60,20 @@ struct GlslShader {
     // layer count) of the layered targets, which offsets the index and sends one past the count
     // to the first layer. Empty when the stage writes no index.
     std::string layerRangeUniform;
+    bool readsLayer = false; // a pixel shader that reads SV_RenderTargetArrayIndex
 };
 
 bool TranslateToGlsl(const Bytecode& bytecode, GlslShader& shader, std::string& error);
+
+// A shader's GLSL for one set of class instances (slots: each interface slot's value, as
+// ClassLinkageTable numbers them) without the blocks of the created instances' data that no
+// slot selects, so that they take none of the stage's uniform-block bindings.
+void KeepBoundClassData(GlslShader& shader, const std::vector<uint32_t>& slots);
+
+// A geometry shader that writes SV_RenderTargetArrayIndex (layerRangeUniform) and a pixel shader
+// that reads it (readsLayer), each compiled from this source, pass the index as written through
+// a flat varying at `location`, which neither otherwise uses.
+std::string WithWrittenLayerLocation(const std::string& glsl, uint32_t location);
 
 // A domain shader's GLSL with the tessellation its hull shader declares ([partitioning] and
 // [outputtopology]): GL reads spacing and winding from the evaluation stage, Direct3D from the
