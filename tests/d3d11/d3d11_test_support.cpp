@@ -47,21 +47,25 @@ D3D11_SAMPLER_DESC PointClampSamplerDesc()
             D3D11_FLOAT32_MAX};
 }
 
+// The pixels come through a pipe: a file of a fixed name in the shared temporary folder is
+// written and removed by every run of the tests on the machine at once.
 std::vector<uint8_t> ScreenshotOfWindow(const std::string& title, UINT width, UINT height)
 {
-    const std::string path = ::testing::TempDir() + "velmora_" + title + ".rgb";
     const std::string command = "import -window \"$(xdotool search --name " + title + " | head -n1)\" -depth 8 -crop " +
-                                std::to_string(width) + "x" + std::to_string(height) + "+0+0 rgb:" + path;
-    if (std::system(command.c_str()) != 0)
+                                std::to_string(width) + "x" + std::to_string(height) + "+0+0 rgb:-";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
         return {};
-    std::vector<uint8_t> pixels(size_t {width} * height * 3);
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    std::vector<uint8_t> pixels;
+    uint8_t chunk[65536];
+    while (const size_t read = std::fread(chunk, 1, sizeof chunk, pipe))
+        pixels.insert(pixels.end(), chunk, chunk + read);
+    const bool succeeded = pclose(pipe) == 0;
+    const size_t size = size_t {width} * height * 3;
+    if (!succeeded || pixels.size() < size)
         return {};
-    const size_t read = std::fread(pixels.data(), 1, pixels.size(), file);
-    std::fclose(file);
-    std::remove(path.c_str());
-    return read == pixels.size() ? pixels : std::vector<uint8_t> {};
+    pixels.resize(size);
+    return pixels;
 }
 
 std::vector<uint8_t> Compile(const std::string& source, const std::string& entryPoint, const std::string& profile)

@@ -113,6 +113,16 @@ HeldKey::~HeldKey()
     Run("xdotool keyup " + mKey);
 }
 
+HeldButton::HeldButton()
+{
+    Run("xdotool mousedown 1");
+}
+
+HeldButton::~HeldButton()
+{
+    Run("xdotool mouseup 1");
+}
+
 bool Drag(const std::string& window, int x, int y, int toX, int toY)
 {
     const int kStep = 4;

@@ -40,6 +40,16 @@ private:
     std::string mKey;
 };
 
+// Holds the left button down for as long as the object lives; it is pressed wherever the
+// pointer is (Hover puts it there) and may be moved while held.
+class HeldButton {
+public:
+    HeldButton();
+    ~HeldButton();
+    HeldButton(const HeldButton&) = delete;
+    HeldButton& operator=(const HeldButton&) = delete;
+};
+
 // Presses the left button at (x, y) of the window's client area, moves to (x + dx, y) a pixel
 // at a time and lets go there.
 bool DragRight(const std::string& window, int x, int y, int dx);

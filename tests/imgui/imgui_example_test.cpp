@@ -50,6 +50,7 @@ constexpr int kDemoWindowBottom = 699;
 constexpr int kWidgetsHeaderX = 700;
 constexpr int kWidgetsHeaderY = 165;
 constexpr int kBasicNodeY = 185; // the first node under "Widgets" once it is open
+constexpr int kRowHalfHeight = 12; // clear of the lit band of a header or node under the pointer
 // Where "Hello, world!" goes: clear of the demo window.
 constexpr int kDragX = 200;
 constexpr int kDragY = 300;
@@ -96,12 +97,12 @@ double BlueCentre(const Picture& picture, int y, int left, int right)
     return count ? sum / count : -1.0;
 }
 
-// Whether two pictures of one size agree from column `left` on.
-bool SameFrom(const Picture& a, const Picture& b, int left)
+// Whether two pictures of one size agree from column `left` on (and from row `top` down).
+bool SameFrom(const Picture& a, const Picture& b, int left, int top = 0)
 {
     if (a.width != b.width || a.height != b.height)
         return false;
-    for (int y = 0; y < a.height; ++y) {
+    for (int y = top; y < a.height; ++y) {
         for (int x = left; x < a.width; ++x) {
             if (a.At(x, y) != b.At(x, y))
                 return false;
@@ -202,6 +203,50 @@ protected:
         return last;
     }
 
+    // Waits for two new frames (the frame-rate line changes every frame): the example began
+    // the second after the first was on the screen, so it has read all input given before the
+    // call. Dear ImGui reads buttons and keys as states once a frame, and a press and release
+    // that fall between two of its frames never reach it.
+    bool NewFrames()
+    {
+        std::optional<Picture> last = Capture(mWindow);
+        int changes = 0;
+        return last && PollUntil(kStepTimeout, [&] {
+                   std::optional<Picture> picture = Capture(mWindow);
+                   if (picture && *picture != *last) {
+                       ++changes;
+                       last = std::move(picture);
+                   }
+                   return changes >= 2;
+               });
+    }
+
+    // A left click at (x, y) that the example sees however slowly it draws: the pointer rests
+    // there for frames of its own, and the button stays down for more.
+    bool ClickAt(int x, int y)
+    {
+        if (!Hover(mWindow, x, y) || !NewFrames())
+            return false;
+        HeldButton button;
+        return NewFrames();
+    }
+
+    // Presses the left button at (x, y) and lets go at (toX, toY), each for frames of its own.
+    bool DragAt(int x, int y, int toX, int toY)
+    {
+        if (!Hover(mWindow, x, y) || !NewFrames())
+            return false;
+        HeldButton button;
+        return NewFrames() && Hover(mWindow, toX, toY) && NewFrames();
+    }
+
+    // Holds an X key ("Return") for frames of the example's own.
+    bool PressAcrossFrames(const std::string& key)
+    {
+        HeldKey held(key);
+        return NewFrames();
+    }
+
     // Saves a picture next to the test's output for a person to look at when a step fails.
     std::string Keep(const Picture& picture, const std::string& name)
     {
@@ -227,7 +272,7 @@ TEST_F(ImGuiExampleTest, RealInputDrivesTheWidgetsAndTheWindowAndClosingEndsWith
     EXPECT_TRUE(IsChecked(*hovered, kCheckboxX, kCheckboxY));
 
     // A click clears the box, and the demo window it stands for goes.
-    ASSERT_TRUE(Click(mWindow, kCheckboxX, kCheckboxY));
+    ASSERT_TRUE(ClickAt(kCheckboxX, kCheckboxY));
     std::optional<Picture> unchecked = SteadyPictureWhere(
         [](const Picture& picture) { return !IsChecked(picture, kCheckboxX, kCheckboxY); });
     ASSERT_TRUE(unchecked) << "the click left the box checked: " << Keep(*hovered, "click");
@@ -237,7 +282,7 @@ TEST_F(ImGuiExampleTest, RealInputDrivesTheWidgetsAndTheWindowAndClosingEndsWith
     // Dragged by its title bar, "Hello, world!" lands where the pointer let go, and its old
     // place shows the clear colour.
     const Rgb title = unchecked->At(kHelloTitleX, kHelloTitleY);
-    ASSERT_TRUE(Drag(mWindow, kHelloTitleX, kHelloTitleY, kHelloTitleX + kDragX, kHelloTitleY + kDragY));
+    ASSERT_TRUE(DragAt(kHelloTitleX, kHelloTitleY, kHelloTitleX + kDragX, kHelloTitleY + kDragY));
     std::optional<Picture> moved = SteadyPictureWhere([&](const Picture& picture) {
         return IsClear(picture.At(kHelloTitleX, kHelloTitleY)) &&
                picture.At(kHelloTitleX + kDragX, kHelloTitleY + kDragY) == title;
@@ -251,10 +296,10 @@ TEST_F(ImGuiExampleTest, RealInputDrivesTheWidgetsAndTheWindowAndClosingEndsWith
     // Ctrl+click makes the slider a text field; the typed value moves its grab to the middle.
     {
         HeldKey control("ctrl");
-        ASSERT_TRUE(Click(mWindow, kSliderX + kDragX, sliderY));
+        ASSERT_TRUE(ClickAt(kSliderX + kDragX, sliderY));
     }
     ASSERT_TRUE(TypeText("0.5"));
-    ASSERT_TRUE(PressKey("Return"));
+    ASSERT_TRUE(PressAcrossFrames("Return"));
     std::optional<Picture> typed = SteadyPictureWhere([&](const Picture& picture) {
         const double grab = BlueCentre(picture, sliderY, kSliderLeft + kDragX, kSliderRight + kDragX);
         return std::abs(grab - (kSliderX + kDragX)) < 10.0;
@@ -263,15 +308,18 @@ TEST_F(ImGuiExampleTest, RealInputDrivesTheWidgetsAndTheWindowAndClosingEndsWith
 
     // The demo window back, its "Widgets" section and "Basic" in it open, three notches of the
     // wheel scroll its contents up.
-    ASSERT_TRUE(Click(mWindow, kCheckboxX + kDragX, kCheckboxY + kDragY));
+    ASSERT_TRUE(ClickAt(kCheckboxX + kDragX, kCheckboxY + kDragY));
     std::optional<Picture> opened = SteadyPictureWhere(
         [](const Picture& picture) { return !IsClear(picture.At(kDemoWindowLeft + 100, kDemoWindowBottom - 100)); });
     ASSERT_TRUE(opened) << "the demo window did not come back";
+    // A node is open once the rows below it change: its own row also lights while the pointer
+    // rests on it and the button is down.
     for (const int headerY : {kWidgetsHeaderY, kBasicNodeY}) {
         const Picture before = *opened;
-        ASSERT_TRUE(Click(mWindow, kWidgetsHeaderX, headerY));
-        opened = SteadyPictureWhere(
-            [&](const Picture& picture) { return !SameFrom(before, picture, kDemoWindowLeft - 20); });
+        ASSERT_TRUE(ClickAt(kWidgetsHeaderX, headerY));
+        opened = SteadyPictureWhere([&](const Picture& picture) {
+            return !SameFrom(before, picture, kDemoWindowLeft - 20, headerY + kRowHalfHeight);
+        });
         ASSERT_TRUE(opened) << "the click at (" << kWidgetsHeaderX << ", " << headerY << ") opened nothing";
     }
     const int listLeft = kDemoWindowLeft + 10;

@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "demo_process.h"
@@ -80,6 +79,20 @@ bool SliderRowDiffers(const Picture& picture, const Picture& before)
     return false;
 }
 
+// Whether the overlay's window, above the scene, is drawn differently in the two pictures.
+bool OverlayDiffers(const Picture& picture, const Picture& before)
+{
+    if (picture.width != before.width || picture.height != before.height)
+        return true;
+    for (int y = 0; y < kSceneTop; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            if (picture.At(x, y) != before.At(x, y))
+                return true;
+        }
+    }
+    return false;
+}
+
 class OverlayTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -120,6 +133,23 @@ protected:
         if (!seen)
             return std::nullopt;
         return last;
+    }
+
+    // Waits for two frames that draw the overlay differently from the one before (its figures
+    // change every second): the demo began the second after the first was on the screen, so it
+    // polled the keys held now at least once, however slowly the machine draws.
+    bool NewFrames()
+    {
+        std::optional<Picture> last = Capture(mWindow);
+        int changes = 0;
+        return last && PollUntil(kStepTimeout, [&] {
+                   std::optional<Picture> picture = Capture(mWindow);
+                   if (picture && OverlayDiffers(*picture, *last)) {
+                       ++changes;
+                       last = std::move(picture);
+                   }
+                   return changes >= 2;
+               });
     }
 
     std::unique_ptr<DemoProcess> mDemo;
@@ -167,6 +197,8 @@ TEST_F(OverlayTest, KeysTypedIntoItsTextFieldDoNotFlyTheCamera)
     // Ctrl+click makes the slider a text field, which takes the keyboard until Escape. The
     // pointer rests on the slider first, so that its hover colour is not taken for the field;
     // W is held only once the field shows, since a loaded machine may draw the click frames later.
+    // Dear ImGui and the demo read keys and buttons as states once a frame, so each is held for
+    // frames the demo drew.
     const int sliderX = (kLightXSliderLeft + kLightXSliderRight) / 2;
     ASSERT_TRUE(Hover(mWindow, sliderX, kLightSliderY));
     const std::optional<Picture> hovered = SteadyPictureWhere(
@@ -174,26 +206,35 @@ TEST_F(OverlayTest, KeysTypedIntoItsTextFieldDoNotFlyTheCamera)
     ASSERT_TRUE(hovered) << "resting on the slider did not light it";
     {
         HeldKey control("ctrl");
-        ASSERT_TRUE(Click(mWindow, sliderX, kLightSliderY));
+        ASSERT_TRUE(NewFrames());
+        HeldButton button;
+        ASSERT_TRUE(NewFrames()) << "the demo drew no frames while the button was down";
     }
     ASSERT_TRUE(SteadyPictureWhere([&](const Picture& picture) { return SliderRowDiffers(picture, *hovered); }))
         << "Ctrl+click left the slider a slider";
     {
         HeldKey w("w");
-        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(NewFrames()) << "the demo drew no frames while W was held";
     }
     const std::optional<Picture> typing = SteadyPictureWhere([](const Picture&) { return true; });
     ASSERT_TRUE(typing);
     EXPECT_EQ(MeasureScene(*typing).pixels, pixelsBefore) << "W reached the camera while the text field had the keys";
 
-    ASSERT_TRUE(PressKey("Escape"));
+    {
+        HeldKey escape("Escape");
+        ASSERT_TRUE(NewFrames()) << "the demo drew no frames while Escape was held";
+    }
     {
         HeldKey w("w");
-        std::this_thread::sleep_for(500ms);
+        const bool closer = PollUntil(kStepTimeout, [&] {
+            const std::optional<Picture> picture = Capture(mWindow);
+            return picture && MeasureScene(*picture).pixels > pixelsBefore;
+        });
+        EXPECT_TRUE(closer) << "with the text field closed, W did not bring the car closer";
     }
     const std::optional<Picture> flown = SteadyPictureWhere(
         [&](const Picture& picture) { return MeasureScene(picture).pixels > pixelsBefore; });
-    EXPECT_TRUE(flown) << "with the text field closed, W did not bring the car closer";
+    EXPECT_TRUE(flown) << "the car did not stay closer once W was let go";
 }
 
 TEST_F(OverlayTest, WireframeDrawsTheCarInLinesAndStaysWhenTheOverlayIsHidden)
