@@ -239,7 +239,7 @@ bool LocateClassInstances(Bytecode& bytecode, std::string& error)
 }
 
 // The text whose declarations tell what the SPIR-V loses: the text glslang read; without it (a
-// domain shader, a failed preprocessing), the source when nothing would change it, else
+// domain shader, a failed preprocessing, constants' initialisers blanked from it), the source when nothing would change it, else
 // shaderc's preprocessed text of it.
 std::string DeclarationText(std::string glslangText, const std::string& source, const std::string& sourceName,
                             const std::vector<Define>& defines, IncludeHandler* includes, const CompileOptions& options)
@@ -304,6 +304,9 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
     // patch constants would join its control-point inputs, where Direct3D has them apart. The run
     // that finds them also gives the compiled module when glslang has nothing to say, or the
     // messages when it refuses the source; otherwise shaderc compiles the source itself.
+    // The initialisers of constants go to reflection alone, so the declaration scan reads the
+    // source as written.
+    const bool initialisersBlanked = BlankConstantInitialisers(text);
     DeclaredCompile declared;
     if (profile->stage != Stage::Domain)
         declared = CompileDeclaringInputs(compiler, MakeOptions(defines, includes, false, options).get(),
@@ -339,8 +342,8 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
     result.bytecode.stage = profile->stage;
     result.bytecode.profile = profileName;
     result.bytecode.entryPoint = entryPoint;
-    const std::string declarationText = DeclarationText(std::move(declared.text), bufferArrays.text, sourceName,
-                                                        defines, includes, options);
+    const std::string declarationText = DeclarationText(initialisersBlanked ? std::string() : std::move(declared.text),
+                                                        bufferArrays.text, sourceName, defines, includes, options);
     result.bytecode.constants = ScanConstantDeclarations(declarationText);
     result.bytecode.spirv = StripDebugInfo(spirv);
     ApplyHlslPacking(result.bytecode.spirv, result.bytecode.constants);
