@@ -184,10 +184,31 @@ TEST(CompileFlags, WarningsAreErrorsFailsACompileThatOnlyWarns)
     EXPECT_THAT(BlobText(strict.errors), HasSubstr("error"));
 }
 
+// Answers every #include with one file's text.
+class OneFileInclude final : public ID3DInclude {
+public:
+    explicit OneFileInclude(const char* text) : mText(text) {}
+    HRESULT STDMETHODCALLTYPE Open(D3D_INCLUDE_TYPE, LPCSTR, LPCVOID, LPCVOID* ppData, UINT* pBytes) override
+    {
+        *ppData = mText;
+        *pBytes = static_cast<UINT>(std::strlen(mText));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Close(LPCVOID) override { return S_OK; }
+
+private:
+    const char* mText;
+};
+
 // Direct3D's compiler says nothing of initialised cbuffer members and globals, whose values it
-// keeps as reflection's default values.
+// keeps as reflection's default values, in the source or in an included file.
 TEST(CompileFlags, InitialisedConstantsCompileWithWarningsAsErrors)
 {
+    OneFileInclude included("cbuffer Included { float4 shade = float4(0.5, 0.5, 0.5, 1); };\n");
+    Compiled withInclude;
+    Compile(withInclude, "#include \"shade.hlsli\"\nfloat4 main() : SV_Target { return shade; }\n", "main", "ps_4_0",
+            D3DCOMPILE_WARNINGS_ARE_ERRORS, &included);
+    EXPECT_EQ(withInclude.hr, S_OK) << BlobText(withInclude.errors);
     const char* source = "cbuffer C { float4 tint = float4(1, 1, 1, 1); float gain : packoffset(c1) = 2; };\n"
                          "float bias = 0.25;\n"
                          "const float scale = 0.5;\n"

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "constant_declarations.h"
 #include "glslang_messages.h"
 #include "reflection.h"
 #include "resource_slots.h"
@@ -130,6 +131,7 @@ DeclaredCompile CompileDeclaringInputs(shaderc_compiler_t compiler, shaderc_comp
     if (text.empty())
         return compiled;
     compiled.text = text;
+    BlankConstantInitialisers(text); // those of included files too
     std::vector<uint32_t> unlegalised;
     bool quiet = false;
     std::string parseLog;
