@@ -56,7 +56,8 @@ std::vector<Color> Gradient(uint32_t width, uint32_t height)
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x)
             texels.push_back({static_cast<float>(x) / static_cast<float>(width), static_cast<float>(y) / height,
-                              0.5f + 0.3f * std::sin(0.7f * static_cast<float>(x) + 0.3f * static_cast<float>(y)), 1 - static_cast<float>(x) / width});
+                              0.5f + 0.3f * std::sin(0.7f * static_cast<float>(x) + 0.3f * static_cast<float>(y)),
+                              1 - static_cast<float>(x) / width});
     return texels;
 }
 
@@ -78,14 +79,14 @@ protected:
     // two, so that the view is an array's).
     std::vector<Color> DeviceTexels(DXGI_FORMAT format, const d3dx11::MipLevel& level)
     {
-        d3d11_test::BlockLevel blocks {level.width, level.height, 2, level.rowPitch,
-                                       static_cast<UINT>(level.bytes.size()), level.bytes};
+        d3d11_test::BlockLevel blocks {
+            level.width, level.height, 2, level.rowPitch, static_cast<UINT>(level.bytes.size()), level.bytes};
         blocks.bytes.insert(blocks.bytes.end(), level.bytes.begin(), level.bytes.end());
         const Ref<ID3D11ShaderResourceView> view(d3d11_test::BlocksAsArray(mDevice, format, {blocks}));
         if (!view)
             return {};
-        const std::vector<d3d11_test::Float4> loaded =
-            d3d11_test::LoadTexels(mDevice, mContext, view.get(), false, 0, level.width, level.height, 1);
+        const std::vector<d3d11_test::Float4> loaded = d3d11_test::LoadTexels(mDevice, mContext, view.get(), false, 0,
+                                                                              level.width, level.height, 1);
         return std::vector<Color>(loaded.begin(), loaded.end());
     }
 
@@ -103,9 +104,8 @@ std::vector<uint8_t> BlockFile(DXGI_FORMAT format, const d3dx11::MipLevel& level
 {
     dds_test::DdsShape shape {level.width, level.height, 1, 1, 1, false, false, true};
     shape.dxgiFormat = format;
-    std::vector<uint8_t> file = dds_test::WriteDds(shape, [](uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
-        return dds_test::Texel {};
-    });
+    std::vector<uint8_t> file = dds_test::WriteDds(
+        shape, [](uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) { return dds_test::Texel {}; });
     file.resize(4 + 124 + 20); // the headers; the blocks follow
     file.insert(file.end(), level.bytes.begin(), level.bytes.end());
     return file;
@@ -119,18 +119,12 @@ struct ModeCase {
 };
 
 const ModeCase kModes[] = {
-    {"BC7 mode 4", DXGI_FORMAT_BC7_UNORM, 0x1F, 0x10},
-    {"BC7 mode 5", DXGI_FORMAT_BC7_UNORM, 0x3F, 0x20},
-    {"BC7 mode 6", DXGI_FORMAT_BC7_UNORM, 0x7F, 0x40},
-    {"BC7 reserved mode", DXGI_FORMAT_BC7_UNORM, 0xFF, 0x00},
-    {"BC6H UF16 mode 11", DXGI_FORMAT_BC6H_UF16, 0x1F, 3},
-    {"BC6H UF16 mode 12", DXGI_FORMAT_BC6H_UF16, 0x1F, 7},
-    {"BC6H UF16 mode 13", DXGI_FORMAT_BC6H_UF16, 0x1F, 11},
-    {"BC6H UF16 mode 14", DXGI_FORMAT_BC6H_UF16, 0x1F, 15},
-    {"BC6H SF16 mode 11", DXGI_FORMAT_BC6H_SF16, 0x1F, 3},
-    {"BC6H SF16 mode 12", DXGI_FORMAT_BC6H_SF16, 0x1F, 7},
-    {"BC6H SF16 mode 13", DXGI_FORMAT_BC6H_SF16, 0x1F, 11},
-    {"BC6H SF16 mode 14", DXGI_FORMAT_BC6H_SF16, 0x1F, 15},
+    {"BC7 mode 4", DXGI_FORMAT_BC7_UNORM, 0x1F, 0x10},       {"BC7 mode 5", DXGI_FORMAT_BC7_UNORM, 0x3F, 0x20},
+    {"BC7 mode 6", DXGI_FORMAT_BC7_UNORM, 0x7F, 0x40},       {"BC7 reserved mode", DXGI_FORMAT_BC7_UNORM, 0xFF, 0x00},
+    {"BC6H UF16 mode 11", DXGI_FORMAT_BC6H_UF16, 0x1F, 3},   {"BC6H UF16 mode 12", DXGI_FORMAT_BC6H_UF16, 0x1F, 7},
+    {"BC6H UF16 mode 13", DXGI_FORMAT_BC6H_UF16, 0x1F, 11},  {"BC6H UF16 mode 14", DXGI_FORMAT_BC6H_UF16, 0x1F, 15},
+    {"BC6H SF16 mode 11", DXGI_FORMAT_BC6H_SF16, 0x1F, 3},   {"BC6H SF16 mode 12", DXGI_FORMAT_BC6H_SF16, 0x1F, 7},
+    {"BC6H SF16 mode 13", DXGI_FORMAT_BC6H_SF16, 0x1F, 11},  {"BC6H SF16 mode 14", DXGI_FORMAT_BC6H_SF16, 0x1F, 15},
     {"BC6H reserved mode", DXGI_FORMAT_BC6H_UF16, 0x1F, 19},
 };
 
@@ -349,7 +343,8 @@ TEST_F(Bc6hBc7, Bc6hConvertsToHalfFloatsAndBack)
         ASSERT_EQ(mDevice->CreateTexture2D(&desc, NULL, &back), S_OK);
         d3d11_test::DebugOutput output;
         ASSERT_EQ(D3DX11LoadTextureFromTexture(mContext, halves.get(), NULL, back.get()), S_OK) << output.Stop();
-        const std::vector<Color> again = DeviceTexels(format, ReadSubresources(mDevice, mContext, back.get()).levels[0]);
+        const std::vector<Color> again = DeviceTexels(format,
+                                                      ReadSubresources(mDevice, mContext, back.get()).levels[0]);
         ASSERT_EQ(again.size(), hdr.size());
         for (size_t t = 0; t < hdr.size(); ++t)
             for (int c = 0; c < 3; ++c)
@@ -370,7 +365,8 @@ TEST_F(Bc6hBc7, PartitionedBlocksAreRefusedByName)
     const std::vector<uint8_t> file = BlockFile(DXGI_FORMAT_BC7_UNORM, level);
     Ref<ID3D11Resource> texture;
     d3d11_test::DebugOutput output;
-    EXPECT_EQ(D3DX11CreateTextureFromMemory(mDevice, file.data(), file.size(), &info, NULL, &texture, NULL), E_INVALIDARG);
+    EXPECT_EQ(D3DX11CreateTextureFromMemory(mDevice, file.data(), file.size(), &info, NULL, &texture, NULL),
+              E_INVALIDARG);
     EXPECT_NE(output.Stop().find("uses BC7 mode 3"), std::string::npos);
     // Kept as stored, it loads, and is refused as the source of a conversion.
     info.Format = static_cast<DXGI_FORMAT>(D3DX11_DEFAULT);

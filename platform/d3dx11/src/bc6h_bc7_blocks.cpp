@@ -149,8 +149,8 @@ void DecodeMode6(BitReader& bits, Color texels[16])
     for (int i = 0; i < 16; ++i) {
         const int weight = kWeights4[bits.Read(i == 0 ? 3 : 4)];
         for (int c = 0; c < 4; ++c)
-            texels[i][c] = static_cast<float>(Interpolate(static_cast<int>(ends[0][c]), static_cast<int>(ends[1][c]),
-                                                          weight)) /
+            texels[i][c] = static_cast<float>(
+                               Interpolate(static_cast<int>(ends[0][c]), static_cast<int>(ends[1][c]), weight)) /
                            255.0f;
     }
 }
@@ -290,7 +290,8 @@ void QuantizeMode6End(const float colour[4], uint32_t end[4], uint32_t& pBit)
         uint32_t candidate[4];
         for (int c = 0; c < 4; ++c) {
             const float wanted = colour[c] * 255.0f;
-            candidate[c] = static_cast<uint32_t>(std::clamp(std::lround((wanted - static_cast<float>(p)) / 2), 0L, 127L));
+            candidate[c] = static_cast<uint32_t>(
+                std::clamp(std::lround((wanted - static_cast<float>(p)) / 2), 0L, 127L));
             const float got = static_cast<float>(candidate[c] << 1 | p);
             error += (got - wanted) * (got - wanted);
         }
@@ -361,9 +362,8 @@ void EncodeBc7(const Color texels[16], uint8_t* block)
     int flat[4], flatIndex = 0;
     for (int c = 0; c < 4; ++c)
         flat[c] = static_cast<int>(std::lround(values[0][c] * 255));
-    const bool isFlat = std::all_of(values, values + 16, [&](const float* texel) {
-        return std::equal(texel, texel + 4, values[0]);
-    });
+    const bool isFlat = std::all_of(values, values + 16,
+                                    [&](const float* texel) { return std::equal(texel, texel + 4, values[0]); });
     if (isFlat && FlatMode6(flat, ends, pBits, flatIndex)) {
         std::fill_n(indices, 16, flatIndex);
         WriteMode6(ends, pBits, indices, block);
