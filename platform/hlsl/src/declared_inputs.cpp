@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "comparison_gathers.h"
 #include "glslang_messages.h"
 #include "reflection.h"
 #include "resource_slots.h"
@@ -142,6 +143,7 @@ DeclaredCompile CompileDeclaringInputs(shaderc_compiler_t compiler, shaderc_comp
         return compiled;
     }
     compiled.inputsFound = ReflectInputs(unlegalised, compiled.inputs);
+    DropComparisonGatherBias(unlegalised);
     if (preprocessedQuietly && quiet && !Legalise(unlegalised, compiled.spirv))
         compiled.spirv.clear();
     return compiled;
