@@ -177,7 +177,8 @@ bool StartUpProbe::Create()
         std::fprintf(stderr, "bench_demo: %s did not start a display\n", xvfb.c_str());
         return false;
     }
-    mDisplayName = ":" + std::to_string(std::atoi(number));
+    mDisplayName = ':';
+    mDisplayName += std::to_string(std::atoi(number));
     // The display may take a moment after naming itself before it takes connections.
     const Clock::time_point start = Clock::now();
     while (!(mDisplay = XOpenDisplay(mDisplayName.c_str())) && Clock::now() - start < std::chrono::seconds(10))

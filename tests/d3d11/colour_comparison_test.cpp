@@ -309,5 +309,45 @@ TEST_F(ColourComparison, TheComparedTexelsFollowEveryWrite)
     }
 }
 
+// The usual shadow maps, typeless textures made for depth, compare the depth a depth-stencil
+// view wrote: cleared to 0.5, the reference u (0.25 on the left, 0.75 on the right) passes LESS
+// on the left only, in both 32- and 16-bit depth.
+TEST_F(ColourComparison, TypelessDepthMapsCompareTheirDepth)
+{
+    struct Case {
+        DXGI_FORMAT texture;
+        DXGI_FORMAT depth;
+        DXGI_FORMAT read;
+    };
+    const Case cases[] = {
+        {DXGI_FORMAT_R32_TYPELESS, DXGI_FORMAT_D32_FLOAT, DXGI_FORMAT_R32_FLOAT},
+        {DXGI_FORMAT_R16_TYPELESS, DXGI_FORMAT_D16_UNORM, DXGI_FORMAT_R16_UNORM},
+    };
+    UseComparisonSampler(D3D11_COMPARISON_LESS);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.texture);
+        const D3D11_TEXTURE2D_DESC desc {
+            2, 1, 1, 1, c.texture, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_DEPTH_STENCIL,
+            0, 0};
+        Ref<ID3D11Texture2D> map(MakeTexture2D(desc, {}));
+        D3D11_DEPTH_STENCIL_VIEW_DESC depthDesc {};
+        depthDesc.Format = c.depth;
+        depthDesc.ViewDimension = D3D11_DSV_DIMENSION_TEXTURE2D;
+        D3D11_SHADER_RESOURCE_VIEW_DESC readDesc {};
+        readDesc.Format = c.read;
+        readDesc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2D;
+        readDesc.Texture2D = {0, 1};
+        Ref<ID3D11DepthStencilView> depth;
+        Ref<ID3D11ShaderResourceView> read;
+        ASSERT_EQ(S_OK, mDevice->CreateDepthStencilView(map.get(), &depthDesc, &depth));
+        ASSERT_EQ(S_OK, mDevice->CreateShaderResourceView(map.get(), &readDesc, &read));
+        mContext->ClearDepthStencilView(depth.get(), D3D11_CLEAR_DEPTH, 0.5f, 0);
+        const std::vector<uint8_t> reds = Compare(read.get(), 2,
+                                                  ComparingShader("Texture2D", "tex.SampleCmp(smp, i.uv, i.uv.x)"));
+        EXPECT_EQ(255, reds[0]);
+        EXPECT_EQ(0, reds[1]);
+    }
+}
+
 } // namespace
 } // namespace d3d11_test

@@ -53,6 +53,15 @@ const LayoutCase kLayouts[] = {
      "light",
      {0.33f, 0.34f, 0.35f, 0.36f}},
     {"SecondVectorAfterAScalar", "float a; float4 b;", "b", {0.05f, 0.06f, 0.07f, 0.08f}},
+    {"PackoffsetPlacesAVector", "float4 a : packoffset(c2);", "a", {0.09f, 0.10f, 0.11f, 0.12f}},
+    {"PackoffsetComponentsLeaveGaps",
+     "float a : packoffset(c0.y); float3 b : packoffset(c3);",
+     "float4(b, a)",
+     {0.13f, 0.14f, 0.15f, 0.02f}},
+    {"PackoffsetNeedNotFollowTheDeclarationOrder",
+     "float a : packoffset(c1.z); float b : packoffset(c0);",
+     "float4(a, b, 0, 0)",
+     {0.07f, 0.01f, 0, 0}},
 };
 
 class ConstantBufferLayout : public DrawTest, public ::testing::WithParamInterface<LayoutCase> {};

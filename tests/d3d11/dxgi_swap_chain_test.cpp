@@ -1,5 +1,5 @@
 // Swap chains made by a DXGI factory for a device created on its own, presenting to a real
-// window, and full-screen as a borderless window over the display.
+// window, and full-screen over the whole display.
 #include <windows.h>
 
 #include <SDL.h>
@@ -163,7 +163,7 @@ TEST_F(FactorySwapChains, ResizeTargetResizesTheWindowsClientArea)
     EXPECT_TRUE(WaitForClientSize(200, 150));
 }
 
-TEST_F(FactorySwapChains, FullScreenIsABorderlessWindowOverTheWholeDisplay)
+TEST_F(FactorySwapChains, FullScreenCoversTheWholeDisplay)
 {
     ASSERT_EQ(S_OK, mSwapChain->SetFullscreenState(TRUE, nullptr));
     BOOL fullscreen = FALSE;

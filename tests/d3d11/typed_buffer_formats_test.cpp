@@ -1,8 +1,8 @@
 // Typed buffer views (Buffer<T>) of every element format Direct3D takes in buffers, read as
 // Microsoft's conversion rules give them: the SNORM, BGRA, 10:10:10:2 and 11:11:10 formats GL
 // buffer textures lack, and views starting off GL's 16-byte binding alignment, read again after
-// the buffer changes on the CPU or the GPU; and buffer views of every kind off that alignment,
-// read and written.
+// the buffer changes on the CPU or the GPU; buffer views of every kind off that alignment, read
+// and written; and typed unordered-access stores of those formats, into buffers and textures.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -319,6 +319,125 @@ TEST_F(TypedBufferFormats, UnorderedAccessViewsOffTheAlignmentWriteTheirOwnEleme
         std::vector<uint32_t> result(8);
         std::memcpy(result.data(), bytes.data(), sizeof(words));
         EXPECT_EQ((std::vector<uint32_t> {1, 22, 23, 4, 5, 6, 7, 8}), result);
+    }
+}
+
+// Typed unordered-access views of the formats GL images lack store as Direct3D converts:
+// normalized values scaled to the nearest code (1 to 127, -1 to -127), 10:10:10:2 integers
+// clamped to their bits, 11:11:10 floats with negatives as 0. Elements the shader does not write
+// keep their bytes, -128 included (which reads -1 and would store as -127), and so do the bytes
+// beside the view; so does the buffer after a clear, within the view only.
+TEST_F(TypedBufferFormats, UnorderedAccessViewsOfFormatsGlImagesLackStoreAsDirect3DConverts)
+{
+    struct Case {
+        const char* name;
+        DXGI_FORMAT format;
+        UINT first;
+        UINT count;
+        const char* store; // the compute shader's body, writing u
+        const char* type;
+        std::vector<uint8_t> before;
+        std::vector<uint8_t> after;
+    };
+    const std::vector<uint8_t> snorms = Bytes<uint8_t>({0x80, 0x81, 0x7F, 0x00, 0, 0, 0, 0, 0x80, 0x01, 0x02, 0x03});
+    const Case cases[] = {
+        {"R8G8B8A8_SNORM", DXGI_FORMAT_R8G8B8A8_SNORM, 0, 3, "u[1] = float4(-1, 0.25, 1, -0.25);", "float4", snorms,
+         Bytes<uint8_t>({0x80, 0x81, 0x7F, 0x00, 0x81, 0x20, 0x7F, 0xE0, 0x80, 0x01, 0x02, 0x03})},
+        {"R8_SNORM, four to a word", DXGI_FORMAT_R8_SNORM, 1, 3, "u[1] = 0.75;", "float",
+         Bytes<uint8_t>({0x11, 0x80, 0x22, 0x33, 0x44}), Bytes<uint8_t>({0x11, 0x80, 0x5F, 0x33, 0x44})},
+        {"R16G16_SNORM at byte 4", DXGI_FORMAT_R16G16_SNORM, 1, 1, "u[0] = float2(1, -1);", "float2",
+         Bytes<int16_t>({5, 6, 0, 0, -32768, 7}), Bytes<int16_t>({5, 6, 32767, -32767, -32768, 7})},
+        {"R10G10B10A2_UNORM", DXGI_FORMAT_R10G10B10A2_UNORM, 1, 1, "u[0] = float4(1, 0, 0.25, 0.6667);", "float4",
+         Bytes<uint32_t>({9, 0, 9}), Bytes<uint32_t>({9, 1023u | (256u << 20) | (2u << 30), 9})},
+        {"R10G10B10A2_UINT, clamped", DXGI_FORMAT_R10G10B10A2_UINT, 1, 1, "u[0] = uint4(1023, 5, 2000, 3);", "uint4",
+         Bytes<uint32_t>({9, 0, 9}), Bytes<uint32_t>({9, 1023u | (5u << 10) | (1023u << 20) | (3u << 30), 9})},
+        {"R11G11B10_FLOAT", DXGI_FORMAT_R11G11B10_FLOAT, 1, 1, "u[0] = float3(1.5, 0.5, -2);", "float3",
+         Bytes<uint32_t>({9, 0, 9}), Bytes<uint32_t>({9, SmallFloat(15, 32, 6) | (SmallFloat(14, 0, 6) << 11), 9})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<ID3D11Buffer> buffer(MakeElements(c.before, D3D11_BIND_UNORDERED_ACCESS));
+        D3D11_UNORDERED_ACCESS_VIEW_DESC viewDesc {};
+        viewDesc.Format = c.format;
+        viewDesc.ViewDimension = D3D11_UAV_DIMENSION_BUFFER;
+        viewDesc.Buffer = {c.first, c.count, 0};
+        Ref<ID3D11UnorderedAccessView> view;
+        ASSERT_EQ(S_OK, mDevice->CreateUnorderedAccessView(buffer.get(), &viewDesc, &view));
+        const std::string source = std::string("RWBuffer<") + c.type + "> u : register(u0);\n" +
+                                   "[numthreads(1, 1, 1)] void CSMain() { " + c.store + " }\n";
+        const std::vector<uint8_t> code = Compile(source, "CSMain", "cs_5_0");
+        Ref<ID3D11ComputeShader> shader;
+        ASSERT_EQ(S_OK, mDevice->CreateComputeShader(code.data(), code.size(), nullptr, &shader));
+        ID3D11UnorderedAccessView* views[] = {view.get()};
+        mContext->CSSetUnorderedAccessViews(0, 1, views, nullptr);
+        mContext->CSSetShader(shader.get(), nullptr, 0);
+        mContext->Dispatch(1, 1, 1);
+        ID3D11UnorderedAccessView* none[] = {nullptr};
+        mContext->CSSetUnorderedAccessViews(0, 1, none, nullptr);
+        std::vector<uint8_t> bytes = ReadBuffer(buffer.get());
+        bytes.resize(c.after.size());
+        EXPECT_EQ(c.after, bytes);
+    }
+
+    Ref<ID3D11Buffer> buffer(MakeElements(snorms, D3D11_BIND_UNORDERED_ACCESS));
+    D3D11_UNORDERED_ACCESS_VIEW_DESC viewDesc {};
+    viewDesc.Format = DXGI_FORMAT_R8G8B8A8_SNORM;
+    viewDesc.ViewDimension = D3D11_UAV_DIMENSION_BUFFER;
+    viewDesc.Buffer = {1, 1, 0};
+    Ref<ID3D11UnorderedAccessView> view;
+    ASSERT_EQ(S_OK, mDevice->CreateUnorderedAccessView(buffer.get(), &viewDesc, &view));
+    const float values[4] = {-1, 0.25f, 1, -0.25f};
+    mContext->ClearUnorderedAccessViewFloat(view.get(), values);
+    std::vector<uint8_t> bytes = ReadBuffer(buffer.get());
+    bytes.resize(snorms.size());
+    EXPECT_EQ(Bytes<uint8_t>({0x80, 0x81, 0x7F, 0x00, 0x81, 0x20, 0x7F, 0xE0, 0x80, 0x01, 0x02, 0x03}), bytes);
+}
+
+// Textures of the SNORM formats take typed unordered-access stores too, converted the same way,
+// and CheckFormatSupport says so.
+TEST_F(TypedBufferFormats, SnormTexturesTakeTypedUnorderedAccessStores)
+{
+    const UINT bind = D3D11_BIND_UNORDERED_ACCESS | D3D11_BIND_SHADER_RESOURCE;
+    const D3D11_TEXTURE2D_DESC desc {1, 1, 1, 1, DXGI_FORMAT_R8G8B8A8_SNORM, {1, 0}, D3D11_USAGE_DEFAULT, bind, 0, 0};
+    Ref<ID3D11Texture2D> texture;
+    ASSERT_EQ(S_OK, mDevice->CreateTexture2D(&desc, nullptr, &texture));
+    Ref<ID3D11UnorderedAccessView> view;
+    ASSERT_EQ(S_OK, mDevice->CreateUnorderedAccessView(texture.get(), nullptr, &view));
+    const std::vector<uint8_t> code = Compile("RWTexture2D<float4> u : register(u0);\n"
+                                              "[numthreads(1, 1, 1)] void CSMain() { u[uint2(0, 0)] = "
+                                              "float4(-1, 0.25, 1, -0.25); }\n",
+                                              "CSMain", "cs_5_0");
+    Ref<ID3D11ComputeShader> shader;
+    ASSERT_EQ(S_OK, mDevice->CreateComputeShader(code.data(), code.size(), nullptr, &shader));
+    ID3D11UnorderedAccessView* views[] = {view.get()};
+    mContext->CSSetUnorderedAccessViews(0, 1, views, nullptr);
+    mContext->CSSetShader(shader.get(), nullptr, 0);
+    mContext->Dispatch(1, 1, 1);
+    ID3D11UnorderedAccessView* none[] = {nullptr};
+    mContext->CSSetUnorderedAccessViews(0, 1, none, nullptr);
+    EXPECT_EQ(Bytes<uint8_t>({0x81, 0x20, 0x7F, 0xE0}), ReadBytes(texture.get(), 0, 4));
+    for (const DXGI_FORMAT format : {DXGI_FORMAT_R8G8B8A8_SNORM, DXGI_FORMAT_R16G16_SNORM, DXGI_FORMAT_R8_SNORM}) {
+        UINT support = 0;
+        ASSERT_EQ(S_OK, mDevice->CheckFormatSupport(format, &support));
+        EXPECT_NE(0u, support & D3D11_FORMAT_SUPPORT_TYPED_UNORDERED_ACCESS_VIEW) << "format " << format;
+    }
+}
+
+// Direct3D stores no BGRA, sRGB or 96-bit elements through a typed unordered-access view.
+TEST_F(TypedBufferFormats, UnorderedAccessViewsOfFormatsDirect3DDoesNotStoreAreRefused)
+{
+    Ref<ID3D11Buffer> buffer(MakeElements(std::vector<uint8_t>(48, 0), D3D11_BIND_UNORDERED_ACCESS));
+    for (const DXGI_FORMAT format : {DXGI_FORMAT_B8G8R8A8_UNORM, DXGI_FORMAT_R8G8B8A8_UNORM_SRGB,
+                                     DXGI_FORMAT_R32G32B32_FLOAT, DXGI_FORMAT_R9G9B9E5_SHAREDEXP}) {
+        SCOPED_TRACE(format);
+        D3D11_UNORDERED_ACCESS_VIEW_DESC desc {};
+        desc.Format = format;
+        desc.ViewDimension = D3D11_UAV_DIMENSION_BUFFER;
+        desc.Buffer = {0, 1, 0};
+        DebugOutput output;
+        Ref<ID3D11UnorderedAccessView> view;
+        EXPECT_EQ(E_INVALIDARG, mDevice->CreateUnorderedAccessView(buffer.get(), &desc, &view));
+        EXPECT_NE(std::string::npos, output.Stop().find("Format " + std::to_string(format)));
     }
 }
 

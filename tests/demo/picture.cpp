@@ -81,5 +81,8 @@ double ShareDiffering(const Picture& a, const Picture& b, int threshold)
 
 std::string Describe(const Rgb& colour)
 {
-    return "(" + std::to_string(colour.r) + ", " + std::to_string(colour.g) + ", " + std::to_string(colour.b) + ")";
+    std::string text(1, '(');
+    text += std::to_string(colour.r) + ", " + std::to_string(colour.g) + ", " + std::to_string(colour.b);
+    text += ')';
+    return text;
 }

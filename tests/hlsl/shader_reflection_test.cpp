@@ -6,9 +6,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -396,6 +398,128 @@ TEST(ShaderReflection, DeclarationsAreReadAfterTheMacros)
         EXPECT_EQ(binding.NumSamples, 4u);
         reflection->Release();
     }
+}
+
+// A texture's element type named by a typedef (or a typedef of one) has the components and
+// norm of the type it names.
+const char* const kTypedefShader =
+    "typedef float2 Pair;\n"
+    "typedef Pair Again;\n"
+    "typedef uint Count;\n"
+    "typedef unorm float4 Colour;\n"
+    "typedef int3 Triple;\n"
+    "Texture2D<Pair> pairs : register(t0);\n"
+    "Texture2D<Again> again : register(t1);\n"
+    "Buffer<Count> counts : register(t2);\n"
+    "Texture2D<Colour> colours : register(t3);\n"
+    "Texture2DArray<Triple> triples : register(t4);\n"
+    "SamplerState linearSampler : register(s0);\n"
+    "float4 main(float4 p : SV_Position) : SV_Target\n"
+    "{\n"
+    "    return pairs.Sample(linearSampler, p.xy).xyxy + again.Sample(linearSampler, p.xy).x +\n"
+    "           counts[0] + colours.Sample(linearSampler, p.xy) +\n"
+    "           triples.Load(int4(0, 0, 0, 0)).xyzx;\n"
+    "}\n";
+
+const BindingCase kTypedefCases[] = {
+    {"pairs", D3D_SIT_TEXTURE, 0, 1, kPacked | kTwo, D3D_RETURN_TYPE_FLOAT, D3D_SRV_DIMENSION_TEXTURE2D, ~0u},
+    {"again", D3D_SIT_TEXTURE, 1, 1, kPacked | kTwo, D3D_RETURN_TYPE_FLOAT, D3D_SRV_DIMENSION_TEXTURE2D, ~0u},
+    {"counts", D3D_SIT_TEXTURE, 2, 1, kPacked, D3D_RETURN_TYPE_UINT, D3D_SRV_DIMENSION_BUFFER, ~0u},
+    {"colours", D3D_SIT_TEXTURE, 3, 1, kPacked | kFour, D3D_RETURN_TYPE_UNORM, D3D_SRV_DIMENSION_TEXTURE2D, ~0u},
+    {"triples", D3D_SIT_TEXTURE, 4, 1, kPacked | D3D_SIF_TEXTURE_COMPONENT_1, D3D_RETURN_TYPE_SINT,
+     D3D_SRV_DIMENSION_TEXTURE2DARRAY, ~0u},
+};
+
+TEST(ShaderReflection, TypedefElementTypesGiveTheirComponents)
+{
+    ID3D11ShaderReflection* reflection = Reflect(kTypedefShader, "ps_5_0");
+    ASSERT_NE(reflection, nullptr);
+    for (const BindingCase& expected : kTypedefCases) {
+        SCOPED_TRACE(expected.name);
+        D3D11_SHADER_INPUT_BIND_DESC binding {};
+        ASSERT_EQ(reflection->GetResourceBindingDescByName(expected.name, &binding), S_OK);
+        EXPECT_EQ(binding.BindPoint, expected.bindPoint);
+        EXPECT_EQ(binding.uFlags, expected.flags);
+        EXPECT_EQ(binding.ReturnType, expected.returnType);
+        EXPECT_EQ(binding.Dimension, expected.dimension);
+        EXPECT_EQ(binding.NumSamples, expected.numSamples);
+    }
+    reflection->Release();
+}
+
+// Initialised constants give their values as DefaultValue, laid out as the buffer holds them
+// (each matrix column, row of a row_major matrix and array element in a register of its own);
+// packoffset places a variable and marks it D3D_SVF_USERPACKED.
+const char* const kInitialisedShader = "cbuffer Tuning : register(b0)\n"
+                                       "{\n"
+                                       "    float gain : packoffset(c0.y) = 0.5;\n"
+                                       "    float3 tint : packoffset(c1) = float3(1, 0.25f, -2);\n"
+                                       "    int4 offsets : packoffset(c2) = {1, -2, 0x10, 4};\n"
+                                       "    float2x2 spin : packoffset(c3) = {1, 2, 3, 4};\n"
+                                       "    float plain : packoffset(c5);\n"
+                                       "};\n"
+                                       "uint mask = 16u;\n"
+                                       "float bare;\n"
+                                       "float first = 1, second = -.5; // two declarators\n"
+                                       "float4 fog = 1;\n"
+                                       "row_major float2x2 lean = {5, 6, 7, 8};\n"
+                                       "float weights[2] = {0.5, 0.25};\n"
+                                       "float4 main() : SV_Target\n"
+                                       "{\n"
+                                       "    return gain + float4(tint, offsets.x) + spin[1].xyxy + plain + fog +\n"
+                                       "           lean[0].xyxy + weights[1] + mask + bare + first + second;\n"
+                                       "}\n";
+
+uint32_t Bits(float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+struct DefaultCase {
+    const char* name;
+    UINT offset;
+    UINT flags;
+    std::vector<uint32_t> words; // the default value's 32-bit words; empty for none
+};
+
+TEST(ShaderReflection, InitialisedConstantsGiveDefaultValuesAndPackoffsetMarksUserPacked)
+{
+    const UINT placed = D3D_SVF_USED | D3D_SVF_USERPACKED;
+    const DefaultCase cases[] = {
+        {"gain", 4, placed, {Bits(0.5f)}},
+        {"tint", 16, placed, {Bits(1), Bits(0.25f), Bits(-2)}},
+        {"offsets", 32, placed, {1, 0xFFFFFFFEu, 16, 4}},
+        {"spin", 48, placed, {Bits(1), Bits(3), 0, 0, Bits(2), Bits(4)}},
+        {"plain", 80, placed, {}},
+        {"mask", 0, D3D_SVF_USED, {16}},
+        {"bare", 4, D3D_SVF_USED, {}},
+        {"first", 8, D3D_SVF_USED, {Bits(1)}},
+        {"second", 12, D3D_SVF_USED, {Bits(-0.5f)}},
+        {"fog", 16, D3D_SVF_USED, {Bits(1), Bits(1), Bits(1), Bits(1)}},
+        {"lean", 32, D3D_SVF_USED, {Bits(5), Bits(6), 0, 0, Bits(7), Bits(8)}},
+        {"weights", 64, D3D_SVF_USED, {Bits(0.5f), 0, 0, 0, Bits(0.25f)}},
+    };
+    ID3D11ShaderReflection* reflection = Reflect(kInitialisedShader, "ps_5_0");
+    ASSERT_NE(reflection, nullptr);
+    for (const DefaultCase& expected : cases) {
+        SCOPED_TRACE(expected.name);
+        D3D11_SHADER_VARIABLE_DESC desc {};
+        ASSERT_EQ(reflection->GetVariableByName(expected.name)->GetDesc(&desc), S_OK);
+        EXPECT_EQ(desc.StartOffset, expected.offset);
+        EXPECT_EQ(desc.uFlags, expected.flags);
+        if (expected.words.empty()) {
+            EXPECT_EQ(desc.DefaultValue, nullptr);
+            continue;
+        }
+        ASSERT_NE(desc.DefaultValue, nullptr);
+        ASSERT_EQ(desc.Size, expected.words.size() * 4);
+        std::vector<uint32_t> words(expected.words.size());
+        std::memcpy(words.data(), desc.DefaultValue, desc.Size);
+        EXPECT_EQ(words, expected.words);
+    }
+    reflection->Release();
 }
 
 TEST(ShaderReflection, UnknownNamesAndIndicesGiveObjectsWhoseDescFails)

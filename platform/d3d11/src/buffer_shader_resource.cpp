@@ -102,22 +102,22 @@ std::optional<TypedElements> TypedElementsOf(const gl::FormatInfo& format)
     using gl::ElementLayout;
     switch (format.format) {
     case DXGI_FORMAT_B8G8R8A8_UNORM:
-        return TypedElements {GL_RGBA32F, gl::ElementDecode {ElementLayout::Bgra8Unorm, 4, 4}};
+        return TypedElements {GL_RGBA32F, gl::ElementDecode {ElementLayout::Bgra8Unorm, 4, 4, 4}};
     case DXGI_FORMAT_R10G10B10A2_UNORM:
-        return TypedElements {GL_RGBA32F, gl::ElementDecode {ElementLayout::Rgb10A2Unorm, 4, 4}};
+        return TypedElements {GL_RGBA32F, gl::ElementDecode {ElementLayout::Rgb10A2Unorm, 4, 4, 4}};
     case DXGI_FORMAT_R10G10B10A2_UINT:
-        return TypedElements {GL_RGBA32UI, gl::ElementDecode {ElementLayout::Rgb10A2Uint, 4, 4}};
+        return TypedElements {GL_RGBA32UI, gl::ElementDecode {ElementLayout::Rgb10A2Uint, 4, 4, 4}};
     case DXGI_FORMAT_R11G11B10_FLOAT:
-        return TypedElements {GL_RGB32F, gl::ElementDecode {ElementLayout::Rg11B10Float, 3, 4}};
+        return TypedElements {GL_RGB32F, gl::ElementDecode {ElementLayout::Rg11B10Float, 3, 4, 3}};
     case DXGI_FORMAT_R8G8B8A8_SNORM:
     case DXGI_FORMAT_R8G8_SNORM:
     case DXGI_FORMAT_R8_SNORM:
     case DXGI_FORMAT_R16G16B16A16_SNORM:
     case DXGI_FORMAT_R16G16_SNORM:
     case DXGI_FORMAT_R16_SNORM:
-        return TypedElements {
-            FloatFormatOf(format.components),
-            gl::ElementDecode {ElementLayout::Snorm, static_cast<uint32_t>(format.components), format.bytes}};
+        return TypedElements {FloatFormatOf(format.components),
+                              gl::ElementDecode {ElementLayout::Snorm, static_cast<uint32_t>(format.components),
+                                                 format.bytes, static_cast<uint32_t>(format.components)}};
     default: break;
     }
     if (!IsBufferTextureFormat(format.internalFormat) || format.pixelFormat == GL_BGRA)

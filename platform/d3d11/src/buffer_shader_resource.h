@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "buffer.h"
-#include "gl/element_decoder.h"
+#include "gl/element_codec.h"
 #include "gl/formats.h"
 
 namespace d3d11 {

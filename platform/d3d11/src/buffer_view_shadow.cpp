@@ -8,7 +8,7 @@ BufferViewShadow::BufferViewShadow(const BufferViewRange& range, GLenum textureF
                                    std::optional<gl::ElementDecode> decode)
     : mSourceOffset(range.offset), mSourceSize(range.size),
       mElementCount(static_cast<uint32_t>(range.size / range.elementBytes)), mDecode(decode),
-      mSize(decode ? GLsizeiptr {mElementCount} * decode->components * 4 : range.size)
+      mSize(decode ? GLsizeiptr {mElementCount} * decode->stride * 4 : range.size)
 {
     glCreateBuffers(1, &mBuffer);
     glNamedBufferData(mBuffer, mSize, nullptr, GL_STREAM_COPY);
@@ -24,13 +24,13 @@ BufferViewShadow::~BufferViewShadow()
     glDeleteBuffers(1, &mBuffer);
 }
 
-void BufferViewShadow::Refresh(gl::ElementDecoder& decoder, const Buffer& source)
+void BufferViewShadow::Refresh(gl::ElementCodec& codec, const Buffer& source)
 {
     const bool gpuWritten = source.Desc().BindFlags & (D3D11_BIND_UNORDERED_ACCESS | D3D11_BIND_STREAM_OUTPUT);
     if (mFilled && !gpuWritten && mSourceVersion == source.Version())
         return;
     if (mDecode)
-        decoder.Decode(*mDecode, source.Name(), static_cast<uint64_t>(mSourceOffset), mElementCount, mBuffer);
+        codec.Decode(*mDecode, source.Name(), static_cast<uint64_t>(mSourceOffset), mElementCount, mBuffer);
     else
         glCopyNamedBufferSubData(source.Name(), mBuffer, mSourceOffset, 0, mSourceSize);
     mFilled = true;

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "buffer.h"
-#include "gl/element_decoder.h"
+#include "gl/element_codec.h"
 
 namespace d3d11 {
 
@@ -30,7 +30,7 @@ public:
     GLuint Texture() const { return mTexture; }
     GLuint Name() const { return mBuffer; }
     GLsizeiptr Size() const { return mSize; }
-    void Refresh(gl::ElementDecoder& decoder, const Buffer& source);
+    void Refresh(gl::ElementCodec& codec, const Buffer& source);
 
 private:
     GLintptr mSourceOffset;

@@ -203,7 +203,12 @@ bool SelectClassInstances(const ShaderCode& code, ID3D11ClassInstance* const* in
     for (const hlsl::InterfaceVariable& variable : table.variables) {
         for (uint32_t element = 0; element < std::max(variable.elements, 1u); ++element) {
             const uint32_t slot = variable.firstSlot + element;
-            const std::string where = variable.name + (variable.elements ? "[" + std::to_string(element) + "]" : "");
+            std::string where = variable.name;
+            if (variable.elements) {
+                where += '[';
+                where += std::to_string(element);
+                where += ']';
+            }
             auto* instance = static_cast<ClassInstance*>(instances[slot]);
             if (!instance) {
                 Report("SetShader: interface slot %u (%s) has no class instance; the shader is disabled", slot,

@@ -202,5 +202,5 @@ HRESULT WINAPI D3D11CreateDeviceAndSwapChain(IDXGIAdapter* pAdapter, D3D_DRIVER_
         *pFeatureLevel = level;
     *ppSwapChain = swapChain;
     HandOverDevice(device, ppDevice, ppImmediateContext);
-    return S_OK;
+    return result;
 }

@@ -136,7 +136,7 @@ Device::~Device()
     mQueries.Clear();
     mStreamOutput.Clear();
     mNullTextures.Clear();
-    mElementDecoder.Clear();
+    mElementCodec.Clear();
     glDeleteSamplers(1, &mDefaultSampler);
     glDeleteSamplers(1, &mLoadSampler);
     mWorkerGl.reset();

@@ -17,7 +17,7 @@
 
 #include "com_object.h"
 #include "dxgi_device.h"
-#include "gl/element_decoder.h"
+#include "gl/element_codec.h"
 #include "gl/framebuffer_cache.h"
 #include "gl/gl_context.h"
 #include "gl/null_textures.h"
@@ -162,7 +162,7 @@ public:
     // What an empty shader-resource slot samples, (0, 0, 0, 0), per GL sampler type.
     gl::NullTextures& NullTextures() { return mNullTextures; }
     // Decodes typed buffer views of the formats GL buffer textures lack; the immediate context's.
-    gl::ElementDecoder& ElementDecoder() { return mElementDecoder; }
+    gl::ElementCodec& ElementCodec() { return mElementCodec; }
     // The sampler state Direct3D uses when no sampler is bound.
     GLuint DefaultSampler() const { return mDefaultSampler; }
     // For reads without a sampler (Load): point filtering, without which GL takes an integer
@@ -201,7 +201,7 @@ private:
     gl::QueryCache mQueries;
     gl::StreamOutputCache mStreamOutput;
     gl::NullTextures mNullTextures;
-    gl::ElementDecoder mElementDecoder;
+    gl::ElementCodec mElementCodec;
     GLuint mDefaultSampler = 0;
     GLuint mLoadSampler = 0;
 };

@@ -86,6 +86,11 @@ HRESULT Factory::MakeWindowAssociation(HWND WindowHandle, UINT Flags)
     return S_OK;
 }
 
+bool Factory::SwitchesOnAltEnter(HWND window) const
+{
+    return window != mAssociatedWindow || !(mAssociationFlags & (DXGI_MWA_NO_ALT_ENTER | DXGI_MWA_NO_WINDOW_CHANGES));
+}
+
 HRESULT Factory::GetWindowAssociation(HWND* pWindowHandle)
 {
     if (!pWindowHandle) {
@@ -116,7 +121,7 @@ HRESULT Factory::CreateSwapChain(IUnknown* pDevice, DXGI_SWAP_CHAIN_DESC* pDesc,
     if (FAILED(result))
         return result;
     *ppSwapChain = swapChain;
-    return S_OK;
+    return result;
 }
 
 HRESULT Factory::CreateSoftwareAdapter(HMODULE Module, IDXGIAdapter** ppAdapter)

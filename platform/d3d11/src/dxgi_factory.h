@@ -30,6 +30,9 @@ public:
 
     // A new reference to adapter 0; null without memory.
     Adapter* DefaultAdapter();
+    // Whether Alt+Enter in window switches its swap chain: unless MakeWindowAssociation said
+    // DXGI_MWA_NO_ALT_ENTER or DXGI_MWA_NO_WINDOW_CHANGES for it.
+    bool SwitchesOnAltEnter(HWND window) const;
 
 private:
     Factory() = default;

@@ -11,7 +11,9 @@
 #include <tuple>
 
 #include "debug_message.h"
+#include "display_owners.h"
 #include "dxgi_adapter.h"
+#include "vblank_clock.h"
 
 namespace d3d11 {
 
@@ -40,12 +42,6 @@ DXGI_RATIONAL RefreshRateOf(const SDL_DisplayMode& mode)
 auto ModeKey(const DXGI_MODE_DESC& mode)
 {
     return std::make_tuple(mode.Width, mode.Height, mode.RefreshRate.Numerator);
-}
-
-HRESULT NotInFullScreen(const char* call)
-{
-    Report("%s: needs exclusive full-screen, which windows here do not have", call);
-    return DXGI_ERROR_NOT_CURRENTLY_AVAILABLE;
 }
 
 } // namespace
@@ -204,10 +200,8 @@ HRESULT Output::FindClosestMatchingMode(const DXGI_MODE_DESC* pModeToMatch, DXGI
 
 HRESULT Output::WaitForVBlank()
 {
-    // SDL cannot wait for a display's vertical blank; the next one is at most a refresh away.
-    SDL_DisplayMode mode {};
-    SDL_GetCurrentDisplayMode(mDisplay, &mode);
-    SDL_Delay(static_cast<Uint32>(1000 / (mode.refresh_rate > 0 ? mode.refresh_rate : 60)));
+    const VBlankClock clock(mDisplay);
+    clock.WaitFor(clock.Count(VBlankClock::Now()) + 1);
     return S_OK;
 }
 
@@ -215,39 +209,83 @@ HRESULT Output::TakeOwnership(IUnknown* pDevice, BOOL)
 {
     if (!pDevice) {
         Report("IDXGIOutput::TakeOwnership: pDevice is null");
-        return E_INVALIDARG;
+        return DXGI_ERROR_INVALID_CALL;
     }
-    return S_OK;
+    IUnknown* identity = nullptr;
+    if (FAILED(pDevice->QueryInterface(__uuidof(IUnknown), reinterpret_cast<void**>(&identity)))) {
+        Report("IDXGIOutput::TakeOwnership: pDevice answers no IUnknown");
+        return DXGI_ERROR_INVALID_CALL;
+    }
+    identity->Release();
+    return displays::Take(mDisplay, identity, displays::FullscreenWindow(mDisplay));
 }
 
-HRESULT Output::GetGammaControlCapabilities(DXGI_GAMMA_CONTROL_CAPABILITIES*)
+void Output::ReleaseOwnership()
 {
-    return NotInFullScreen("IDXGIOutput::GetGammaControlCapabilities");
-}
-
-HRESULT Output::SetGammaControl(const DXGI_GAMMA_CONTROL*)
-{
-    return NotInFullScreen("IDXGIOutput::SetGammaControl");
-}
-
-HRESULT Output::GetGammaControl(DXGI_GAMMA_CONTROL*)
-{
-    return NotInFullScreen("IDXGIOutput::GetGammaControl");
+    // A full-screen swap chain's ownership ends when it leaves full-screen.
+    if (!displays::FullscreenWindow(mDisplay))
+        displays::Release(mDisplay, nullptr);
 }
 
 HRESULT Output::SetDisplaySurface(IDXGISurface*)
 {
-    return NotInFullScreen("IDXGIOutput::SetDisplaySurface");
+    Report("IDXGIOutput::SetDisplaySurface: GL shows only the window's own framebuffer, not a surface of the "
+           "program's");
+    return DXGI_ERROR_NOT_CURRENTLY_AVAILABLE;
 }
 
 HRESULT Output::GetDisplaySurfaceData(IDXGISurface*)
 {
-    return NotInFullScreen("IDXGIOutput::GetDisplaySurfaceData");
+    Report("IDXGIOutput::GetDisplaySurfaceData: the display's contents belong to the X server");
+    return DXGI_ERROR_NOT_CURRENTLY_AVAILABLE;
 }
 
-HRESULT Output::GetFrameStatistics(DXGI_FRAME_STATISTICS*)
+HRESULT Output::GetFrameStatistics(DXGI_FRAME_STATISTICS* pStats)
 {
-    return NotInFullScreen("IDXGIOutput::GetFrameStatistics");
+    if (!pStats) {
+        Report("IDXGIOutput::GetFrameStatistics: pStats is null");
+        return DXGI_ERROR_INVALID_CALL;
+    }
+    // Statistics come only in full-screen; programs ask every frame, so this is no message.
+    if (!displays::FullscreenWindow(mDisplay))
+        return DXGI_ERROR_NOT_CURRENTLY_AVAILABLE;
+    DXGI_FRAME_STATISTICS stats {};
+    if (!displays::LastPresent(mDisplay, &stats.PresentCount, &stats.PresentRefreshCount))
+        return DXGI_ERROR_FRAME_STATISTICS_DISJOINT;
+    const VBlankClock clock(mDisplay);
+    const uint64_t blank = clock.Count(VBlankClock::Now());
+    stats.SyncRefreshCount = static_cast<UINT>(blank);
+    stats.SyncQPCTime.QuadPart = clock.TimeOf(blank);
+    *pStats = stats;
+    return S_OK;
+}
+
+HRESULT Output::FullscreenModeFor(const DXGI_MODE_DESC& buffer, DXGI_MODE_DESC* mode) const
+{
+    std::vector<DXGI_MODE_DESC> modes;
+    try {
+        modes = Modes(buffer.Format);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    if (modes.empty()) {
+        Report("IDXGISwapChain::SetFullscreenState: display %d shows no mode in format %d", mDisplay,
+               static_cast<int>(buffer.Format));
+        return DXGI_ERROR_NOT_CURRENTLY_AVAILABLE;
+    }
+    const DXGI_RATIONAL& wanted = buffer.RefreshRate;
+    const double wantedHz = wanted.Denominator ? double(wanted.Numerator) / wanted.Denominator : 0.0;
+    // The smallest mode that holds the back buffer; the largest when none does. Among modes of
+    // one size, the refresh rate nearest the buffer's.
+    auto key = [&](const DXGI_MODE_DESC& candidate) {
+        const bool holds = candidate.Width >= buffer.Width && candidate.Height >= buffer.Height;
+        const long long pixels = static_cast<long long>(candidate.Width) * candidate.Height;
+        const double hz = wantedHz > 0.0 ? std::fabs(double(candidate.RefreshRate.Numerator) - wantedHz) : 0.0;
+        return std::make_tuple(!holds, holds ? pixels : -pixels, hz);
+    };
+    *mode = *std::min_element(modes.begin(), modes.end(),
+                              [&](const DXGI_MODE_DESC& a, const DXGI_MODE_DESC& b) { return key(a) < key(b); });
+    return S_OK;
 }
 
 } // namespace d3d11

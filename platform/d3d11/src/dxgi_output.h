@@ -1,5 +1,7 @@
-// IDXGIOutput: one SDL display, with its modes. Gamma ramps, scan-out surfaces and frame
-// statistics belong to exclusive full-screen, which windows on SDL never have.
+// IDXGIOutput: one SDL display, with its modes. What belongs to the display rather than to
+// this object (its owner, the full-screen window, its gamma ramp, the last full-screen present)
+// lives in display_owners; the gamma calls are in dxgi_output_gamma.cpp. Scan-out surfaces are
+// not offered.
 #pragma once
 
 #include <dxgi.h>
@@ -29,7 +31,7 @@ public:
                                                       IUnknown* pConcernedDevice) override;
     HRESULT STDMETHODCALLTYPE WaitForVBlank() override;
     HRESULT STDMETHODCALLTYPE TakeOwnership(IUnknown* pDevice, BOOL Exclusive) override;
-    void STDMETHODCALLTYPE ReleaseOwnership() override {}
+    void STDMETHODCALLTYPE ReleaseOwnership() override;
     HRESULT STDMETHODCALLTYPE GetGammaControlCapabilities(DXGI_GAMMA_CONTROL_CAPABILITIES* pGammaCaps) override;
     HRESULT STDMETHODCALLTYPE SetGammaControl(const DXGI_GAMMA_CONTROL* pArray) override;
     HRESULT STDMETHODCALLTYPE GetGammaControl(DXGI_GAMMA_CONTROL* pArray) override;
@@ -38,6 +40,9 @@ public:
     HRESULT STDMETHODCALLTYPE GetFrameStatistics(DXGI_FRAME_STATISTICS* pStats) override;
 
     int Display() const { return mDisplay; }
+    // The mode full-screen takes for a back buffer described by buffer (Width, Height, Format,
+    // RefreshRate): the smallest that holds it, as DXGI chooses.
+    HRESULT FullscreenModeFor(const DXGI_MODE_DESC& buffer, DXGI_MODE_DESC* mode) const;
 
 private:
     ~Output() override;

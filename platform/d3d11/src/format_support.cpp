@@ -24,10 +24,14 @@ bool IsDisplayFormat(DXGI_FORMAT format)
            format == DXGI_FORMAT_R16G16B16A16_FLOAT || format == DXGI_FORMAT_R10G10B10A2_UNORM;
 }
 
-// What Direct3D 11 can store through a typed unordered-access view of each kind of format.
+// What Direct3D 11 can store through a typed unordered-access view of each kind of format: the
+// renderable ones and the SNORM ones, which GL images of textures take and typed buffer views
+// encode (gl/element_codec.cpp).
 bool IsTypedUavFormat(const gl::FormatInfo& info)
 {
-    return !info.typeless && !info.compressed && !info.depth && info.renderable &&
+    const bool snorm = info.kind == gl::ComponentKind::Float &&
+                       (info.pixelType == GL_BYTE || info.pixelType == GL_SHORT);
+    return !info.typeless && !info.compressed && !info.depth && (info.renderable || snorm) &&
            info.format != DXGI_FORMAT_R8G8B8A8_UNORM_SRGB && info.format != DXGI_FORMAT_B8G8R8A8_UNORM_SRGB &&
            info.format != DXGI_FORMAT_B8G8R8A8_UNORM;
 }

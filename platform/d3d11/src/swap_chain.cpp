@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "alt_enter.h"
 #include "context.h"
 #include "debug_message.h"
 #include "device.h"
@@ -11,6 +12,7 @@
 #include "gl/resolve.h"
 #include "gl_scope.h"
 #include "texture.h"
+#include "vblank_clock.h"
 
 namespace d3d11 {
 
@@ -76,7 +78,8 @@ HRESULT SwapChain::Validate(const DXGI_SWAP_CHAIN_DESC& desc)
 
 SwapChain::SwapChain(Device& device, Factory& factory, const DXGI_SWAP_CHAIN_DESC& desc)
     : mDevice(device), mFactory(factory), mId(NextObjectId()), mDesc(desc),
-      mWindow(win32::SdlWindowOf(desc.OutputWindow))
+      mWindow(win32::SdlWindowOf(desc.OutputWindow)),
+      mCreationBlank(VBlankClock(std::max(SDL_GetWindowDisplayIndex(mWindow), 0)).Count(VBlankClock::Now()))
 {
     mDevice.Attach(mId, *this);
     mFactory.AddRef();
@@ -93,19 +96,27 @@ HRESULT SwapChain::Create(Device& device, Factory& factory, const DXGI_SWAP_CHAI
         created->Release();
         return result;
     }
+    alt_enter::Watch(desc.OutputWindow, *created);
     *swapChain = created;
-    return S_OK;
+    // A swap chain asked for in full-screen starts there, or in its window when full-screen is
+    // unavailable, which DXGI_STATUS_OCCLUDED says.
+    if (desc.Windowed)
+        return S_OK;
+    created->mDesc.Windowed = TRUE;
+    return FAILED(created->SetFullscreenState(TRUE, nullptr)) ? DXGI_STATUS_OCCLUDED : S_OK;
 }
 
 SwapChain::~SwapChain()
 {
+    alt_enter::Forget(*this);
     const GlScope glScope(mDevice);
     glDeleteFramebuffers(1, &mReadFramebuffer);
     glDeleteTextures(1, &mResolvedTexture);
     if (mBackBuffer)
         mBackBuffer->Release();
+    // DXGI expects a program to leave full-screen before releasing; the window is not told.
     if (mFullscreenOutput)
-        mFullscreenOutput->Release();
+        LeaveFullscreen(false);
     mFactory.Release();
     mDevice.Detach(mId);
 }
@@ -159,6 +170,11 @@ HRESULT SwapChain::CreateBackBuffer()
     return S_OK;
 }
 
+bool SwapChain::SwitchesOnAltEnter() const
+{
+    return mFactory.SwitchesOnAltEnter(mDesc.OutputWindow);
+}
+
 HRESULT SwapChain::SetPrivateData(REFGUID Name, UINT DataSize, const void* pData)
 {
     return mPrivateData.Set("IDXGISwapChain::SetPrivateData", Name, DataSize, pData);
@@ -190,6 +206,7 @@ HRESULT SwapChain::Present(UINT SyncInterval, UINT Flags)
         Report("Present: SyncInterval %u is more than 4", SyncInterval);
         return DXGI_ERROR_INVALID_CALL;
     }
+    LeaveFullscreenIfDeactivated();
     if (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED)
         return DXGI_STATUS_OCCLUDED;
     if (Flags & DXGI_PRESENT_TEST)
@@ -214,8 +231,10 @@ HRESULT SwapChain::Present(UINT SyncInterval, UINT Flags)
                            GL_COLOR_BUFFER_BIT,
                            sourceWidth == width && sourceHeight == height ? GL_NEAREST : GL_LINEAR);
     glEnable(GL_FRAMEBUFFER_SRGB);
+    WaitForPresentBlanks(SyncInterval);
     SDL_GL_SwapWindow(mWindow);
     ++mPresentCount;
+    RecordPresent();
     mDevice.ImmediateContext().InvalidateApplied();
     return S_OK;
 }

@@ -1,7 +1,10 @@
 // IDXGISwapChain: one back-buffer texture that Present copies, flipped, to the window's
-// default framebuffer before swapping; a multisampled back buffer is resolved first. Full-screen is a borderless window over the whole display.
+// default framebuffer before swapping; a multisampled back buffer is resolved first.
+// Full-screen is SDL's exclusive full-screen at the display mode DXGI would choose
+// (swap_chain_output.cpp).
 #pragma once
 
+#include <SDL_rect.h>
 #include <d3d11.h>
 #include <dxgi.h>
 #include <epoxy/gl.h>
@@ -17,6 +20,7 @@ namespace d3d11 {
 
 class Device;
 class Factory;
+class Output;
 
 class SwapChain final : public com::ComObject<IDXGISwapChain, IDXGIDeviceSubObject, IDXGIObject>, public LiveObject {
 public:
@@ -43,6 +47,10 @@ public:
     HRESULT STDMETHODCALLTYPE GetFrameStatistics(DXGI_FRAME_STATISTICS* pStats) override;
     HRESULT STDMETHODCALLTYPE GetLastPresentCount(UINT* pLastPresentCount) override;
 
+    // Whether Alt+Enter in the window switches this swap chain, as its factory's window
+    // association says.
+    bool SwitchesOnAltEnter() const;
+
     const char* InterfaceName() const override { return "IDXGISwapChain"; }
     ULONG PublicRefCount() const override { return RefCount(); }
     std::string DebugName() const override { return mPrivateData.DebugName(); }
@@ -52,6 +60,23 @@ private:
     ~SwapChain() override;
     HRESULT CreateBackBuffer();
 
+    // swap_chain_output.cpp. Enter takes a reference to output.
+    HRESULT EnterFullscreen(Output& output);
+    // tellWindow: whether the window procedure hears of the new placement.
+    void LeaveFullscreen(bool tellWindow);
+    // DXGI's full-screen window is a topmost pop-up without caption or sizing frame; the
+    // window's own styles come back when it leaves.
+    void TakeFullscreenStyles();
+    void RestoreWindowedStyles();
+    // DXGI takes a full-screen swap chain back to a window when the program loses activation.
+    void LeaveFullscreenIfDeactivated();
+    // Waits for the blanks a full-screen present synchronises with when GL's swap does not.
+    void WaitForPresentBlanks(UINT syncInterval) const;
+    // Keeps what GetFrameStatistics answers after a present.
+    void RecordPresent();
+    int StatisticsDisplay() const;
+    IUnknown* OwnerIdentity();
+
     Device& mDevice;
     Factory& mFactory;
     uint64_t mId;
@@ -59,7 +84,16 @@ private:
     SDL_Window* mWindow;
     PrivateData mPrivateData;
     IDXGIOutput* mFullscreenOutput = nullptr; // held while full-screen
+    int mFullscreenDisplay = -1;
+    SDL_Rect mWindowedPlacement {}; // the client area before full-screen
+    LONG mWindowedStyle = 0;
+    LONG mWindowedExStyle = 0;
+    bool mActiveWhenFullscreen = false;
     UINT mPresentCount = 0;
+    // Statistics stay disjoint from a change of mode or full-screen state to the next present.
+    bool mStatisticsDisjoint = true;
+    UINT mLastPresentRefreshCount = 0;
+    uint64_t mCreationBlank = 0; // windowed statistics count from the swap chain's creation
     Texture2D* mBackBuffer = nullptr;
     GLuint mReadFramebuffer = 0;
     GLuint mResolvedTexture = 0; // what a multisampled back buffer is resolved into

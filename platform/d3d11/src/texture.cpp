@@ -30,7 +30,8 @@ const char* CreateCall(D3D11_RESOURCE_DIMENSION dimension)
 
 bool DepthFamily(const gl::FormatInfo& format)
 {
-    return format.depth || format.format == DXGI_FORMAT_R32_TYPELESS || format.format == DXGI_FORMAT_R24G8_TYPELESS;
+    return format.depth || format.format == DXGI_FORMAT_R32_TYPELESS || format.format == DXGI_FORMAT_R24G8_TYPELESS ||
+           format.format == DXGI_FORMAT_R16_TYPELESS;
 }
 
 UINT LevelDepth(const TextureDesc& desc, UINT level)

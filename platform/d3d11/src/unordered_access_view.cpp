@@ -18,6 +18,25 @@ namespace {
 
 constexpr const char* kCall = "CreateUnorderedAccessView";
 
+// What a typed unordered-access view of a buffer stores through: a GL image of a buffer texture
+// of this format, over the buffer or (with decode) over its elements decoded into 32-bit
+// components; null for the formats Direct3D stores in no typed view. GL images have no 96-bit
+// formats, so decoded three-component elements take four.
+std::optional<TypedElements> ImageElementsOf(const gl::FormatInfo& format)
+{
+    std::optional<TypedElements> elements = TypedElementsOf(format);
+    if (!elements || format.format == DXGI_FORMAT_B8G8R8A8_UNORM)
+        return std::nullopt;
+    const GLenum texels = elements->textureFormat;
+    if (texels != GL_RGB32F && texels != GL_RGB32UI && texels != GL_RGB32I)
+        return elements;
+    if (!elements->decode)
+        return std::nullopt;
+    elements->textureFormat = GL_RGBA32F;
+    elements->decode->stride = 4;
+    return elements;
+}
+
 // Raw views are R32_TYPELESS over a buffer that allows them; structured views have no format
 // and take the buffer's stride; typed views take a typed format.
 HRESULT ValidateBufferView(const Buffer& buffer, const D3D11_UNORDERED_ACCESS_VIEW_DESC& desc)
@@ -45,6 +64,12 @@ HRESULT ValidateBufferView(const Buffer& buffer, const D3D11_UNORDERED_ACCESS_VI
         const gl::FormatInfo* format = gl::FindFormat(desc.Format);
         if (!format || format->typeless || format->compressed || format->depth || !format->internalFormat) {
             Report("%s: Format %d cannot be the element of a typed buffer view", kCall, static_cast<int>(desc.Format));
+            return E_INVALIDARG;
+        }
+        if (!ImageElementsOf(*format)) {
+            Report("%s: Format %d cannot be the element of a typed unordered-access view (Direct3D stores no "
+                   "BGRA, sRGB, shared-exponent or 96-bit elements)",
+                   kCall, static_cast<int>(desc.Format));
             return E_INVALIDARG;
         }
         elementSize = format->bytes;
@@ -281,14 +306,19 @@ UnorderedAccessView::UnorderedAccessView(Device& device, ID3D11Resource& resourc
     }
     // GL binds images and storage ranges of a buffer only at multiples of its alignment: a range
     // starting elsewhere is a buffer of its own, filled before each use and copied back after.
-    if (!BindsInPlace({raw || structured, elementSize, mOffset, mSize})) {
+    // Elements GL images cannot hold are decoded into one and encoded back.
+    const std::optional<TypedElements> elements = raw || structured ? std::nullopt
+                                                                    : ImageElementsOf(*gl::FindFormat(desc.Format));
+    mDecode = elements ? elements->decode : std::nullopt;
+    if (mDecode || !BindsInPlace({raw || structured, elementSize, mOffset, mSize})) {
+        const GLsizeiptr shadowSize = mDecode ? GLsizeiptr {desc.Buffer.NumElements} * mDecode->stride * 4 : mSize;
         glCreateBuffers(1, &mShadow);
-        glNamedBufferData(mShadow, mSize, nullptr, GL_STREAM_COPY);
+        glNamedBufferData(mShadow, shadowSize, nullptr, GL_STREAM_COPY);
     }
     if (raw || structured)
         return;
     // A typed buffer view is an image of a buffer texture over the range.
-    mImageFormat = gl::FindFormat(desc.Format)->internalFormat;
+    mImageFormat = elements->textureFormat;
     glCreateTextures(GL_TEXTURE_BUFFER, 1, &mImageTexture);
     if (mShadow)
         glTextureBuffer(mImageTexture, mImageFormat, mShadow);
@@ -310,7 +340,10 @@ UnorderedAccessView::~UnorderedAccessView()
 
 void UnorderedAccessView::Bind(GLuint slot) const
 {
-    if (mShadow)
+    if (mDecode)
+        mDevice.ElementCodec().Decode(*mDecode, mBuffer->Name(), static_cast<uint64_t>(mOffset), ElementCount(),
+                                      mShadow);
+    else if (mShadow)
         glCopyNamedBufferSubData(mBuffer->Name(), mShadow, mOffset, 0, mSize);
     if (IsImage())
         glBindImageTexture(slot, mImageTexture, mLevel, mLayered, mLayer, GL_READ_WRITE, mImageFormat);
@@ -324,8 +357,16 @@ void UnorderedAccessView::Bind(GLuint slot) const
 
 void UnorderedAccessView::WriteBack() const
 {
-    if (mShadow)
+    if (mDecode)
+        mDevice.ElementCodec().Encode(*mDecode, mShadow, mBuffer->Name(), static_cast<uint64_t>(mOffset),
+                                      ElementCount());
+    else if (mShadow)
         glCopyNamedBufferSubData(mShadow, mBuffer->Name(), 0, mOffset, mSize);
+}
+
+uint32_t UnorderedAccessView::ElementCount() const
+{
+    return static_cast<uint32_t>(mDesc.Buffer.NumElements);
 }
 
 void UnorderedAccessView::SetCounter(UINT value) const
@@ -349,6 +390,10 @@ void UnorderedAccessView::ClearFloat(const FLOAT values[4]) const
 void UnorderedAccessView::Clear(const void* values, bool asFloat) const
 {
     const GlScope glScope(mDevice);
+    if (mDecode) {
+        ClearDecoded(values, asFloat);
+        return;
+    }
     if (!mTexture && !mOwnsImageTexture) {
         glClearNamedBufferSubData(mBuffer->Name(), asFloat ? GL_R32F : GL_R32UI, mOffset, mSize,
                                   asFloat ? GL_RED : GL_RED_INTEGER, asFloat ? GL_FLOAT : GL_UNSIGNED_INT, values);
@@ -404,6 +449,26 @@ void UnorderedAccessView::Clear(const void* values, bool asFloat) const
     } else {
         glClearNamedBufferSubData(mBuffer->Name(), mImageFormat, mOffset, mSize, pixelFormat, pixelType, data);
     }
+}
+
+// Views of elements GL images cannot hold: the decoded shadow is cleared and encoded into the
+// buffer. The Float form takes the normalized and float formats, the Uint form the unsigned
+// integer one (whose values are clamped to its bits rather than cut to them).
+void UnorderedAccessView::ClearDecoded(const void* values, bool asFloat) const
+{
+    const bool integer = gl::FindFormat(mDesc.Format)->kind != gl::ComponentKind::Float;
+    if (asFloat == integer) {
+        Report(asFloat ? "ClearUnorderedAccessViewFloat: the view's format %d is an integer format; use the Uint form"
+                       : "ClearUnorderedAccessViewUint: the bits of format %d are not written by this device; use the "
+                         "Float form",
+               static_cast<int>(mDesc.Format));
+        return;
+    }
+    const GLenum format = mDecode->stride == 4 ? GL_RGBA : mDecode->stride == 2 ? GL_RG : GL_RED;
+    glClearNamedBufferData(mShadow, mImageFormat,
+                           integer ? (format == GL_RGBA ? GL_RGBA_INTEGER : GL_RED_INTEGER) : format,
+                           integer ? GL_UNSIGNED_INT : GL_FLOAT, values);
+    mDevice.ElementCodec().Encode(*mDecode, mShadow, mBuffer->Name(), static_cast<uint64_t>(mOffset), ElementCount());
 }
 
 } // namespace d3d11

@@ -3,13 +3,18 @@
 // a GL image; GL has no view of part of a volume level's depth, so a view of some W slices binds
 // the whole level and the shader keeps to WSlices(); a buffer view is a range of a structured
 // or raw buffer bound as a GL shader-storage range, or of a typed buffer bound as an image of a
-// GL buffer texture (through a copy of the range when it starts off GL's binding alignment). An
-// append or counter view of a structured buffer owns its hidden counter.
+// GL buffer texture (through a copy of the range when it starts off GL's binding alignment, or
+// of its elements decoded when GL images lack their format). An append or counter view of a
+// structured buffer owns its hidden counter.
 #pragma once
 
 #include <epoxy/gl.h>
 
 #include <array>
+#include <cstdint>
+#include <optional>
+
+#include "gl/element_codec.h"
 
 #include "view.h"
 
@@ -47,6 +52,8 @@ private:
     ~UnorderedAccessView() override;
     bool IsImage() const { return mImageTexture != 0; }
     void Clear(const void* values, bool asFloat) const;
+    void ClearDecoded(const void* values, bool asFloat) const;
+    uint32_t ElementCount() const; // of a buffer view
 
     Buffer* mBuffer = nullptr;
     Texture* mTexture = nullptr;
@@ -60,7 +67,10 @@ private:
     GLintptr mOffset = 0; // storage ranges: where in the buffer, in bytes
     GLsizeiptr mSize = 0;
     GLuint mCounter = 0; // a 4-byte GL buffer holding the hidden counter; 0 for views without one
-    GLuint mShadow = 0; // the range, for a buffer view off GL's binding alignment; 0 otherwise
+    // The range, for a buffer view off GL's binding alignment, or its elements decoded for a
+    // format GL images lack (mDecode); 0 otherwise.
+    GLuint mShadow = 0;
+    std::optional<gl::ElementDecode> mDecode;
 };
 
 } // namespace d3d11

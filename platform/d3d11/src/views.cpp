@@ -333,7 +333,7 @@ ShaderResourceView::ShaderResourceView(Device& device, ID3D11Resource& resource,
 GLuint ShaderResourceView::SampledTexture(bool compared) const
 {
     if (mShadow) {
-        mShadow->Refresh(mDevice.ElementDecoder(), *mBuffer);
+        mShadow->Refresh(mDevice.ElementCodec(), *mBuffer);
         return mShadow->Texture();
     }
     if (!compared || !mDepthCopyShape)
@@ -349,7 +349,7 @@ bool ShaderResourceView::BindStorage(GLuint binding) const
     if (!mRange.storage)
         return false;
     if (mShadow) {
-        mShadow->Refresh(mDevice.ElementDecoder(), *mBuffer);
+        mShadow->Refresh(mDevice.ElementCodec(), *mBuffer);
         glBindBufferRange(GL_SHADER_STORAGE_BUFFER, binding, mShadow->Name(), 0, mShadow->Size());
     } else {
         glBindBufferRange(GL_SHADER_STORAGE_BUFFER, binding, mBuffer->Name(), mRange.offset, mRange.size);

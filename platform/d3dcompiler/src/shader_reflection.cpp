@@ -1,10 +1,14 @@
 // D3DReflect: ID3D11ShaderReflection over our byte code. The signatures and bindings come from
 // the byte code's own tables, the constant buffers' variables and types from its SPIR-V at the
-// offsets the compiler gave them (hlsl::ReflectLayout). Objects asked for with an index or a
-// name that does not exist are the kind's invalid object, whose GetDesc fails, as Direct3D's.
+// offsets the compiler gave them (hlsl::ReflectLayout), and whether packoffset placed a
+// variable and what its initialiser holds from what the source declared. Objects asked for with
+// an index or a name that does not exist are the kind's invalid object, whose GetDesc fails, as
+// Direct3D's.
 #include <d3dcompiler.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -47,6 +51,67 @@ D3D_SHADER_VARIABLE_TYPE TypeOf(const hlsl::TypeLayout& type)
     case hlsl::TypeLayout::Base::Float: break;
     }
     return D3D_SVT_FLOAT;
+}
+
+// A value's bits as a buffer holds the type's scalar: float, int, uint, bool (0 or 1) or double.
+void StoreScalar(hlsl::TypeLayout::Base base, double value, uint8_t* to)
+{
+    if (base == hlsl::TypeLayout::Base::Double) {
+        std::memcpy(to, &value, sizeof(value));
+        return;
+    }
+    if (base == hlsl::TypeLayout::Base::Float) {
+        const auto single = static_cast<float>(value);
+        std::memcpy(to, &single, sizeof(single));
+        return;
+    }
+    // Integers wrap to 32 bits, as a constant of HLSL does; what no 32-bit integer holds is 0.
+    const double whole = std::isfinite(value) ? std::clamp(std::trunc(value), -2147483648.0, 4294967295.0) : 0.0;
+    auto bits = static_cast<uint32_t>(static_cast<int64_t>(whole));
+    if (base == hlsl::TypeLayout::Base::Bool)
+        bits = value != 0 ? 1 : 0;
+    std::memcpy(to, &bits, sizeof(bits));
+}
+
+// A variable's default value as its buffer holds it, Size bytes from StartOffset: a vector's
+// components packed, each column of a matrix (each row of a row_major one) and each array
+// element starting a 16-byte register. One value fills every component of a single value, as
+// HLSL's initialisers do; values that do not fill the type (or a structure) give none.
+std::vector<uint8_t> DefaultValueOf(const hlsl::VariableLayout& variable, const std::vector<double>& values)
+{
+    using Class = hlsl::TypeLayout::Class;
+    const hlsl::TypeLayout& type = variable.type[0];
+    const bool matrix = type.typeClass == Class::MatrixRows || type.typeClass == Class::MatrixColumns;
+    const uint32_t scalarSize = type.base == hlsl::TypeLayout::Base::Double ? 8 : 4;
+    if (values.empty() || type.typeClass == Class::Structure || (matrix && scalarSize == 8))
+        return {};
+    const uint32_t components = type.rows * type.columns;
+    const uint32_t elements = std::max(type.elements, 1u);
+    std::vector<double> filled = values;
+    if (filled.size() == 1 && type.elements == 0)
+        filled.assign(components, values[0]);
+    if (filled.size() != size_t {components} * elements)
+        return {};
+    const uint32_t registers = type.typeClass == Class::MatrixColumns ? type.columns
+                               : type.typeClass == Class::MatrixRows  ? type.rows
+                                                                      : (components * scalarSize + 15) / 16;
+    std::vector<uint8_t> bytes(variable.size);
+    for (uint32_t element = 0; element < elements; ++element) {
+        for (uint32_t row = 0; row < type.rows; ++row) {
+            for (uint32_t column = 0; column < type.columns; ++column) {
+                const uint32_t within = type.typeClass == Class::MatrixColumns ? column * 16 + row * scalarSize
+                                        : type.typeClass == Class::MatrixRows
+                                            ? row * 16 + column * scalarSize
+                                            : (row * type.columns + column) * scalarSize;
+                const size_t offset = size_t {element} * registers * 16 + within;
+                if (offset + scalarSize > bytes.size())
+                    return {};
+                StoreScalar(type.base, filled[size_t {element} * components + row * type.columns + column],
+                            &bytes[offset]);
+            }
+        }
+    }
+    return bytes;
 }
 
 class TypeReflection;
@@ -221,12 +286,16 @@ TypeReflection* LinkageTypes::Class(const std::string& name) const
 
 class VariableReflection final : public ID3D11ShaderReflectionVariable {
 public:
-    // firstSlot: the first interface slot of an interface variable, else ~0u.
+    // firstSlot: the first interface slot of an interface variable, else ~0u. declaration:
+    // what the source says of the variable, when it is placed or initialised.
     VariableReflection(const hlsl::VariableLayout* layout, ID3D11ShaderReflectionConstantBuffer* buffer,
-                       const LinkageTypes* linkage = nullptr, uint32_t firstSlot = ~0u)
+                       const LinkageTypes* linkage = nullptr, uint32_t firstSlot = ~0u,
+                       const hlsl::ConstantDeclaration* declaration = nullptr)
         : mpLayout(layout), mpBuffer(buffer), mType(layout ? &layout->type[0] : nullptr, 0, linkage),
-          mFirstSlot(firstSlot)
+          mFirstSlot(firstSlot), mPackOffset(declaration && declaration->packOffset)
     {
+        if (layout && declaration)
+            mDefaultValue = DefaultValueOf(*layout, declaration->initialValues);
     }
 
     static VariableReflection* Invalid();
@@ -239,7 +308,8 @@ public:
         pDesc->Name = mpLayout->name.c_str();
         pDesc->StartOffset = mpLayout->offset;
         pDesc->Size = mpLayout->size;
-        pDesc->uFlags = mpLayout->used ? D3D_SVF_USED : 0;
+        pDesc->uFlags = (mpLayout->used ? D3D_SVF_USED : 0) | (mPackOffset ? D3D_SVF_USERPACKED : 0);
+        pDesc->DefaultValue = mDefaultValue.empty() ? nullptr : mDefaultValue.data();
         pDesc->StartTexture = ~0u;
         pDesc->StartSampler = ~0u;
         return S_OK;
@@ -261,18 +331,23 @@ private:
     ID3D11ShaderReflectionConstantBuffer* mpBuffer;
     TypeReflection mType;
     uint32_t mFirstSlot;
+    bool mPackOffset;
+    std::vector<uint8_t> mDefaultValue;
 };
 
 class ConstantBufferReflection final : public ID3D11ShaderReflectionConstantBuffer {
 public:
     // interfaces: the interface variables when this is the buffer of interface pointers.
+    // constants: what the source says of the placed or initialised constants.
     ConstantBufferReflection(const hlsl::ConstantBufferLayout* layout, const LinkageTypes* linkage = nullptr,
-                             const std::vector<hlsl::InterfaceVariable>* interfaces = nullptr)
+                             const std::vector<hlsl::InterfaceVariable>* interfaces = nullptr,
+                             const std::vector<hlsl::ConstantDeclaration>* constants = nullptr)
         : mpLayout(layout), mInterfacePointers(interfaces != nullptr)
     {
         for (size_t i = 0; layout && i < layout->variables.size(); ++i)
-            mVariables.push_back(std::make_unique<VariableReflection>(&layout->variables[i], this, linkage,
-                                                                      interfaces ? (*interfaces)[i].firstSlot : ~0u));
+            mVariables.push_back(std::make_unique<VariableReflection>(
+                &layout->variables[i], this, linkage, interfaces ? (*interfaces)[i].firstSlot : ~0u,
+                DeclarationOf(layout->variables[i].name, constants)));
     }
 
     static ConstantBufferReflection* Invalid()
@@ -313,6 +388,15 @@ public:
     }
 
 private:
+    static const hlsl::ConstantDeclaration* DeclarationOf(const std::string& name,
+                                                          const std::vector<hlsl::ConstantDeclaration>* constants)
+    {
+        for (size_t i = 0; constants && i < constants->size(); ++i)
+            if ((*constants)[i].name == name)
+                return &(*constants)[i];
+        return nullptr;
+    }
+
     const hlsl::ConstantBufferLayout* mpLayout;
     bool mInterfacePointers;
     std::vector<std::unique_ptr<VariableReflection>> mVariables;
@@ -405,7 +489,8 @@ public:
         for (size_t i = 0; i < mLayout.constantBuffers.size(); ++i) {
             const bool pointers = interfacePointers && i + 1 == mLayout.constantBuffers.size();
             mBuffers.push_back(std::make_unique<ConstantBufferReflection>(
-                &mLayout.constantBuffers[i], linkage, pointers ? &mBytecode.linkage.variables : nullptr));
+                &mLayout.constantBuffers[i], linkage, pointers ? &mBytecode.linkage.variables : nullptr,
+                pointers ? nullptr : &mBytecode.constants));
         }
         // The profile's digits: "vs_5_0" is model 5.0.
         const std::string& profile = mBytecode.profile;

@@ -8,6 +8,7 @@
 #include <spirv_cross/spirv.h>
 
 #include <algorithm>
+#include <bit>
 
 #include "resource_slots.h"
 #include "spirv_module.h"
@@ -16,7 +17,7 @@ namespace hlsl {
 namespace {
 
 constexpr uint32_t kMagic = 0x4C534856; // "VHSL"
-constexpr uint32_t kVersion = 6;
+constexpr uint32_t kVersion = 7;
 constexpr uint32_t kMaxResourceArrayLength = 128; // t0 to t127
 constexpr size_t kChecksumOffset = 8;
 constexpr size_t kBodyOffset = 12;
@@ -240,6 +241,48 @@ bool ReadLinkage(Reader& reader, ClassLinkageTable& linkage)
     return true;
 }
 
+// Each initial value as the 64 bits of its double.
+void WriteConstants(Writer& writer, const std::vector<ConstantDeclaration>& constants)
+{
+    writer.U32(static_cast<uint32_t>(constants.size()));
+    for (const ConstantDeclaration& constant : constants) {
+        writer.String(constant.name);
+        writer.U8(constant.packOffset ? 1 : 0);
+        writer.U32(constant.offset);
+        writer.U32(static_cast<uint32_t>(constant.initialValues.size()));
+        for (double value : constant.initialValues) {
+            const auto bits = std::bit_cast<uint64_t>(value);
+            writer.U32(static_cast<uint32_t>(bits));
+            writer.U32(static_cast<uint32_t>(bits >> 32));
+        }
+    }
+}
+
+bool ReadConstants(Reader& reader, std::vector<ConstantDeclaration>& constants)
+{
+    uint32_t count = 0;
+    if (!reader.Count(count, 4 + 1 + 4 + 4))
+        return false;
+    constants.resize(count);
+    for (ConstantDeclaration& constant : constants) {
+        uint8_t packOffset = 0;
+        uint32_t values = 0;
+        if (!reader.String(constant.name) || !reader.U8(packOffset) || packOffset > 1 || !reader.U32(constant.offset) ||
+            !reader.Count(values, 8))
+            return false;
+        constant.packOffset = packOffset != 0;
+        constant.initialValues.resize(values);
+        for (double& value : constant.initialValues) {
+            uint32_t low = 0;
+            uint32_t high = 0;
+            if (!reader.U32(low) || !reader.U32(high))
+                return false;
+            value = std::bit_cast<double>(uint64_t {high} << 32 | low);
+        }
+    }
+    return true;
+}
+
 bool ReadDeclaration(Reader& reader, ResourceDeclaration& declaration)
 {
     uint8_t type = 0;
@@ -285,6 +328,7 @@ std::vector<uint8_t> Serialize(const Bytecode& bytecode)
         writer.U32(declaration.sampleCount);
         writer.U32(declaration.arrayLength);
     }
+    WriteConstants(writer, bytecode.constants);
     WriteLinkage(writer, bytecode.linkage);
     writer.U32(static_cast<uint32_t>(bytecode.spirv.size()));
     for (uint32_t word : bytecode.spirv)
@@ -330,7 +374,7 @@ bool Deserialize(const void* data, size_t size, Bytecode& bytecode)
         if (!ReadDeclaration(reader, resource.declaration))
             return false;
     }
-    if (!ReadLinkage(reader, result.linkage))
+    if (!ReadConstants(reader, result.constants) || !ReadLinkage(reader, result.linkage))
         return false;
 
     uint32_t wordCount = 0;

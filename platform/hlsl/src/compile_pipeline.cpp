@@ -13,6 +13,7 @@
 #include "comparison_clones.h"
 #include "buffer_arrays.h"
 #include "compile_limits.h"
+#include "constant_declarations.h"
 #include "hlsl/glsl_translation.h"
 #include "hlsl/shader_layout.h"
 #include "declared_inputs.h"
@@ -338,12 +339,14 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
     result.bytecode.stage = profile->stage;
     result.bytecode.profile = profileName;
     result.bytecode.entryPoint = entryPoint;
+    const std::string declarationText = DeclarationText(std::move(declared.text), bufferArrays.text, sourceName,
+                                                        defines, includes, options);
+    result.bytecode.constants = ScanConstantDeclarations(declarationText);
     result.bytecode.spirv = StripDebugInfo(spirv);
-    ApplyHlslPacking(result.bytecode.spirv);
+    ApplyHlslPacking(result.bytecode.spirv, result.bytecode.constants);
     result.bytecode.linkage = std::move(lowered.linkage);
     KeepCalledInterfaces(result.bytecode.spirv, result.bytecode.linkage);
-    const ResourceDeclarations declarations = ScanResourceDeclarations(
-        DeclarationText(std::move(declared.text), bufferArrays.text, sourceName, defines, includes, options));
+    const ResourceDeclarations declarations = ScanResourceDeclarations(declarationText);
     CountRawBufferBytes(result.bytecode.spirv, declarations);
     if (!RestoreComparisonCloneBindings(result.bytecode.spirv) ||
         !SeparateImplicitRegisters(result.bytecode.spirv, declarations, bufferArrays.arrays) ||

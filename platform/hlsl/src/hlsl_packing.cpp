@@ -1,7 +1,9 @@
 #include "hlsl_packing.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
+#include <string>
 #include <unordered_map>
 
 #include <spirv_cross/spirv.h>
@@ -28,7 +30,12 @@ struct Type {
 
 class Packer {
 public:
-    explicit Packer(std::vector<uint32_t>& spirv) : mSpirv(spirv) {}
+    Packer(std::vector<uint32_t>& spirv, const std::vector<ConstantDeclaration>& constants) : mSpirv(spirv)
+    {
+        for (const ConstantDeclaration& constant : constants)
+            if (constant.packOffset)
+                mPlaced[constant.name] = constant.offset;
+    }
 
     void Run()
     {
@@ -66,6 +73,10 @@ private:
         case SpvOpDecorate:
             if (in.Operand(1) == SpvDecorationBlock)
                 mBlocks.insert(in.Operand(0));
+            return;
+        case SpvOpMemberName:
+            if (!mPlaced.empty())
+                mMemberNames[{in.Operand(0), in.Operand(1)}] = in.LiteralString(2);
             return;
         case SpvOpMemberDecorate:
             if (in.Operand(2) == SpvDecorationOffset && in.operandCount >= 4)
@@ -122,6 +133,7 @@ private:
         mStructSizes[structId] = 0;
         const std::vector<uint32_t> members = TypeOf(structId).members;
         uint32_t cursor = 0;
+        uint32_t end = 0;
         for (uint32_t i = 0; i < members.size(); ++i) {
             const Type& type = TypeOf(members[i]);
             const bool scalarOrVector = type.opcode != SpvOpTypeMatrix && type.opcode != SpvOpTypeArray &&
@@ -131,6 +143,10 @@ private:
             // Arrays, matrices and structs start a register; a vector never straddles one.
             if (!scalarOrVector || start % kRegisterBytes + size > kRegisterBytes)
                 start = RoundUp(start, kRegisterBytes);
+            if (const auto name = mMemberNames.find({structId, i});
+                name != mMemberNames.end() && mBlocks.count(structId))
+                if (const auto placed = mPlaced.find(name->second); placed != mPlaced.end())
+                    start = placed->second;
             const auto offsetWord = mOffsetWords.find({structId, i});
             if (offsetWord != mOffsetWords.end())
                 mSpirv[offsetWord->second] = start;
@@ -138,9 +154,10 @@ private:
             // A struct makes the next member start a new register.
             if (type.opcode == SpvOpTypeStruct)
                 cursor = RoundUp(cursor, kRegisterBytes);
+            end = std::max(end, cursor);
         }
-        mStructSizes[structId] = cursor;
-        return cursor;
+        mStructSizes[structId] = end;
+        return end;
     }
 
     std::vector<uint32_t>& mSpirv;
@@ -150,13 +167,15 @@ private:
     std::set<uint32_t> mBlocks;
     std::set<std::pair<uint32_t, uint32_t>> mRowMajor;
     std::map<std::pair<uint32_t, uint32_t>, size_t> mOffsetWords;
+    std::map<std::string, uint32_t> mPlaced; // packoffset's bytes by variable name
+    std::map<std::pair<uint32_t, uint32_t>, std::string> mMemberNames; // of block members, when some are placed
 };
 
 } // namespace
 
-void ApplyHlslPacking(std::vector<uint32_t>& spirv)
+void ApplyHlslPacking(std::vector<uint32_t>& spirv, const std::vector<ConstantDeclaration>& constants)
 {
-    Packer(spirv).Run();
+    Packer(spirv, constants).Run();
 }
 
 } // namespace hlsl

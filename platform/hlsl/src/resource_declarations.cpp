@@ -1,74 +1,11 @@
 #include "resource_declarations.h"
 
-#include <cctype>
 #include <charconv>
+
+#include "declaration_lexer.h"
 
 namespace hlsl {
 namespace {
-
-bool IsIdentifierChar(char c)
-{
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
-
-// The source's tokens one at a time: identifiers and numbers whole, anything else one character
-// each; comments, string literals and directive lines (the preprocessor's #line, #pragma) are
-// skipped.
-class Lexer {
-public:
-    explicit Lexer(std::string_view source) : mSource(source) {}
-
-    // Empty at the end.
-    std::string_view Next()
-    {
-        while (mAt < mSource.size()) {
-            const char c = mSource[mAt];
-            if (c == '\n') {
-                mLineStart = true;
-                ++mAt;
-            } else if (std::isspace(static_cast<unsigned char>(c))) {
-                ++mAt;
-            } else if (c == '#' && mLineStart) {
-                SkipLine();
-            } else if (Ahead("//")) {
-                SkipLine();
-            } else if (Ahead("/*")) {
-                const size_t end = mSource.find("*/", mAt + 2);
-                mAt = end == std::string_view::npos ? mSource.size() : end + 2;
-            } else if (c == '"') {
-                SkipString();
-            } else {
-                mLineStart = false;
-                const size_t start = mAt++;
-                if (IsIdentifierChar(c))
-                    while (mAt < mSource.size() && IsIdentifierChar(mSource[mAt]))
-                        ++mAt;
-                return mSource.substr(start, mAt - start);
-            }
-        }
-        return {};
-    }
-
-private:
-    bool Ahead(std::string_view text) const { return mSource.substr(mAt, text.size()) == text; }
-    // To the end of the line, continued past a backslash before the line break.
-    void SkipLine()
-    {
-        while (mAt < mSource.size() && mSource[mAt] != '\n')
-            mAt += mSource[mAt] == '\\' ? 2 : 1;
-    }
-    void SkipString()
-    {
-        ++mAt;
-        while (mAt < mSource.size() && mSource[mAt] != '"' && mSource[mAt] != '\n')
-            mAt += mSource[mAt] == '\\' ? 2 : 1;
-        ++mAt;
-    }
-
-    std::string_view mSource;
-    size_t mAt = 0;
-    bool mLineStart = true;
-};
 
 struct ObjectType {
     std::string_view name;
@@ -164,13 +101,40 @@ std::vector<std::vector<std::string_view>> TemplateArguments(const std::vector<s
     return arguments;
 }
 
-void ReadElementType(std::vector<std::string_view> element, ResourceDeclaration& declaration)
+// The element types that typedefs name, by the typedef's name: their components and norm.
+using ElementTypedefs = std::map<std::string, ResourceDeclaration, std::less<>>;
+
+void ReadElementType(std::vector<std::string_view> element, const ElementTypedefs& typedefs,
+                     ResourceDeclaration& declaration)
 {
     if (!element.empty() && (element[0] == "unorm" || element[0] == "snorm")) {
         declaration.norm = element[0] == "unorm" ? ElementNorm::Unorm : ElementNorm::Snorm;
         element.erase(element.begin());
     }
+    if (element.size() == 1) {
+        if (const auto named = typedefs.find(element[0]); named != typedefs.end()) {
+            declaration.components = named->second.components;
+            if (declaration.norm == ElementNorm::None)
+                declaration.norm = named->second.norm;
+            return;
+        }
+    }
     declaration.components = ComponentsOf(element);
+}
+
+// "typedef <type> <name>": a scalar or vector type (or another such typedef) under a name of
+// its own; array typedefs name no element type.
+void ReadTypedef(const std::vector<std::string_view>& head, ElementTypedefs& typedefs)
+{
+    if (head.size() < 3 || !IsIdentifierChar(head.back()[0]))
+        return;
+    size_t first = 1;
+    while (first < head.size() - 1 && head[first] == "const")
+        ++first;
+    ResourceDeclaration element;
+    ReadElementType({head.begin() + static_cast<std::ptrdiff_t>(first), head.end() - 1}, typedefs, element);
+    if (element.components != 0)
+        typedefs[std::string(head.back())] = element;
 }
 
 // Whether the tokens from at to the next comma outside brackets hold ": register", with at moved
@@ -190,8 +154,12 @@ bool DeclaratorHasRegister(const std::vector<std::string_view>& head, size_t& at
 
 // One statement's tokens up to its ";" or "{": a resource declaration, with one or more names,
 // or a cbuffer's or tbuffer's head, or anything else, which is left alone.
-void ReadDeclaration(const std::vector<std::string_view>& head, ResourceDeclarations& found)
+void ReadDeclaration(const std::vector<std::string_view>& head, ElementTypedefs& typedefs, ResourceDeclarations& found)
 {
+    if (!head.empty() && head[0] == "typedef") {
+        ReadTypedef(head, typedefs);
+        return;
+    }
     size_t at = 0;
     while (at < head.size() &&
            (head[at] == "uniform" || head[at] == "extern" || head[at] == "globallycoherent" || head[at] == "shared"))
@@ -212,7 +180,7 @@ void ReadDeclaration(const std::vector<std::string_view>& head, ResourceDeclarat
     if (++at < head.size() && head[at] == "<") {
         ++at;
         const auto arguments = TemplateArguments(head, at);
-        ReadElementType(arguments[0], declaration);
+        ReadElementType(arguments[0], typedefs, declaration);
         if (type->multisampled && arguments.size() == 2 && arguments[1].size() == 1)
             declaration.sampleCount = Number(arguments[1][0]);
     }
@@ -230,11 +198,12 @@ void ReadDeclaration(const std::vector<std::string_view>& head, ResourceDeclarat
 ResourceDeclarations ScanResourceDeclarations(std::string_view source)
 {
     ResourceDeclarations found;
-    Lexer lexer(source);
+    ElementTypedefs typedefs;
+    DeclarationLexer lexer(source);
     std::vector<std::string_view> head;
     for (std::string_view token = lexer.Next(); !token.empty(); token = lexer.Next()) {
         if (token == ";" || token == "{" || token == "}") {
-            ReadDeclaration(head, found);
+            ReadDeclaration(head, typedefs, found);
             head.clear();
         } else {
             head.push_back(token);
@@ -248,7 +217,7 @@ ResourceDeclarations ScanResourceDeclarations(std::string_view source)
             depth += token == "{" ? 1 : token == "}" ? -1 : 0;
         }
     }
-    ReadDeclaration(head, found);
+    ReadDeclaration(head, typedefs, found);
     return found;
 }
 

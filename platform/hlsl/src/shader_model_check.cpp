@@ -98,8 +98,10 @@ public:
         std::vector<std::string> messages;
         for (const auto& [location, construct] : mFound) {
             std::string text = location.first;
-            if (location.second)
-                text += ":" + std::to_string(location.second);
+            if (location.second) {
+                text += ':';
+                text += std::to_string(location.second);
+            }
             const char* model = construct->model == kModel41 ? "4.1" : "5.0";
             text += std::string(": error: shader model ") + model + " is needed for " + construct->what +
                     "; the profile is " + profileName;

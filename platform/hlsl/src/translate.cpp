@@ -156,7 +156,8 @@ bool MapSamplers(spvc_compiler compiler, spvc_resources resources, Stage stage, 
             const std::string samplerName = spvc_compiler_get_name(compiler, combined[i].sampler_id);
             mapped.samplerSlot = static_cast<int32_t>(
                 SlotOfBinding(spvc_compiler_get_decoration(compiler, combined[i].sampler_id, SpvDecorationBinding)));
-            mapped.glName += "_" + GlslIdentifier(samplerName);
+            mapped.glName += '_';
+            mapped.glName += GlslIdentifier(samplerName);
         }
         spvc_compiler_set_name(compiler, combined[i].combined_id, mapped.glName.c_str());
         spvc_compiler_unset_decoration(compiler, combined[i].combined_id, SpvDecorationDescriptorSet);

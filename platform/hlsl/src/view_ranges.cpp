@@ -218,7 +218,7 @@ std::string ApplyLayerRange(const std::string& glsl, bool& writesLayer)
         const size_t end = ExpressionEnd(rewritten, value);
         if (end == std::string::npos || rewritten[end] != ';')
             continue;
-        rewritten.insert(end, ")");
+        rewritten.insert(end, 1, ')');
         rewritten.insert(value, "velmora_Layer(");
         writesLayer = true;
     }

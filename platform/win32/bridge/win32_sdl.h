@@ -17,4 +17,18 @@ bool EnsureVideo();
 // attributes already set, so a GL context can be created for them.
 SDL_Window* SdlWindowOf(HWND window);
 
+// Tells the window procedure that the client area now lies at (clientX, clientY) with this
+// size, as one position change (WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED and
+// its WM_MOVE and WM_SIZE), for a change the caller made to the SDL window itself; SDL's own
+// report of it later says nothing new.
+void ReportPlacement(HWND window, int clientX, int clientY, int width, int height);
+
+// Whether one of the program's windows is the active window.
+bool IsApplicationActive();
+
+// Called with each input message the program takes from its queue, before the program sees
+// it, as DXGI watches a swap chain's window for Alt+Enter. One watcher per process; null ends it.
+using QueueWatcher = void (*)(const MSG& message);
+void SetQueueWatcher(QueueWatcher watcher);
+
 } // namespace win32

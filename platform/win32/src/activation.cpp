@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include "win32_sdl.h"
 #include "window_table.h"
 
 namespace {
@@ -46,6 +47,11 @@ namespace win32 {
 HWND ActiveWindow()
 {
     return gActiveWindow;
+}
+
+bool IsApplicationActive()
+{
+    return gActiveWindow != nullptr;
 }
 
 HWND FocusWindow()

@@ -123,6 +123,16 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
     }
     case SDL_WINDOWEVENT_RESTORED: TranslateRestore(*record); break;
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        // After a placement told ahead of SDL, a size the window has left again (from before
+        // the placement, answered late by the X server) is no news.
+        if (record->placementPending) {
+            int width = 0;
+            int height = 0;
+            SDL_GetWindowSize(record->sdlWindow, &width, &height);
+            if (width != event.data1 || height != event.data2)
+                break;
+            record->placementPending = false;
+        }
         const WPARAM kind = record->pendingSizeReport ? record->pendingSizeReport->kind
                                                       : KindOfCurrentSize(record->sdlWindow);
         record->pendingSizeReport.reset();

@@ -16,6 +16,7 @@
 #include "painting.h"
 #include "resources.h"
 #include "text_messages.h"
+#include "win32_sdl.h"
 #include "window_table.h"
 
 namespace {
@@ -46,6 +47,7 @@ std::deque<TypedCharacters>& Typed()
 
 std::optional<int> gQuitCode;
 DWORD gLastMessageTime = 0;
+win32::QueueWatcher gQueueWatcher = nullptr;
 
 bool PassesFilter(UINT message, UINT filterMin, UINT filterMax)
 {
@@ -66,6 +68,8 @@ void Retrieve(const Queued& queued)
     if (queued.input) {
         win32::RecordKeyState(queued.message);
         win32::PrepareMouseMessage(queued.message);
+        if (gQueueWatcher)
+            gQueueWatcher(queued.message);
     }
 }
 
@@ -182,6 +186,11 @@ LRESULT Dispatch(const MSG* lpMsg)
 }
 
 } // namespace
+
+void win32::SetQueueWatcher(QueueWatcher watcher)
+{
+    gQueueWatcher = watcher;
+}
 
 MSG win32::MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {

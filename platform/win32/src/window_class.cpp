@@ -123,7 +123,10 @@ std::string win32::DescribeClassName(LPCWSTR classNameOrAtom)
         return "(null)";
     if (IsAtom(classNameOrAtom))
         return "atom " + std::to_string(reinterpret_cast<ULONG_PTR>(classNameOrAtom));
-    return "\"" + WideToUtf8(classNameOrAtom) + "\"";
+    std::string quoted(1, '"');
+    quoted += WideToUtf8(classNameOrAtom);
+    quoted += '"';
+    return quoted;
 }
 
 ATOM WINAPI RegisterClassW(const WNDCLASSW* lpWndClass)

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "painting.h"
+#include "win32_sdl.h"
 #include "window_table.h"
 
 namespace win32 {
@@ -137,6 +138,21 @@ void ReportSize(HWND window, WPARAM kind, int width, int height)
     const UINT moveFlag = leavesOrEntersMinimized || record->pendingMove ? 0 : SWP_NOMOVE;
     record->pendingMove = false;
     SendPositionChange(window, SWP_NOZORDER | SWP_NOACTIVATE | moveFlag | (stateChanged ? SWP_STATECHANGED : 0));
+}
+
+void ReportPlacement(HWND window, int clientX, int clientY, int width, int height)
+{
+    WindowRecord* record = FindWindowRecord(window);
+    if (!record)
+        return;
+    record->pendingSizeReport.reset();
+    record->placementPending = true;
+    const POINT origin {clientX, clientY};
+    if (!record->lastReportedPosition || record->lastReportedPosition->x != origin.x ||
+        record->lastReportedPosition->y != origin.y)
+        record->pendingMove = true;
+    record->lastReportedPosition = origin;
+    ReportSize(window, SIZE_RESTORED, width, height);
 }
 
 void ReportMove(HWND window, int clientX, int clientY)

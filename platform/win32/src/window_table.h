@@ -41,6 +41,8 @@ struct WindowRecord {
     std::optional<POINT> lastReportedPosition; // the last WM_MOVE sent, client origin on the screen
     std::optional<PendingSizeReport> pendingSizeReport;
     bool pendingMove = false; // a move that waits to be told with the pending size
+    // A placement told by ReportPlacement that SDL's size reports have not yet caught up with.
+    bool placementPending = false;
     POINT appliedMinimumClientSize {0, 0}; // what SDL was last told
     bool needsPaint = false; // part of the client area is invalid
     bool needsErase = false; // and its background is to be erased

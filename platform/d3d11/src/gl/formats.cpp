@@ -146,12 +146,14 @@ GLenum StorageFormat(const FormatInfo& info, bool depthStencilBinding)
 {
     if (info.family == DXGI_FORMAT_R32_TYPELESS && depthStencilBinding)
         return GL_DEPTH_COMPONENT32F;
+    if (info.family == DXGI_FORMAT_R16_TYPELESS && depthStencilBinding)
+        return GL_DEPTH_COMPONENT16;
     return info.internalFormat;
 }
 
 GLenum TransferFormat(const FormatInfo& info, GLenum storageFormat)
 {
-    if (storageFormat == GL_DEPTH_COMPONENT32F && info.pixelFormat == GL_RED)
+    if ((storageFormat == GL_DEPTH_COMPONENT32F || storageFormat == GL_DEPTH_COMPONENT16) && info.pixelFormat == GL_RED)
         return GL_DEPTH_COMPONENT;
     return info.pixelFormat;
 }

@@ -1,7 +1,8 @@
 // Velmora's shader byte code: what the HLSL compiler stand-in produces and what the Direct3D 11
 // stand-in consumes. A blob carries the stage, the profile, the input and output signatures,
-// the resource bindings and the SPIR-V; Serialize/Deserialize give it a stable byte form so it
-// can travel through ID3D10Blob like real byte code.
+// the resource bindings, what the constants' declarations say and the SPIR-V;
+// Serialize/Deserialize give it a stable byte form so it can travel through ID3D10Blob like
+// real byte code.
 #pragma once
 
 #include <cstddef>
@@ -48,6 +49,17 @@ struct ResourceDeclaration {
     ElementNorm norm = ElementNorm::None;
     uint32_t sampleCount = 0; // N of Texture2DMS<T, N>; 0 when not written
     uint32_t arrayLength = 0; // of an array of buffers compiled as one buffer per element; 0 otherwise
+};
+
+// What a constant's declaration (a global's or a cbuffer member's) says that its SPIR-V does
+// not keep.
+struct ConstantDeclaration {
+    std::string name;
+    bool packOffset = false; // ": packoffset(...)" or ": register(c#)" places it
+    uint32_t offset = 0; // where that places it: bytes from the start of its buffer
+    // The values of its initialiser, in the order written; empty without one, or when the
+    // initialiser is more than numbers, true, false and type constructors.
+    std::vector<double> initialValues;
 };
 
 struct ResourceBinding {
@@ -121,6 +133,7 @@ struct Bytecode {
     std::vector<SignatureElement> inputs;
     std::vector<SignatureElement> outputs;
     std::vector<ResourceBinding> resources;
+    std::vector<ConstantDeclaration> constants; // only those placed or initialised
     ClassLinkageTable linkage;
     std::vector<uint32_t> spirv;
 };
