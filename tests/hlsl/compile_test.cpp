@@ -209,6 +209,20 @@ TEST(Compile, ErrorsInShadersWithResourceArraysNameTheirLines)
     }
 }
 
+// A comparison gather in a source glslang warns about, which shaderc compiles for its
+// messages, compiles with the warning.
+TEST(Compile, AComparisonGatherCompilesBesideWarnings)
+{
+    const std::string source =
+        "#pragma once\n"
+        "Texture2D tex : register(t0);\n"
+        "SamplerComparisonState smp : register(s0);\n"
+        "float4 PSMain(float4 p : SV_Position) : SV_Target { return tex.GatherCmp(smp, p.xy, 0.5); }\n";
+    const hlsl::CompileResult result = hlsl::CompileSource(source, "warned.hlsl", "PSMain", "ps_5_0", {});
+    EXPECT_TRUE(result.succeeded) << result.messages;
+    EXPECT_EQ("warned.hlsl:1: warning: '#pragma once' : not implemented\n", result.messages);
+}
+
 TEST(Compile, RegisterSpacesFail)
 {
     const std::string source = "cbuffer Spaced : register(b0, space1) { float4 value; };\n"

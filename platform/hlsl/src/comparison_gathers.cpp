@@ -48,4 +48,15 @@ bool DropComparisonGatherBias(std::vector<uint32_t>& spirv)
     return dropped;
 }
 
+bool WithoutGatherBiasRefusal(std::string& messages)
+{
+    // shaderc ends its messages with the optimiser's refusal and the instruction refused.
+    const size_t refusal = messages.find("shaderc: internal error: compilation succeeded but failed to optimize: "
+                                         "Image Operand Bias can only be used with ImplicitLod opcodes");
+    if (refusal == std::string::npos || messages.find(": error:") < refusal)
+        return false;
+    messages.erase(refusal);
+    return true;
+}
+
 } // namespace hlsl
