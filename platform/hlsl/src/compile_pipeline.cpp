@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "comparison_clones.h"
+#include "comparison_gathers.h"
 #include "buffer_arrays.h"
 #include "compile_limits.h"
 #include "constant_declarations.h"
@@ -131,6 +132,21 @@ bool RunShadercHere(shaderc_compiler_t compiler, std::string_view source, const 
     const auto* words = reinterpret_cast<const uint32_t*>(shaderc_result_get_bytes(compiled.get()));
     spirv.assign(words, words + shaderc_result_get_length(compiled.get()) / sizeof(uint32_t));
     return true;
+}
+
+// The module again with line markers, for messages that name lines: glslang's own run when
+// shaderc's refuses the module (a comparison gather's Bias operand).
+bool CompileWithLines(shaderc_compiler_t compiler, std::string_view source, const std::string& sourceName,
+                      const std::string& entryPoint, Stage stage, const std::vector<Define>& defines,
+                      IncludeHandler* includes, const CompileOptions& compile, std::vector<uint32_t>& withLines)
+{
+    std::string ignored;
+    if (RunShadercHere(compiler, source, sourceName, entryPoint, stage, defines, includes, compile, true, ignored,
+                       withLines))
+        return true;
+    withLines = CompileWithLineMarkers(compiler, MakeOptions(defines, includes, true, compile).get(), !defines.empty(),
+                                       source, sourceName, entryPoint, KindOf(stage));
+    return !withLines.empty();
 }
 
 CompileResult Failure(const std::string& messages)
@@ -320,8 +336,13 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
     }
     std::vector<uint32_t> spirv = std::move(declared.spirv);
     if (spirv.empty() && !RunShadercHere(compiler, text, sourceName, entryPoint, profile->stage, defines, includes,
-                                         options, false, result.messages, spirv))
-        return result;
+                                         options, false, result.messages, spirv)) {
+        // shaderc's own run refuses a comparison gather's Bias operand: beside that refusal its
+        // messages are the warnings that sent the compile to it.
+        if (declared.gatherSpirv.empty() || !WithoutGatherBiasRefusal(result.messages))
+            return result;
+        spirv = std::move(declared.gatherSpirv);
+    }
     BuiltInStreams builtInStreams;
     if (separateStreams && !SeparateStreams(spirv, builtInStreams, error))
         return Failure(sourceName + ": error: " + error + "\n");
@@ -329,10 +350,9 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
     // when the shader-model check has something to report and needs the lines.
     std::vector<std::string> beyondProfile = FindConstructsBeyondProfile(spirv, *profile, profileName, sourceName);
     if (!beyondProfile.empty()) {
-        std::string ignored;
         std::vector<uint32_t> withLines;
-        if (RunShadercHere(compiler, text, sourceName, entryPoint, profile->stage, defines, includes, options, true,
-                           ignored, withLines))
+        if (CompileWithLines(compiler, text, sourceName, entryPoint, profile->stage, defines, includes, options,
+                             withLines))
             beyondProfile = FindConstructsBeyondProfile(withLines, *profile, profileName, sourceName);
         for (const std::string& line : beyondProfile)
             result.messages += line + "\n";
@@ -364,10 +384,9 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
     JoinBufferArrayElements(bufferArrays.arrays, result.bytecode.resources);
     std::vector<std::string> overLimits = FindLimitsExceeded(spirv, result.bytecode.resources, sourceName);
     if (!overLimits.empty()) {
-        std::string ignored;
         std::vector<uint32_t> withLines;
-        if (RunShadercHere(compiler, text, sourceName, entryPoint, profile->stage, defines, includes, options, true,
-                           ignored, withLines))
+        if (CompileWithLines(compiler, text, sourceName, entryPoint, profile->stage, defines, includes, options,
+                             withLines))
             overLimits = FindLimitsExceeded(withLines, result.bytecode.resources, sourceName);
         for (const std::string& line : overLimits)
             result.messages += line + "\n";
