@@ -122,6 +122,23 @@ TEST_F(ConstantBuffers, WriteDiscardUpdatesReachTheNextDraw)
     }
 }
 
+// Direct3D keeps the initialisers of cbuffer members and globals only as reflection's default
+// values: the shader reads what the bound buffer holds. Static constants and locals keep theirs.
+TEST_F(ConstantBuffers, InitialisersOfMembersGiveWayToTheBoundValues)
+{
+    const float values[8] = {0.5f, 0.25f, 1, 0, 2, 0, 0, 0};
+    Ref<ID3D11Buffer> constants(MakeBuffer(D3D11_BIND_CONSTANT_BUFFER, values, sizeof(values)));
+    ID3D11Buffer* buffers[] = {constants.get()};
+    mContext->PSSetConstantBuffers(0, 1, buffers);
+    const std::array<float, 4> color = DrawFullScreenAsFloats(
+        "cbuffer C : register(b0) { float4 tint = float4(0.1, 0.1, 0.1, 0.1); float gain = 1.0 / 3.0; };\n"
+        "static const float k = 0.5;\n"
+        "float4 PSMain() : SV_Target { float local = 0.125; return tint * gain * k + local; }\n");
+    const float expected[4] = {0.625f, 0.375f, 1.125f, 0.125f};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(expected[i], color[i]) << "component " << i;
+}
+
 // Buffers of more than 4,096 constants are valid since Direct3D 11.1; a shader still sees the
 // first 4,096 of them.
 TEST_F(ConstantBuffers, ALargerBufferShowsItsFirst4096Constants)

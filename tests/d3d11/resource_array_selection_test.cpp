@@ -529,6 +529,23 @@ TEST_F(ResourceArraySelection, BufferArraysWriteTheElementAComputedIndexChooses)
          "RWByteAddressBuffer written[2] : register(u1);",
          "written[k].InterlockedAdd(28, 3); written[k].Store(4 * (t / 2), 7);",
          {{7, 7, 0, 0, 0, 0, 0, 6}, {7, 7, 0, 0, 0, 0, 0, 6}}},
+        {"a declaration's initialiser",
+         false,
+         "RWStructuredBuffer<uint> written[2] : register(u1);",
+         "const uint v = (written[k][t / 2] = 3 + t); written[k][2 + t / 2] = v + 10;",
+         {{3, 5, 13, 15, 0, 0, 0, 0}, {4, 6, 14, 16, 0, 0, 0, 0}}},
+        {"the conditions of an if and its else if",
+         false,
+         "RWStructuredBuffer<uint> written[2] : register(u1);",
+         "[branch] if ((written[k][t / 2] += 5 + t) > 6) InterlockedAdd(written[k][4], 1);\n"
+         "    else if ((written[k][6] += 1) > 0) written[k][5] = 9;",
+         {{5, 7, 0, 0, 1, 9, 1, 0}, {6, 8, 0, 0, 1, 9, 1, 0}}},
+        {"a while condition, again after each continue",
+         false,
+         "RWStructuredBuffer<uint> written[2] : register(u1);",
+         "uint n = 0; while ((written[k][t / 2] += 1) < 3 + k) { n += 1; if (n > 0) continue; n += 100; }\n"
+         "    written[k][4 + t / 2] = n;",
+         {{3, 3, 0, 0, 2, 2, 0, 0}, {4, 4, 0, 0, 3, 3, 0, 0}}},
     };
     for (const WriteCase& write : cases) {
         SCOPED_TRACE(write.name);
@@ -634,13 +651,26 @@ void CSMain(uint3 id : SV_DispatchThreadID) { bins[id.x % 2].Append(100 + id.x);
     }
 }
 
-// A pixel shader counts its pixels into hits[x % 2] with InterlockedAdd: a statement written
-// per element, chosen per pixel.
+// A pixel shader writes hits[x % 2] in place per pixel: counting with InterlockedAdd, and through
+// a declaration's initialiser and an if's condition, each statement written per element, chosen
+// per pixel.
 TEST_F(ResourceArraySelection, APixelShaderWritesTheUnorderedAccessElementItsPixelChooses)
 {
-    UavPair hits;
-    ASSERT_NO_FATAL_FAILURE(MakeUavPair(mDevice, 4, 0, hits));
-    const std::string source = R"(
+    struct PixelCase {
+        const char* writes; // with x, the pixel's column
+        std::array<uint32_t, 4> expected[2];
+    };
+    const PixelCase cases[] = {
+        {"InterlockedAdd(hits[x % 2][x / 2], 10 + x);", {{10, 12, 0, 0}, {11, 13, 0, 0}}},
+        {"const uint v = (hits[x % 2][x / 2] = 10 + x);\n"
+         "    if ((hits[x % 2][2 + x / 2] += v) > 11) return 0.5;",
+         {{10, 12, 10, 12}, {11, 13, 11, 13}}},
+    };
+    for (const PixelCase& test : cases) {
+        SCOPED_TRACE(test.writes);
+        UavPair hits;
+        ASSERT_NO_FATAL_FAILURE(MakeUavPair(mDevice, 4, 0, hits));
+        const std::string source = std::string(R"(
 RWStructuredBuffer<uint> hits[2] : register(u1);
 float4 VSMain(uint id : SV_VertexID) : SV_Position
 {
@@ -650,26 +680,27 @@ float4 VSMain(uint id : SV_VertexID) : SV_Position
 float4 PSMain(float4 pos : SV_Position) : SV_Target
 {
     uint x = uint(pos.x);
-    InterlockedAdd(hits[x % 2][x / 2], 10 + x);
+    )") + test.writes + R"(
     return 1;
 }
 )";
-    Ref<ID3D11VertexShader> vertex(MakeVertexShader(source));
-    Ref<ID3D11PixelShader> pixel(MakePixelShader(source));
-    UseRenderTarget(4, 1);
-    ID3D11RenderTargetView* targets[] = {mTargetView.get()};
-    ID3D11UnorderedAccessView* bound[] = {hits.views[0].get(), hits.views[1].get()};
-    mContext->OMSetRenderTargetsAndUnorderedAccessViews(1, targets, nullptr, 1, 2, bound, nullptr);
-    mContext->VSSetShader(vertex.get(), nullptr, 0);
-    mContext->PSSetShader(pixel.get(), nullptr, 0);
-    mContext->IASetInputLayout(nullptr);
-    mContext->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-    mContext->Draw(3, 0);
-    for (uint32_t k = 0; k < 2; ++k) {
-        const std::vector<uint8_t> bytes = ReadBuffer(hits.buffers[k].get());
-        std::array<uint32_t, 2> words {};
-        std::memcpy(words.data(), bytes.data(), sizeof(words));
-        EXPECT_EQ((std::array<uint32_t, 2> {10 + k, 12 + k}), words) << "buffer " << k;
+        Ref<ID3D11VertexShader> vertex(MakeVertexShader(source));
+        Ref<ID3D11PixelShader> pixel(MakePixelShader(source));
+        UseRenderTarget(4, 1);
+        ID3D11RenderTargetView* targets[] = {mTargetView.get()};
+        ID3D11UnorderedAccessView* bound[] = {hits.views[0].get(), hits.views[1].get()};
+        mContext->OMSetRenderTargetsAndUnorderedAccessViews(1, targets, nullptr, 1, 2, bound, nullptr);
+        mContext->VSSetShader(vertex.get(), nullptr, 0);
+        mContext->PSSetShader(pixel.get(), nullptr, 0);
+        mContext->IASetInputLayout(nullptr);
+        mContext->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+        mContext->Draw(3, 0);
+        for (uint32_t k = 0; k < 2; ++k) {
+            const std::vector<uint8_t> bytes = ReadBuffer(hits.buffers[k].get());
+            std::array<uint32_t, 4> words {};
+            std::memcpy(words.data(), bytes.data(), sizeof(words));
+            EXPECT_EQ(test.expected[k], words) << "buffer " << k;
+        }
     }
 }
 

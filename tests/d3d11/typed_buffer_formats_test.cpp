@@ -393,6 +393,90 @@ TEST_F(TypedBufferFormats, UnorderedAccessViewsOfFormatsGlImagesLackStoreAsDirec
     EXPECT_EQ(Bytes<uint8_t>({0x80, 0x81, 0x7F, 0x00, 0x81, 0x20, 0x7F, 0xE0, 0x80, 0x01, 0x02, 0x03}), bytes);
 }
 
+// The Uint clear stores the low bits of each value in its channel, without conversion, on every
+// format: high bits dropped, SNORM codes such as -128 kept, the 2-bit alpha cut to its bits.
+// Elements outside the view keep theirs, and a later store through the view leaves the cleared
+// elements it does not write as they are.
+TEST_F(TypedBufferFormats, TheUintClearOfFormatsGlImagesLackStoresTheLowBits)
+{
+    struct Case {
+        const char* name;
+        DXGI_FORMAT format;
+        UINT values[4];
+        std::vector<uint8_t> after; // elements 0 to 3, the view being 1 and 2
+    };
+    const Case cases[] = {
+        {"R8G8B8A8_SNORM",
+         DXGI_FORMAT_R8G8B8A8_SNORM,
+         {0x1FF80, 0x181, 0xFFFFFF7F, 0x100},
+         Bytes<uint8_t>({9, 9, 9, 9, 0x80, 0x81, 0x7F, 0x00, 0x80, 0x81, 0x7F, 0x00, 9, 9, 9, 9})},
+        {"R8_SNORM", DXGI_FORMAT_R8_SNORM, {0x12380, 7, 7, 7}, Bytes<uint8_t>({9, 0x80, 0x80, 9})},
+        {"R16G16_SNORM",
+         DXGI_FORMAT_R16G16_SNORM,
+         {0xABCD8000, 0x17FFF, 7, 7},
+         Bytes<uint16_t>({9, 9, 0x8000, 0x7FFF, 0x8000, 0x7FFF, 9, 9})},
+        {"R16G16B16A16_SNORM",
+         DXGI_FORMAT_R16G16B16A16_SNORM,
+         {0x8000, 0x10001, 0xFFFFFFFF, 0x27FFF},
+         Bytes<uint16_t>({9, 9, 9, 9, 0x8000, 1, 0xFFFF, 0x7FFF, 0x8000, 1, 0xFFFF, 0x7FFF, 9, 9, 9, 9})},
+        {"R10G10B10A2_UNORM",
+         DXGI_FORMAT_R10G10B10A2_UNORM,
+         {0xFFFFF7FF, 0x401, 0x200, 6},
+         Bytes<uint32_t>({9, 0x3FFu | (1u << 10) | (0x200u << 20) | (2u << 30),
+                          0x3FFu | (1u << 10) | (0x200u << 20) | (2u << 30), 9})},
+        {"R10G10B10A2_UINT",
+         DXGI_FORMAT_R10G10B10A2_UINT,
+         {0x1400, 0x7FF, 2000, 7},
+         Bytes<uint32_t>({9, (0x3FFu << 10) | ((2000u & 0x3FF) << 20) | (3u << 30),
+                          (0x3FFu << 10) | ((2000u & 0x3FF) << 20) | (3u << 30), 9})},
+        {"R11G11B10_FLOAT",
+         DXGI_FORMAT_R11G11B10_FLOAT,
+         {0xFFFF, 0x801, 0x7FF, 5},
+         Bytes<uint32_t>({9, 0x7FFu | (1u << 11) | (0x3FFu << 22), 0x7FFu | (1u << 11) | (0x3FFu << 22), 9})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> before = c.after;
+        const size_t elementBytes = c.after.size() / 4;
+        for (size_t i = elementBytes; i < 3 * elementBytes; ++i)
+            before[i] = 0;
+        Ref<ID3D11Buffer> buffer(MakeElements(before, D3D11_BIND_UNORDERED_ACCESS));
+        D3D11_UNORDERED_ACCESS_VIEW_DESC viewDesc {};
+        viewDesc.Format = c.format;
+        viewDesc.ViewDimension = D3D11_UAV_DIMENSION_BUFFER;
+        viewDesc.Buffer = {1, 2, 0};
+        Ref<ID3D11UnorderedAccessView> view;
+        ASSERT_EQ(S_OK, mDevice->CreateUnorderedAccessView(buffer.get(), &viewDesc, &view));
+        mContext->ClearUnorderedAccessViewUint(view.get(), c.values);
+        std::vector<uint8_t> bytes = ReadBuffer(buffer.get());
+        bytes.resize(c.after.size());
+        EXPECT_EQ(c.after, bytes);
+    }
+
+    // -128 cleared into every element; a store into one leaves the other's code (read as -1,
+    // stored as -127) as cleared.
+    Ref<ID3D11Buffer> buffer(MakeElements(Bytes<uint8_t>({1, 2, 3, 4}), D3D11_BIND_UNORDERED_ACCESS));
+    D3D11_UNORDERED_ACCESS_VIEW_DESC viewDesc {};
+    viewDesc.Format = DXGI_FORMAT_R8_SNORM;
+    viewDesc.ViewDimension = D3D11_UAV_DIMENSION_BUFFER;
+    viewDesc.Buffer = {0, 4, 0};
+    Ref<ID3D11UnorderedAccessView> view;
+    ASSERT_EQ(S_OK, mDevice->CreateUnorderedAccessView(buffer.get(), &viewDesc, &view));
+    const UINT minimum[4] = {0x80, 0, 0, 0};
+    mContext->ClearUnorderedAccessViewUint(view.get(), minimum);
+    const std::vector<uint8_t> code = Compile(
+        "RWBuffer<float> u : register(u0);\n[numthreads(1, 1, 1)] void CSMain() { u[2] = 0.5; }\n", "CSMain", "cs_5_0");
+    Ref<ID3D11ComputeShader> shader;
+    ASSERT_EQ(S_OK, mDevice->CreateComputeShader(code.data(), code.size(), nullptr, &shader));
+    ID3D11UnorderedAccessView* views[] = {view.get()};
+    mContext->CSSetUnorderedAccessViews(0, 1, views, nullptr);
+    mContext->CSSetShader(shader.get(), nullptr, 0);
+    mContext->Dispatch(1, 1, 1);
+    std::vector<uint8_t> bytes = ReadBuffer(buffer.get());
+    bytes.resize(4);
+    EXPECT_EQ(Bytes<uint8_t>({0x80, 0x80, 0x40, 0x80}), bytes);
+}
+
 // Textures of the SNORM formats take typed unordered-access stores too, converted the same way,
 // and CheckFormatSupport says so.
 TEST_F(TypedBufferFormats, SnormTexturesTakeTypedUnorderedAccessStores)

@@ -171,8 +171,10 @@ protected:
     // Draws a full-screen triangle into the bound targets: once per index with a geometry shader
     // that writes it as SV_RenderTargetArrayIndex, or once without a geometry shader (no
     // indices). Target n gets 10 * (n + 1) + the primitive's place in indices, or + the index
-    // the pixel shader reads back (readsIndex).
-    void DrawSlices(const std::vector<int>& indices, UINT targetCount = 1, bool readsIndex = false)
+    // the pixel shader reads back (readsIndex). With streamOut the geometry shader also streams
+    // each vertex's place into it.
+    void DrawSlices(const std::vector<int>& indices, UINT targetCount = 1, bool readsIndex = false,
+                    ID3D11Buffer* streamOut = nullptr)
     {
         const D3D11_VIEWPORT viewport {0, 0, float(kWidth), float(kHeight), 0, 1};
         mContext->RSSetViewports(1, &viewport);
@@ -215,8 +217,14 @@ protected:
         mGeometry.Reset();
         if (!indices.empty()) {
             const std::vector<uint8_t> code = Compile(source, "GSMain", "gs_5_0");
-            ASSERT_EQ(S_OK, mDevice->CreateGeometryShader(code.data(), code.size(), nullptr, &mGeometry));
+            const D3D11_SO_DECLARATION_ENTRY place {0, "PLACE", 0, 0, 1, 0};
+            const UINT stride = 4;
+            ASSERT_EQ(S_OK, streamOut ? mDevice->CreateGeometryShaderWithStreamOutput(
+                                            code.data(), code.size(), &place, 1, &stride, 1, 0, nullptr, &mGeometry)
+                                      : mDevice->CreateGeometryShader(code.data(), code.size(), nullptr, &mGeometry));
         }
+        const UINT offset = 0;
+        mContext->SOSetTargets(streamOut ? 1 : 0, &streamOut, &offset);
         mContext->GSSetShader(mGeometry.get(), nullptr, 0);
         if (indices.empty()) {
             // Without a geometry shader every primitive is the first (place 0), and its index 0.
@@ -228,6 +236,7 @@ protected:
             DrawFullScreen(source);
         }
         mContext->GSSetShader(nullptr, nullptr, 0);
+        mContext->SOSetTargets(0, nullptr, nullptr);
     }
 
     Ref<ID3D11GeometryShader> mGeometry;
@@ -277,6 +286,29 @@ TEST_F(VolumeViews, ATargetViewOfSomeWSlicesRendersOnlyToThem)
             const std::vector<float> values = SliceValues(layers.get());
             EXPECT_EQ(test.expected, values) << NameOf(kind) << ", " << test.name << ": " << Slices(values);
         }
+    }
+}
+
+// A geometry shader that streams out hands the pixel shader the index as written too, and what
+// it streams out is only what its declaration names.
+TEST_F(VolumeViews, AGeometryShaderThatStreamsOutPassesTheIndexWritten)
+{
+    for (Kind kind : kKinds) {
+        Ref<ID3D11Resource> layers(MakeLayers(kind, DXGI_FORMAT_R32_FLOAT));
+        Ref<ID3D11RenderTargetView> view(TargetView(layers.get(), kind, 2, 3));
+        ID3D11RenderTargetView* targets[] = {view.get()};
+        mContext->OMSetRenderTargets(1, targets, nullptr);
+        const std::vector<float> before(16, -1.0f);
+        Ref<ID3D11Buffer> captured(
+            MakeBuffer(D3D11_BIND_STREAM_OUTPUT, before.data(), UINT(before.size() * sizeof(float))));
+        DrawSlices({0, 1, 2, 5}, 1, true, captured.get());
+        mContext->OMSetRenderTargets(0, nullptr, nullptr);
+        const std::vector<float> values = SliceValues(layers.get());
+        EXPECT_EQ((std::vector<float> {100, 101, 15, 11, 12, 105}), values) << NameOf(kind) << ": " << Slices(values);
+        const std::vector<uint8_t> bytes = ReadBuffer(captured.get());
+        std::vector<float> places(bytes.size() / sizeof(float));
+        std::memcpy(places.data(), bytes.data(), places.size() * sizeof(float));
+        EXPECT_EQ((std::vector<float> {0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, -1, -1, -1, -1}), places) << NameOf(kind);
     }
 }
 

@@ -252,14 +252,7 @@ TEST_F(LoadConvertTest, ImagesLoadIntoBlockCompressedFormats)
         d3d11_test::DebugOutput output;
         const HRESULT hr = D3DX11CreateTextureFromFileA(mDevice, kPng, &info, NULL, &texture, NULL);
         const std::string text = output.Stop();
-        if (format == DXGI_FORMAT_BC7_UNORM) {
-            EXPECT_EQ(hr, E_INVALIDARG);
-            EXPECT_NE(text.find("pLoadInfo->Format 98 is not one that a file of format 28 converts to"),
-                      std::string::npos)
-                << text;
-            continue;
-        }
-        ASSERT_EQ(hr, S_OK);
+        ASSERT_EQ(hr, S_OK) << text;
         const Subresources read = ReadSubresources(mDevice, mContext, texture.get());
         ASSERT_EQ(read.format, format);
         const std::vector<Color> texels = d3dx11::DecodeLevel(format, read.levels[0]);
@@ -363,7 +356,7 @@ TEST_F(LoadFromTexture, RefusesWhatItCannotWrite)
         HRESULT expected;
         const char* named;
     } cases[] = {
-        {"BC7 is not encoded", DXGI_FORMAT_BC7_UNORM, D3D11_USAGE_DEFAULT, E_FAIL, "is not converted"},
+        {"integers are not read back", DXGI_FORMAT_R8G8B8A8_UINT, D3D11_USAGE_DEFAULT, E_FAIL, "is not saved"},
         {"an immutable texture", DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_USAGE_IMMUTABLE, E_INVALIDARG,
          "default or staging usage"},
     };
@@ -374,7 +367,8 @@ TEST_F(LoadFromTexture, RefusesWhatItCannotWrite)
         ASSERT_EQ(mDevice->CreateTexture2D(&desc, &initial, &target), S_OK);
         d3d11_test::DebugOutput output;
         EXPECT_EQ(D3DX11LoadTextureFromTexture(mContext, cube.get(), NULL, target.get()), c.expected);
-        EXPECT_NE(output.Stop().find(c.named), std::string::npos);
+        const std::string text = output.Stop();
+        EXPECT_NE(text.find(c.named), std::string::npos) << text;
     }
 }
 

@@ -188,17 +188,21 @@ TEST_F(SaveTexture, EachWrittenFormatReadsBackAsTheTexture)
 
 TEST_F(SaveTexture, UnwritableFormatsAndPathsAreRefused)
 {
-    // BC7 is kept as stored, never decoded, so only DDS holds it.
+    // A BC7 block in a partitioned mode (1) is kept as stored, not decoded, so only DDS holds it.
     D3D11_TEXTURE2D_DESC desc = {
         16, 16, 1, 1, DXGI_FORMAT_BC7_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, 0};
+    std::vector<uint8_t> blocks(16 * 16, 0);
+    blocks[16 * 5] = 0x02;
+    const D3D11_SUBRESOURCE_DATA initial = {blocks.data(), 64, 0};
     Ref<ID3D11Texture2D> source;
-    ASSERT_EQ(mDevice->CreateTexture2D(&desc, NULL, &source), S_OK);
+    ASSERT_EQ(mDevice->CreateTexture2D(&desc, &initial, &source), S_OK);
     d3d11_test::DebugOutput output;
     EXPECT_EQ(D3DX11SaveTextureToFileA(mContext, source.get(), D3DX11_IFF_PNG, "/tmp/velmora_never.png"), E_FAIL);
     EXPECT_EQ(D3DX11SaveTextureToFileA(mContext, source.get(), D3DX11_IFF_DDS, "/nonexistent/folder/x.dds"), E_FAIL);
     const std::string text = output.Stop();
     EXPECT_THAT(text,
-                HasSubstr("DXGI format 98 is not decoded here (BC6H and BC7 are kept as stored); save it as DDS"));
+                HasSubstr("the block at (4, 4, 0) of the 16 x 16 level uses BC7 mode 1, whose partitioned subsets are "
+                          "not decoded here (only the one-subset modes are); save it as DDS"));
     EXPECT_THAT(text, HasSubstr("cannot write '/nonexistent/folder/x.dds'"));
 }
 

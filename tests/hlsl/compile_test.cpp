@@ -166,6 +166,35 @@ TEST(Compile, ErrorsInShadersWithResourceArraysNameTheirLines)
         {"a whole array where an element belongs",
          "    uint count, stride;\n    items.GetDimensions(count, stride);\n\n    return count;\n",
          "lines.hlsl:7: error: the buffer array 'items' is used other than through its elements"},
+        {"after an if whose condition writes per element",
+         "    if ((written[chosen][0].x += 1) > 2)\n        written[chosen][1].y = 3;\n    else written[0][2] = 1;\n"
+         "    return items[chosen][0] + undefinedName;\n",
+         "lines.hlsl:9: error: 'undefinedName'"},
+        {"within a while condition written per element",
+         "    while ((written[chosen][0].x += 1) <\n        undefinedName) {}\n\n    return 0;\n",
+         "lines.hlsl:7: error: 'undefinedName'"},
+        {"after a declaration initialised by a write per element",
+         "    const float v = (written[chosen][0].x = 2);\n    written[chosen][1].x = v;\n\n"
+         "    return v + undefinedName;\n",
+         "lines.hlsl:9: error: 'undefinedName'"},
+        {"a write per element in the head of a for",
+         "    for (uint i = 0; i < 2; written[chosen][0].x += 1) {}\n\n\n    return 0;\n",
+         "lines.hlsl:6: error: an element of the buffer array 'written' chosen by a computed index is written in "
+         "the head of 'for'; write it in a statement of its own"},
+        {"a write per element in the condition of a do-while",
+         "    do {\n    } while ((written[chosen][0].x += 1) < 3);\n\n    return 0;\n",
+         "lines.hlsl:7: error: an element of the buffer array 'written' chosen by a computed index is written in "
+         "the head of 'do-while'"},
+        {"a write per element in the head of a switch",
+         "    switch (uint(written[chosen][0].x += 1)) { default: break; }\n\n\n    return 0;\n",
+         "lines.hlsl:6: error: an element of the buffer array 'written' chosen by a computed index is written in "
+         "the head of 'switch'"},
+        {"a static variable initialised by a write per element",
+         "    static float v = (written[chosen][0].x = 2);\n\n\n    return v;\n",
+         "lines.hlsl:6: error: a static variable is initialised by writing the buffer array 'written'"},
+        {"several variables declared with a write per element",
+         "    float u = 1, v = (written[chosen][0].x = 2);\n\n\n    return v;\n",
+         "lines.hlsl:6: error: a declaration of several variables writes the buffer array 'written'"},
     };
     for (const Case& test : cases) {
         const std::string source = std::string("StructuredBuffer<float4> items[3] : register(t4);\n"
@@ -178,6 +207,20 @@ TEST(Compile, ErrorsInShadersWithResourceArraysNameTheirLines)
         EXPECT_FALSE(result.succeeded) << test.name;
         EXPECT_THAT(result.messages, HasSubstr(test.message)) << test.name;
     }
+}
+
+// A comparison gather in a source glslang warns about, which shaderc compiles for its
+// messages, compiles with the warning.
+TEST(Compile, AComparisonGatherCompilesBesideWarnings)
+{
+    const std::string source =
+        "#pragma once\n"
+        "Texture2D tex : register(t0);\n"
+        "SamplerComparisonState smp : register(s0);\n"
+        "float4 PSMain(float4 p : SV_Position) : SV_Target { return tex.GatherCmp(smp, p.xy, 0.5); }\n";
+    const hlsl::CompileResult result = hlsl::CompileSource(source, "warned.hlsl", "PSMain", "ps_5_0", {});
+    EXPECT_TRUE(result.succeeded) << result.messages;
+    EXPECT_EQ("warned.hlsl:1: warning: '#pragma once' : not implemented\n", result.messages);
 }
 
 TEST(Compile, RegisterSpacesFail)

@@ -17,6 +17,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 std::string BlobText(ID3DBlob* blob)
 {
@@ -181,6 +182,60 @@ TEST(CompileFlags, WarningsAreErrorsFailsACompileThatOnlyWarns)
     EXPECT_EQ(strict.hr, E_FAIL);
     EXPECT_EQ(strict.code, nullptr);
     EXPECT_THAT(BlobText(strict.errors), HasSubstr("error"));
+}
+
+// Answers every #include with one file's text.
+class OneFileInclude final : public ID3DInclude {
+public:
+    explicit OneFileInclude(const char* text) : mText(text) {}
+    HRESULT STDMETHODCALLTYPE Open(D3D_INCLUDE_TYPE, LPCSTR, LPCVOID, LPCVOID* ppData, UINT* pBytes) override
+    {
+        *ppData = mText;
+        *pBytes = static_cast<UINT>(std::strlen(mText));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Close(LPCVOID) override { return S_OK; }
+
+private:
+    const char* mText;
+};
+
+// Direct3D's compiler says nothing of initialised cbuffer members and globals, whose values it
+// keeps as reflection's default values, in the source or in an included file.
+TEST(CompileFlags, InitialisedConstantsCompileWithWarningsAsErrors)
+{
+    OneFileInclude included("cbuffer Included { float4 shade = float4(0.5, 0.5, 0.5, 1); };\n");
+    Compiled withInclude;
+    Compile(withInclude, "#include \"shade.hlsli\"\nfloat4 main() : SV_Target { return shade; }\n", "main", "ps_4_0",
+            D3DCOMPILE_WARNINGS_ARE_ERRORS, &included);
+    EXPECT_EQ(withInclude.hr, S_OK) << BlobText(withInclude.errors);
+    const char* source = "cbuffer C { float4 tint = float4(1, 1, 1, 1); float gain : packoffset(c1) = 2; };\n"
+                         "float bias = 0.25;\n"
+                         "const float scale = 0.5;\n"
+                         "float4 main() : SV_Target { return tint * gain * scale + bias; }\n";
+    Compiled lenient;
+    Compiled strict;
+    Compile(lenient, source, "main", "ps_4_0");
+    Compile(strict, source, "main", "ps_4_0", D3DCOMPILE_WARNINGS_ARE_ERRORS);
+    EXPECT_EQ(lenient.hr, S_OK);
+    EXPECT_THAT(BlobText(lenient.errors), Not(HasSubstr("initializer")));
+    ASSERT_EQ(strict.hr, S_OK) << BlobText(strict.errors);
+    EXPECT_THAT(BlobText(strict.errors), Not(HasSubstr("initializer")));
+    ID3D11ShaderReflection* reflection = nullptr;
+    ASSERT_EQ(D3DReflect(strict.code->GetBufferPointer(), strict.code->GetBufferSize(), IID_ID3D11ShaderReflection,
+                         reinterpret_cast<void**>(&reflection)),
+              S_OK);
+    const float expected[] = {2, 0.25f};
+    const char* const names[] = {"gain", "bias"};
+    for (int i = 0; i < 2; ++i) {
+        D3D11_SHADER_VARIABLE_DESC desc {};
+        ASSERT_EQ(reflection->GetVariableByName(names[i])->GetDesc(&desc), S_OK);
+        ASSERT_NE(desc.DefaultValue, nullptr) << names[i];
+        float value = 0;
+        std::memcpy(&value, desc.DefaultValue, sizeof(value));
+        EXPECT_EQ(value, expected[i]) << names[i];
+    }
+    reflection->Release();
 }
 
 TEST(CompileFlags, StrictnessRefusesDirect3D9Semantics)

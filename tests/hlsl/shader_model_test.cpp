@@ -66,6 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Model5Case {"GatherProgrammableOffset",
                                   "Texture2D map : register(t0); SamplerState bilinear : register(s0);",
                                   "colour += map.Gather(bilinear, uv, int2(bits & 3u, 0));", "programmable offsets"},
+                      Model5Case {"GatherCmp",
+                                  "Texture2D map : register(t0); SamplerComparisonState shadow : register(s0);",
+                                  "colour += map.GatherCmp(shadow, uv, 0.5);", "GatherCmp"},
                       Model5Case {"MemoryBarrier", "", "DeviceMemoryBarrier(); colour.x += 1;", "memory barriers"}),
     [](const ::testing::TestParamInfo<Model5Case>& param) { return std::string(param.param.name); });
 

@@ -522,6 +522,56 @@ TEST(ShaderReflection, InitialisedConstantsGiveDefaultValuesAndPackoffsetMarksUs
     reflection->Release();
 }
 
+struct ExpressionCase {
+    const char* declaration; // of a global named "value"
+    std::vector<uint32_t> words; // the default value's 32-bit words; empty for none
+};
+
+// Initialisers are constant expressions evaluated by HLSL's typing: integer operands divide as
+// integers, a constructor or cast converts its operands, and earlier static constants may be
+// named. Anything that is not constant has no default value.
+TEST(ShaderReflection, ConstantExpressionInitialisersGiveTheirValues)
+{
+    const ExpressionCase cases[] = {
+        {"float value = 1.0 / 3.0;", {Bits(1.0f / 3.0f)}},
+        {"float value = 1 / 2;", {Bits(0.0f)}},
+        {"float value = 1 / 2.0;", {Bits(0.5f)}},
+        {"int value = -2 * 3;", {0xFFFFFFFAu}},
+        {"int value = 7 / 2 % 2 + 010;", {9}},
+        {"float value = -(1 + 2) * 0.5f;", {Bits(-1.5f)}},
+        {"float value = (float)1 / 2;", {Bits(0.5f)}},
+        {"int value = (int)2.75 + int(-1.5);", {1}},
+        {"float3 value = float3(0.5, 1 - 0.25, 2);", {Bits(0.5f), Bits(0.75f), Bits(2)}},
+        {"float2 value = float2(1, 2) * 3 - 1e-1 * 0;", {Bits(3), Bits(6)}},
+        {"uint value = 0xFFFFFFFF;", {0xFFFFFFFFu}},
+        {"float value = k * 2; // k is static", {Bits(4)}},
+        {"float4 value = k;", {Bits(2), Bits(2), Bits(2), Bits(2)}},
+        {"float2 value = { k, /* half */ k / 4 };", {Bits(2), Bits(0.5f)}},
+        {"float value = sin(0.5);", {}},
+        {"float value = other * 2; // a uniform", {}},
+        {"int value = 0xFFFFFFFF * 0xFFFFFFFF; // past 32 bits", {}},
+    };
+    for (const ExpressionCase& expected : cases) {
+        SCOPED_TRACE(expected.declaration);
+        const std::string source = std::string("static const float k = 2.0;\nfloat other;\n") + expected.declaration +
+                                   "\nfloat4 main() : SV_Target { return other + float4(1, 1, 1, 1) * value.x; }\n";
+        ID3D11ShaderReflection* reflection = Reflect(source, "ps_5_0");
+        ASSERT_NE(reflection, nullptr);
+        D3D11_SHADER_VARIABLE_DESC desc {};
+        ASSERT_EQ(reflection->GetVariableByName("value")->GetDesc(&desc), S_OK);
+        if (expected.words.empty()) {
+            EXPECT_EQ(desc.DefaultValue, nullptr);
+        } else {
+            ASSERT_NE(desc.DefaultValue, nullptr);
+            ASSERT_EQ(desc.Size, expected.words.size() * 4);
+            std::vector<uint32_t> words(expected.words.size());
+            std::memcpy(words.data(), desc.DefaultValue, desc.Size);
+            EXPECT_EQ(words, expected.words);
+        }
+        reflection->Release();
+    }
+}
+
 TEST(ShaderReflection, UnknownNamesAndIndicesGiveObjectsWhoseDescFails)
 {
     ID3D11ShaderReflection* reflection = Reflect(kPixelShader, "ps_4_0");

@@ -3,6 +3,7 @@
 #include <hlsl/gl_bindings.h>
 
 #include <algorithm>
+#include <array>
 
 #include "buffer.h"
 #include "buffer_shader_resource.h"
@@ -35,6 +36,44 @@ std::optional<TypedElements> ImageElementsOf(const gl::FormatInfo& format)
     elements->textureFormat = GL_RGBA32F;
     elements->decode->stride = 4;
     return elements;
+}
+
+// One element as the Uint clear stores it: the low bits of each value in its channel, with no
+// conversion; the channels' widths follow the layout (SNORM channels take 8 or 16 bits).
+std::array<uint8_t, 8> ElementBitsOf(const gl::ElementDecode& decode, const UINT values[4])
+{
+    std::array<uint8_t, 8> bytes {};
+    uint64_t bits = 0;
+    switch (decode.layout) {
+    case gl::ElementLayout::Rgb10A2Unorm:
+    case gl::ElementLayout::Rgb10A2Uint:
+        bits = (values[0] & 0x3FFu) | (values[1] & 0x3FFu) << 10 | (values[2] & 0x3FFu) << 20 |
+               (values[3] & 0x3u) << 30;
+        break;
+    case gl::ElementLayout::Rg11B10Float:
+        bits = (values[0] & 0x7FFu) | (values[1] & 0x7FFu) << 11 | (values[2] & 0x3FFu) << 22;
+        break;
+    default: {
+        const uint32_t channelBits = decode.elementBytes / decode.components * 8;
+        for (uint32_t i = 0; i < decode.components; ++i)
+            bits |= (uint64_t {values[i]} & ((1u << channelBits) - 1)) << (i * channelBits);
+        break;
+    }
+    }
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
+    return bytes;
+}
+
+// The GL format of one whole element, for clearing a range with its bits repeated.
+GLenum ElementWordFormat(uint32_t elementBytes)
+{
+    switch (elementBytes) {
+    case 1: return GL_R8UI;
+    case 2: return GL_R16UI;
+    case 4: return GL_R32UI;
+    default: return GL_RG32UI;
+    }
 }
 
 // Raw views are R32_TYPELESS over a buffer that allows them; structured views have no format
@@ -451,23 +490,29 @@ void UnorderedAccessView::Clear(const void* values, bool asFloat) const
     }
 }
 
-// Views of elements GL images cannot hold: the decoded shadow is cleared and encoded into the
-// buffer. The Float form takes the normalized and float formats, the Uint form the unsigned
-// integer one (whose values are clamped to its bits rather than cut to them).
+// Views of elements GL images cannot hold. The Float form clears the decoded shadow and encodes
+// it into the buffer (integer formats are invalid for it); the Uint form writes the bits straight
+// into the range, which the shadow decodes again when the view is next bound.
 void UnorderedAccessView::ClearDecoded(const void* values, bool asFloat) const
 {
-    const bool integer = gl::FindFormat(mDesc.Format)->kind != gl::ComponentKind::Float;
-    if (asFloat == integer) {
-        Report(asFloat ? "ClearUnorderedAccessViewFloat: the view's format %d is an integer format; use the Uint form"
-                       : "ClearUnorderedAccessViewUint: the bits of format %d are not written by this device; use the "
-                         "Float form",
+    if (!asFloat) {
+        const std::array<uint8_t, 8> bits = ElementBitsOf(*mDecode, static_cast<const UINT*>(values));
+        const GLenum word = ElementWordFormat(mDecode->elementBytes);
+        glClearNamedBufferSubData(mBuffer->Name(), word, mOffset, mSize,
+                                  word == GL_RG32UI ? GL_RG_INTEGER : GL_RED_INTEGER,
+                                  word == GL_R8UI    ? GL_UNSIGNED_BYTE
+                                  : word == GL_R16UI ? GL_UNSIGNED_SHORT
+                                                     : GL_UNSIGNED_INT,
+                                  bits.data());
+        return;
+    }
+    if (gl::FindFormat(mDesc.Format)->kind != gl::ComponentKind::Float) {
+        Report("ClearUnorderedAccessViewFloat: the view's format %d is an integer format; use the Uint form",
                static_cast<int>(mDesc.Format));
         return;
     }
     const GLenum format = mDecode->stride == 4 ? GL_RGBA : mDecode->stride == 2 ? GL_RG : GL_RED;
-    glClearNamedBufferData(mShadow, mImageFormat,
-                           integer ? (format == GL_RGBA ? GL_RGBA_INTEGER : GL_RED_INTEGER) : format,
-                           integer ? GL_UNSIGNED_INT : GL_FLOAT, values);
+    glClearNamedBufferData(mShadow, mImageFormat, format, GL_FLOAT, values);
     mDevice.ElementCodec().Encode(*mDecode, mShadow, mBuffer->Name(), static_cast<uint64_t>(mOffset), ElementCount());
 }
 

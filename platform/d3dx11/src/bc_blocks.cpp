@@ -1,5 +1,7 @@
 #include "bc_blocks.h"
 
+#include "bc6h_bc7_blocks.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -170,6 +172,10 @@ void EncodeChannel(const float values[16], bool isSigned, uint8_t* block)
 
 void DecodeBlock(DXGI_FORMAT format, const uint8_t* block, Color texels[16])
 {
+    if (IsBc6hOrBc7(format)) {
+        DecodeBc6hBc7Block(format, block, texels);
+        return;
+    }
     float values[16];
     switch (format) {
     case DXGI_FORMAT_BC1_UNORM:
@@ -213,6 +219,10 @@ void EncodeBlock(DXGI_FORMAT format, const Color texels[16], uint8_t* block)
             values[i] = texels[i][c];
         return values;
     };
+    if (IsBc6hOrBc7(format)) {
+        EncodeBc6hBc7Block(format, texels, block);
+        return;
+    }
     std::fill_n(block, BlockBytes(format), uint8_t {0});
     switch (format) {
     case DXGI_FORMAT_BC1_UNORM:

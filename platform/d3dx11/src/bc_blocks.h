@@ -1,6 +1,6 @@
-// One 4 x 4 block of BC1 to BC5 as sixteen colours (row by row) and back. The encoder fits
-// each block's end points to the extremes of its texels, which is what a quick compressor does;
-// it does not search for the best end points.
+// One 4 x 4 block of BC1 to BC7 as sixteen colours (row by row) and back (BC6H and BC7 through
+// bc6h_bc7_blocks.h). The BC1 to BC5 encoder fits each block's end points to the extremes of its
+// texels, which is what a quick compressor does; it does not search for the best end points.
 #pragma once
 
 #include <dxgiformat.h>

@@ -90,13 +90,16 @@ bool TopLevelAsRgba(const Image& image, std::vector<uint8_t>& rgba, std::string&
 {
     const DXGI_FORMAT format = image.format;
     if (!CanDecode(format)) {
-        error = "DXGI format " + std::to_string(static_cast<int>(format)) +
-                " is not decoded here (BC6H and BC7 are kept as stored); save it as DDS";
+        error = "DXGI format " + std::to_string(static_cast<int>(format)) + " is not decoded here; save it as DDS";
         return false;
     }
     // A volume's first depth slice.
     MipLevel top = image.levels[0];
     top.depth = 1;
+    if (std::string undecoded = UndecodedBlock(format, top); !undecoded.empty()) {
+        error = undecoded + "; save it as DDS";
+        return false;
+    }
     uint32_t rowBytes = 0, rows = 0;
     LevelLayout(format, top.width, top.height, rowBytes, rows);
     top.bytes.resize(static_cast<size_t>(rowBytes) * rows);

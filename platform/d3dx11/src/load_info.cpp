@@ -131,13 +131,12 @@ bool ApplyLoadInfo(Image stored, ImageFile kind, const D3DX11_IMAGE_LOAD_INFO* i
         error = std::string(resize ? "pLoadInfo->Width and Height"
                                    : "pLoadInfo->Format " + Number(static_cast<int>(format))) +
                 ": images of DXGI format " + Number(static_cast<int>(stored.format)) +
-                " (BC6H and BC7) are kept as stored, not decoded to be resized or converted";
+                " are kept as stored, not decoded to be resized or converted";
         return false;
     }
     if (convert && !CanEncode(format)) {
         error = "pLoadInfo->Format " + Number(static_cast<int>(format)) + " is not one that a file of format " +
-                Number(static_cast<int>(stored.format)) +
-                " converts to (the formats the loader reads and BC1 to BC5 are written)";
+                Number(static_cast<int>(stored.format)) + " converts to (the formats the loader reads are written)";
         return false;
     }
 
@@ -156,11 +155,16 @@ bool ApplyLoadInfo(Image stored, ImageFile kind, const D3DX11_IMAGE_LOAD_INFO* i
     const bool generate = levels > storedLevels;
     if (generate && !CanDecode(stored.format)) {
         error = "pLoadInfo->MipLevels " + Number(levels) + ": the mip levels of DXGI format " +
-                Number(static_cast<int>(stored.format)) + " (BC6H and BC7) are not made here; the file holds " +
-                Number(storedLevels);
+                Number(static_cast<int>(stored.format)) + " are not made here; the file holds " + Number(storedLevels);
         return false;
     }
     const bool filtered = resize || convert || (generate && !fastMips);
+    if (filtered) {
+        if (std::string undecoded = UndecodedBlock(stored); !undecoded.empty()) {
+            error = "the image is kept as stored, not filtered: " + undecoded;
+            return false;
+        }
+    }
     const std::string refused = CheckTarget(stored, width, height, depth, format, filtered);
     if (!refused.empty()) {
         error = refused;

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <string>
 
+#include "bc6h_bc7_blocks.h"
 #include "bc_blocks.h"
 
 namespace d3dx11 {
@@ -56,18 +58,6 @@ std::optional<Plain> PlainLayout(DXGI_FORMAT format)
     }
 }
 
-float HalfToFloat(uint16_t half)
-{
-    const int exponent = (half >> 10) & 31;
-    const float mantissa = static_cast<float>(half & 1023);
-    const float sign = (half & 0x8000) ? -1.0f : 1.0f;
-    if (exponent == 0)
-        return sign * std::ldexp(mantissa, -24);
-    if (exponent == 31)
-        return mantissa ? NAN : sign * INFINITY;
-    return sign * std::ldexp(1024.0f + mantissa, exponent - 25);
-}
-
 // An unsigned float with a five-bit exponent and mantissaBits of mantissa (R11G11B10's
 // channels, and the half's magnitude), rounded to nearest, clamped to its largest finite value.
 uint32_t ToSmallFloat(float value, int mantissaBits)
@@ -98,16 +88,6 @@ float FromSmallFloat(uint32_t bits, int mantissaBits)
     if (exponent == 31)
         return mantissa ? NAN : INFINITY;
     return std::ldexp(static_cast<float>(1u << mantissaBits) + mantissa, exponent - 15 - mantissaBits);
-}
-
-uint16_t FloatToHalf(float value)
-{
-    const uint16_t sign = std::signbit(value) ? 0x8000 : 0;
-    if (std::isnan(value))
-        return 0x7E00;
-    if (std::isinf(value))
-        return static_cast<uint16_t>(sign | 0x7C00);
-    return static_cast<uint16_t>(sign | ToSmallFloat(std::fabs(value), 10));
 }
 
 uint32_t ReadBits(const uint8_t* at, uint32_t bytes)
@@ -206,17 +186,33 @@ void EncodePacked(DXGI_FORMAT format, const Color& color, uint8_t* at)
     WriteBits(at, 4, ToSmallFloat(color[0], 6) | ToSmallFloat(color[1], 6) << 11 | ToSmallFloat(color[2], 5) << 22);
 }
 
-bool IsBlockCodec(DXGI_FORMAT format)
+} // namespace
+
+float HalfToFloat(uint16_t half)
 {
-    return BlockBytes(format) != 0 && format != DXGI_FORMAT_BC6H_UF16 && format != DXGI_FORMAT_BC6H_SF16 &&
-           format != DXGI_FORMAT_BC7_UNORM && format != DXGI_FORMAT_BC7_UNORM_SRGB;
+    const int exponent = (half >> 10) & 31;
+    const float mantissa = static_cast<float>(half & 1023);
+    const float sign = (half & 0x8000) ? -1.0f : 1.0f;
+    if (exponent == 0)
+        return sign * std::ldexp(mantissa, -24);
+    if (exponent == 31)
+        return mantissa ? NAN : sign * INFINITY;
+    return sign * std::ldexp(1024.0f + mantissa, exponent - 25);
 }
 
-} // namespace
+uint16_t FloatToHalf(float value)
+{
+    const uint16_t sign = std::signbit(value) ? 0x8000 : 0;
+    if (std::isnan(value))
+        return 0x7E00;
+    if (std::isinf(value))
+        return static_cast<uint16_t>(sign | 0x7C00);
+    return static_cast<uint16_t>(sign | ToSmallFloat(std::fabs(value), 10));
+}
 
 bool CanDecode(DXGI_FORMAT format)
 {
-    return PlainLayout(format).has_value() || IsBlockCodec(format);
+    return PlainLayout(format).has_value() || BlockBytes(format) != 0;
 }
 
 bool CanEncode(DXGI_FORMAT format)
@@ -368,6 +364,39 @@ MipLevel EncodeLevel(DXGI_FORMAT format, const std::vector<Color>& texels, uint3
             EncodeChannel(plain, plain.component[c] >= 0 ? texels[t][plain.component[c]] : 1.0f, at + c * channelBytes);
     }
     return level;
+}
+
+std::string UndecodedBlock(DXGI_FORMAT format, const MipLevel& level)
+{
+    if (!IsBc6hOrBc7(format))
+        return {};
+    const uint32_t blockRows = std::max(1u, (level.height + 3) / 4);
+    const uint32_t blocksPerRow = std::max(1u, (level.width + 3) / 4);
+    for (uint32_t z = 0; z < level.depth; ++z)
+        for (uint32_t by = 0; by < blockRows; ++by)
+            for (uint32_t bx = 0; bx < blocksPerRow; ++bx) {
+                const uint8_t* block =
+                    &level.bytes[(static_cast<size_t>(z) * blockRows + by) * level.rowPitch + bx * 16];
+                const int mode = PartitionedMode(format, block);
+                if (mode >= 0)
+                    return "the block at (" + std::to_string(bx * 4) + ", " + std::to_string(by * 4) + ", " +
+                           std::to_string(z) + ") of the " + std::to_string(level.width) + " x " +
+                           std::to_string(level.height) + " level uses " +
+                           (format == DXGI_FORMAT_BC7_UNORM || format == DXGI_FORMAT_BC7_UNORM_SRGB ? "BC7" : "BC6H") +
+                           " mode " + std::to_string(mode) +
+                           ", whose partitioned subsets are not decoded here (only the one-subset modes are)";
+            }
+    return {};
+}
+
+std::string UndecodedBlock(const Image& image)
+{
+    for (const MipLevel& level : image.levels) {
+        std::string found = UndecodedBlock(image.format, level);
+        if (!found.empty())
+            return found;
+    }
+    return {};
 }
 
 float SrgbToLinear(float value)

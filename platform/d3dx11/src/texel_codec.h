@@ -1,7 +1,7 @@
 // Texels of every format the loader reads, as four floats (r, g, b, a) and back: 8-, 16- and
 // 32-bit UNORM, SNORM and float channels in any of the layouts Direct3D names, the packed
-// R10G10B10A2, R11G11B10 and B5G6R5 formats, and BC1 to BC5 blocks (decoded; BC1 to BC5 are
-// also encoded). Values are as stored: sRGB formats give their encoded values, which
+// R10G10B10A2, R11G11B10 and B5G6R5 formats, and BC1 to BC7 blocks (BC6H and BC7 in their
+// one-subset modes, see bc6h_bc7_blocks.h). Values are as stored: sRGB formats give their encoded values, which
 // SrgbToLinear turns into light.
 #pragma once
 
@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "image.h"
@@ -36,6 +37,16 @@ std::vector<Color> DecodeLevel(DXGI_FORMAT format, const MipLevel& level);
 // CanEncode takes.
 MipLevel EncodeLevel(DXGI_FORMAT format, const std::vector<Color>& texels, uint32_t width, uint32_t height,
                      uint32_t depth);
+
+// What keeps a level from being decoded (a BC6H or BC7 block in a partitioned mode, named with
+// its place), or empty when every block decodes.
+std::string UndecodedBlock(DXGI_FORMAT format, const MipLevel& level);
+// The same over every level of every slice.
+std::string UndecodedBlock(const Image& image);
+
+float HalfToFloat(uint16_t half);
+// Rounded to nearest, finite values past the largest half clamped to it.
+uint16_t FloatToHalf(float value);
 
 float SrgbToLinear(float value);
 float LinearToSrgb(float value);

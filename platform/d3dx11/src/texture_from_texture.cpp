@@ -123,8 +123,11 @@ HRESULT Load(ID3D11DeviceContext* context, ID3D11Resource* source, const D3DX11_
     }
     if (!d3dx11::CanDecode(from.format) || !d3dx11::CanEncode(to.format)) {
         d3dx11::ReportCall(kFunction, "DXGI format " + std::to_string(static_cast<int>(from.format)) + " into " +
-                                          std::to_string(static_cast<int>(to.format)) +
-                                          " is not converted (BC6H and BC7 are neither decoded nor encoded)");
+                                          std::to_string(static_cast<int>(to.format)) + " is not converted");
+        return E_FAIL;
+    }
+    if (const std::string undecoded = d3dx11::UndecodedBlock(from); !undecoded.empty()) {
+        d3dx11::ReportCall(kFunction, "pSrcTexture: " + undecoded);
         return E_FAIL;
     }
     const UINT fromMips = from.MipCount(), toMips = to.MipCount();
@@ -178,7 +181,18 @@ HRESULT Load(ID3D11DeviceContext* context, ID3D11Resource* source, const D3DX11_
                                        D3DX11_FILTER_BOX);
             }
             previous = image;
-            std::vector<d3dx11::Color> texels = d3dx11::DecodeLevel(to.format, target);
+            // What the box leaves of the level is kept, so that part must decode.
+            const bool whole = targetBox.left == 0 && targetBox.top == 0 && targetBox.front == 0 &&
+                               targetBox.right == target.width && targetBox.bottom == target.height &&
+                               targetBox.back == target.depth;
+            if (const std::string undecoded = whole ? std::string() : d3dx11::UndecodedBlock(to.format, target);
+                !undecoded.empty()) {
+                d3dx11::ReportCall(kFunction, "pDstTexture: " + undecoded);
+                return E_FAIL;
+            }
+            std::vector<d3dx11::Color> texels = whole ? std::vector<d3dx11::Color>(size_t {target.width} *
+                                                                                   target.height * target.depth)
+                                                      : d3dx11::DecodeLevel(to.format, target);
             ToLight(image, srgbOut, true);
             Paste(image, targetBox, target, texels);
             target = d3dx11::EncodeLevel(to.format, texels, target.width, target.height, target.depth);

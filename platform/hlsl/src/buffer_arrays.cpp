@@ -233,9 +233,17 @@ struct Access {
 };
 
 // The statement an element written in place belongs to, with the index tokens taken first.
+// Each copy of the selection holds tokens [copyFirst, copyEnd): the whole statement; for a
+// declaration, its assignment after the variable is declared; for the head of an if or while, the
+// condition taken into a variable that the statement then tests.
 struct Statement {
+    enum class Form { Whole, Declaration, IfHead, WhileHead };
+    Form form = Form::Whole;
     size_t first = 0;
-    size_t last = 0; // its ';'
+    size_t last = 0; // its ';', or for a head's statement its last token
+    size_t copyFirst = 0;
+    size_t copyEnd = 0;
+    size_t keyword = 0; // the if or while of a head
     std::vector<size_t> accesses; // into Lowering::mAccesses, in order
 };
 
@@ -259,6 +267,9 @@ private:
     void FindAccesses();
     bool WrittenInPlace(size_t name, size_t indexClose) const;
     std::optional<Statement> StatementOf(size_t access);
+    std::optional<Statement> HeadStatement(size_t access, size_t keyword);
+    bool DeclarationOf(size_t access, Statement& statement, size_t equals);
+    size_t StatementEnd(size_t first) const;
     void FindStatements();
 
     std::string Emit(size_t from, size_t to, const std::map<size_t, uint32_t>& chosen);
@@ -474,12 +485,8 @@ std::optional<Statement> Lowering::StatementOf(size_t access)
     while (block != kNone &&
            !(Is(block, "{") && block > 0 && !Is(block - 1, "=") && !Is(block - 1, ",") && !Is(block - 1, "{"))) {
         if (Is(block, "(") && block > 0 &&
-            (Is(block - 1, "if") || Is(block - 1, "for") || Is(block - 1, "while") || Is(block - 1, "switch"))) {
-            Error(name, "an element of the buffer array '" + mArrays[mAccesses[access].array].array.name +
-                            "' chosen by a computed index is written in the head of '" +
-                            std::string(mTokens[block - 1].text) + "'; write it in a statement of its own");
-            return std::nullopt;
-        }
+            (Is(block - 1, "if") || Is(block - 1, "for") || Is(block - 1, "while") || Is(block - 1, "switch")))
+            return HeadStatement(access, block - 1);
         child = block;
         block = mTokens[block].parent;
     }
@@ -528,13 +535,109 @@ std::optional<Statement> Lowering::StatementOf(size_t access)
         const bool declares = i >= statement.first + 2 && mTokens[i - 1].kind == Token::Kind::Identifier &&
                               (mTokens[i - 2].kind == Token::Kind::Identifier || Is(i - 2, ">")) &&
                               !Is(statement.first, "return");
-        if (declares) {
-            Error(name, "declare the variable before the statement that writes the buffer array '" +
-                            mArrays[mAccesses[access].array].array.name + "' by a computed index");
+        if (declares && !DeclarationOf(access, statement, i))
             return std::nullopt;
-        }
         break;
     }
+    return statement;
+}
+
+// TYPE NAME = ...; becomes TYPE NAME; and the selection of NAME = ...;. A static variable's
+// initialiser runs once, and with several declarators the others would lose their declarations;
+// const goes, as the variable is assigned after its declaration.
+bool Lowering::DeclarationOf(size_t access, Statement& statement, size_t equals)
+{
+    const std::string& array = mArrays[mAccesses[access].array].array.name;
+    const size_t block = mTokens[statement.last].parent;
+    for (size_t i = statement.first; i < equals; ++i) {
+        if (Is(i, "static")) {
+            Error(mTokens[mAccesses[access].name],
+                  "a static variable is initialised by writing the buffer array '" + array +
+                      "' by a computed index, which would run at every call; assign it in a statement of its own");
+            return false;
+        }
+    }
+    for (size_t i = equals + 1; i < statement.last; ++i) {
+        if (mTokens[i].parent == block && Is(i, ",")) {
+            Error(mTokens[mAccesses[access].name],
+                  "a declaration of several variables writes the buffer array '" + array +
+                      "' by a computed index; declare them in statements of their own");
+            return false;
+        }
+    }
+    statement.form = Statement::Form::Declaration;
+    statement.copyFirst = equals - 1;
+    return true;
+}
+
+// The last token of the statement that starts at first (mTokens.size() when it does not end).
+size_t Lowering::StatementEnd(size_t first) const
+{
+    size_t i = first;
+    while (Is(i, "[") && mTokens[i].match != kNone)
+        i = mTokens[i].match + 1;
+    if (i >= mTokens.size())
+        return mTokens.size();
+    if (Is(i, "{"))
+        return mTokens[i].match == kNone ? mTokens.size() : mTokens[i].match;
+    if ((Is(i, "if") || Is(i, "for") || Is(i, "while") || Is(i, "switch")) && Is(i + 1, "(") &&
+        mTokens[i + 1].match != kNone) {
+        size_t end = StatementEnd(mTokens[i + 1].match + 1);
+        if (Is(i, "if") && Is(end + 1, "else"))
+            end = StatementEnd(end + 2);
+        return end;
+    }
+    if (Is(i, "do")) {
+        const size_t body = StatementEnd(i + 1);
+        if (Is(body + 1, "while") && Is(body + 2, "(") && mTokens[body + 2].match != kNone &&
+            Is(mTokens[body + 2].match + 1, ";"))
+            return mTokens[body + 2].match + 1;
+        return mTokens.size();
+    }
+    const size_t parent = mTokens[i].parent;
+    while (i < mTokens.size() && !(mTokens[i].parent == parent && Is(i, ";")))
+        ++i;
+    return i;
+}
+
+// An element written in place in the head of keyword's statement. The condition of an if, and of
+// a while before each iteration, is taken into a variable by the selection first; the heads of
+// for (whose condition and step a continue reaches without passing the body), of a do-while (the
+// same) and of a switch (whose selector's type the rewrite cannot name) stay refused.
+std::optional<Statement> Lowering::HeadStatement(size_t access, size_t keyword)
+{
+    const size_t open = keyword + 1;
+    const size_t close = mTokens[open].match;
+    const bool doWhile = Is(keyword, "while") && Is(close + 1, ";");
+    if (!(Is(keyword, "if") || Is(keyword, "while")) || doWhile) {
+        Error(mTokens[mAccesses[access].name],
+              "an element of the buffer array '" + mArrays[mAccesses[access].array].array.name +
+                  "' chosen by a computed index is written in the head of '" +
+                  (doWhile ? std::string("do-while") : std::string(mTokens[keyword].text)) +
+                  "'; write it in a statement of its own");
+        return std::nullopt;
+    }
+    Statement statement;
+    statement.form = Is(keyword, "if") ? Statement::Form::IfHead : Statement::Form::WhileHead;
+    statement.keyword = keyword;
+    statement.first = keyword;
+    // An if's attributes stay on it, inside the block that declares the condition's variable.
+    while (statement.form == Statement::Form::IfHead && statement.first > 0 && Is(statement.first - 1, "]") &&
+           mTokens[statement.first - 1].match != kNone) {
+        const size_t attribute = mTokens[statement.first - 1].match;
+        if (attribute > 0 && !(Is(attribute - 1, ";") || Is(attribute - 1, "{") || Is(attribute - 1, "}") ||
+                               Is(attribute - 1, "]") || Is(attribute - 1, "else") || Is(attribute - 1, ")")))
+            break;
+        statement.first = attribute;
+    }
+    statement.last = StatementEnd(keyword);
+    if (statement.last >= mTokens.size()) {
+        Error(mTokens[mAccesses[access].name], "cannot find the end of the statement that writes the buffer array '" +
+                                                   mArrays[mAccesses[access].array].array.name + "'");
+        return std::nullopt;
+    }
+    statement.copyFirst = open + 1;
+    statement.copyEnd = close;
     return statement;
 }
 
@@ -556,6 +659,12 @@ void Lowering::FindStatements()
         }
         mStatementAt[statement->first] = mStatements.size();
         mStatements.push_back(*statement);
+        if (mStatements.back().form == Statement::Form::Whole ||
+            mStatements.back().form == Statement::Form::Declaration) {
+            if (mStatements.back().form == Statement::Form::Whole)
+                mStatements.back().copyFirst = mStatements.back().first;
+            mStatements.back().copyEnd = mStatements.back().last + 1;
+        }
         mStatements.back().accesses.push_back(access);
     }
     for (const Statement& statement : mStatements) {
@@ -573,6 +682,11 @@ void Lowering::FindStatements()
 std::string IndexVariable(size_t access)
 {
     return "velmora_buffer_index" + std::to_string(access);
+}
+
+std::string ConditionVariable(const Statement& statement)
+{
+    return "velmora_buffer_condition" + std::to_string(statement.keyword);
 }
 
 std::string ElementName(const ArrayDecl& decl, uint32_t element)
@@ -664,8 +778,12 @@ std::string Lowering::Emit(size_t from, size_t to, const std::map<size_t, uint32
 // level per element written in place, each copy numbered as the statement's own lines.
 std::string Lowering::EmitSelection(const Statement& statement, size_t level, std::map<size_t, uint32_t>& chosen)
 {
-    if (level == statement.accesses.size())
-        return LineDirective(mTokens[statement.first]) + Emit(statement.first, statement.last + 1, chosen) + "\n";
+    if (level == statement.accesses.size()) {
+        const std::string copy = Emit(statement.copyFirst, statement.copyEnd, chosen);
+        const bool head = statement.form == Statement::Form::IfHead || statement.form == Statement::Form::WhileHead;
+        return LineDirective(mTokens[statement.copyFirst]) +
+               (head ? ConditionVariable(statement) + " = (" + copy + ");" : copy) + "\n";
+    }
     const size_t access = statement.accesses[level];
     const ArrayDecl& decl = mArrays[mAccesses[access].array];
     std::string text;
@@ -684,16 +802,41 @@ std::string Lowering::EmitSelection(const Statement& statement, size_t level, st
     return text;
 }
 
+// The selection, with for a declaration the variable declared before it, and for a head the
+// statement after it testing the condition's variable (a while's loop testing it at the top of
+// each iteration).
 std::string Lowering::EmitStatement(const Statement& statement, const std::map<size_t, uint32_t>& chosen)
 {
-    std::string text = "{";
+    std::string text;
+    if (statement.form == Statement::Form::Declaration) {
+        for (size_t i = statement.first; i < statement.copyFirst + 1; ++i) {
+            if (!Is(i, "const"))
+                text += std::string(mTokens[i].text) + " ";
+        }
+        text += ";";
+    }
+    const bool head = statement.form == Statement::Form::IfHead || statement.form == Statement::Form::WhileHead;
+    if (statement.form == Statement::Form::IfHead)
+        text += "{ bool " + ConditionVariable(statement) + ";";
+    if (statement.form == Statement::Form::WhileHead)
+        text += "while (true) { bool " + ConditionVariable(statement) + ";";
+    text += "{";
     for (size_t access : statement.accesses) {
         const Access& written = mAccesses[access];
         text += " uint " + IndexVariable(access) + " = (" + Emit(written.name + 2, written.indexClose, chosen) + ");";
     }
     std::map<size_t, uint32_t> choice = chosen;
-    text += " " + EmitSelection(statement, 0, choice) + "}" + LineDirective(mTokens[statement.last]);
-    return text;
+    text += " " + EmitSelection(statement, 0, choice) + "}";
+    if (!head)
+        return text + LineDirective(mTokens[statement.last]);
+    const size_t close = statement.copyEnd;
+    text += LineDirective(mTokens[close]);
+    if (statement.form == Statement::Form::IfHead)
+        text += Emit(statement.first, statement.keyword, chosen) + " if (" + ConditionVariable(statement) + ")";
+    else
+        text += "if (!" + ConditionVariable(statement) + ") break;";
+    text += std::string(mSource.substr(mTokens[close].end, mTokens[close + 1].begin - mTokens[close].end));
+    return text + Emit(close + 1, statement.last + 1, chosen) + " }" + LineDirective(mTokens[statement.last]);
 }
 
 // One buffer per element at consecutive registers, then the functions that select among them.

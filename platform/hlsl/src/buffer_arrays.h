@@ -9,7 +9,8 @@
 //     calls the element's own; nothing else of the expression moves;
 //   - an element written in place (a[i][j] = v, a[i][j].x += v, InterlockedAdd(a[i][j].x, v))
 //     takes the whole statement into a selection of one copy per element, the index taken once
-//     before it.
+//     before it; a declaration's variable is declared before the selection assigns it, and the
+//     condition of an if or a while is taken into a variable the statement then tests.
 // An index past the end reads and writes element 0. Every line keeps its number: the generated
 // functions go on the declaration's line, and #line directives number each copy of a statement.
 #pragma once

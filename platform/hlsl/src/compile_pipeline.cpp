@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "comparison_clones.h"
+#include "comparison_gathers.h"
 #include "buffer_arrays.h"
 #include "compile_limits.h"
 #include "constant_declarations.h"
@@ -133,6 +134,21 @@ bool RunShadercHere(shaderc_compiler_t compiler, std::string_view source, const 
     return true;
 }
 
+// The module again with line markers, for messages that name lines: glslang's own run when
+// shaderc's refuses the module (a comparison gather's Bias operand).
+bool CompileWithLines(shaderc_compiler_t compiler, std::string_view source, const std::string& sourceName,
+                      const std::string& entryPoint, Stage stage, const std::vector<Define>& defines,
+                      IncludeHandler* includes, const CompileOptions& compile, std::vector<uint32_t>& withLines)
+{
+    std::string ignored;
+    if (RunShadercHere(compiler, source, sourceName, entryPoint, stage, defines, includes, compile, true, ignored,
+                       withLines))
+        return true;
+    withLines = CompileWithLineMarkers(compiler, MakeOptions(defines, includes, true, compile).get(), !defines.empty(),
+                                       source, sourceName, entryPoint, KindOf(stage));
+    return !withLines.empty();
+}
+
 CompileResult Failure(const std::string& messages)
 {
     CompileResult result;
@@ -239,7 +255,7 @@ bool LocateClassInstances(Bytecode& bytecode, std::string& error)
 }
 
 // The text whose declarations tell what the SPIR-V loses: the text glslang read; without it (a
-// domain shader, a failed preprocessing), the source when nothing would change it, else
+// domain shader, a failed preprocessing, constants' initialisers blanked from it), the source when nothing would change it, else
 // shaderc's preprocessed text of it.
 std::string DeclarationText(std::string glslangText, const std::string& source, const std::string& sourceName,
                             const std::vector<Define>& defines, IncludeHandler* includes, const CompileOptions& options)
@@ -304,6 +320,9 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
     // patch constants would join its control-point inputs, where Direct3D has them apart. The run
     // that finds them also gives the compiled module when glslang has nothing to say, or the
     // messages when it refuses the source; otherwise shaderc compiles the source itself.
+    // The initialisers of constants go to reflection alone, so the declaration scan reads the
+    // source as written.
+    const bool initialisersBlanked = BlankConstantInitialisers(text);
     DeclaredCompile declared;
     if (profile->stage != Stage::Domain)
         declared = CompileDeclaringInputs(compiler, MakeOptions(defines, includes, false, options).get(),
@@ -317,8 +336,13 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
     }
     std::vector<uint32_t> spirv = std::move(declared.spirv);
     if (spirv.empty() && !RunShadercHere(compiler, text, sourceName, entryPoint, profile->stage, defines, includes,
-                                         options, false, result.messages, spirv))
-        return result;
+                                         options, false, result.messages, spirv)) {
+        // shaderc's own run refuses a comparison gather's Bias operand: beside that refusal its
+        // messages are the warnings that sent the compile to it.
+        if (declared.gatherSpirv.empty() || !WithoutGatherBiasRefusal(result.messages))
+            return result;
+        spirv = std::move(declared.gatherSpirv);
+    }
     BuiltInStreams builtInStreams;
     if (separateStreams && !SeparateStreams(spirv, builtInStreams, error))
         return Failure(sourceName + ": error: " + error + "\n");
@@ -326,10 +350,9 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
     // when the shader-model check has something to report and needs the lines.
     std::vector<std::string> beyondProfile = FindConstructsBeyondProfile(spirv, *profile, profileName, sourceName);
     if (!beyondProfile.empty()) {
-        std::string ignored;
         std::vector<uint32_t> withLines;
-        if (RunShadercHere(compiler, text, sourceName, entryPoint, profile->stage, defines, includes, options, true,
-                           ignored, withLines))
+        if (CompileWithLines(compiler, text, sourceName, entryPoint, profile->stage, defines, includes, options,
+                             withLines))
             beyondProfile = FindConstructsBeyondProfile(withLines, *profile, profileName, sourceName);
         for (const std::string& line : beyondProfile)
             result.messages += line + "\n";
@@ -339,8 +362,8 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
     result.bytecode.stage = profile->stage;
     result.bytecode.profile = profileName;
     result.bytecode.entryPoint = entryPoint;
-    const std::string declarationText = DeclarationText(std::move(declared.text), bufferArrays.text, sourceName,
-                                                        defines, includes, options);
+    const std::string declarationText = DeclarationText(initialisersBlanked ? std::string() : std::move(declared.text),
+                                                        bufferArrays.text, sourceName, defines, includes, options);
     result.bytecode.constants = ScanConstantDeclarations(declarationText);
     result.bytecode.spirv = StripDebugInfo(spirv);
     ApplyHlslPacking(result.bytecode.spirv, result.bytecode.constants);
@@ -361,10 +384,9 @@ CompileResult CompileHere(const std::string& source, const std::string& sourceNa
     JoinBufferArrayElements(bufferArrays.arrays, result.bytecode.resources);
     std::vector<std::string> overLimits = FindLimitsExceeded(spirv, result.bytecode.resources, sourceName);
     if (!overLimits.empty()) {
-        std::string ignored;
         std::vector<uint32_t> withLines;
-        if (RunShadercHere(compiler, text, sourceName, entryPoint, profile->stage, defines, includes, options, true,
-                           ignored, withLines))
+        if (CompileWithLines(compiler, text, sourceName, entryPoint, profile->stage, defines, includes, options,
+                             withLines))
             overLimits = FindLimitsExceeded(withLines, result.bytecode.resources, sourceName);
         for (const std::string& line : overLimits)
             result.messages += line + "\n";

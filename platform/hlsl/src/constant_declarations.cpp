@@ -1,10 +1,10 @@
 #include "constant_declarations.h"
 
-#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <string>
 
+#include "constant_expressions.h"
 #include "declaration_lexer.h"
 
 namespace hlsl {
@@ -21,92 +21,17 @@ bool IsQualifier(std::string_view token)
     return false;
 }
 
-// Words that make a statement something other than a constant's declaration: statics and
-// group-shared variables live in no buffer, and the others declare no variable of their own.
+// Words that make a statement something other than a constant's declaration: group-shared
+// variables live in no buffer, and the others declare no variable of their own.
 bool IsNoConstant(std::string_view token)
 {
     static constexpr std::string_view kWords[] = {
-        "static", "groupshared", "typedef", "struct", "interface", "class", "cbuffer", "tbuffer", "namespace",
+        "groupshared", "typedef", "struct", "interface", "class", "cbuffer", "tbuffer", "namespace",
     };
     for (std::string_view word : kWords)
         if (token == word)
             return true;
     return false;
-}
-
-// The scalar, vector and matrix type names ("float", "int3", "float4x4"), whose constructors an
-// initialiser may call.
-bool IsNumericTypeName(std::string_view name)
-{
-    static constexpr std::string_view kScalars[] = {
-        "float", "half",       "double",     "int",      "uint",     "bool",
-        "dword", "min16float", "min10float", "min16int", "min12int", "min16uint",
-    };
-    const auto isCount = [](char c) { return c >= '1' && c <= '4'; };
-    for (std::string_view scalar : kScalars) {
-        if (name.substr(0, scalar.size()) != scalar)
-            continue;
-        const std::string_view shape = name.substr(scalar.size());
-        if (shape.empty() || (shape.size() == 1 && isCount(shape[0])) ||
-            (shape.size() == 3 && isCount(shape[0]) && shape[1] == 'x' && isCount(shape[2])))
-            return true;
-    }
-    return false;
-}
-
-// The numbers of an initialiser ("{1, 2}", "float3(0.5f, -1, 2)", "true"), in the order
-// written, braces and constructors flattened; false for anything else in it, such as an
-// expression or another variable.
-bool ParseInitialValues(std::string_view text, std::vector<double>& values)
-{
-    size_t at = 0;
-    while (at < text.size()) {
-        const char c = text[at];
-        if (std::isspace(static_cast<unsigned char>(c)) || c == '{' || c == '}' || c == '(' || c == ')' || c == ',') {
-            ++at;
-            continue;
-        }
-        if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
-            const size_t start = at;
-            while (at < text.size() && IsIdentifierChar(text[at]))
-                ++at;
-            const std::string_view word = text.substr(start, at - start);
-            if (word == "true" || word == "false")
-                values.push_back(word == "true" ? 1 : 0);
-            else if (!IsNumericTypeName(word))
-                return false;
-            continue;
-        }
-        double sign = 1;
-        while (at < text.size() && (text[at] == '-' || text[at] == '+' || text[at] == ' ')) {
-            sign = text[at] == '-' ? -sign : sign;
-            ++at;
-        }
-        const char* const first = text.data() + at;
-        const char* const last = text.data() + text.size();
-        double value = 0;
-        const char* end = nullptr;
-        if (text.substr(at, 2) == "0x" || text.substr(at, 2) == "0X") {
-            uint64_t integer = 0;
-            const auto [ptr, error] = std::from_chars(first + 2, last, integer, 16);
-            if (error != std::errc())
-                return false;
-            value = static_cast<double>(integer);
-            end = ptr;
-        } else {
-            const auto [ptr, error] = std::from_chars(first, last, value);
-            if (error != std::errc())
-                return false;
-            end = ptr;
-        }
-        at = static_cast<size_t>(end - text.data());
-        while (at < text.size() && std::string_view("fFhHlLuU").find(text[at]) != std::string_view::npos)
-            ++at;
-        if (at < text.size() && IsIdentifierChar(text[at]))
-            return false;
-        values.push_back(sign * value);
-    }
-    return !values.empty();
 }
 
 // The bytes from the buffer's start that "(c5.y)" places a constant at: the register's 16
@@ -150,14 +75,27 @@ size_t SkipBracketed(const std::vector<std::string_view>& head, size_t at, std::
     return at;
 }
 
+// What the scan collects: the placed or initialised constants, the static constants whose
+// values later initialisers may name, and where the constants' initialisers lie in the source.
+struct Scan {
+    std::vector<ConstantDeclaration> found;
+    std::vector<StaticConstant> statics;
+    std::vector<std::string_view> initialisers; // from "=" to the initialiser's end
+};
+
 // One statement's tokens up to its ";": a constant's declaration, with one or more
-// declarators, or anything else, which is left alone.
-void ReadStatement(const std::vector<std::string_view>& head, std::vector<ConstantDeclaration>& found)
+// declarators, a static constant's, or anything else, which is left alone.
+void ReadStatement(const std::vector<std::string_view>& head, Scan& scan)
 {
     size_t at = 0;
-    while (at < head.size() && IsQualifier(head[at]))
-        ++at;
-    if (at >= head.size() || IsNoConstant(head[at]) || !IsIdentifierChar(head[at][0]))
+    bool isStatic = false;
+    bool isConst = false;
+    for (; at < head.size() && (IsQualifier(head[at]) || head[at] == "static"); ++at) {
+        isStatic = isStatic || head[at] == "static";
+        isConst = isConst || head[at] == "const";
+    }
+    // A static variable lives in no buffer; only a constant one has a value to name.
+    if (at >= head.size() || (isStatic && !isConst) || IsNoConstant(head[at]) || !IsIdentifierChar(head[at][0]))
         return;
     if (++at < head.size() && head[at] == "<")
         at = SkipBracketed(head, at, "<", ">");
@@ -175,20 +113,32 @@ void ReadStatement(const std::vector<std::string_view>& head, std::vector<Consta
                 at = SkipBracketed(head, at, "(", ")");
             }
         }
+        std::vector<ConstantScalar> values;
         if (at < head.size() && head[at] == "=") {
+            const size_t equals = at;
             const size_t first = ++at;
             for (int depth = 0; at < head.size() && (depth > 0 || head[at] != ","); ++at)
                 depth += head[at] == "(" || head[at] == "{" ? 1 : head[at] == ")" || head[at] == "}" ? -1 : 0;
             if (at > first) {
                 const char* const begin = head[first].data();
                 const char* const end = head[at - 1].data() + head[at - 1].size();
-                if (!ParseInitialValues(std::string_view(begin, static_cast<size_t>(end - begin)),
-                                        constant.initialValues))
-                    constant.initialValues.clear();
+                // What is not a constant expression is left for glslang to judge, and so are
+                // const variables, which glslang takes as constants that need their values.
+                if (EvaluateInitialiser(std::string_view(begin, static_cast<size_t>(end - begin)), scan.statics,
+                                        values) &&
+                    !isConst)
+                    scan.initialisers.emplace_back(head[equals].data(), static_cast<size_t>(end - head[equals].data()));
             }
         }
-        if (constant.packOffset || !constant.initialValues.empty())
-            found.push_back(std::move(constant));
+        if (isStatic) {
+            if (!values.empty())
+                scan.statics.push_back({constant.name, std::move(values)});
+        } else {
+            for (const ConstantScalar& scalar : values)
+                constant.initialValues.push_back(scalar.value);
+            if (constant.packOffset || !constant.initialValues.empty())
+                scan.found.push_back(std::move(constant));
+        }
         if (at >= head.size() || head[at] != ",")
             return;
         ++at;
@@ -208,17 +158,15 @@ bool IsBufferHead(const std::vector<std::string_view>& head)
     return !head.empty() && (head[0] == "cbuffer" || head[0] == "tbuffer");
 }
 
-} // namespace
-
-std::vector<ConstantDeclaration> ScanConstantDeclarations(std::string_view source)
+Scan ScanConstants(std::string_view source)
 {
-    std::vector<ConstantDeclaration> found;
+    Scan scan;
     DeclarationLexer lexer(source);
     std::vector<std::string_view> head;
     bool inBuffer = false;
     for (std::string_view token = lexer.Next(); !token.empty(); token = lexer.Next()) {
         if (token == ";") {
-            ReadStatement(head, found);
+            ReadStatement(head, scan);
             head.clear();
             continue;
         }
@@ -252,7 +200,26 @@ std::vector<ConstantDeclaration> ScanConstantDeclarations(std::string_view sourc
         if (!initialiser)
             head.clear();
     }
-    return found;
+    return scan;
+}
+
+} // namespace
+
+std::vector<ConstantDeclaration> ScanConstantDeclarations(std::string_view source)
+{
+    return ScanConstants(source).found;
+}
+
+bool BlankConstantInitialisers(std::string& source)
+{
+    const std::vector<std::string_view> initialisers = ScanConstants(source).initialisers;
+    for (std::string_view initialiser : initialisers) {
+        const auto start = static_cast<size_t>(initialiser.data() - source.data());
+        for (size_t at = start; at < start + initialiser.size(); ++at)
+            if (source[at] != '\n' && source[at] != '\r')
+                source[at] = ' ';
+    }
+    return !initialisers.empty();
 }
 
 } // namespace hlsl

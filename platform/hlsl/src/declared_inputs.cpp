@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "comparison_gathers.h"
+#include "constant_declarations.h"
 #include "glslang_messages.h"
 #include "reflection.h"
 #include "resource_slots.h"
@@ -50,7 +52,7 @@ bool Preprocess(shaderc_compiler_t compiler, shaderc_compile_options_t options, 
 // legalisation passes; errors cascade, as in shaderc's messages. quiet is false when glslang said
 // anything; parseLog holds what it said when it refused to parse.
 bool CompileWithoutLegalisation(const std::string& text, const std::string& sourceName, const std::string& entryPoint,
-                                shaderc_shader_kind kind, std::vector<uint32_t>& spirv, bool& quiet,
+                                shaderc_shader_kind kind, bool lineMarkers, std::vector<uint32_t>& spirv, bool& quiet,
                                 std::string& parseLog)
 {
     static const bool initialised = glslang::InitializeProcess();
@@ -85,6 +87,7 @@ bool CompileWithoutLegalisation(const std::string& text, const std::string& sour
         return false;
     glslang::SpvOptions options;
     options.disableOptimizer = true;
+    options.generateDebugInfo = lineMarkers;
     spv::SpvBuildLogger logger;
     glslang::GlslangToSpv(*program.getIntermediate(language), spirv, &logger, &options);
     quiet = std::strlen(shader.getInfoLog()) == 0 && std::strlen(program.getInfoLog()) == 0 &&
@@ -130,10 +133,11 @@ DeclaredCompile CompileDeclaringInputs(shaderc_compiler_t compiler, shaderc_comp
     if (text.empty())
         return compiled;
     compiled.text = text;
+    BlankConstantInitialisers(text); // those of included files too
     std::vector<uint32_t> unlegalised;
     bool quiet = false;
     std::string parseLog;
-    if (!CompileWithoutLegalisation(text, sourceName, entryPoint, kind, unlegalised, quiet, parseLog)) {
+    if (!CompileWithoutLegalisation(text, sourceName, entryPoint, kind, false, unlegalised, quiet, parseLog)) {
         if (asGiven && !parseLog.empty()) {
             const FormattedMessages formatted = FormatGlslangLog(parseLog, sourceName, warningsAreErrors);
             compiled.refused = formatted.hasErrors;
@@ -142,9 +146,36 @@ DeclaredCompile CompileDeclaringInputs(shaderc_compiler_t compiler, shaderc_comp
         return compiled;
     }
     compiled.inputsFound = ReflectInputs(unlegalised, compiled.inputs);
-    if (preprocessedQuietly && quiet && !Legalise(unlegalised, compiled.spirv))
-        compiled.spirv.clear();
+    const bool gathers = DropComparisonGatherBias(unlegalised);
+    if (preprocessedQuietly && quiet) {
+        if (!Legalise(unlegalised, compiled.spirv))
+            compiled.spirv.clear();
+    } else if (gathers && !Legalise(unlegalised, compiled.gatherSpirv)) {
+        compiled.gatherSpirv.clear();
+    }
     return compiled;
+}
+
+std::vector<uint32_t> CompileWithLineMarkers(shaderc_compiler_t compiler, shaderc_compile_options_t options,
+                                             bool hasDefines, std::string_view source, const std::string& sourceName,
+                                             const std::string& entryPoint, shaderc_shader_kind kind)
+{
+    std::string text;
+    if (source.find('#') == std::string_view::npos && !hasDefines)
+        text = source;
+    else
+        Preprocess(compiler, options, source, sourceName, entryPoint, kind, text);
+    std::vector<uint32_t> unlegalised;
+    std::vector<uint32_t> legal;
+    bool quiet = false;
+    std::string parseLog;
+    if (text.empty() ||
+        !CompileWithoutLegalisation(text, sourceName, entryPoint, kind, true, unlegalised, quiet, parseLog))
+        return {};
+    DropComparisonGatherBias(unlegalised);
+    if (!Legalise(unlegalised, legal))
+        return {};
+    return legal;
 }
 
 } // namespace hlsl

@@ -24,6 +24,9 @@ struct DeclaredCompile {
     // The legalised module, the one shaderc gives for these options. Empty when any step failed
     // or said anything (a warning, a missing entry point).
     std::vector<uint32_t> spirv;
+    // The legalised module when glslang or the preprocessor said something and the module
+    // holds a comparison gather, whose Bias operand shaderc's own run refuses.
+    std::vector<uint32_t> gatherSpirv;
     // When glslang refused the source as given, with no preprocessing of ours in between: its
     // messages as shaderc words them, so that shaderc need not compile the source again.
     bool refused = false;
@@ -38,5 +41,12 @@ struct DeclaredCompile {
 DeclaredCompile CompileDeclaringInputs(shaderc_compiler_t compiler, shaderc_compile_options_t options, bool hasDefines,
                                        bool warningsAreErrors, std::string_view source, const std::string& sourceName,
                                        const std::string& entryPoint, shaderc_shader_kind kind);
+
+// The legalised module of source with line markers, as shaderc's run with them gives it, for the
+// messages that name lines where shaderc refuses the module (a comparison gather's Bias operand);
+// empty when any step failed.
+std::vector<uint32_t> CompileWithLineMarkers(shaderc_compiler_t compiler, shaderc_compile_options_t options,
+                                             bool hasDefines, std::string_view source, const std::string& sourceName,
+                                             const std::string& entryPoint, shaderc_shader_kind kind);
 
 } // namespace hlsl

@@ -34,6 +34,7 @@ constexpr Construct kFineCoarseDerivatives {"ddx_fine, ddy_fine, ddx_coarse and 
 constexpr Construct kGatherComponent {"GatherGreen, GatherBlue and GatherAlpha", kModel50};
 constexpr Construct kGatherOffsets {"Gather with programmable offsets", kModel50};
 constexpr Construct kGather {"Gather", kModel41};
+constexpr Construct kComparisonGather {"GatherCmp", kModel50};
 constexpr Construct kBarriers {"memory barriers", kModel50};
 constexpr Construct kInstancing {"geometry-shader instancing ([instance])", kModel50};
 constexpr Construct kEarlyDepth {"[earlydepthstencil]", kModel50};
@@ -190,6 +191,8 @@ private:
             Report(kBarriers, mLocation);
         else if (op == SpvOpImageGather)
             VisitGather(in);
+        else if (op == SpvOpImageDrefGather)
+            Report(kComparisonGather, mLocation);
         else if (op == SpvOpExtInst && in.Operand(2) == mGlslStd)
             VisitExtendedInstruction(in.Operand(3));
 

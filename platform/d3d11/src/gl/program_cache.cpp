@@ -1,6 +1,7 @@
 #include "program_cache.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "../debug_message.h"
@@ -63,40 +64,48 @@ hlsl::Stage CapturingStage(const std::array<StageCode, kStageCount>& stages)
 
 // A pixel shader that reads the index a geometry shader writes (SV_RenderTargetArrayIndex) gets
 // it as written, not as brought into the targets' layers: both are compiled again to pass it
-// through a varying after the geometry shader's outputs (made: the new shaders). Nothing is made
-// when the stages do not both take part, the geometry shader streams out, or no location is left.
-void PassWrittenLayer(StageCode& geometry, StageCode& pixel, std::array<GLuint, 2>& made)
+// through a varying after the geometry shader's outputs (made: the new shaders), and the location
+// is returned. A geometry shader with stream output is compiled again for the capture anyway, so
+// only the pixel shader is made here; the varying is not captured, as stream output names the
+// varyings it takes. Nothing is made when the stages do not both take part or no location is left.
+std::optional<uint32_t> PassWrittenLayer(StageCode& geometry, StageCode& pixel, std::array<GLuint, 2>& made)
 {
-    if (!geometry.shader || !pixel.shader || !geometry.glsl || !pixel.glsl || geometry.streamOutput ||
-        geometry.glsl->layerRangeUniform.empty() || !pixel.glsl->readsLayer)
-        return;
+    if (!geometry.shader || !pixel.shader || !geometry.glsl || !pixel.glsl ||
+        (geometry.streamOutput && !geometry.streamOutput->rasterizes) || geometry.glsl->layerRangeUniform.empty() ||
+        !pixel.glsl->readsLayer)
+        return std::nullopt;
     uint32_t location = 0;
     for (const hlsl::GlslOutput& output : geometry.glsl->outputs)
         location = std::max(location, output.location + 1);
     // Direct3D's geometry shader has 32 output registers, GL's 32 vec4 locations here.
     constexpr uint32_t kLocations = 32;
     if (location >= kLocations)
-        return;
+        return std::nullopt;
     std::string error;
-    made[0] = CompileShader(hlsl::Stage::Geometry, hlsl::WithWrittenLayerLocation(geometry.glsl->source, location),
-                            error);
+    if (!geometry.streamOutput)
+        made[0] = CompileShader(hlsl::Stage::Geometry, hlsl::WithWrittenLayerLocation(geometry.glsl->source, location),
+                                error);
     made[1] = CompileShader(hlsl::Stage::Pixel, hlsl::WithWrittenLayerLocation(pixel.glsl->source, location), error);
-    if (!made[0] || !made[1]) {
+    if ((!made[0] && !geometry.streamOutput) || !made[1]) {
         Report("Draw: the shaders that pass on SV_RenderTargetArrayIndex were rejected (%s); the pixel shader reads "
                "the index brought into range",
                error.c_str());
         glDeleteShader(made[0]);
         glDeleteShader(made[1]);
         made = {0, 0};
-        return;
+        return std::nullopt;
     }
-    geometry.shader = made[0];
+    if (made[0])
+        geometry.shader = made[0];
     pixel.shader = made[1];
+    return location;
 }
 
-// The capturing stage compiled again with the copies stream output reads, and the varyings
-// it captures set on the program; 0 (reported) when the declaration does not fit the stage.
-GLuint PrepareCapture(GLuint program, const StreamOutputDeclaration& declaration, StageCode& stage, hlsl::Stage kind)
+// The capturing stage compiled again from source with the copies stream output reads, and the
+// varyings it captures set on the program; 0 (reported) when the declaration does not fit the
+// stage.
+GLuint PrepareCapture(GLuint program, const StreamOutputDeclaration& declaration, StageCode& stage, hlsl::Stage kind,
+                      const std::string& source)
 {
     CapturePlan plan;
     std::string error;
@@ -104,7 +113,7 @@ GLuint PrepareCapture(GLuint program, const StreamOutputDeclaration& declaration
         Report("Draw: the stream-output declaration does not fit the bound shaders: %s", error.c_str());
         return 0;
     }
-    const GLuint shader = CompileShader(kind, stage.glsl->source, error, &plan.glsl);
+    const GLuint shader = CompileShader(kind, source, error, &plan.glsl);
     if (!shader) {
         Report("Draw: the driver rejected the shader with stream output: %s", error.c_str());
         return 0;
@@ -131,8 +140,9 @@ Program Link(std::array<StageCode, kStageCount> stages)
         domain.glsl = &domainGlsl;
     }
     std::array<GLuint, 2> writtenLayerShaders {};
-    PassWrittenLayer(stages[static_cast<size_t>(hlsl::Stage::Geometry)],
-                     stages[static_cast<size_t>(hlsl::Stage::Pixel)], writtenLayerShaders);
+    const std::optional<uint32_t> writtenLayer = PassWrittenLayer(stages[static_cast<size_t>(hlsl::Stage::Geometry)],
+                                                                  stages[static_cast<size_t>(hlsl::Stage::Pixel)],
+                                                                  writtenLayerShaders);
     const GLuint name = glCreateProgram();
     const StreamOutputDeclaration* streamOutput = stages[static_cast<size_t>(hlsl::Stage::Geometry)].streamOutput;
     GLuint captureShader = 0;
@@ -142,7 +152,11 @@ Program Link(std::array<StageCode, kStageCount> stages)
         if (!streamOutput->rasterizes)
             stages[static_cast<size_t>(hlsl::Stage::Pixel)] = StageCode {};
         const hlsl::Stage capturing = CapturingStage(stages);
-        captureShader = PrepareCapture(name, *streamOutput, stages[static_cast<size_t>(capturing)], capturing);
+        StageCode& captured = stages[static_cast<size_t>(capturing)];
+        const std::string source = writtenLayer && capturing == hlsl::Stage::Geometry
+                                       ? hlsl::WithWrittenLayerLocation(captured.glsl->source, *writtenLayer)
+                                       : captured.glsl->source;
+        captureShader = PrepareCapture(name, *streamOutput, captured, capturing, source);
         if (!captureShader) {
             glDeleteProgram(name);
             if (domainForHull)
