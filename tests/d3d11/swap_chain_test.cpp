@@ -115,6 +115,23 @@ TEST_F(SwapChains, BufferZeroIsARenderableTextureOfTheGivenSize)
     EXPECT_EQ(E_NOINTERFACE, mSwapChain->GetBuffer(0, __uuidof(ID3D11Buffer), &other));
 }
 
+TEST_F(SwapChains, BufferZeroIsAlsoTheBackBuffersDxgiSurface)
+{
+    ASSERT_EQ(S_OK, Create(DeviceManagerDesc(mWindow, 320, 240)));
+    Ref<IDXGISurface> surface;
+    ASSERT_EQ(S_OK, mSwapChain->GetBuffer(0, __uuidof(IDXGISurface), reinterpret_cast<void**>(&surface)));
+    DXGI_SURFACE_DESC desc {};
+    ASSERT_EQ(S_OK, surface->GetDesc(&desc));
+    EXPECT_EQ(320u, desc.Width);
+    EXPECT_EQ(240u, desc.Height);
+    EXPECT_EQ(DXGI_FORMAT_R8G8B8A8_UNORM, desc.Format);
+    Ref<ID3D11Texture2D> texture;
+    ASSERT_EQ(S_OK, mSwapChain->GetBuffer(0, __uuidof(ID3D11Texture2D), reinterpret_cast<void**>(&texture)));
+    Ref<ID3D11Texture2D> fromSurface;
+    ASSERT_EQ(S_OK, surface->QueryInterface(__uuidof(ID3D11Texture2D), reinterpret_cast<void**>(&fromSurface)));
+    EXPECT_EQ(texture.get(), fromSurface.get());
+}
+
 TEST_F(SwapChains, PresentShowsTheClearedBackBuffer)
 {
     ASSERT_EQ(S_OK, Create(DeviceManagerDesc(mWindow, 320, 240)));

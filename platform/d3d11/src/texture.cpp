@@ -332,6 +332,22 @@ TextureOf<Interface, ApiDesc, kDimension>::TextureOf(Device& device, const char*
                                                      const gl::FormatInfo& format)
     : DeviceChild<Interface, ID3D11Resource>(device, interfaceName), Texture(desc, format)
 {
+    if constexpr (kDimension == D3D11_RESOURCE_DIMENSION_TEXTURE2D) {
+        if (TextureSurface::Offered(*this))
+            mSurface.emplace(*this, *this);
+    }
+}
+
+template <typename Interface, typename ApiDesc, D3D11_RESOURCE_DIMENSION kDimension>
+HRESULT TextureOf<Interface, ApiDesc, kDimension>::QueryInterface(REFIID riid, void** ppvObject)
+{
+    if (ppvObject && mSurface &&
+        (riid == __uuidof(IDXGISurface) || riid == __uuidof(IDXGIDeviceSubObject) || riid == __uuidof(IDXGIObject))) {
+        *ppvObject = static_cast<IDXGISurface*>(&*mSurface);
+        this->AddRef();
+        return S_OK;
+    }
+    return DeviceChild<Interface, ID3D11Resource>::QueryInterface(riid, ppvObject);
 }
 
 template <typename Interface, typename ApiDesc, D3D11_RESOURCE_DIMENSION kDimension>

@@ -10,12 +10,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "device_child.h"
 #include "gl/block_volume.h"
 #include "gl/fence.h"
 #include "gl/formats.h"
+#include "texture_surface.h"
 
 namespace d3d11 {
 
@@ -80,6 +82,7 @@ public:
 
     HRESULT ValidateMap(UINT subresource, D3D11_MAP type, UINT flags) const;
     HRESULT Map(UINT subresource, D3D11_MAP type, UINT flags, D3D11_MAPPED_SUBRESOURCE& mapped);
+    bool IsMapped(UINT subresource) const { return mMapped[subresource]; }
     void Unmap(UINT subresource);
     void Update(UINT subresource, const D3D11_BOX* box, const void* data, UINT rowPitch, UINT depthPitch);
     void CopyFrom(Texture& source);
@@ -132,6 +135,9 @@ public:
 
     Device& Owner() const override { return this->mDevice; }
 
+    // Also answers the DXGI surface interfaces where the texture has the face.
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override;
+
     void STDMETHODCALLTYPE GetType(D3D11_RESOURCE_DIMENSION* pResourceDimension) override
     {
         if (pResourceDimension)
@@ -146,6 +152,8 @@ public:
 private:
     TextureOf(Device& device, const char* interfaceName, const TextureDesc& desc, const gl::FormatInfo& format);
     ~TextureOf() override;
+
+    std::optional<TextureSurface> mSurface; // engaged where TextureSurface::Offered
 };
 
 using Texture1D = TextureOf<ID3D11Texture1D, D3D11_TEXTURE1D_DESC, D3D11_RESOURCE_DIMENSION_TEXTURE1D>;
