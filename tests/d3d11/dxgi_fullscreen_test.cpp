@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <win32_sdl.h>
@@ -483,6 +484,123 @@ private:
     FILE* mPipe = nullptr;
     int mPid = 0;
 };
+
+// Four colours, one per quadrant of a picture width x height: the one at (x, y).
+Rgba QuadrantColour(UINT x, UINT y, UINT width, UINT height)
+{
+    static const Rgba kColours[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
+    return kColours[(y >= height / 2 ? 2 : 0) + (x >= width / 2 ? 1 : 0)];
+}
+
+ID3D11Texture2D* MakeDestination(ID3D11Device* device, UINT width, UINT height, DXGI_FORMAT format,
+                                 D3D11_USAGE usage = D3D11_USAGE_STAGING,
+                                 UINT cpuAccess = D3D11_CPU_ACCESS_READ | D3D11_CPU_ACCESS_WRITE)
+{
+    const D3D11_TEXTURE2D_DESC desc {
+        width,     height, 1,     1,
+        format,    {1, 0}, usage, usage == D3D11_USAGE_STAGING ? 0u : UINT(D3D11_BIND_SHADER_RESOURCE),
+        cpuAccess, 0};
+    ID3D11Texture2D* texture = nullptr;
+    EXPECT_EQ(S_OK, device->CreateTexture2D(&desc, nullptr, &texture));
+    return texture;
+}
+
+IDXGISurface* SurfaceOf(ID3D11Texture2D* texture)
+{
+    IDXGISurface* surface = nullptr;
+    EXPECT_EQ(S_OK, texture->QueryInterface(__uuidof(IDXGISurface), reinterpret_cast<void**>(&surface)));
+    return surface;
+}
+
+TEST_F(FullScreen, DisplaySurfaceDataIsTheLastPresentAtTheDestinationsSize)
+{
+    const Extent mode = ModeSize();
+    {
+        Ref<ID3D11Texture2D> windowed(
+            MakeDestination(mSwap.device, UINT(mode.cx), UINT(mode.cy), DXGI_FORMAT_R8G8B8A8_UNORM));
+        Ref<IDXGISurface> surface(SurfaceOf(windowed.get()));
+        DebugOutput quiet;
+        EXPECT_EQ(DXGI_ERROR_NOT_CURRENTLY_AVAILABLE, mOutput->GetDisplaySurfaceData(surface.get()));
+    }
+
+    ASSERT_EQ(S_OK, mSwap.swapChain->SetFullscreenState(TRUE, nullptr));
+    ASSERT_TRUE(SettlesAt(mode));
+    ASSERT_EQ(S_OK, mSwap.swapChain->ResizeBuffers(0, 0, 0, DXGI_FORMAT_UNKNOWN, 0));
+    ASSERT_EQ(mode, BackBufferSize());
+    DXGI_OUTPUT_DESC outputDesc {};
+    ASSERT_EQ(S_OK, mOutput->GetDesc(&outputDesc));
+    const auto width = UINT(outputDesc.DesktopCoordinates.right - outputDesc.DesktopCoordinates.left);
+    const auto height = UINT(outputDesc.DesktopCoordinates.bottom - outputDesc.DesktopCoordinates.top);
+    ASSERT_EQ(mode, (Extent {LONG(width), LONG(height)}));
+
+    std::vector<Rgba> picture(size_t(width) * height);
+    for (UINT y = 0; y < height; ++y)
+        for (UINT x = 0; x < width; ++x)
+            picture[size_t(y) * width + x] = QuadrantColour(x, y, width, height);
+    {
+        Ref<ID3D11Texture2D> backBuffer;
+        ASSERT_EQ(S_OK,
+                  mSwap.swapChain->GetBuffer(0, __uuidof(ID3D11Texture2D), reinterpret_cast<void**>(&backBuffer)));
+        mSwap.context->UpdateSubresource(backBuffer.get(), 0, nullptr, picture.data(), width * 4, 0);
+    }
+    ASSERT_EQ(S_OK, mSwap.swapChain->Present(0, 0));
+    PumpMessages();
+
+    struct Case {
+        const char* name;
+        UINT width, height;
+        DXGI_FORMAT format;
+    };
+    const Case cases[] = {
+        {"the display's size", width, height, DXGI_FORMAT_R8G8B8A8_UNORM},
+        {"BGRA", width, height, DXGI_FORMAT_B8G8R8A8_UNORM},
+        {"half the size, point-sampled", width / 2, height / 2, DXGI_FORMAT_R8G8B8A8_UNORM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<ID3D11Texture2D> destination(MakeDestination(mSwap.device, c.width, c.height, c.format));
+        Ref<IDXGISurface> surface(SurfaceOf(destination.get()));
+        ASSERT_TRUE(surface);
+        ASSERT_EQ(S_OK, mOutput->GetDisplaySurfaceData(surface.get()));
+        DXGI_MAPPED_RECT rect {};
+        ASSERT_EQ(S_OK, surface->Map(&rect, DXGI_MAP_READ));
+        // Each quadrant's middle, and the four pixels that meet at the centre.
+        const UINT xs[] = {c.width / 4, c.width * 3 / 4, c.width / 2 - 1, c.width / 2};
+        const UINT ys[] = {c.height / 4, c.height * 3 / 4, c.height / 2 - 1, c.height / 2};
+        for (UINT x : xs)
+            for (UINT y : ys) {
+                Rgba read = *reinterpret_cast<const Rgba*>(rect.pBits + size_t(y) * rect.Pitch + x * 4);
+                if (c.format == DXGI_FORMAT_B8G8R8A8_UNORM)
+                    std::swap(read.r, read.b);
+                EXPECT_EQ(QuadrantColour(x, y, c.width, c.height), read) << x << "," << y;
+            }
+        EXPECT_EQ(S_OK, surface->Unmap());
+    }
+
+    struct Refusal {
+        const char* name;
+        D3D11_USAGE usage;
+        UINT cpuAccess;
+        DXGI_FORMAT format;
+    };
+    const Refusal refusals[] = {
+        {"no CPU access", D3D11_USAGE_DEFAULT, 0, DXGI_FORMAT_R8G8B8A8_UNORM},
+        {"read-only staging", D3D11_USAGE_STAGING, D3D11_CPU_ACCESS_READ, DXGI_FORMAT_R8G8B8A8_UNORM},
+        {"a format of another size", D3D11_USAGE_STAGING, D3D11_CPU_ACCESS_WRITE, DXGI_FORMAT_R16G16B16A16_FLOAT},
+    };
+    DebugOutput debug;
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.name);
+        Ref<ID3D11Texture2D> destination(MakeDestination(mSwap.device, width, height, r.format, r.usage, r.cpuAccess));
+        Ref<IDXGISurface> surface(SurfaceOf(destination.get()));
+        ASSERT_TRUE(surface);
+        EXPECT_EQ(DXGI_ERROR_INVALID_CALL, mOutput->GetDisplaySurfaceData(surface.get()));
+    }
+    EXPECT_EQ(DXGI_ERROR_INVALID_CALL, mOutput->GetDisplaySurfaceData(nullptr));
+    const std::string said = debug.Stop();
+    EXPECT_NE(std::string::npos, said.find("D3D11_CPU_ACCESS_WRITE")) << said;
+    EXPECT_NE(std::string::npos, said.find("Format")) << said;
+}
 
 TEST_F(FullScreen, LosingActivationToAnotherProgramLeavesFullScreen)
 {

@@ -17,6 +17,7 @@ struct Display {
     bool presented = false;
     UINT presentCount = 0;
     UINT presentRefreshCount = 0;
+    unsigned shown = 0;
     std::unique_ptr<DXGI_GAMMA_CONTROL> gamma;
     GammaRamp desktopRamp {};
 };
@@ -37,6 +38,7 @@ HRESULT Take(int display, IUnknown* owner, SDL_Window* window)
         }
         if (state.window != window) {
             state.presented = false;
+            state.shown = 0;
             state.gamma.reset();
         }
         state.owner = owner;
@@ -87,6 +89,21 @@ bool LastPresent(int display, UINT* presentCount, UINT* presentRefreshCount)
     *presentCount = found->second.presentCount;
     *presentRefreshCount = found->second.presentRefreshCount;
     return true;
+}
+
+void RecordShown(int display, unsigned texture)
+{
+    const std::lock_guard lock(gMutex);
+    const auto found = gDisplays.find(display);
+    if (found != gDisplays.end())
+        found->second.shown = texture;
+}
+
+unsigned Shown(int display, const IUnknown* owner)
+{
+    const std::lock_guard lock(gMutex);
+    const auto found = gDisplays.find(display);
+    return found == gDisplays.end() || found->second.owner != owner ? 0 : found->second.shown;
 }
 
 HRESULT SetGamma(int display, const DXGI_GAMMA_CONTROL& control, const GammaRamp& ramp)

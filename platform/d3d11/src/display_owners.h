@@ -1,7 +1,7 @@
 // What DXGI keeps for each display across the IDXGIOutput objects that name it: the device
 // that owns it (through TakeOwnership, or a full-screen swap chain's device, which also shows
 // its window there), the gamma ramp set on it in full-screen with the ramp to restore, and the
-// full-screen swap chain's last present. One table for the process behind a mutex, as the
+// full-screen swap chain's last present and what it shows. One table for the process behind a mutex, as the
 // device is free-threaded.
 #pragma once
 
@@ -29,6 +29,12 @@ SDL_Window* FullscreenWindow(int display);
 void RecordPresent(int display, UINT presentCount, UINT presentRefreshCount);
 // The full-screen swap chain's last present on the display; false before its first.
 bool LastPresent(int display, UINT* presentCount, UINT* presentRefreshCount);
+
+// What the full-screen window shows: a GL texture of the owner's context (rows top-down, at
+// the window's size) that the swap chain fills at each present.
+void RecordShown(int display, unsigned texture);
+// The texture shown on the display when owner owns it; 0 otherwise or before the first present.
+unsigned Shown(int display, const IUnknown* owner);
 
 // Shows ramp on the full-screen window and keeps control as the display's gamma control.
 // DXGI_ERROR_NOT_CURRENTLY_AVAILABLE when no window is full-screen there or X refuses it.

@@ -234,12 +234,6 @@ HRESULT Output::SetDisplaySurface(IDXGISurface*)
     return DXGI_ERROR_NOT_CURRENTLY_AVAILABLE;
 }
 
-HRESULT Output::GetDisplaySurfaceData(IDXGISurface*)
-{
-    Report("IDXGIOutput::GetDisplaySurfaceData: the display's contents belong to the X server");
-    return DXGI_ERROR_NOT_CURRENTLY_AVAILABLE;
-}
-
 HRESULT Output::GetFrameStatistics(DXGI_FRAME_STATISTICS* pStats)
 {
     if (!pStats) {

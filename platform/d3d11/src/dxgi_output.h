@@ -1,7 +1,7 @@
 // IDXGIOutput: one SDL display, with its modes. What belongs to the display rather than to
 // this object (its owner, the full-screen window, its gamma ramp, the last full-screen present)
-// lives in display_owners; the gamma calls are in dxgi_output_gamma.cpp. Scan-out surfaces are
-// not offered.
+// lives in display_owners; the gamma calls are in dxgi_output_gamma.cpp, GetDisplaySurfaceData
+// in dxgi_output_surface_data.cpp. Scan-out surfaces are not offered.
 #pragma once
 
 #include <dxgi.h>

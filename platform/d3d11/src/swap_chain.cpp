@@ -117,6 +117,8 @@ SwapChain::~SwapChain()
     // DXGI expects a program to leave full-screen before releasing; the window is not told.
     if (mFullscreenOutput)
         LeaveFullscreen(false);
+    glDeleteFramebuffers(1, &mShownFramebuffer);
+    glDeleteTextures(1, &mShownTexture);
     mFactory.Release();
     mDevice.Detach(mId);
 }
@@ -230,6 +232,7 @@ HRESULT SwapChain::Present(UINT SyncInterval, UINT Flags)
     glBlitNamedFramebuffer(mReadFramebuffer, 0, 0, 0, sourceWidth, sourceHeight, 0, height, width, 0,
                            GL_COLOR_BUFFER_BIT,
                            sourceWidth == width && sourceHeight == height ? GL_NEAREST : GL_LINEAR);
+    KeepShown(width, height);
     glEnable(GL_FRAMEBUFFER_SRGB);
     WaitForPresentBlanks(SyncInterval);
     SDL_GL_SwapWindow(mWindow);

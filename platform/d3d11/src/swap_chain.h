@@ -74,6 +74,8 @@ private:
     void WaitForPresentBlanks(UINT syncInterval) const;
     // Keeps what GetFrameStatistics answers after a present.
     void RecordPresent();
+    // In full-screen, keeps the present at the window's size for GetDisplaySurfaceData.
+    void KeepShown(int width, int height);
     int StatisticsDisplay() const;
     IUnknown* OwnerIdentity();
 
@@ -97,6 +99,10 @@ private:
     Texture2D* mBackBuffer = nullptr;
     GLuint mReadFramebuffer = 0;
     GLuint mResolvedTexture = 0; // what a multisampled back buffer is resolved into
+    GLuint mShownTexture = 0; // what the display shows in full-screen, at the window's size
+    GLuint mShownFramebuffer = 0;
+    int mShownWidth = 0;
+    int mShownHeight = 0;
 };
 
 } // namespace d3d11

@@ -269,6 +269,30 @@ void SwapChain::RecordPresent()
         displays::RecordPresent(mFullscreenDisplay, mPresentCount, mLastPresentRefreshCount);
 }
 
+void SwapChain::KeepShown(int width, int height)
+{
+    if (!mFullscreenOutput)
+        return;
+    if (width != mShownWidth || height != mShownHeight) {
+        glDeleteTextures(1, &mShownTexture);
+        glCreateTextures(GL_TEXTURE_2D, 1, &mShownTexture);
+        glTextureStorage2D(mShownTexture, 1, GL_RGBA8, width, height);
+        if (!mShownFramebuffer)
+            glCreateFramebuffers(1, &mShownFramebuffer);
+        glNamedFramebufferTexture(mShownFramebuffer, GL_COLOR_ATTACHMENT0, mShownTexture, 0);
+        mShownWidth = width;
+        mShownHeight = height;
+    }
+    // From the back buffer as the window's blit scales it, not from the window, whose
+    // framebuffer can lag a change of size by a frame.
+    const auto sourceWidth = static_cast<GLint>(mDesc.BufferDesc.Width);
+    const auto sourceHeight = static_cast<GLint>(mDesc.BufferDesc.Height);
+    glBlitNamedFramebuffer(mReadFramebuffer, mShownFramebuffer, 0, 0, sourceWidth, sourceHeight, 0, 0, width, height,
+                           GL_COLOR_BUFFER_BIT,
+                           sourceWidth == width && sourceHeight == height ? GL_NEAREST : GL_LINEAR);
+    displays::RecordShown(mFullscreenDisplay, mShownTexture);
+}
+
 HRESULT SwapChain::GetFrameStatistics(DXGI_FRAME_STATISTICS* pStats)
 {
     if (!pStats) {
