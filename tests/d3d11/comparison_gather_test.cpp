@@ -66,16 +66,9 @@ protected:
 
     void UseComparisonSampler(D3D11_COMPARISON_FUNC func)
     {
-        const D3D11_SAMPLER_DESC desc {D3D11_FILTER_COMPARISON_MIN_MAG_MIP_POINT,
-                                       D3D11_TEXTURE_ADDRESS_CLAMP,
-                                       D3D11_TEXTURE_ADDRESS_CLAMP,
-                                       D3D11_TEXTURE_ADDRESS_CLAMP,
-                                       0,
-                                       1,
-                                       func,
-                                       {0, 0, 0, 0},
-                                       0,
-                                       D3D11_FLOAT32_MAX};
+        D3D11_SAMPLER_DESC desc = PointClampSamplerDesc();
+        desc.Filter = D3D11_FILTER_COMPARISON_MIN_MAG_MIP_POINT;
+        desc.ComparisonFunc = func;
         Ref<ID3D11SamplerState> sampler;
         ASSERT_EQ(S_OK, mDevice->CreateSamplerState(&desc, &sampler));
         ID3D11SamplerState* samplers[] = {sampler.get()};
