@@ -11,6 +11,8 @@
 #include <optional>
 #include <utility>
 
+#include "source_trivia.h"
+
 namespace hlsl {
 namespace {
 
@@ -38,85 +40,17 @@ bool IsIdentifierChar(char c)
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
-// Skips a preprocessor line (with its continuations) starting at i, following #line N "file".
-size_t SkipDirective(std::string_view text, size_t i, uint32_t& line, std::string_view& file)
-{
-    size_t at = i + 1;
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
-        ++at;
-    if (text.compare(at, 4, "line") == 0) {
-        const std::string rest(text.substr(at + 4, std::min<size_t>(text.size() - at - 4, 24)));
-        char* numberEnd = nullptr;
-        const unsigned long number = std::strtoul(rest.c_str(), &numberEnd, 10);
-        if (numberEnd != rest.c_str() && number > 0) {
-            line = static_cast<uint32_t>(number) - 1;
-            const size_t quote = text.find('"', at);
-            const size_t lineEnd = text.find('\n', at);
-            const size_t close = quote < lineEnd ? text.find('"', quote + 1) : std::string_view::npos;
-            if (close < lineEnd)
-                file = text.substr(quote + 1, close - quote - 1);
-        }
-    }
-    while (i < text.size() && text[i] != '\n') {
-        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\n') {
-            ++line;
-            ++i;
-        }
-        ++i;
-    }
-    return i;
-}
-
 // False when a bracket is left open or closed without its partner.
 bool Tokenize(std::string_view text, std::vector<Token>& tokens)
 {
-    uint32_t line = 1;
-    std::string_view file;
-    bool lineStart = true;
+    SourcePosition at;
     std::vector<size_t> open;
-    size_t i = 0;
-    while (i < text.size()) {
+    for (size_t i = SkipToToken(text, 0, at); i < text.size(); i = SkipToToken(text, i, at)) {
         const char c = text[i];
-        if (c == '\n') {
-            ++line;
-            lineStart = true;
-            ++i;
-            continue;
-        }
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            ++i;
-            continue;
-        }
-        if (c == '#' && lineStart) {
-            i = SkipDirective(text, i, line, file);
-            continue;
-        }
-        lineStart = false;
-        if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
-            while (i < text.size() && text[i] != '\n')
-                ++i;
-            continue;
-        }
-        if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
-            i += 2;
-            while (i + 1 < text.size() && !(text[i] == '*' && text[i + 1] == '/')) {
-                line += text[i] == '\n';
-                ++i;
-            }
-            i = std::min(text.size(), i + 2);
-            continue;
-        }
-        if (c == '"') {
-            ++i;
-            while (i < text.size() && text[i] != '"' && text[i] != '\n')
-                i += text[i] == '\\' ? 2 : 1;
-            i = std::min(text.size(), i + 1);
-            continue;
-        }
         Token token;
         token.begin = i;
-        token.file = file;
-        token.line = line;
+        token.file = at.file;
+        token.line = at.line;
         token.parent = open.empty() ? kNone : open.back();
         if (IsIdentifierStart(c)) {
             token.kind = Token::Kind::Identifier;

@@ -15,6 +15,7 @@
 
 #include "hlsl/gl_bindings.h"
 #include "resource_slots.h"
+#include "source_trivia.h"
 
 namespace hlsl {
 namespace {
@@ -51,75 +52,13 @@ bool IsIdentifierChar(char c)
 // False when a bracket is left open or closed twice.
 bool Tokenize(std::string_view text, std::vector<Token>& tokens)
 {
-    uint32_t line = 1;
-    std::string_view file;
-    bool lineStart = true;
+    SourcePosition at;
     std::vector<size_t> open;
-    size_t i = 0;
-    while (i < text.size()) {
+    for (size_t i = SkipToToken(text, 0, at); i < text.size(); i = SkipToToken(text, i, at)) {
         const char c = text[i];
-        if (c == '\n') {
-            ++line;
-            lineStart = true;
-            ++i;
-            continue;
-        }
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            ++i;
-            continue;
-        }
-        if (c == '#' && lineStart) { // a directive, with its continuation lines
-            // The preprocessor's #line N "file": the next line is line N of that file.
-            size_t at = i + 1;
-            while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
-                ++at;
-            if (text.compare(at, 4, "line") == 0) {
-                char* numberEnd = nullptr;
-                const std::string rest(text.substr(at + 4, std::min<size_t>(text.size() - at - 4, 24)));
-                const unsigned long number = std::strtoul(rest.c_str(), &numberEnd, 10);
-                if (numberEnd != rest.c_str()) {
-                    line = static_cast<uint32_t>(number) - 1;
-                    const size_t quote = text.find('"', at);
-                    const size_t lineEnd = text.find('\n', at);
-                    const size_t close = quote < lineEnd ? text.find('"', quote + 1) : std::string_view::npos;
-                    if (close < lineEnd)
-                        file = text.substr(quote + 1, close - quote - 1);
-                }
-            }
-            while (i < text.size() && text[i] != '\n') {
-                if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\n') {
-                    ++line;
-                    ++i;
-                }
-                ++i;
-            }
-            continue;
-        }
-        lineStart = false;
-        if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
-            while (i < text.size() && text[i] != '\n')
-                ++i;
-            continue;
-        }
-        if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
-            i += 2;
-            while (i + 1 < text.size() && !(text[i] == '*' && text[i + 1] == '/')) {
-                line += text[i] == '\n';
-                ++i;
-            }
-            i = std::min(text.size(), i + 2);
-            continue;
-        }
-        if (c == '"') {
-            ++i;
-            while (i < text.size() && text[i] != '"' && text[i] != '\n')
-                i += text[i] == '\\' ? 2 : 1;
-            ++i;
-            continue;
-        }
         Token token;
         token.begin = i;
-        token.where = {file, line};
+        token.where = {at.file, at.line};
         if (IsIdentifierStart(c)) {
             token.kind = Token::Kind::Identifier;
             while (i < text.size() && IsIdentifierChar(text[i]))
